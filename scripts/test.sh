@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Sets the machine up, builds everything and runs every test: the C++ suites,
+# the front end's unit and browser tests and the end-to-end suite, all through
+# CTest, inside a virtual display and a private session bus with a keyring.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/setup.sh
+preset=${VQ_TEST_PRESET:-ci}
+./scripts/build.sh "$preset"
+exec xvfb-run -a -s "-screen 0 1920x1080x24" \
+  dbus-run-session -- ./testing/session/with-keyring.sh \
+  ctest --preset "$preset" -j "${VQ_TEST_JOBS:-$(nproc)}" --timeout 600 "$@"

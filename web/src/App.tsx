@@ -1,0 +1,5 @@
+import { appTitle } from './appTitle';
+
+export function App() {
+  return <main>{appTitle()}</main>;
+}

@@ -1,0 +1,3 @@
+export function appTitle(): string {
+  return 'Vasten Quire';
+}
