@@ -6,7 +6,8 @@ namespace vq::platform::single_instance {
 namespace {
 
 TEST(HandOverCodec, RoundTripsArgumentsAndWorkingDirectory) {
-    const HandOver original{{"/opt/vq/vasten-quire", "a b.pdf", "vastenquire://open?x=\"1\"", ""}, "/home/u/Docs"};
+    const HandOver original{{"/opt/vq/vasten-quire", "a b.pdf", "vastenquire://open?x=\"1\"", ""},
+                            "/home/u/Docs"};
     const auto decoded = decode_handover(encode_handover(original));
     ASSERT_TRUE(decoded) << decoded.error();
     EXPECT_EQ(*decoded, original);

@@ -28,7 +28,7 @@ constexpr auto kRetryPause = 20ms;
 // The socket folder must be ours and closed to others, even when it already existed.
 std::expected<void, std::string> ensure_private_folder(const std::filesystem::path& folder) {
     if (auto made = create_private_directories(folder); !made) return made;
-    struct stat info{};
+    struct stat info {};
     if (lstat(folder.c_str(), &info) != 0) {
         return std::unexpected("cannot inspect " + folder.string() + ": " + os_error_text(errno));
     }
@@ -60,14 +60,18 @@ std::filesystem::path socket_folder(const std::filesystem::path& fallback) {
 
 InstanceGuard::InstanceGuard(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
-InstanceGuard::~InstanceGuard() { release(); }
+InstanceGuard::~InstanceGuard() {
+    release();
+}
 
-std::expected<Role, std::string> InstanceGuard::acquire_or_hand_over(const HandOver& mine, Receiver receiver) {
+std::expected<Role, std::string> InstanceGuard::acquire_or_hand_over(const HandOver& mine,
+                                                                     Receiver receiver) {
     if (is_primary()) return Role::primary;
     if (auto ready = ensure_private_folder(folder_); !ready) return std::unexpected(ready.error());
     const auto lock_path = folder_ / kLockFileName;
     const int lock_fd = open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (lock_fd < 0) return std::unexpected("cannot open " + lock_path.string() + ": " + os_error_text(errno));
+    if (lock_fd < 0)
+        return std::unexpected("cannot open " + lock_path.string() + ": " + os_error_text(errno));
 
     const auto deadline = std::chrono::steady_clock::now() + kHandOverPatience;
     std::string last_problem = "no running instance answered";

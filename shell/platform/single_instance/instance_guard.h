@@ -26,7 +26,7 @@ enum class Role { primary, handed_over };
 // the lock dies with its process, a socket left behind by a crash is simply
 // replaced by the next primary.
 class InstanceGuard {
-public:
+  public:
     // Called on the guard's listener thread, with a hand-over or the text of a
     // connection that was refused or unreadable.
     using Receiver = std::function<void(std::expected<HandOver, std::string>)>;
@@ -38,7 +38,8 @@ public:
 
     // Becomes the primary (and starts listening) or hands `mine` to the running
     // primary, waiting a few seconds for its confirmation.
-    [[nodiscard]] std::expected<Role, std::string> acquire_or_hand_over(const HandOver& mine, Receiver receiver);
+    [[nodiscard]] std::expected<Role, std::string> acquire_or_hand_over(const HandOver& mine,
+                                                                        Receiver receiver);
 
     // Stops listening, removes the socket and gives up the lock, so that a new
     // process (the restarted application) can become the primary. Idempotent.
@@ -47,7 +48,7 @@ public:
     [[nodiscard]] bool is_primary() const { return lock_fd_ >= 0; }
     [[nodiscard]] std::filesystem::path socket_path() const { return folder_ / kSocketFileName; }
 
-private:
+  private:
     std::expected<void, std::string> start_listening(Receiver receiver);
     void listen_loop(Receiver receiver) const;
 

@@ -48,7 +48,7 @@ TEST(InstanceGuard, LaterGuardHandsOverToThePrimary) {
     InstanceGuard first(folder);
     ASSERT_EQ(first.acquire_or_hand_over({{"vq"}, "/"}, inbox.receiver()), Role::primary);
 
-    struct stat info{};
+    struct stat info {};
     ASSERT_EQ(stat(folder.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700U);
 

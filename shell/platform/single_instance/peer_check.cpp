@@ -19,12 +19,15 @@ std::expected<uid_t, std::string> peer_uid(int socket_fd) {
     return credentials.uid;
 }
 
-bool peer_allowed(uid_t own_uid, uid_t peer) { return own_uid == peer; }
+bool peer_allowed(uid_t own_uid, uid_t peer) {
+    return own_uid == peer;
+}
 
 std::expected<void, std::string> check_peer(int socket_fd) {
     const auto peer = peer_uid(socket_fd);
     if (!peer) return std::unexpected(peer.error());
-    if (!peer_allowed(geteuid(), *peer)) return std::unexpected(fmt::format("peer of user {} refused", *peer));
+    if (!peer_allowed(geteuid(), *peer))
+        return std::unexpected(fmt::format("peer of user {} refused", *peer));
     return {};
 }
 

@@ -18,7 +18,8 @@ TEST(PeerCheck, OnlyTheSameUserIsAllowed) {
         uid_t peer;
         bool allowed;
     };
-    const Case cases[] = {{1000, 1000, true}, {1000, 1001, false}, {1000, 0, false}, {0, 1000, false}, {0, 0, true}};
+    const Case cases[] = {
+        {1000, 1000, true}, {1000, 1001, false}, {1000, 0, false}, {0, 1000, false}, {0, 0, true}};
     for (const auto& c : cases) EXPECT_EQ(peer_allowed(c.own, c.peer), c.allowed) << c.own << " " << c.peer;
 }
 

@@ -69,7 +69,8 @@ std::expected<void, std::string> write_all(int fd, std::string_view data) {
     return {};
 }
 
-std::expected<std::string, std::string> read_to_end(int fd, std::size_t limit, std::chrono::milliseconds timeout) {
+std::expected<std::string, std::string> read_to_end(int fd, std::size_t limit,
+                                                    std::chrono::milliseconds timeout) {
     std::string data;
     char buffer[4096];
     for (;;) {

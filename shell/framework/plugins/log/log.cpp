@@ -32,11 +32,16 @@ void write_to_stderr(const std::string& line) {
 
 std::string_view level_name(Level level) {
     switch (level) {
-        case Level::error: return "ERROR";
-        case Level::warn: return "WARN";
-        case Level::info: return "INFO";
-        case Level::debug: return "DEBUG";
-        case Level::trace: return "TRACE";
+        case Level::error:
+            return "ERROR";
+        case Level::warn:
+            return "WARN";
+        case Level::info:
+            return "INFO";
+        case Level::debug:
+            return "DEBUG";
+        case Level::trace:
+            return "TRACE";
     }
     return "TRACE";
 }
@@ -51,7 +56,9 @@ Level max_level() {
     return logger().max_level;
 }
 
-bool enabled(Level level) { return static_cast<int>(level) <= static_cast<int>(max_level()); }
+bool enabled(Level level) {
+    return static_cast<int>(level) <= static_cast<int>(max_level());
+}
 
 void set_sink(Sink sink) {
     std::lock_guard lock(logger().mutex);

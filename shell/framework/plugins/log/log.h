@@ -33,10 +33,20 @@ void set_sink(Sink sink);
 // Formats and writes the record when its level is enabled; never fails the caller.
 void write(Level level, std::string_view target, std::string_view message);
 
-inline void error(std::string_view target, std::string_view message) { write(Level::error, target, message); }
-inline void warn(std::string_view target, std::string_view message) { write(Level::warn, target, message); }
-inline void info(std::string_view target, std::string_view message) { write(Level::info, target, message); }
-inline void debug(std::string_view target, std::string_view message) { write(Level::debug, target, message); }
-inline void trace(std::string_view target, std::string_view message) { write(Level::trace, target, message); }
+inline void error(std::string_view target, std::string_view message) {
+    write(Level::error, target, message);
+}
+inline void warn(std::string_view target, std::string_view message) {
+    write(Level::warn, target, message);
+}
+inline void info(std::string_view target, std::string_view message) {
+    write(Level::info, target, message);
+}
+inline void debug(std::string_view target, std::string_view message) {
+    write(Level::debug, target, message);
+}
+inline void trace(std::string_view target, std::string_view message) {
+    write(Level::trace, target, message);
+}
 
 }  // namespace vq::fw::log

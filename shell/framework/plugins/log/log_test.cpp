@@ -10,7 +10,7 @@ namespace {
 
 // Restores the process-wide settings so that tests do not leak into each other.
 class LogTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         set_max_level(kDefaultMaxLevel);
         set_sink([this](const std::string& line) { lines_.push_back(line); });
@@ -29,7 +29,7 @@ TEST_F(LogTest, InfoMaximumKeepsErrorWarnInfoAndDropsDebugTrace) {
         bool kept;
     };
     const Case cases[] = {
-        {&error, "ERROR", true}, {&warn, "WARN", true},    {&info, "INFO", true},
+        {&error, "ERROR", true},  {&warn, "WARN", true},    {&info, "INFO", true},
         {&debug, "DEBUG", false}, {&trace, "TRACE", false},
     };
     for (const auto& c : cases) {

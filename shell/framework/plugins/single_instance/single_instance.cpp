@@ -24,7 +24,9 @@ gboolean deliver_on_main_thread(gpointer data) {
     return G_SOURCE_REMOVE;
 }
 
-void free_delivery(gpointer data) { delete static_cast<PendingDelivery*>(data); }
+void free_delivery(gpointer data) {
+    delete static_cast<PendingDelivery*>(data);
+}
 
 }  // namespace
 
@@ -32,8 +34,8 @@ SingleInstancePlugin::SingleInstancePlugin(const std::filesystem::path& fallback
     : guard_(platform_si::socket_folder(fallback_folder)) {}
 
 std::expected<Role, std::string> SingleInstancePlugin::acquire_or_hand_over(std::vector<std::string> args,
-                                                                          std::string cwd,
-                                                                          SecondInstanceCallback callback) {
+                                                                            std::string cwd,
+                                                                            SecondInstanceCallback callback) {
     auto shared_callback = std::make_shared<SecondInstanceCallback>(std::move(callback));
     auto receiver = [shared_callback](std::expected<platform_si::HandOver, std::string> received) {
         if (!received) {
@@ -50,7 +52,9 @@ std::expected<Role, std::string> SingleInstancePlugin::acquire_or_hand_over(std:
     return guard_.acquire_or_hand_over({std::move(args), std::move(cwd)}, std::move(receiver));
 }
 
-void SingleInstancePlugin::release() { guard_.release(); }
+void SingleInstancePlugin::release() {
+    guard_.release();
+}
 
 std::string current_working_directory() {
     std::error_code error;

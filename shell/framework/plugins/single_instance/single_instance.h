@@ -23,17 +23,17 @@ inline constexpr const char* kLogTarget = "vq::fw::single_instance";
 // Role::handed_over). The socket lives in $XDG_RUNTIME_DIR/vasten-quire, or in
 // `fallback_folder` (the per-user product folder) when there is no runtime folder.
 class SingleInstancePlugin {
-public:
+  public:
     explicit SingleInstancePlugin(const std::filesystem::path& fallback_folder);
 
     [[nodiscard]] std::expected<Role, std::string> acquire_or_hand_over(std::vector<std::string> args,
-                                                                       std::string cwd,
-                                                                       SecondInstanceCallback callback);
+                                                                        std::string cwd,
+                                                                        SecondInstanceCallback callback);
 
     // Gives up the socket (before the updater starts the new binary).
     void release();
 
-private:
+  private:
     vq::platform::single_instance::InstanceGuard guard_;
 };
 

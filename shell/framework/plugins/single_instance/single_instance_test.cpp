@@ -38,9 +38,10 @@ TEST(SingleInstance, SecondProcessHandsOverArgsAndCwdToTheMainThreadAndExitsZero
     };
     std::optional<Received> received;
     SingleInstancePlugin plugin("/nonexistent-fallback");
-    const auto role = plugin.acquire_or_hand_over({"vq"}, "/", [&](std::vector<std::string> args, std::string cwd) {
-        received = Received{std::move(args), std::move(cwd), std::this_thread::get_id()};
-    });
+    const auto role =
+        plugin.acquire_or_hand_over({"vq"}, "/", [&](std::vector<std::string> args, std::string cwd) {
+            received = Received{std::move(args), std::move(cwd), std::this_thread::get_id()};
+        });
     ASSERT_TRUE(role) << role.error();
     ASSERT_EQ(*role, Role::primary);
 
@@ -49,8 +50,8 @@ TEST(SingleInstance, SecondProcessHandsOverArgsAndCwdToTheMainThreadAndExitsZero
                      const_cast<gchar*>("--gtest_filter=SingleInstanceLaterLaunch.*"), nullptr};
     GPid child = 0;
     GError* error = nullptr;
-    ASSERT_TRUE(g_spawn_async(elsewhere.path().c_str(), argv, nullptr, G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr,
-                              &child, &error))
+    ASSERT_TRUE(g_spawn_async(elsewhere.path().c_str(), argv, nullptr, G_SPAWN_DO_NOT_REAP_CHILD, nullptr,
+                              nullptr, &child, &error))
         << (error ? error->message : "");
     std::optional<gint> child_status;
     g_child_watch_add(

@@ -89,7 +89,8 @@ std::expected<void, std::string> WindowStateKeeper::write() {
         write_timer_ = 0;
     }
     auto saved = save_window_states(state_file_, states());
-    if (!saved) log::warn(kLogTarget, "cannot save window state to " + state_file_.string() + ": " + saved.error());
+    if (!saved)
+        log::warn(kLogTarget, "cannot save window state to " + state_file_.string() + ": " + saved.error());
     return saved;
 }
 

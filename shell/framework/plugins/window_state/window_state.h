@@ -16,7 +16,7 @@ namespace vq::fw::window_state {
 // full-screen state per window label in one state file (".window-state.json" in
 // the per-application data folder). Main thread only, like the windows it watches.
 class WindowStateKeeper {
-public:
+  public:
     explicit WindowStateKeeper(std::filesystem::path state_file);
     ~WindowStateKeeper();
     WindowStateKeeper(const WindowStateKeeper&) = delete;
@@ -37,7 +37,7 @@ public:
     [[nodiscard]] std::optional<WindowState> state_of(const std::string& label);
     [[nodiscard]] const std::filesystem::path& state_file() const { return state_file_; }
 
-private:
+  private:
     WindowStates& states();
     void capture(GtkWindow* window);
     std::expected<void, std::string> write();

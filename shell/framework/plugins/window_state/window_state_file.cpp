@@ -46,9 +46,12 @@ WindowStates parse_window_states(std::string_view json) {
 std::string serialise_window_states(const WindowStates& states) {
     nlohmann::json root = nlohmann::json::object();
     for (const auto& [label, state] : states) {
-        root[label] = {{"width", state.width},         {"height", state.height},
-                       {"x", state.x},                 {"y", state.y},
-                       {"maximized", state.maximized}, {"visible", state.visible},
+        root[label] = {{"width", state.width},
+                       {"height", state.height},
+                       {"x", state.x},
+                       {"y", state.y},
+                       {"maximized", state.maximized},
+                       {"visible", state.visible},
                        {"fullscreen", state.fullscreen}};
     }
     return root.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);

@@ -20,7 +20,7 @@ TEST(WindowStateFile, ReadsWhatItWritesAndNeverDecorations) {
     EXPECT_EQ(load_window_states(file), states);
     EXPECT_EQ(vq::testing::read_text_file(file).find("decorat"), std::string::npos);
 
-    struct stat info{};
+    struct stat info {};
     ASSERT_EQ(stat(file.parent_path().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700U);
 }
@@ -49,7 +49,7 @@ TEST(WindowStateFile, MissingFileIsEmptyAndUnwritableFolderIsAnError) {
 }
 
 class WindowStateWindows : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_TRUE(gtk_init_check(nullptr, nullptr)) << "needs a display (xvfb-run)"; }
 
     static GtkWindow* new_window() { return GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL)); }
@@ -75,9 +75,8 @@ TEST_F(WindowStateWindows, ClosedWindowReopensWithTheSameGeometry) {
         gtk_window_resize(window, 640, 480);
         ASSERT_TRUE(pump_until([&] { return has_geometry(window, 140, 90, 640, 480); }));
         bool destroyed = false;
-        g_signal_connect(window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer flag) {
-                             *static_cast<bool*>(flag) = true;
-                         }),
+        g_signal_connect(window, "destroy",
+                         G_CALLBACK(+[](GtkWidget*, gpointer flag) { *static_cast<bool*>(flag) = true; }),
                          &destroyed);
         gtk_window_close(window);
         ASSERT_TRUE(pump_until([&] { return destroyed; }));
