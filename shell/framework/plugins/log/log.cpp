@@ -9,7 +9,7 @@
 namespace vq::fw::log {
 namespace {
 
-// The log plugin's one piece of process-wide state: the facade is reachable from
+// The log plugin's only process-wide state: the facade is reachable from
 // every module without a handle, as a logging facade has to be.
 struct LoggerState {
     std::mutex mutex;
