@@ -18,7 +18,9 @@ if(NOT TARGET httplib::httplib)
   add_library(httplib::httplib INTERFACE IMPORTED)
   target_include_directories(httplib::httplib INTERFACE ${HTTPLIB_INCLUDE_DIR})
   target_compile_definitions(httplib::httplib INTERFACE CPPHTTPLIB_OPENSSL_SUPPORT)
-  target_link_libraries(httplib::httplib INTERFACE OpenSSL::SSL OpenSSL::Crypto)
+  # Debian's header is the split form: the definitions live in libcpp-httplib.
+  find_library(HTTPLIB_LIBRARY cpp-httplib REQUIRED)
+  target_link_libraries(httplib::httplib INTERFACE ${HTTPLIB_LIBRARY} OpenSSL::SSL OpenSSL::Crypto)
 endif()
 
 if(VQ_BUILD_TESTS)
