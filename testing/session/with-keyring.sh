@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
 # Runs a command with an unlocked Secret Service keyring on the current session
-# bus, so the credential store is exercised for real.
+# bus, so the credential store is exercised for real. The keyring lives in a
+# throw-away folder and its password is only a test value.
 set -euo pipefail
 if command -v gnome-keyring-daemon >/dev/null && [[ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ]]; then
-  export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d /tmp/vq-runtime-XXXXXX)}
-  chmod 700 "$XDG_RUNTIME_DIR"
-  eval "$(printf '' | gnome-keyring-daemon --unlock --components=secrets 2>/dev/null)" || true
-  export GNOME_KEYRING_CONTROL SSH_AUTH_SOCK 2>/dev/null || true
+  if [[ -z "${XDG_RUNTIME_DIR:-}" || ! -w "${XDG_RUNTIME_DIR}" ]]; then
+    XDG_RUNTIME_DIR=$(mktemp -d /tmp/vq-runtime-XXXXXX)
+    export XDG_RUNTIME_DIR
+  fi
+  keyring_home=$(mktemp -d /tmp/vq-keyring-XXXXXX)
+  # A non-empty password makes the daemon create and unlock the default "login" collection.
+  eval "$(printf 'vq-test-keyring' | XDG_DATA_HOME="$keyring_home" \
+    gnome-keyring-daemon --unlock --components=secrets --daemonize 2>/dev/null)" || true
+  export GNOME_KEYRING_CONTROL 2>/dev/null || true
 fi
 exec "$@"

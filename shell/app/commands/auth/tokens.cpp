@@ -1,0 +1,263 @@
+#include "app/commands/auth/tokens.h"
+
+#include <cstdlib>
+
+#include "app/commands/auth/auth_log.h"
+
+namespace vq::app::commands::auth {
+namespace {
+
+using vq::platform::CredentialEntry;
+using vq::platform::CredentialError;
+using Kind = vq::platform::CredentialError::Kind;
+
+constexpr const char* kFallbackUsed = "; using tokens store fallback";
+constexpr const char* kTryingStoreFile = "; trying tokens store";
+constexpr const char* kStoreFileOnly = "; clearing tokens store only";
+
+// Present with any value, the empty one included, forces the credential store to fail.
+bool forced_failure(const char* switch_name) { return std::getenv(switch_name) != nullptr; }
+
+std::expected<std::shared_ptr<vq::fw::Store>, std::string> open_tokens(TokenStorage storage) {
+    auto store = storage.stores.open(kTokensStoreFile);
+    if (!store) return std::unexpected("Failed to access tokens store: " + store.error());
+    return store;
+}
+
+// After the credential store kept a token, an older copy in the file is dropped;
+// the file is written only when there was something to drop.
+void drop_file_copy(TokenStorage storage, const char* key) {
+    auto store = storage.stores.open(kTokensStoreFile);
+    if (!store || !(*store)->has(key)) return;
+    (*store)->remove(key);
+    (void)(*store)->save();
+}
+
+std::expected<void, std::string> write_file_copy(TokenStorage storage, const char* key, const std::string& token) {
+    auto store = open_tokens(storage);
+    if (!store) return std::unexpected(store.error());
+    (*store)->set(key, token);
+    if (auto saved = (*store)->save(); !saved) return std::unexpected("Failed to save tokens store: " + saved.error());
+    return {};
+}
+
+// A token saved to the file must not be shadowed by an older one left in the
+// credential store, because reads prefer the credential store.
+std::expected<void, std::string> remove_shadowing_credential(TokenStorage storage,
+                                                             const std::optional<CredentialEntry>& entry) {
+    if (!entry) return {};
+    auto removed = storage.credentials.delete_secret(*entry);
+    if (!removed && removed.error().kind != Kind::not_found) {
+        return std::unexpected("Failed to remove older token from keyring: " + removed.error().description);
+    }
+    return {};
+}
+
+std::expected<std::optional<std::string>, std::string> read_file_copy(TokenStorage storage, const char* key) {
+    auto store = open_tokens(storage);
+    if (!store) return std::unexpected(store.error());
+    auto value = (*store)->get(key);
+    if (!value || !value->is_string()) return std::optional<std::string>{};
+    return std::optional<std::string>{value->get<std::string>()};
+}
+
+struct ClearTexts {
+    const char* delete_failed;     // "...: {}. Attempting overwrite with empty token."
+    const char* overwrite_failed;  // "...: {}"
+};
+
+// Deletes the credential, or failing that overwrites it with the empty text.
+// Answers the failure only when the token survived both.
+std::optional<std::string> clear_credential(TokenStorage storage, const CredentialEntry& entry, ClearTexts texts) {
+    auto removed = storage.credentials.delete_secret(entry);
+    if (removed || removed.error().kind == Kind::not_found) return std::nullopt;
+    auth_log(AuthLogLevel::warn, std::string(texts.delete_failed) + removed.error().description +
+                                     ". Attempting overwrite with empty token.");
+    auto overwritten = storage.credentials.write_secret(entry, "");
+    if (overwritten) return std::nullopt;
+    auth_log(AuthLogLevel::warn, std::string(texts.overwrite_failed) + overwritten.error().description);
+    return overwritten.error().description;
+}
+
+std::expected<void, std::string> clear_file_copy(TokenStorage storage, const char* key) {
+    auto store = open_tokens(storage);
+    if (!store) return std::unexpected(store.error());
+    (*store)->remove(key);
+    if (auto saved = (*store)->save(); !saved) return std::unexpected("Failed to save tokens store: " + saved.error());
+    return {};
+}
+
+bool is_white_space(char32_t c) {
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+// Decodes the code point starting at `pos` of valid UTF-8; returns its length.
+std::size_t decode_at(const std::string& text, std::size_t pos, char32_t& out) {
+    auto byte = static_cast<unsigned char>(text[pos]);
+    std::size_t length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
+    if (pos + length > text.size()) length = 1;
+    char32_t value = length == 1 ? byte : byte & (0xFF >> (length + 1));
+    for (std::size_t i = 1; i < length; ++i) value = (value << 6) | (static_cast<unsigned char>(text[pos + i]) & 0x3F);
+    out = value;
+    return length;
+}
+
+}  // namespace
+
+std::string trim_unicode_whitespace(const std::string& text) {
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        char32_t c = 0;
+        std::size_t length = decode_at(text, begin, c);
+        if (!is_white_space(c)) break;
+        begin += length;
+    }
+    std::size_t end = begin;
+    for (std::size_t pos = begin; pos < text.size();) {
+        char32_t c = 0;
+        std::size_t length = decode_at(text, pos, c);
+        pos += length;
+        if (!is_white_space(c)) end = pos;
+    }
+    return text.substr(begin, end - begin);
+}
+
+std::expected<CredentialEntry, std::string> auth_token_entry() {
+    if (forced_failure("TARNWELL_PDF_TEST_FORCE_AUTH_KEYRING_FAIL")) {
+        return std::unexpected(std::string("Forced keyring failure for tests"));
+    }
+    auth_log(AuthLogLevel::debug, std::string("Creating keyring entry with service='") + kCredentialService +
+                                      "' username='auth-token'");
+    auth_log(AuthLogLevel::debug, "Keyring entry created successfully");
+    return CredentialEntry{kCredentialService, "auth-token"};
+}
+
+std::expected<CredentialEntry, std::string> refresh_token_entry() {
+    if (forced_failure("TARNWELL_PDF_TEST_FORCE_REFRESH_KEYRING_FAIL")) {
+        return std::unexpected(std::string("Forced keyring failure for tests"));
+    }
+    return CredentialEntry{kCredentialService, "refresh-token"};
+}
+
+std::expected<void, std::string> save_auth_token(TokenStorage storage, const std::string& token) {
+    std::string trimmed = trim_unicode_whitespace(token);
+    if (trimmed.empty()) {
+        auth_log(AuthLogLevel::warn, "Attempted to save empty auth token");
+        return std::unexpected(std::string("Token cannot be empty"));
+    }
+    if (trimmed != token) auth_log(AuthLogLevel::debug, "Auth token had surrounding whitespace; storing trimmed token");
+
+    std::optional<CredentialEntry> entry;
+    if (auto made = auth_token_entry(); !made) {
+        auth_log(AuthLogLevel::info, "Keyring entry unavailable for auth token: " + made.error() + kFallbackUsed);
+    } else {
+        entry = *made;
+        if (auto written = storage.credentials.write_secret(*entry, trimmed); !written) {
+            auth_log(AuthLogLevel::info,
+                     "Keyring set failed for auth token: " + written.error().description + kFallbackUsed);
+        } else {
+            auto read = storage.credentials.read_secret(*entry);
+            if (read && *read == trimmed) {
+                drop_file_copy(storage, "auth_token");
+                auth_log(AuthLogLevel::info, "Auth token saved to keyring");
+                return {};
+            }
+            auth_log(AuthLogLevel::info, std::string("Keyring did not persist auth token") + kFallbackUsed);
+        }
+    }
+    if (auto written = write_file_copy(storage, "auth_token", trimmed); !written) return written;
+    if (auto removed = remove_shadowing_credential(storage, entry); !removed) return removed;
+    auth_log(AuthLogLevel::info, "Auth token saved to tokens store (fallback)");
+    return {};
+}
+
+std::expected<std::optional<std::string>, std::string> get_auth_token(TokenStorage storage) {
+    if (auto entry = auth_token_entry(); !entry) {
+        auth_log(AuthLogLevel::warn, "Keyring entry unavailable for auth token: " + entry.error() + kTryingStoreFile);
+    } else if (auto read = storage.credentials.read_secret(*entry); read) {
+        return std::optional<std::string>{*read};
+    } else if (read.error().kind == Kind::not_found) {
+        auth_log(AuthLogLevel::debug, "No auth token in keyring, trying tokens store");
+    } else {
+        auth_log(AuthLogLevel::warn,
+                 "Keyring error reading auth token: " + read.error().description + kTryingStoreFile);
+    }
+    return read_file_copy(storage, "auth_token");
+}
+
+std::expected<void, std::string> clear_auth_token(TokenStorage storage) {
+    std::optional<std::string> survived;
+    if (auto entry = auth_token_entry(); !entry) {
+        auth_log(AuthLogLevel::warn,
+                 "Keyring entry unavailable while clearing auth token: " + entry.error() + kStoreFileOnly);
+    } else {
+        survived = clear_credential(storage, *entry,
+                                    {"Failed to delete keyring credential: ", "Failed to overwrite keyring auth token: "});
+    }
+    if (auto cleared = clear_file_copy(storage, "auth_token"); !cleared) return cleared;
+    if (survived) return std::unexpected("Failed to remove auth token from keyring: " + *survived);
+    return {};
+}
+
+bool store_refresh_token_verified(vq::platform::CredentialStore& credentials, const std::string& token) {
+    auto entry = refresh_token_entry();
+    if (!entry) return false;
+    if (!credentials.write_secret(*entry, token)) return false;
+    auto read = credentials.read_secret(*entry);
+    return read && *read == token;
+}
+
+std::expected<void, std::string> save_refresh_token(TokenStorage storage, const std::string& token) {
+    auth_log(AuthLogLevel::info, "Saving refresh token - trying keyring first");
+    if (store_refresh_token_verified(storage.credentials, token)) {
+        drop_file_copy(storage, "refresh_token");
+        auth_log(AuthLogLevel::info, "Refresh token saved to keyring");
+        return {};
+    }
+    auth_log(AuthLogLevel::info, std::string("Keyring did not persist refresh token") + kFallbackUsed);
+    if (auto written = write_file_copy(storage, "refresh_token", token); !written) return written;
+    std::optional<CredentialEntry> entry;
+    if (auto made = refresh_token_entry()) entry = *made;
+    if (auto removed = remove_shadowing_credential(storage, entry); !removed) return removed;
+    auth_log(AuthLogLevel::info, "Refresh token saved to tokens store (fallback)");
+    return {};
+}
+
+std::expected<std::optional<std::string>, std::string> get_refresh_token(TokenStorage storage) {
+    if (auto entry = refresh_token_entry(); !entry) {
+        auth_log(AuthLogLevel::warn,
+                 "Keyring entry unavailable for refresh token: " + entry.error() + kTryingStoreFile);
+    } else if (auto read = storage.credentials.read_secret(*entry); read) {
+        auth_log(AuthLogLevel::info, "Refresh token retrieved from keyring");
+        return std::optional<std::string>{*read};
+    } else if (read.error().kind == Kind::not_found) {
+        auth_log(AuthLogLevel::debug, "No refresh token in keyring, trying tokens store");
+    } else {
+        auth_log(AuthLogLevel::warn,
+                 "Keyring error reading refresh token: " + read.error().description + kTryingStoreFile);
+    }
+    auto stored = read_file_copy(storage, "refresh_token");
+    if (!stored) return stored;
+    auth_log(AuthLogLevel::info, *stored ? "Refresh token retrieved from tokens store" : "No refresh token found");
+    return stored;
+}
+
+std::expected<void, std::string> clear_refresh_token(TokenStorage storage) {
+    auth_log(AuthLogLevel::info, "Clearing refresh token from all storage");
+    std::optional<std::string> survived;
+    if (auto entry = refresh_token_entry(); !entry) {
+        auth_log(AuthLogLevel::warn,
+                 "Keyring entry unavailable while clearing refresh token: " + entry.error() + kStoreFileOnly);
+    } else {
+        survived = clear_credential(
+            storage, *entry,
+            {"Failed to delete keyring refresh token: ", "Failed to overwrite keyring refresh token: "});
+    }
+    if (auto cleared = clear_file_copy(storage, "refresh_token"); !cleared) return cleared;
+    if (survived) return std::unexpected("Failed to remove refresh token from keyring: " + *survived);
+    auth_log(AuthLogLevel::info, "Refresh token cleared");
+    return {};
+}
+
+}  // namespace vq::app::commands::auth

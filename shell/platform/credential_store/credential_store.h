@@ -1,0 +1,38 @@
+#pragma once
+
+#include <expected>
+#include <string>
+
+namespace vq::platform {
+
+struct CredentialError {
+    enum class Kind { not_found, no_logon_session, system_error, bad_encoding, too_long };
+    Kind kind = Kind::system_error;
+    std::string description;
+};
+
+// Names one credential (service and user); holds no secret itself.
+struct CredentialEntry {
+    std::string service;
+    std::string user;
+};
+
+// The system's credential store. Secrets are text; a secret longer than 1280
+// UTF-16 code units is refused with too_long before anything is written, the
+// same limit everywhere the product runs so a token never lands in one store on
+// one machine and in the other elsewhere.
+class CredentialStore {
+public:
+    virtual ~CredentialStore() = default;
+    virtual std::expected<void, CredentialError> write_secret(const CredentialEntry& entry,
+                                                              const std::string& secret) = 0;
+    virtual std::expected<std::string, CredentialError> read_secret(const CredentialEntry& entry) = 0;
+    virtual std::expected<void, CredentialError> delete_secret(const CredentialEntry& entry) = 0;
+};
+
+inline constexpr std::size_t kMaxSecretUtf16Units = 1280;
+
+// Number of UTF-16 code units the UTF-8 text takes.
+[[nodiscard]] std::size_t utf16_length(const std::string& utf8);
+
+}  // namespace vq::platform
