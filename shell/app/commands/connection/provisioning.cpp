@@ -142,7 +142,8 @@ std::expected<void, std::string> apply_provisioning_file(fw::StoreRegistry& regi
     if (!config->login_agreement_enabled && !config->update_mode && !config->require_sign_in &&
         !config->cloud_only && !config->local_processing_only && !server_address) {
         append_log(
-            "⚠️ Provisioning file has no actionable fields (serverUrl/updateMode/loginAgreement); skipping "
+            "⚠️ Provisioning file has no actionable fields (serverUrl/updateMode/loginAgreement); "
+            "skipping "
             "apply");
         return {};
     }
