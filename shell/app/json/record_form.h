@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <expected>
 #include <nlohmann/json.hpp>
@@ -38,6 +39,26 @@ using RecordValues = std::vector<std::optional<nlohmann::json>>;
 // is null. Answers the index of the variant.
 [[nodiscard]] std::expected<std::size_t, std::string> read_unit_variant(
     const nlohmann::json& value, std::span<const std::string_view> variants);
+
+// An enumeration whose variants are 0..N-1, with the stored text and the name log
+// lines print for each, read in the unit-variant forms above.
+template <typename Enum, std::size_t N>
+struct UnitEnum {
+    std::array<std::string_view, N> texts;
+    std::array<std::string_view, N> names;
+
+    [[nodiscard]] std::string_view text(Enum value) const {
+        return texts.at(static_cast<std::size_t>(value));
+    }
+    [[nodiscard]] std::string_view name(Enum value) const {
+        return names.at(static_cast<std::size_t>(value));
+    }
+    [[nodiscard]] std::expected<Enum, std::string> from_value(const nlohmann::json& value) const {
+        auto index = read_unit_variant(value, texts);
+        if (!index) return std::unexpected(index.error());
+        return static_cast<Enum>(*index);
+    }
+};
 
 // Optional members, where a null value counts as absent.
 [[nodiscard]] std::expected<std::optional<bool>, std::string> optional_bool(

@@ -7,29 +7,26 @@
 namespace vq::app::state {
 namespace {
 
-// Indexed by the enumeration's value.
-constexpr std::array<std::string_view, 3> kModeTexts = {"saas", "selfhosted", "local"};
-constexpr std::array<std::string_view, 3> kModeNames = {"SaaS", "SelfHosted", "Local"};
+constexpr json::UnitEnum<ConnectionMode, 3> kModes{{"saas", "selfhosted", "local"},
+                                                   {"SaaS", "SelfHosted", "Local"}};
 constexpr std::array<json::RecordMember, 1> kServerConfigMembers = {{{"url"}}};
 
 }  // namespace
 
 std::string_view connection_mode_text(ConnectionMode mode) {
-    return kModeTexts.at(static_cast<std::size_t>(mode));
+    return kModes.text(mode);
 }
 
 std::string_view connection_mode_name(ConnectionMode mode) {
-    return kModeNames.at(static_cast<std::size_t>(mode));
+    return kModes.name(mode);
 }
 
 nlohmann::json connection_mode_to_json(ConnectionMode mode) {
-    return std::string(connection_mode_text(mode));
+    return std::string(kModes.text(mode));
 }
 
 std::expected<ConnectionMode, std::string> connection_mode_from_value(const nlohmann::json& value) {
-    auto index = json::read_unit_variant(value, kModeTexts);
-    if (!index) return std::unexpected(index.error());
-    return static_cast<ConnectionMode>(*index);
+    return kModes.from_value(value);
 }
 
 nlohmann::json server_config_to_json(const ServerConfig& config) {

@@ -12,28 +12,25 @@ namespace {
 
 namespace keys = state::store_keys;
 
-// Indexed by the enumeration's value.
-constexpr std::array<std::string_view, 3> kUpdateModeTexts = {"prompt", "auto", "disabled"};
-constexpr std::array<std::string_view, 3> kUpdateModeNames = {"Prompt", "Auto", "Disabled"};
+constexpr json::UnitEnum<UpdateMode, 3> kUpdateModes{{"prompt", "auto", "disabled"},
+                                                     {"Prompt", "Auto", "Disabled"}};
 
 }  // namespace
 
 std::string_view update_mode_text(UpdateMode mode) {
-    return kUpdateModeTexts.at(static_cast<std::size_t>(mode));
+    return kUpdateModes.text(mode);
 }
 
 std::string_view update_mode_name(UpdateMode mode) {
-    return kUpdateModeNames.at(static_cast<std::size_t>(mode));
+    return kUpdateModes.name(mode);
 }
 
 nlohmann::json update_mode_to_json(UpdateMode mode) {
-    return std::string(update_mode_text(mode));
+    return std::string(kUpdateModes.text(mode));
 }
 
 std::expected<UpdateMode, std::string> update_mode_from_value(const nlohmann::json& value) {
-    auto index = json::read_unit_variant(value, kUpdateModeTexts);
-    if (!index) return std::unexpected(index.error());
-    return static_cast<UpdateMode>(*index);
+    return kUpdateModes.from_value(value);
 }
 
 nlohmann::ordered_json to_json(const UpdateModeState& state) {
