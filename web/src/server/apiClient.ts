@@ -8,7 +8,7 @@ import { handleHttpError } from './handleHttpError';
 
 export const MAX_IN_MEMORY_PART_BYTES = 268_435_456;
 
-async function copyFilePart(file: File): Promise<File> {
+export async function copyFilePart(file: File): Promise<File> {
   if (file.size > MAX_IN_MEMORY_PART_BYTES) return file;
   try {
     const copy = new File([await file.arrayBuffer()], file.name, {
@@ -33,8 +33,8 @@ export async function detachFileParts(data: FormData): Promise<FormData> {
   for (const [name, value] of entries) {
     if (typeof value === 'string') copy.append(name, value);
     else {
-      const part = await copyFilePart(value);
-      copy.append(name, part, part.name);
+      // No file name argument: that would wrap the part in yet another File.
+      copy.append(name, await copyFilePart(value));
     }
   }
   return copy;
@@ -59,6 +59,9 @@ export const apiClient = axios.create({ withCredentials: true, responseType: 'js
 
 apiClient.interceptors.request.use(prepareRequest);
 apiClient.interceptors.response.use(undefined, async (error: unknown) => {
-  await handleHttpError(error);
+  // Reporting must never replace the request's own error.
+  await handleHttpError(error).catch((reportError: unknown) =>
+    console.error('[httpErrorHandler] could not report a failed request', reportError),
+  );
   throw error;
 });

@@ -12,15 +12,31 @@ function parseJsonOr(text: string): unknown {
   }
 }
 
+function readBlobText(blob: Blob): Promise<string> {
+  if (typeof blob.text === 'function') return blob.text();
+  return new Promise((resolve, reject) => {
+    const reader = new FileReader();
+    reader.onload = () => resolve(String(reader.result ?? ''));
+    reader.onerror = () => reject(reader.error ?? new Error('The reply could not be read'));
+    reader.readAsText(blob);
+  });
+}
+
 /** A reply body as text or parsed JSON; binary bodies are read as text first. */
 export async function normaliseBody(data: unknown): Promise<unknown> {
-  if (typeof Blob !== 'undefined' && data instanceof Blob) return parseJsonOr(await data.text());
-  if (data instanceof ArrayBuffer || ArrayBuffer.isView(data)) {
-    const view =
-      data instanceof ArrayBuffer
-        ? new Uint8Array(data)
-        : new Uint8Array(data.buffer, data.byteOffset, data.byteLength);
-    return parseJsonOr(new TextDecoder().decode(view));
+  if (typeof Blob !== 'undefined' && data instanceof Blob) {
+    try {
+      return parseJsonOr(await readBlobText(data));
+    } catch {
+      return '';
+    }
+  }
+  // Tagged rather than instanceof: buffers may come from another realm (a worker, a frame).
+  if (Object.prototype.toString.call(data) === '[object ArrayBuffer]') {
+    return parseJsonOr(new TextDecoder().decode(new Uint8Array(data as ArrayBuffer)));
+  }
+  if (ArrayBuffer.isView(data)) {
+    return parseJsonOr(new TextDecoder().decode(new Uint8Array(data.buffer, data.byteOffset, data.byteLength)));
   }
   if (typeof data === 'string') return parseJsonOr(data);
   return data;
