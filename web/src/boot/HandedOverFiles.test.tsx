@@ -52,7 +52,11 @@ describe('HandedOverFiles', () => {
       ['notes.txt', ''],
     ]);
     expect(added[0]?.size).toBe('%PDF-1.7'.length);
-    expect(warn).toHaveBeenCalledWith('[shellFiles] Could not read opened file:', '/gone.pdf', expect.anything());
+    expect(warn).toHaveBeenCalledWith(
+      '[shellFiles] Could not read opened file:',
+      '/gone.pdf',
+      expect.anything(),
+    );
 
     view.unmount();
     await flush();

@@ -56,7 +56,12 @@ describe('apiClient', () => {
     const parts = copy.getAll('fileInput') as File[];
     expect(copy.get('pageNumbers')).toBe('1-3');
     expect(parts[0]).not.toBe(small);
-    expect([parts[0]?.name, parts[0]?.type, parts[0]?.lastModified, parts[0]?.size]).toEqual(['a.pdf', 'application/pdf', 5, 3]);
+    expect([parts[0]?.name, parts[0]?.type, parts[0]?.lastModified, parts[0]?.size]).toEqual([
+      'a.pdf',
+      'application/pdf',
+      5,
+      3,
+    ]);
     expect(((await copyFilePart(small)) as File & { filePath?: string }).filePath).toBe('/disk/a.pdf');
     expect(parts[1]?.name).toBe('huge.pdf');
     expect(parts[1]?.size).toBe(MAX_IN_MEMORY_PART_BYTES + 1);
@@ -102,9 +107,14 @@ describe('file run reports', () => {
 
   it('warns when the server rejects a report and ignores other failures', async () => {
     const warn = vi.spyOn(console, 'warn').mockImplementation(() => undefined);
-    vi.spyOn(apiClient.defaults, 'adapter', 'get').mockReturnValue(replyWith(400, { detail: 'unknown file' }));
+    vi.spyOn(apiClient.defaults, 'adapter', 'get').mockReturnValue(
+      replyWith(400, { detail: 'unknown file' }),
+    );
     await reportFileRunFailure({ operation: 'merge', error: new Error('x'), fileIds: [] });
-    expect(warn).toHaveBeenCalledWith('The failure report for merge was rejected by the server:', 'unknown file');
+    expect(warn).toHaveBeenCalledWith(
+      'The failure report for merge was rejected by the server:',
+      'unknown file',
+    );
     vi.spyOn(apiClient.defaults, 'adapter', 'get').mockReturnValue(replyWith(500, 'down'));
     await expect(reportRemovedFiles(['a', ' ', 'b'])).resolves.toBeUndefined();
   });

@@ -5,13 +5,14 @@ import axios, { type InternalAxiosRequestConfig } from 'axios';
 import { bootstrapBackend } from './bootstrapBackend';
 import { getBrowserId } from './browserId';
 import { handleHttpError } from './handleHttpError';
+import { readBlobBytes } from './readBlob';
 
 export const MAX_IN_MEMORY_PART_BYTES = 268_435_456;
 
 export async function copyFilePart(file: File): Promise<File> {
   if (file.size > MAX_IN_MEMORY_PART_BYTES) return file;
   try {
-    const copy = new File([await file.arrayBuffer()], file.name, {
+    const copy = new File([await readBlobBytes(file)], file.name, {
       type: file.type,
       lastModified: file.lastModified,
     });

@@ -24,7 +24,9 @@ describe('bootstrapBackend', () => {
 
   it('shares one attempt between concurrent callers and keeps the healthy address', async () => {
     fake.respond('get_backend_port', { sequence: [{ value: null }, { value: null }, { value: 8123 }] });
-    fetchMock.mockRejectedValueOnce(new TypeError('refused')).mockResolvedValueOnce(new Response('', { status: 503 }));
+    fetchMock
+      .mockRejectedValueOnce(new TypeError('refused'))
+      .mockResolvedValueOnce(new Response('', { status: 503 }));
     const first = bootstrapBackend();
     const second = bootstrapBackend();
     expect(getBackendStatus().status).toBe('starting');
@@ -35,7 +37,9 @@ describe('bootstrapBackend', () => {
     expect(fake.callsOf('start_backend')).toHaveLength(1);
     expect(fake.callsOf('get_backend_port')).toHaveLength(3);
     expect(fetchMock).toHaveBeenCalledTimes(3);
-    expect(fetchMock).toHaveBeenCalledWith('http://127.0.0.1:8123/api/v1/config/app-config', { cache: 'no-store' });
+    expect(fetchMock).toHaveBeenCalledWith('http://127.0.0.1:8123/api/v1/config/app-config', {
+      cache: 'no-store',
+    });
     expect(getBackendStatus()).toEqual({ status: 'healthy', baseUrl: 'http://127.0.0.1:8123', error: null });
 
     await expect(bootstrapBackend()).resolves.toBe('http://127.0.0.1:8123');
@@ -61,8 +65,16 @@ describe('bootstrapBackend', () => {
   });
 
   it.each([
-    ['start_backend rejects', { start_backend: { error: 'Java runtime not found' } }, 'Java runtime not found'],
-    ['no port arrives', { get_backend_port: { value: null } }, 'The local backend did not report a port in time.'],
+    [
+      'start_backend rejects',
+      { start_backend: { error: 'Java runtime not found' } },
+      'Java runtime not found',
+    ],
+    [
+      'no port arrives',
+      { get_backend_port: { value: null } },
+      'The local backend did not report a port in time.',
+    ],
   ])('fails when %s, then starts a new attempt on the next call', async (_case, responses, message) => {
     for (const [cmd, response] of Object.entries(responses)) fake.respond(cmd, response);
     const outcome = bootstrapBackend().catch((error: Error) => error);

@@ -1,10 +1,11 @@
+import { AxiosHeaders } from 'axios';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 import { attachToastStore, ToastStore } from '../ui/toasts/toastStore';
 import { apiClient } from './apiClient';
 import { resetBackendStatusForTests, setBackendStatus } from './backendStatus';
 import { resetBootstrapForTests } from './bootstrapBackend';
-import { isGenericMessage, resetHttpErrorStateForTests } from './handleHttpError';
+import { handleHttpError, isGenericMessage, resetHttpErrorStateForTests } from './handleHttpError';
 import { noReply, replyWith } from './testReplies';
 
 const A = '11111111-2222-4333-8444-555555555555';
@@ -38,12 +39,32 @@ describe('handleHttpError', () => {
 
   it.each([
     ['no reply', noReply, 'Network error', 'There was an error processing your request.'],
-    ['500 with a generic text', replyWith(500, '500 Internal Server Error'), 'Server error', 'There was an error processing your request.'],
+    [
+      '500 with a generic text',
+      replyWith(500, '500 Internal Server Error'),
+      'Server error',
+      'There was an error processing your request.',
+    ],
     ['404 with a message', replyWith(404, { message: 'No such tool' }), 'Request error', 'No such tool'],
     ['403 with a text body', replyWith(403, 'Not for you'), 'Request error', 'Not for you'],
-    ['302 answered as failure', replyWith(302, ''), 'Request failed', 'There was an error processing your request.'],
-    ['422 with a generic body', replyWith(422, '{}'), 'Request error', 'Process failed due to invalid/corrupted file(s)'],
-    ['a binary JSON body', replyWith(400, new TextEncoder().encode('{"message":"Bad page range"}').buffer), 'Request error', 'Bad page range'],
+    [
+      '302 answered as failure',
+      replyWith(302, ''),
+      'Request failed',
+      'There was an error processing your request.',
+    ],
+    [
+      '422 with a generic body',
+      replyWith(422, '{}'),
+      'Request error',
+      'Process failed due to invalid/corrupted file(s)',
+    ],
+    [
+      'a binary JSON body',
+      replyWith(400, new TextEncoder().encode('{"message":"Bad page range"}').buffer),
+      'Request error',
+      'Bad page range',
+    ],
     ['a long body', replyWith(400, 'x'.repeat(1000)), 'Request error', `${'x'.repeat(400)}…`],
     [
       'an encrypted PDF',
@@ -53,7 +74,10 @@ describe('handleHttpError', () => {
     ],
     [
       'a wrong password',
-      replyWith(400, 'The PDF document is passworded and either the password was not provided or was incorrect'),
+      replyWith(
+        400,
+        'The PDF document is passworded and either the password was not provided or was incorrect',
+      ),
       'Request error',
       'The PDF password is incorrect or not provided.',
     ],
@@ -66,10 +90,14 @@ describe('handleHttpError', () => {
     const adapter = replyWith(422, { errorFileIds: [A, B] });
     await expect(apiClient.post('/api/v1/merge', null, { adapter })).rejects.toBeTruthy();
     expect(marked).toEqual([[A, B]]);
-    expect(shown()).toEqual([{ title: 'Request error', body: 'Process failed due to invalid/corrupted file(s)' }]);
+    expect(shown()).toEqual([
+      { title: 'Request error', body: 'Process failed due to invalid/corrupted file(s)' },
+    ]);
 
     vi.advanceTimersByTime(1_000);
-    await expect(apiClient.post('/api/v1/merge', null, { adapter: replyWith(500, 'other') })).rejects.toBeTruthy();
+    await expect(
+      apiClient.post('/api/v1/merge', null, { adapter: replyWith(500, 'other') }),
+    ).rejects.toBeTruthy();
     await expect(apiClient.post('/api/v1/merge', null, { adapter })).rejects.toBeTruthy();
     expect(marked).toHaveLength(1);
     expect(toasts.getToasts()).toHaveLength(1);
@@ -88,21 +116,18 @@ describe('handleHttpError', () => {
   });
 
   it('names files that can no longer be read when a form upload got no reply', async () => {
+    vi.useRealTimers();
     const broken = new File(['x'], 'gone.pdf');
     vi.spyOn(broken, 'slice').mockImplementation(() => {
       throw new Error('NotReadableError');
     });
-    const data = new FormData();
-    data.append('fileInput', new File(['ok'], 'fine.pdf'));
-    const adapter = vi.fn(noReply);
-    await apiClient.post('/api/v1/x', data, { adapter }).catch(() => undefined);
-    // The upload itself was sent from an in-memory copy; the probe looks at the request's parts.
-    const { handleHttpError } = await import('./handleHttpError');
-    const config = adapter.mock.calls[0]![0];
     const form = new FormData();
+    form.append('fileInput', new File(['ok'], 'fine.pdf'));
     form.append('fileInput', broken);
-    toasts.dismissAll();
-    await handleHttpError(await noReply({ ...config, url: '/api/v1/y', data: form }).catch((error: unknown) => error));
+    const failure = await noReply({ url: '/api/v1/x', data: form, headers: new AxiosHeaders() }).catch(
+      (error: unknown) => error,
+    );
+    await handleHttpError(failure);
     expect(shown()).toEqual([
       {
         title: "Couldn't read the file",
@@ -146,7 +171,9 @@ describe('handleHttpError', () => {
     resetBackendStatusForTests();
     const warn = vi.spyOn(console, 'error').mockImplementation(() => undefined);
     await expect(apiClient.get('/api/v1/x')).rejects.toThrow('desktop bridge is not available');
-    expect(shown()).toEqual([{ title: 'Network error', body: 'The desktop bridge is not available in this page' }]);
+    expect(shown()).toEqual([
+      { title: 'Network error', body: 'The desktop bridge is not available in this page' },
+    ]);
     warn.mockRestore();
   });
 

@@ -4,6 +4,7 @@ import { isAxiosError, type AxiosRequestConfig } from 'axios';
 
 import { translate } from '../i18n/translate';
 import { showToast } from '../ui/toasts/toastStore';
+import { readBlobBytes } from './readBlob';
 import { asRecord, bodyAsText, failedFileIds, normaliseBody } from './replyBody';
 
 const AUTH_PAGES = ['/login', '/signup', '/auth/', '/invite/', '/mobile-scanner', '/mobile-sign'];
@@ -91,7 +92,7 @@ async function unreadableFileNames(data: unknown): Promise<string[]> {
   for (const [, value] of data.entries()) {
     if (typeof value === 'string') continue;
     try {
-      await value.slice(0, 1).arrayBuffer();
+      await readBlobBytes(value.slice(0, 1));
     } catch {
       unreadable.push(value.name || 'file');
     }

@@ -1,3 +1,5 @@
+import { readBlobText } from './readBlob';
+
 const UUID_PATTERN = /[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}/gi;
 
 export function uuidsIn(text: string): string[] {
@@ -10,16 +12,6 @@ function parseJsonOr(text: string): unknown {
   } catch {
     return text;
   }
-}
-
-function readBlobText(blob: Blob): Promise<string> {
-  if (typeof blob.text === 'function') return blob.text();
-  return new Promise((resolve, reject) => {
-    const reader = new FileReader();
-    reader.onload = () => resolve(String(reader.result ?? ''));
-    reader.onerror = () => reject(reader.error ?? new Error('The reply could not be read'));
-    reader.readAsText(blob);
-  });
 }
 
 /** A reply body as text or parsed JSON; binary bodies are read as text first. */
@@ -36,7 +28,9 @@ export async function normaliseBody(data: unknown): Promise<unknown> {
     return parseJsonOr(new TextDecoder().decode(new Uint8Array(data as ArrayBuffer)));
   }
   if (ArrayBuffer.isView(data)) {
-    return parseJsonOr(new TextDecoder().decode(new Uint8Array(data.buffer, data.byteOffset, data.byteLength)));
+    return parseJsonOr(
+      new TextDecoder().decode(new Uint8Array(data.buffer, data.byteOffset, data.byteLength)),
+    );
   }
   if (typeof data === 'string') return parseJsonOr(data);
   return data;
