@@ -21,12 +21,15 @@ function languagePart(code: string): string {
   return code.split('-')[0] ?? '';
 }
 
-/** Picks the application language from detected codes, most preferred first. */
+/**
+ * Picks the application language from detected codes, most preferred first. Each
+ * code is tried on its own, exactly and then by its language part, before the next
+ * one: the page's own lang attribute ("en-US") always comes last and must not beat
+ * a browser language that only matches by its language part (de-AT → de-DE).
+ */
 export function resolveDetectedLanguage(detected: readonly string[]): string {
-  const candidates = detected.filter((code) => code.trim() !== '').map(mapDetectedCode);
-  const exact = candidates.find(isSupportedCode);
-  if (exact) return exact;
-  for (const candidate of candidates) {
+  for (const candidate of detected.filter((code) => code.trim() !== '').map(mapDetectedCode)) {
+    if (isSupportedCode(candidate)) return candidate;
     const match = SUPPORTED_CODES.find((code) => languagePart(code) === languagePart(candidate));
     if (match) return match;
   }

@@ -19,7 +19,6 @@ describe('update rail button and dialog', () => {
   });
   afterEach(removeFakeBridge);
 
-
   it('shows once an update is known and walks the dialog through download and failure', async () => {
     const view = render(
       <MantineProvider env="test">
