@@ -13,6 +13,14 @@ export function UpdateDialog({ opened, onClose, update }: Props) {
   const { t } = useTranslation();
   const { phase, percent } = update;
   const install = () => void installUpdate();
+  const laterOr = (installLabel: string) => (
+    <>
+      <Button variant="default" onClick={onClose}>
+        {t('native.update.later', 'Later')}
+      </Button>
+      <Button onClick={install}>{installLabel}</Button>
+    </>
+  );
 
   let body;
   let footer;
@@ -44,28 +52,14 @@ export function UpdateDialog({ opened, onClose, update }: Props) {
         )}
       </Text>
     );
-    footer = (
-      <>
-        <Button variant="default" onClick={onClose}>
-          {t('native.update.later', 'Later')}
-        </Button>
-        <Button onClick={install}>{t('native.update.retry', 'Try again')}</Button>
-      </>
-    );
+    footer = laterOr(t('native.update.retry', 'Try again'));
   } else {
     body = (
       <Text>
         {t('native.update.body', 'Vasten Quire restarts to finish. Your files stay in the PDF Library.')}
       </Text>
     );
-    footer = (
-      <>
-        <Button variant="default" onClick={onClose}>
-          {t('native.update.later', 'Later')}
-        </Button>
-        <Button onClick={install}>{t('native.update.install', 'Update now')}</Button>
-      </>
-    );
+    footer = laterOr(t('native.update.install', 'Update now'));
   }
 
   return (
