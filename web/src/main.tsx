@@ -1,13 +1,26 @@
+import { installPolyfills } from './boot/polyfills';
+import { armTranslatorGuard } from './boot/translatorGuard';
+
+import { ColorSchemeScript } from '@mantine/core';
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
+import { BrowserRouter } from 'react-router';
 
-import { App } from './App';
+import { AppRoutes } from './frame/AppRoutes';
+import { initI18n } from './i18n/i18n';
+
+armTranslatorGuard();
+installPolyfills();
+initI18n();
 
 const root = document.getElementById('root');
-if (root) {
-  createRoot(root).render(
-    <StrictMode>
-      <App />
-    </StrictMode>,
-  );
-}
+if (!root) throw new Error('Root container missing in index.html');
+
+createRoot(root).render(
+  <StrictMode>
+    <ColorSchemeScript defaultColorScheme="light" />
+    <BrowserRouter>
+      <AppRoutes />
+    </BrowserRouter>
+  </StrictMode>,
+);

@@ -1,0 +1,61 @@
+import { afterAll, beforeAll, expect, it } from 'vitest';
+
+import { openPage, startSession, type Session } from './support/browser';
+
+let session: Session;
+beforeAll(async () => {
+  session = await startSession();
+});
+afterAll(() => session?.close());
+
+it('opens handed-over files once each, skipping an unreadable path', async () => {
+  const page = await openPage(session, {
+    bridge: {
+      files: { '/docs/Report.PDF': btoa('%PDF-1.7'), '/docs/notes.txt': btoa('notes') },
+    },
+  });
+  await page.goto(session.baseUrl);
+  await page.getByTestId('opened-files').waitFor({ state: 'attached' });
+  await page.waitForFunction(() => (window.__fakeBridge?.listenerCount('files-changed') ?? 0) > 0);
+
+  await page.evaluate(() => {
+    const bridge = window.__fakeBridge!;
+    bridge.queueOpenedFiles(['/docs/Report.PDF', '/docs/missing.pdf']);
+    bridge.emit('files-changed');
+    bridge.queueOpenedFiles(['C:\\docs\\notes.txt']);
+    bridge.addFile('C:\\docs\\notes.txt', btoa('notes'));
+    bridge.emit('files-changed');
+  });
+  await page.locator('[data-testid="opened-files"] li').nth(1).waitFor();
+  await page.waitForTimeout(200);
+  const files = await page
+    .locator('[data-testid="opened-files"] li')
+    .evaluateAll((items) => items.map((item) => [item.textContent, item.getAttribute('data-type')]));
+  // The two passes run side by side, so only the set of files is fixed, not their order.
+  expect(files.sort()).toEqual([
+    ['Report.PDF', 'application/pdf'],
+    ['notes.txt', ''],
+  ]);
+  await page.context().close();
+});
+
+it('lets only web and mail links leave the application', async () => {
+  const page = await openPage(session, { bridge: { responses: { 'plugin:shell|open': { value: null } } } });
+  await page.goto(`${session.baseUrl}/e2e/harness.html`);
+  await page.waitForFunction(() => Boolean(window.vqHarness));
+  const opened = await page.evaluate(async () => {
+    for (const url of [
+      'javascript:alert(1)',
+      'file:///etc/passwd',
+      '',
+      '  ',
+      'https://Example.org/a b',
+      'mailto:a@b.org',
+    ]) {
+      await window.vqHarness!.openExternalTab(url);
+    }
+    return window.__fakeBridge!.callsOf('plugin:shell|open').map((call) => call.args);
+  });
+  expect(opened).toEqual([{ path: 'https://example.org/a%20b' }, { path: 'mailto:a@b.org' }]);
+  await page.context().close();
+});

@@ -1,0 +1,62 @@
+import { fileURLToPath } from 'node:url';
+import { chromium, type Browser, type BrowserContextOptions, type Page } from 'playwright-core';
+
+import { installFakeBridge, type FakeBridgeConfig } from '../../src/testing/fakeBridge';
+import { startStaticServer } from './staticServer';
+
+const CHROMIUM = process.env.VQ_CHROMIUM ?? '/usr/bin/chromium';
+const FLAGS = [
+  '--headless',
+  '--no-sandbox',
+  '--disable-gpu',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--no-first-run',
+  '--disable-sync',
+];
+const DIST = fileURLToPath(new URL('../../dist-e2e', import.meta.url));
+
+export interface Session {
+  browser: Browser;
+  baseUrl: string;
+  close(): Promise<void>;
+}
+
+export async function startSession(): Promise<Session> {
+  const server = await startStaticServer(DIST);
+  const browser = await chromium.launch({ executablePath: CHROMIUM, args: FLAGS, headless: true });
+  return {
+    browser,
+    baseUrl: server.url,
+    close: async () => {
+      await browser.close();
+      await server.close();
+    },
+  };
+}
+
+export interface PageSetup {
+  bridge?: FakeBridgeConfig;
+  storage?: Record<string, string>;
+  context?: BrowserContextOptions;
+}
+
+/** A fresh page with the fake shell bridge and the given local storage, set before any page script. */
+export async function openPage(session: Session, setup: PageSetup = {}): Promise<Page> {
+  const context = await session.browser.newContext(setup.context);
+  await context.addInitScript({
+    content: `(${installFakeBridge.toString()})(${JSON.stringify(setup.bridge ?? {})});`,
+  });
+  if (setup.storage) {
+    await context.addInitScript((entries: Record<string, string>) => {
+      if (sessionStorage.getItem('vq-test-seeded')) return;
+      sessionStorage.setItem('vq-test-seeded', '1');
+      for (const [key, value] of Object.entries(entries)) localStorage.setItem(key, value);
+    }, setup.storage);
+  }
+  return context.newPage();
+}
+
+export function bridgeCalls(page: Page, cmd: string): Promise<unknown[]> {
+  return page.evaluate((name) => window.__fakeBridge?.callsOf(name).map((call) => call.args) ?? [], cmd);
+}

@@ -1,0 +1,53 @@
+import { readFile, stat } from 'node:fs/promises';
+import { createServer, type Server } from 'node:http';
+import type { AddressInfo } from 'node:net';
+import { extname, join, normalize, sep } from 'node:path';
+
+const TYPES: Record<string, string> = {
+  '.html': 'text/html',
+  '.js': 'text/javascript',
+  '.mjs': 'text/javascript',
+  '.css': 'text/css',
+  '.json': 'application/json',
+  '.toml': 'application/toml',
+  '.wasm': 'application/wasm',
+  '.svg': 'image/svg+xml',
+  '.png': 'image/png',
+};
+
+async function isFile(path: string): Promise<boolean> {
+  try {
+    return (await stat(path)).isFile();
+  } catch {
+    return false;
+  }
+}
+
+/** Serves a built front end with the shell's fallback chain. */
+export async function startStaticServer(root: string): Promise<{ url: string; close: () => Promise<void> }> {
+  const resolveAsset = async (urlPath: string): Promise<string | null> => {
+    const path = decodeURIComponent(urlPath.split('?')[0] ?? '/');
+    for (const candidate of [path, `${path}.html`, `${path}/index.html`, '/index.html']) {
+      const file = normalize(join(root, candidate));
+      if (!file.startsWith(root + sep)) continue;
+      if (await isFile(file)) return file;
+    }
+    return null;
+  };
+  const server: Server = createServer((request, response) => {
+    void resolveAsset(request.url ?? '/').then(async (file) => {
+      if (!file) {
+        response.writeHead(404).end();
+        return;
+      }
+      response.writeHead(200, { 'Content-Type': TYPES[extname(file)] ?? 'application/octet-stream' });
+      response.end(await readFile(file));
+    });
+  });
+  await new Promise<void>((resolve) => server.listen(0, '127.0.0.1', resolve));
+  const { port } = server.address() as AddressInfo;
+  return {
+    url: `http://127.0.0.1:${port}`,
+    close: () => new Promise((resolve) => server.close(() => resolve())),
+  };
+}

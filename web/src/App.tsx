@@ -1,5 +1,0 @@
-import { appTitle } from './appTitle';
-
-export function App() {
-  return <main>{appTitle()}</main>;
-}

@@ -1,3 +1,0 @@
-export function appTitle(): string {
-  return 'Vasten Quire';
-}

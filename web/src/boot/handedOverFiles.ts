@@ -1,0 +1,37 @@
+import { invokeCommand } from './bridge';
+
+/** The last path segment, split at both separators; the whole path when that is empty. */
+export function fileNameOfPath(path: string): string {
+  const segment = path.split(/[\\/]/).pop() ?? '';
+  return segment === '' ? path : segment;
+}
+
+export function fileTypeOfName(name: string): string {
+  return name.toLowerCase().endsWith('.pdf') ? 'application/pdf' : '';
+}
+
+function toBytes(answer: unknown): BlobPart {
+  if (answer instanceof ArrayBuffer || ArrayBuffer.isView(answer)) return answer as BlobPart;
+  if (Array.isArray(answer)) return new Uint8Array(answer as number[]);
+  throw new Error('The shell answered no file contents');
+}
+
+/** Pops the shell's handed-over paths and reads each; unreadable paths are skipped. */
+export async function takeHandedOverFiles(): Promise<File[]> {
+  const paths = await invokeCommand<string[]>('pop_opened_files');
+  const files: File[] = [];
+  for (const path of paths ?? []) {
+    try {
+      const bytes = toBytes(await invokeCommand('plugin:fs|read_file', { path }));
+      const name = fileNameOfPath(path);
+      files.push(new File([bytes], name, { type: fileTypeOfName(name) }));
+    } catch (error) {
+      console.warn('[shellFiles] Could not read opened file:', path, error);
+    }
+  }
+  return files;
+}
+
+export function takeWindowFileIds(): Promise<string[]> {
+  return invokeCommand<string[]>('pop_window_file_ids').then((ids) => ids ?? []);
+}

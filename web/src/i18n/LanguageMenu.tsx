@@ -1,0 +1,58 @@
+import { Button, Menu, SimpleGrid, UnstyledButton } from '@mantine/core';
+import { useTranslation } from 'react-i18next';
+
+import { offeredLanguages, setUserLanguage } from './i18n';
+import { languageName } from './languages';
+
+const APPLY_DELAY_MS = 100;
+const RELOAD_DELAY_MS = 150;
+
+export function menuColumns(count: number): number {
+  if (count <= 4) return 2;
+  if (count <= 9) return 3;
+  return 4;
+}
+
+export function sortedLanguageChoices(codes: readonly string[]): Array<{ code: string; name: string }> {
+  return codes
+    .map((code) => ({ code, name: languageName(code) ?? code }))
+    .sort((a, b) => a.name.localeCompare(b.name));
+}
+
+/** Picks the interface language; the page reloads so that every text follows. */
+export function LanguageMenu({ reload = () => window.location.reload() }: { reload?: () => void }) {
+  const { t, i18n } = useTranslation();
+  const choices = sortedLanguageChoices(offeredLanguages());
+  if (choices.length <= 1) return null;
+
+  const pick = (code: string) => {
+    setTimeout(() => {
+      void setUserLanguage(code).finally(() => setTimeout(reload, RELOAD_DELAY_MS));
+    }, APPLY_DELAY_MS);
+  };
+
+  return (
+    <Menu position="bottom-start" withinPortal>
+      <Menu.Target>
+        <Button variant="default" data-testid="language-menu" aria-label={t('language.select', 'Language')}>
+          {languageName(i18n.language) ?? i18n.language}
+        </Button>
+      </Menu.Target>
+      <Menu.Dropdown>
+        <SimpleGrid cols={menuColumns(choices.length)} spacing={4} p={4}>
+          {choices.map(({ code, name }) => (
+            <UnstyledButton
+              key={code}
+              lang={code}
+              data-language={code}
+              onClick={() => pick(code)}
+              style={{ padding: '4px 8px', fontWeight: code === i18n.language ? 700 : 400 }}
+            >
+              {name}
+            </UnstyledButton>
+          ))}
+        </SimpleGrid>
+      </Menu.Dropdown>
+    </Menu>
+  );
+}

@@ -1,0 +1,128 @@
+import i18next, { type i18n as I18n } from 'i18next';
+import LanguageDetector from 'i18next-browser-languagedetector';
+import { initReactI18next } from 'react-i18next';
+
+import { resolveDetectedLanguage } from './detectLanguage';
+import { FALLBACK_LANGUAGE, isSupportedCode, SUPPORTED_CODES, textDirection } from './languages';
+import { LANGUAGE_KEY, LanguageSource, readLanguageSource, storeLanguageChoice } from './languageSource';
+import { normalizeLanguageCode } from './normalizeLanguageCode';
+import { tomlBackend } from './tomlBackend';
+
+// The library's detector gathers the candidates (stored choice, browser, page);
+// the choice among them follows our own table rules.
+class TableLanguageDetector extends LanguageDetector {
+  override detect(order?: string[]): string[] {
+    const found = super.detect(order);
+    const list = Array.isArray(found) ? found : found ? [found] : [];
+    return [resolveDetectedLanguage(list)];
+  }
+}
+
+function applyDocumentLanguage(code: string): void {
+  if (typeof document === 'undefined') return;
+  document.documentElement.dir = textDirection(code);
+  document.documentElement.lang = code;
+}
+
+declare global {
+  var i18next: I18n | undefined;
+}
+
+let initialised = false;
+
+/** Sets up the translation library once; later calls answer the same instance. */
+export function initI18n(): I18n {
+  if (initialised) return i18next;
+  initialised = true;
+  i18next.on('languageChanged', applyDocumentLanguage);
+  i18next.on('initialized', () => {
+    if (readLanguageSource() === null) storeLanguageChoice(i18next.language, LanguageSource.Browser);
+  });
+  void i18next
+    .use(tomlBackend)
+    .use(TableLanguageDetector)
+    .use(initReactI18next)
+    .init({
+      supportedLngs: [...SUPPORTED_CODES],
+      fallbackLng: FALLBACK_LANGUAGE,
+      load: 'currentOnly',
+      nonExplicitSupportedLngs: false,
+      ns: ['translation'],
+      defaultNS: 'translation',
+      interpolation: { escapeValue: false },
+      returnEmptyString: true,
+      detection: {
+        order: ['localStorage', 'navigator', 'htmlTag'],
+        lookupLocalStorage: LANGUAGE_KEY,
+        caches: [],
+      },
+      react: {
+        useSuspense: true,
+        bindI18n: 'languageChanged loaded',
+        bindI18nStore: 'added removed',
+      },
+    });
+  globalThis.i18next = i18next;
+  return i18next;
+}
+
+/** Switches language unless a choice of higher priority is stored; answers whether it did. */
+export async function setLanguage(code: string, source: LanguageSource): Promise<boolean> {
+  const stored = readLanguageSource() ?? LanguageSource.Fallback;
+  if (source < stored) return false;
+  await switchLanguage(code, source);
+  return true;
+}
+
+async function switchLanguage(code: string, source: LanguageSource): Promise<void> {
+  if (normalizeLanguageCode(i18next.language ?? '') !== normalizeLanguageCode(code)) {
+    await i18next.changeLanguage(code);
+  }
+  storeLanguageChoice(code, source);
+}
+
+export function setUserLanguage(code: string): Promise<boolean> {
+  return setLanguage(code, LanguageSource.User);
+}
+
+/** Narrows the offered languages to the server's list and applies its default. */
+export async function applyServerLanguages(
+  languages: readonly string[] | null | undefined,
+  defaultLocale: string | null | undefined,
+): Promise<void> {
+  const normalDefault = defaultLocale ? normalizeLanguageCode(defaultLocale) : null;
+  const serverDefault = normalDefault && isSupportedCode(normalDefault) ? normalDefault : null;
+
+  if (!languages || languages.length === 0) {
+    if (serverDefault) await setLanguage(serverDefault, LanguageSource.ServerDefault);
+    return;
+  }
+  const allowed = [...new Set(languages.map(normalizeLanguageCode).filter(isSupportedCode))];
+  const first = allowed[0];
+  if (first === undefined) return;
+
+  const fallback =
+    serverDefault && allowed.includes(serverDefault)
+      ? serverDefault
+      : allowed.includes(FALLBACK_LANGUAGE)
+        ? FALLBACK_LANGUAGE
+        : first;
+  i18next.options.supportedLngs = [...allowed, 'cimode'];
+  i18next.options.fallbackLng = fallback;
+
+  if (!allowed.includes(normalizeLanguageCode(i18next.language ?? ''))) {
+    // A language the server no longer allows is left even over a user's pick.
+    await switchLanguage(fallback, LanguageSource.ServerDefault);
+  } else if (serverDefault && allowed.includes(serverDefault)) {
+    await setLanguage(serverDefault, LanguageSource.ServerDefault);
+  }
+}
+
+/** The languages the menu may offer: the library's supported ones that the table names. */
+export function offeredLanguages(): string[] {
+  const supported = i18next.options.supportedLngs;
+  if (!Array.isArray(supported)) return [...SUPPORTED_CODES];
+  return SUPPORTED_CODES.filter((code) => supported.includes(code));
+}
+
+export { i18next };

@@ -1,0 +1,32 @@
+// Unit tests run with the real translation set-up; the test DOM cannot fetch the
+// translation files, so every lookup shows its English text, as after a failed load.
+import { i18next, initI18n } from '../i18n/i18n';
+
+const hasDom = typeof window !== 'undefined';
+
+if (hasDom) {
+  window.matchMedia ??= (query: string) =>
+    ({
+      matches: false,
+      media: query,
+      addEventListener() {},
+      removeEventListener() {},
+      addListener() {},
+      removeListener() {},
+    }) as unknown as MediaQueryList;
+
+  globalThis.ResizeObserver ??= class {
+    observe() {}
+    unobserve() {}
+    disconnect() {}
+  } as unknown as typeof ResizeObserver;
+}
+
+if (hasDom) {
+  initI18n();
+  await new Promise<void>((resolve) => {
+    if (i18next.isInitialized) resolve();
+    else i18next.on('initialized', () => resolve());
+  });
+  await i18next.loadLanguages('en-US').catch(() => undefined);
+}

@@ -1,0 +1,18 @@
+import { fileURLToPath } from 'node:url';
+import { mergeConfig } from 'vite';
+
+import base from './vite.config';
+
+// The production build plus a harness page, written to its own folder so browser
+// tests never race the build the shell embeds.
+export default mergeConfig(base, {
+  build: {
+    outDir: 'dist-e2e',
+    rollupOptions: {
+      input: {
+        main: fileURLToPath(new URL('./index.html', import.meta.url)),
+        harness: fileURLToPath(new URL('./e2e/harness.html', import.meta.url)),
+      },
+    },
+  },
+});
