@@ -14,6 +14,13 @@ FakeHttpService::FakeHttpService(std::unique_ptr<httplib::Server> server, bool h
     : server_(std::move(server)), https_(https) {}
 
 void FakeHttpService::start() {
+    // Requests that no route of the fake takes are recorded too (routes match in order).
+    auto unknown = [this](const httplib::Request& request, httplib::Response& response) {
+        record(request);
+        send_canned(response, {404, R"({"error":"not_found"})"});
+    };
+    server_->Get(".*", unknown);
+    server_->Post(".*", unknown);
     port_ = server_->bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error("fake service could not bind");
     thread_ = std::thread([this] { server_->listen_after_bind(); });

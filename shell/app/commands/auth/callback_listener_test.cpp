@@ -1,8 +1,7 @@
 #include "app/commands/auth/callback_listener.h"
 
-#include <gtest/gtest.h>
-
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -22,7 +21,7 @@ const std::string kErrorPage = "<p>{error}</p><i>{error}</i>";
 
 // A listener on its own thread, as the sign-in runs it.
 class RunningListener {
-public:
+  public:
     explicit RunningListener(CallbackWaitLimits limits = {}) {
         auto bound = LoopbackHttpServer::bind("127.0.0.1:0");
         EXPECT_TRUE(bound.has_value());
@@ -33,7 +32,9 @@ public:
     }
     ~RunningListener() { finish(); }
 
-    std::string url(const std::string& target) const { return "http://127.0.0.1:" + std::to_string(port_) + target; }
+    std::string url(const std::string& target) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + target;
+    }
     int port() const { return port_; }
     OAuthCallbackOutcome finish() {
         if (thread_.joinable()) thread_.join();
@@ -41,7 +42,7 @@ public:
         return slot_->outcome;
     }
 
-private:
+  private:
     std::shared_ptr<OAuthResultSlot> slot_ = std::make_shared<OAuthResultSlot>();
     int port_ = 0;
     std::thread thread_;
@@ -72,7 +73,8 @@ TEST(CallbackListener, AnswersACodeWithTheSuccessPageAndClosesThePort) {
 
 TEST(CallbackListener, ShowsTheErrorEscapedInEveryPlaceholder) {
     RunningListener listener;
-    auto page = http_get(listener.url("/callback?error=access_denied&error_description=%3Cb%3EUser+cancelled"));
+    auto page =
+        http_get(listener.url("/callback?error=access_denied&error_description=%3Cb%3EUser+cancelled"));
     auto outcome = listener.finish();
 
     const std::string message = "OAuth authentication failed: access_denied - <b>User cancelled";
@@ -89,8 +91,9 @@ TEST(CallbackListener, TakesTheFirstRequestOfAnyKindAndNoMore) {
     auto outcome = listener.finish();
     auto late = http_get(listener.url("/callback?code=abc"));
 
-    EXPECT_EQ(stray.body, "<p>No authorization code or error found in OAuth callback</p>"
-                          "<i>No authorization code or error found in OAuth callback</i>");
+    EXPECT_EQ(stray.body,
+              "<p>No authorization code or error found in OAuth callback</p>"
+              "<i>No authorization code or error found in OAuth callback</i>");
     ASSERT_TRUE(std::holds_alternative<CallbackError>(outcome));
     EXPECT_EQ(late.status, 0) << "the real callback finds no listener";
 }

@@ -108,9 +108,11 @@ struct HeaderListDeleter {
 };
 
 bool names_tls_version_refusal(std::string_view lowered_buffer) {
+    // OpenSSL's words when one side offers only versions the other refuses; a
+    // TLS 1.0 or 1.1 server that gets that far fails on its legacy signature.
     static constexpr std::array<std::string_view, 6> kPatterns = {
-        "unsupported protocol", "no protocols available", "version too low",
-        "wrong ssl version",    "alert protocol version", "no suitable signature algorithm"};
+        "unsupported protocol",   "no protocols available", "version too low",
+        "alert protocol version", "wrong ssl version",      "legacy sigalg disallowed"};
     return std::ranges::any_of(kPatterns, [&](std::string_view pattern) {
         return lowered_buffer.find(pattern) != std::string::npos;
     });
@@ -177,6 +179,8 @@ std::expected<HttpResponse, TransportFailure> HttpClient::post(const HttpRequest
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
     curl_easy_setopt(curl, CURLOPT_USERAGENT, settings_.user_agent.c_str());
+    // The desktop app speaks TLS 1.2 and newer only, whatever the system's defaults allow.
+    curl_easy_setopt(curl, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, settings_.verify_certificates ? 1L : 0L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, settings_.verify_certificates ? 2L : 0L);
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
