@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <openssl/ssl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -74,6 +75,44 @@ SilentServer::SilentServer() {
 
 SilentServer::~SilentServer() {
     if (fd_ >= 0) ::close(fd_);
+}
+
+StallingServer::StallingServer(int status) : status_(status) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address = loopback_any_port();
+    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(fd_, 16) != 0) {
+        throw std::runtime_error("stalling server could not listen");
+    }
+    port_ = bound_port(fd_);
+    thread_ = std::thread([this] { serve(); });
+}
+
+StallingServer::~StallingServer() {
+    stopping_ = true;
+    thread_.join();
+    for (int fd : held_) ::close(fd);
+    ::close(fd_);
+}
+
+void StallingServer::serve() {
+    while (!stopping_) {
+        pollfd watched{fd_, POLLIN, 0};
+        if (::poll(&watched, 1, 20) <= 0) continue;
+        int connection = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (connection < 0) continue;
+        std::string head;
+        char buffer[1024];
+        while (head.find("\r\n\r\n") == std::string::npos) {
+            ssize_t got = ::recv(connection, buffer, sizeof buffer, 0);
+            if (got <= 0) break;
+            head.append(buffer, static_cast<std::size_t>(got));
+        }
+        std::string answer = "HTTP/1.1 " + std::to_string(status_) +
+                             " Stalling\r\nContent-Type: application/json\r\nContent-Length: 100\r\n\r\n{\"a";
+        (void)::send(connection, answer.data(), answer.size(), MSG_NOSIGNAL);
+        held_.push_back(connection);
+    }
 }
 
 int closed_port() {

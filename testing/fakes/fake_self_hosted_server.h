@@ -1,5 +1,9 @@
 #pragma once
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include "fake_http_service.h"
 
 namespace vq::testing::fakes {
@@ -32,6 +36,27 @@ class SilentServer {
   private:
     int fd_ = -1;
     int port_ = 0;
+};
+
+// Answers every request with the given status and headers and the start of a
+// longer body, then says nothing more: a server that stalls in mid-answer.
+class StallingServer {
+  public:
+    explicit StallingServer(int status);
+    ~StallingServer();
+    StallingServer(const StallingServer&) = delete;
+    StallingServer& operator=(const StallingServer&) = delete;
+    [[nodiscard]] std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+  private:
+    void serve();
+
+    int fd_ = -1;
+    int port_ = 0;
+    int status_;
+    std::atomic<bool> stopping_{false};
+    std::vector<int> held_;
+    std::thread thread_;
 };
 
 // A loopback port on which nothing listens.

@@ -14,13 +14,6 @@ namespace {
 
 constexpr long kMaxRedirects = 10;
 
-std::string lower_ascii(std::string_view text) {
-    std::string out(text);
-    std::ranges::transform(out, out.begin(),
-                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
-
 bool is_redirect_status(long status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
@@ -41,7 +34,7 @@ struct HeaderTracker {
             head_complete = false;
         } else if (line == "\r\n" || line == "\n") {
             head_complete = status >= 200;
-        } else if (lower_ascii(line.substr(0, 9)) == "location:") {
+        } else if (ascii_lower(line.substr(0, 9)) == "location:") {
             has_location = true;
         }
     }
@@ -94,7 +87,7 @@ std::expected<std::string, TransportFailure> checked_url(const std::string& text
         return std::unexpected(builder_error(std::nullopt, "URL cannot be rendered"));
     }
     std::string result(rendered);
-    std::string scheme_text = lower_ascii(scheme);
+    std::string scheme_text = ascii_lower(scheme);
     curl_free(rendered);
     curl_free(scheme);
     if (scheme_text != "http" && scheme_text != "https") {
@@ -141,7 +134,7 @@ std::vector<std::string> curl_failure_causes(int curl_code, std::string_view err
     causes.emplace_back(curl_easy_strerror(static_cast<CURLcode>(curl_code)));
     if (!error_buffer.empty() && error_buffer != causes.front()) causes.emplace_back(error_buffer);
     if (os_errno != 0) causes.push_back(platform::os_error_text(static_cast<int>(os_errno)));
-    if (curl_code == CURLE_SSL_CONNECT_ERROR && names_tls_version_refusal(lower_ascii(error_buffer))) {
+    if (curl_code == CURLE_SSL_CONNECT_ERROR && names_tls_version_refusal(ascii_lower(error_buffer))) {
         causes.emplace_back("peer is incompatible: the TLS protocol version is not supported");
     }
     return causes;

@@ -224,6 +224,21 @@ TEST(PasswordLogin, NamesTransportFailuresForTheUser) {
                                      "/api/v1/auth/login is not responding. Check your network connection.");
 }
 
+TEST(PasswordLogin, AnAnswerThatStallsAfterItsStatusFailsOnItsBody) {
+    LoginOptions quick{std::chrono::milliseconds(300)};
+    testing::fakes::StallingServer success(200);
+    auto unread = login_impl(args_for(success.url(), "https://saas.invalid"), quick);
+    ASSERT_FALSE(unread.has_value());
+    EXPECT_TRUE(
+        unread.error().starts_with("Failed to parse Spring Boot response: error reading response body"))
+        << unread.error();
+
+    testing::fakes::StallingServer failure(500);
+    auto status_only = login_impl(args_for(failure.url(), "https://saas.invalid"), quick);
+    ASSERT_FALSE(status_only.has_value());
+    EXPECT_EQ(status_only.error(), "Login failed: 500 Internal Server Error");
+}
+
 TEST(PasswordLogin, ReportsAServerStuckOnOldTlsVersions) {
     FakeSelfHostedServer old(SelfHostedOptions{.https = true, .tls_up_to_1_1 = true});
     auto self_hosted = login_impl(args_for(old.url(), "https://saas.invalid"));

@@ -2,10 +2,8 @@
 
 #include <fmt/format.h>
 
-#include <algorithm>
-#include <cctype>
-
 #include "app/commands/auth/auth_log.h"
+#include "app/commands/auth/text_decoding.h"
 
 namespace vq::app::commands::auth {
 namespace {
@@ -46,9 +44,7 @@ CallSiteTexts texts_for(SignInCallSite site) {
 std::string tested_text(const TransportFailure& failure) {
     std::string text = failure.display;
     for (const std::string& cause : failure.causes) text += " | " + cause;
-    std::ranges::transform(text, text.begin(),
-                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
+    return ascii_lower(text);
 }
 
 bool contains(std::string_view text, std::string_view word) {

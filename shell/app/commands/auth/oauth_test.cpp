@@ -201,6 +201,20 @@ TEST(TokenExchange, ReadsTheAnswerByItsRules) {
     }
 }
 
+TEST(TokenExchange, AnAnswerThatStallsAfterItsStatusFailsOnItsBody) {
+    std::chrono::milliseconds quick(300);
+    testing::fakes::StallingServer success(200);
+    auto unread = exchange_code_for_token(success.url(), "code", "verifier", "key", quick);
+    ASSERT_FALSE(unread.has_value());
+    EXPECT_TRUE(unread.error().starts_with("Failed to parse token response: error reading response body"))
+        << unread.error();
+
+    testing::fakes::StallingServer failure(400);
+    auto status_only = exchange_code_for_token(failure.url(), "code", "verifier", "key", quick);
+    ASSERT_FALSE(status_only.has_value());
+    EXPECT_EQ(status_only.error(), "Token exchange failed: Unknown error");
+}
+
 TEST(TokenExchange, FailsWithoutSendingWhatCannotBeSent) {
     auto bad_key = exchange_code_for_token("http://127.0.0.1:9", "code", "verifier", "key\nX-Evil: 1");
     ASSERT_FALSE(bad_key.has_value());

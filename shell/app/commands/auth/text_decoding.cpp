@@ -9,13 +9,6 @@
 namespace vq::app::commands::auth {
 namespace {
 
-std::string lower_ascii(std::string_view text) {
-    std::string out(text);
-    std::ranges::transform(out, out.begin(),
-                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
-
 std::string_view trim_http_space(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
@@ -28,6 +21,13 @@ bool names_utf8(std::string_view charset) {
 
 }  // namespace
 
+std::string ascii_lower(std::string_view text) {
+    std::string out(text);
+    std::ranges::transform(out, out.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return out;
+}
+
 std::string utf8_lossy(std::string_view bytes) {
     std::unique_ptr<gchar, decltype(&g_free)> valid(
         g_utf8_make_valid(bytes.data(), static_cast<gssize>(bytes.size())), &g_free);
@@ -35,7 +35,7 @@ std::string utf8_lossy(std::string_view bytes) {
 }
 
 std::string decode_text(std::string_view bytes, std::string_view charset) {
-    std::string name = lower_ascii(charset);
+    std::string name = ascii_lower(charset);
     if (names_utf8(name)) return utf8_lossy(bytes);
     gsize written = 0;
     GError* error = nullptr;
@@ -58,11 +58,11 @@ std::string charset_of_content_type(std::string_view content_type) {
         std::string_view parameter = trim_http_space(content_type.substr(start + 1, end - start - 1));
         std::size_t equals = parameter.find('=');
         if (equals != std::string_view::npos &&
-            lower_ascii(trim_http_space(parameter.substr(0, equals))) == "charset") {
+            ascii_lower(trim_http_space(parameter.substr(0, equals))) == "charset") {
             std::string_view value = trim_http_space(parameter.substr(equals + 1));
             if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
                 value = value.substr(1, value.size() - 2);
-            return lower_ascii(value);
+            return ascii_lower(value);
         }
         start = end;
     }

@@ -12,6 +12,8 @@ namespace vq::app::commands::auth {
 // an empty or unknown name means UTF-8. Undecodable bytes become U+FFFD.
 [[nodiscard]] std::string decode_text(std::string_view bytes, std::string_view charset);
 
+[[nodiscard]] std::string ascii_lower(std::string_view text);
+
 // The charset parameter of a Content-Type value, lower-cased; empty when none is named.
 [[nodiscard]] std::string charset_of_content_type(std::string_view content_type);
 
