@@ -46,6 +46,17 @@ int bound_port(int fd) {
     return ntohs(bound.sin_port);
 }
 
+// Connections to it complete in the kernel whether or not anyone accepts them.
+int listening_loopback_socket() {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address = loopback_any_port();
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(fd, 16) != 0) {
+        throw std::runtime_error("could not listen on the loopback interface");
+    }
+    return fd;
+}
+
 }  // namespace
 
 FakeSelfHostedServer::FakeSelfHostedServer(SelfHostedOptions options)
@@ -63,28 +74,14 @@ void FakeSelfHostedServer::set_login_reply(CannedReply reply) {
     login_reply_ = std::move(reply);
 }
 
-SilentServer::SilentServer() {
-    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address = loopback_any_port();
-    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(fd_, 16) != 0) {
-        throw std::runtime_error("silent server could not listen");
-    }
-    port_ = bound_port(fd_);
-}
+SilentServer::SilentServer() : fd_(listening_loopback_socket()), port_(bound_port(fd_)) {}
 
 SilentServer::~SilentServer() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-StallingServer::StallingServer(int status) : status_(status) {
-    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address = loopback_any_port();
-    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(fd_, 16) != 0) {
-        throw std::runtime_error("stalling server could not listen");
-    }
-    port_ = bound_port(fd_);
+StallingServer::StallingServer(int status)
+    : fd_(listening_loopback_socket()), port_(bound_port(fd_)), status_(status) {
     thread_ = std::thread([this] { serve(); });
 }
 
