@@ -7,7 +7,7 @@ namespace {
 
 struct RefusedBody {
     std::string body;
-    std::string error_part;  // a piece the error text must hold
+    std::string error_part;  // text the error must contain
 };
 
 // Documents refused alike by both readers: not JSON, or not one JSON document.
