@@ -4,7 +4,7 @@
 
 namespace vq::app::commands::auth {
 
-enum class AuthLogLevel { error, warn, info, debug };
+enum class AuthLogLevel { Error, Warn, Info, Debug };
 
 // Sign-in lines go to the level-based log under the target "app_lib::commands::auth",
 // never to the shell log.

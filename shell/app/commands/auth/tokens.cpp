@@ -71,11 +71,11 @@ struct ClearTexts {
 std::optional<std::string> clear_credential(TokenStorage storage, const CredentialEntry& entry, ClearTexts texts) {
     auto removed = storage.credentials.delete_secret(entry);
     if (removed || removed.error().kind == Kind::not_found) return std::nullopt;
-    auth_log(AuthLogLevel::warn, std::string(texts.delete_failed) + removed.error().description +
+    auth_log(AuthLogLevel::Warn, std::string(texts.delete_failed) + removed.error().description +
                                      ". Attempting overwrite with empty token.");
     auto overwritten = storage.credentials.write_secret(entry, "");
     if (overwritten) return std::nullopt;
-    auth_log(AuthLogLevel::warn, std::string(texts.overwrite_failed) + overwritten.error().description);
+    auth_log(AuthLogLevel::Warn, std::string(texts.overwrite_failed) + overwritten.error().description);
     return overwritten.error().description;
 }
 
@@ -127,9 +127,9 @@ std::expected<CredentialEntry, std::string> auth_token_entry() {
     if (forced_failure("TARNWELL_PDF_TEST_FORCE_AUTH_KEYRING_FAIL")) {
         return std::unexpected(std::string("Forced keyring failure for tests"));
     }
-    auth_log(AuthLogLevel::debug, std::string("Creating keyring entry with service='") + kCredentialService +
+    auth_log(AuthLogLevel::Debug, std::string("Creating keyring entry with service='") + kCredentialService +
                                       "' username='auth-token'");
-    auth_log(AuthLogLevel::debug, "Keyring entry created successfully");
+    auth_log(AuthLogLevel::Debug, "Keyring entry created successfully");
     return CredentialEntry{kCredentialService, "auth-token"};
 }
 
@@ -143,44 +143,44 @@ std::expected<CredentialEntry, std::string> refresh_token_entry() {
 std::expected<void, std::string> save_auth_token(TokenStorage storage, const std::string& token) {
     std::string trimmed = trim_unicode_whitespace(token);
     if (trimmed.empty()) {
-        auth_log(AuthLogLevel::warn, "Attempted to save empty auth token");
+        auth_log(AuthLogLevel::Warn, "Attempted to save empty auth token");
         return std::unexpected(std::string("Token cannot be empty"));
     }
-    if (trimmed != token) auth_log(AuthLogLevel::debug, "Auth token had surrounding whitespace; storing trimmed token");
+    if (trimmed != token) auth_log(AuthLogLevel::Debug, "Auth token had surrounding whitespace; storing trimmed token");
 
     std::optional<CredentialEntry> entry;
     if (auto made = auth_token_entry(); !made) {
-        auth_log(AuthLogLevel::info, "Keyring entry unavailable for auth token: " + made.error() + kFallbackUsed);
+        auth_log(AuthLogLevel::Info, "Keyring entry unavailable for auth token: " + made.error() + kFallbackUsed);
     } else {
         entry = *made;
         if (auto written = storage.credentials.write_secret(*entry, trimmed); !written) {
-            auth_log(AuthLogLevel::info,
+            auth_log(AuthLogLevel::Info,
                      "Keyring set failed for auth token: " + written.error().description + kFallbackUsed);
         } else {
             auto read = storage.credentials.read_secret(*entry);
             if (read && *read == trimmed) {
                 drop_file_copy(storage, "auth_token");
-                auth_log(AuthLogLevel::info, "Auth token saved to keyring");
+                auth_log(AuthLogLevel::Info, "Auth token saved to keyring");
                 return {};
             }
-            auth_log(AuthLogLevel::info, std::string("Keyring did not persist auth token") + kFallbackUsed);
+            auth_log(AuthLogLevel::Info, std::string("Keyring did not persist auth token") + kFallbackUsed);
         }
     }
     if (auto written = write_file_copy(storage, "auth_token", trimmed); !written) return written;
     if (auto removed = remove_shadowing_credential(storage, entry); !removed) return removed;
-    auth_log(AuthLogLevel::info, "Auth token saved to tokens store (fallback)");
+    auth_log(AuthLogLevel::Info, "Auth token saved to tokens store (fallback)");
     return {};
 }
 
 std::expected<std::optional<std::string>, std::string> get_auth_token(TokenStorage storage) {
     if (auto entry = auth_token_entry(); !entry) {
-        auth_log(AuthLogLevel::warn, "Keyring entry unavailable for auth token: " + entry.error() + kTryingStoreFile);
+        auth_log(AuthLogLevel::Warn, "Keyring entry unavailable for auth token: " + entry.error() + kTryingStoreFile);
     } else if (auto read = storage.credentials.read_secret(*entry); read) {
         return std::optional<std::string>{*read};
     } else if (read.error().kind == Kind::not_found) {
-        auth_log(AuthLogLevel::debug, "No auth token in keyring, trying tokens store");
+        auth_log(AuthLogLevel::Debug, "No auth token in keyring, trying tokens store");
     } else {
-        auth_log(AuthLogLevel::warn,
+        auth_log(AuthLogLevel::Warn,
                  "Keyring error reading auth token: " + read.error().description + kTryingStoreFile);
     }
     return read_file_copy(storage, "auth_token");
@@ -189,7 +189,7 @@ std::expected<std::optional<std::string>, std::string> get_auth_token(TokenStora
 std::expected<void, std::string> clear_auth_token(TokenStorage storage) {
     std::optional<std::string> survived;
     if (auto entry = auth_token_entry(); !entry) {
-        auth_log(AuthLogLevel::warn,
+        auth_log(AuthLogLevel::Warn,
                  "Keyring entry unavailable while clearing auth token: " + entry.error() + kStoreFileOnly);
     } else {
         survived = clear_credential(storage, *entry,
@@ -209,45 +209,45 @@ bool store_refresh_token_verified(vq::platform::CredentialStore& credentials, co
 }
 
 std::expected<void, std::string> save_refresh_token(TokenStorage storage, const std::string& token) {
-    auth_log(AuthLogLevel::info, "Saving refresh token - trying keyring first");
+    auth_log(AuthLogLevel::Info, "Saving refresh token - trying keyring first");
     if (store_refresh_token_verified(storage.credentials, token)) {
         drop_file_copy(storage, "refresh_token");
-        auth_log(AuthLogLevel::info, "Refresh token saved to keyring");
+        auth_log(AuthLogLevel::Info, "Refresh token saved to keyring");
         return {};
     }
-    auth_log(AuthLogLevel::info, std::string("Keyring did not persist refresh token") + kFallbackUsed);
+    auth_log(AuthLogLevel::Info, std::string("Keyring did not persist refresh token") + kFallbackUsed);
     if (auto written = write_file_copy(storage, "refresh_token", token); !written) return written;
     std::optional<CredentialEntry> entry;
     if (auto made = refresh_token_entry()) entry = *made;
     if (auto removed = remove_shadowing_credential(storage, entry); !removed) return removed;
-    auth_log(AuthLogLevel::info, "Refresh token saved to tokens store (fallback)");
+    auth_log(AuthLogLevel::Info, "Refresh token saved to tokens store (fallback)");
     return {};
 }
 
 std::expected<std::optional<std::string>, std::string> get_refresh_token(TokenStorage storage) {
     if (auto entry = refresh_token_entry(); !entry) {
-        auth_log(AuthLogLevel::warn,
+        auth_log(AuthLogLevel::Warn,
                  "Keyring entry unavailable for refresh token: " + entry.error() + kTryingStoreFile);
     } else if (auto read = storage.credentials.read_secret(*entry); read) {
-        auth_log(AuthLogLevel::info, "Refresh token retrieved from keyring");
+        auth_log(AuthLogLevel::Info, "Refresh token retrieved from keyring");
         return std::optional<std::string>{*read};
     } else if (read.error().kind == Kind::not_found) {
-        auth_log(AuthLogLevel::debug, "No refresh token in keyring, trying tokens store");
+        auth_log(AuthLogLevel::Debug, "No refresh token in keyring, trying tokens store");
     } else {
-        auth_log(AuthLogLevel::warn,
+        auth_log(AuthLogLevel::Warn,
                  "Keyring error reading refresh token: " + read.error().description + kTryingStoreFile);
     }
     auto stored = read_file_copy(storage, "refresh_token");
     if (!stored) return stored;
-    auth_log(AuthLogLevel::info, *stored ? "Refresh token retrieved from tokens store" : "No refresh token found");
+    auth_log(AuthLogLevel::Info, *stored ? "Refresh token retrieved from tokens store" : "No refresh token found");
     return stored;
 }
 
 std::expected<void, std::string> clear_refresh_token(TokenStorage storage) {
-    auth_log(AuthLogLevel::info, "Clearing refresh token from all storage");
+    auth_log(AuthLogLevel::Info, "Clearing refresh token from all storage");
     std::optional<std::string> survived;
     if (auto entry = refresh_token_entry(); !entry) {
-        auth_log(AuthLogLevel::warn,
+        auth_log(AuthLogLevel::Warn,
                  "Keyring entry unavailable while clearing refresh token: " + entry.error() + kStoreFileOnly);
     } else {
         survived = clear_credential(
@@ -256,7 +256,7 @@ std::expected<void, std::string> clear_refresh_token(TokenStorage storage) {
     }
     if (auto cleared = clear_file_copy(storage, "refresh_token"); !cleared) return cleared;
     if (survived) return std::unexpected("Failed to remove refresh token from keyring: " + *survived);
-    auth_log(AuthLogLevel::info, "Refresh token cleared");
+    auth_log(AuthLogLevel::Info, "Refresh token cleared");
     return {};
 }
 

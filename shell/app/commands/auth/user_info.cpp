@@ -77,7 +77,7 @@ std::expected<void, std::string> save_user_info(vq::fw::StoreRegistry& stores, c
 }
 
 std::expected<std::optional<UserInfo>, std::string> get_user_info(vq::fw::StoreRegistry& stores) {
-    auth_log(AuthLogLevel::debug, "Retrieving user info");
+    auth_log(AuthLogLevel::Debug, "Retrieving user info");
     auto store = stores.open(kStoreFile);
     if (!store) return std::unexpected("Failed to access store: " + store.error());
     auto value = (*store)->get(kKey);

@@ -1,25 +1,14 @@
 #include "app/commands/connection/connection_log.h"
 
-#include <cstdio>
-#include <string>
+#include "framework/plugins/log/log.h"
 
 namespace vq::app::commands::connection {
 namespace {
-
-void write_line(std::string_view level, std::string_view message) {
-    std::string line =
-        "[" + std::string(level) + " app_lib::commands::connection] " + std::string(message) + "\n";
-    std::fwrite(line.data(), 1, line.size(), stderr);
+constexpr std::string_view kTarget = "app_lib::commands::connection";
 }
 
-}  // namespace
+void log_connection_info(std::string_view message) { vq::fw::log::info(kTarget, message); }
 
-void log_connection_info(std::string_view message) {
-    write_line("INFO", message);
-}
-
-void log_connection_warn(std::string_view message) {
-    write_line("WARN", message);
-}
+void log_connection_warn(std::string_view message) { vq::fw::log::warn(kTarget, message); }
 
 }  // namespace vq::app::commands::connection
