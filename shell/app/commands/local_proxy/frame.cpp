@@ -125,8 +125,8 @@ void append_length(std::vector<std::uint8_t>& out, std::uint32_t length) {
 }
 
 std::uint32_t read_length(std::span<const std::uint8_t> frame) {
-    return (std::uint32_t{frame[0]} << 24) | (std::uint32_t{frame[1]} << 16) | (std::uint32_t{frame[2]} << 8) |
-           std::uint32_t{frame[3]};
+    return (std::uint32_t{frame[0]} << 24) | (std::uint32_t{frame[1]} << 16) |
+           (std::uint32_t{frame[2]} << 8) | std::uint32_t{frame[3]};
 }
 
 struct SplitFrame {

@@ -9,11 +9,14 @@
 namespace vq::app::commands::local_proxy {
 namespace {
 
-std::vector<std::uint8_t> bytes(std::string_view text) { return {text.begin(), text.end()}; }
+std::vector<std::uint8_t> bytes(std::string_view text) {
+    return {text.begin(), text.end()};
+}
 
 std::vector<std::uint8_t> frame_of(std::string_view head, std::string_view body) {
     auto size = static_cast<std::uint32_t>(head.size());
-    std::vector<std::uint8_t> frame{static_cast<std::uint8_t>(size >> 24), static_cast<std::uint8_t>(size >> 16),
+    std::vector<std::uint8_t> frame{static_cast<std::uint8_t>(size >> 24),
+                                    static_cast<std::uint8_t>(size >> 16),
                                     static_cast<std::uint8_t>(size >> 8), static_cast<std::uint8_t>(size)};
     frame.insert(frame.end(), head.begin(), head.end());
     frame.insert(frame.end(), body.begin(), body.end());
@@ -36,36 +39,67 @@ TEST(ProxyFrame, DecodesRequestFramesByTheReadingRules) {
     const std::vector<DecodeCase> cases = {
         {"empty", {}, {}, "", "proxy_local_pdf_request: frame too short"},
         {"three bytes", {0, 0, 0}, {}, "", "proxy_local_pdf_request: frame too short"},
-        {"length 16 needs 20 bytes", {0, 0, 0, 0x10, '{', '}', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '},
-         {}, "", "proxy_local_pdf_request: frame truncated"},
-        {"largest length on a short frame", {0xff, 0xff, 0xff, 0xff, '{'}, {}, "",
+        {"length 16 needs 20 bytes",
+         {0, 0, 0, 0x10, '{', '}', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '},
+         {},
+         "",
+         "proxy_local_pdf_request: frame truncated"},
+        {"largest length on a short frame",
+         {0xff, 0xff, 0xff, 0xff, '{'},
+         {},
+         "",
          "proxy_local_pdf_request: frame truncated"},
         {"exactly four plus N has an empty body", frame_of(head, ""), kGetRoot, ""},
         {"body follows the head", frame_of(head, "%PDF-1.7"), kGetRoot, "%PDF-1.7"},
-        {"extra member ignored", frame_of(R"({"extra":[1],"headers":[],"url":"http://127.0.0.1/","method":"GET"})", ""),
-         kGetRoot, ""},
+        {"extra member ignored",
+         frame_of(R"({"extra":[1],"headers":[],"url":"http://127.0.0.1/","method":"GET"})", ""), kGetRoot,
+         ""},
         {"headers kept in order, a name twice",
          frame_of(R"({"method":"post","url":"u","headers":[["B","1"],["a","2"],["B","3"]]})", "x"),
          ProxyRequestMeta{"post", "u", {{"B", "1"}, {"a", "2"}, {"B", "3"}}}, "x"},
         {"trailing line feed", frame_of(head + "\n \t\r\n", ""), kGetRoot, ""},
         {"array form", frame_of(R"(["GET","http://127.0.0.1/",[]])", "b"), kGetRoot, "b"},
-        {"missing headers", frame_of(R"({"method":"GET","url":"http://127.0.0.1/"})", ""), {}, "",
+        {"missing headers",
+         frame_of(R"({"method":"GET","url":"http://127.0.0.1/"})", ""),
+         {},
+         "",
          "missing field `headers`"},
         {"second JSON value", frame_of(head + " {}", ""), {}, "", "parse error", true},
-        {"duplicate member", frame_of(R"({"method":"GET","url":"a","url":"b","headers":[]})", ""), {}, "",
+        {"duplicate member",
+         frame_of(R"({"method":"GET","url":"a","url":"b","headers":[]})", ""),
+         {},
+         "",
          "duplicate field `url`"},
-        {"array of two", frame_of(R"(["GET","http://127.0.0.1/"])", ""), {}, "",
+        {"array of two",
+         frame_of(R"(["GET","http://127.0.0.1/"])", ""),
+         {},
+         "",
          "invalid length 2, expected struct ProxyRequestMeta with 3 elements"},
-        {"array of four", frame_of(R"(["GET","u",[],1])", ""), {}, "",
+        {"array of four",
+         frame_of(R"(["GET","u",[],1])", ""),
+         {},
+         "",
          "invalid length 4, expected struct ProxyRequestMeta with 3 elements"},
-        {"head of the wrong type", frame_of(R"("GET")", ""), {}, "",
+        {"head of the wrong type",
+         frame_of(R"("GET")", ""),
+         {},
+         "",
          R"(invalid type: string "GET", expected struct ProxyRequestMeta)"},
-        {"method not a string", frame_of(R"({"method":1,"url":"u","headers":[]})", ""), {}, "",
+        {"method not a string",
+         frame_of(R"({"method":1,"url":"u","headers":[]})", ""),
+         {},
+         "",
          "invalid type: integer `1`, expected a string"},
-        {"header pair of three", frame_of(R"({"method":"GET","url":"u","headers":[["a","b","c"]]})", ""), {}, "",
+        {"header pair of three",
+         frame_of(R"({"method":"GET","url":"u","headers":[["a","b","c"]]})", ""),
+         {},
+         "",
          "invalid length 3, expected a tuple of size 2"},
-        {"header value not a string", frame_of(R"({"method":"GET","url":"u","headers":[["a",null]]})", ""), {},
-         "", "invalid type: null, expected a string"},
+        {"header value not a string",
+         frame_of(R"({"method":"GET","url":"u","headers":[["a",null]]})", ""),
+         {},
+         "",
+         "invalid type: null, expected a string"},
         {"not JSON", frame_of("GET /", ""), {}, "", "parse error", true},
     };
     for (const auto& test : cases) {
@@ -110,8 +144,16 @@ TEST(ProxyFrame, RequestFrameRoundTrips) {
 
 TEST(ProxyFrame, ReasonPhraseIsTheRegisteredOneOrEmpty) {
     const std::vector<std::pair<std::uint16_t, std::string_view>> cases = {
-        {200, "OK"}, {204, "No Content"}, {302, "Found"}, {404, "Not Found"}, {413, "Content Too Large"},
-        {511, "Network Authentication Required"}, {299, ""}, {418, ""}, {0, ""}, {999, ""},
+        {200, "OK"},
+        {204, "No Content"},
+        {302, "Found"},
+        {404, "Not Found"},
+        {413, "Content Too Large"},
+        {511, "Network Authentication Required"},
+        {299, ""},
+        {418, ""},
+        {0, ""},
+        {999, ""},
     };
     for (const auto& [status, phrase] : cases) EXPECT_EQ(registered_reason_phrase(status), phrase) << status;
 }

@@ -1,6 +1,8 @@
 #include "app/commands/local_proxy/loopback_host.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 
 #include "app/commands/local_proxy/field_rules.h"
 
@@ -12,9 +14,9 @@ TEST(LoopbackHost, AcceptsLocalhost127BlockAndIpv6LoopbackOnly) {
         {"http://127.0.0.1:8080/api", true},
         {"http://127.0.0.2/", true},
         {"https://127.255.255.254/", true},
-        {"http://127.1/", true},        // short form of 127.0.0.1
-        {"http://2130706433/", true},   // numeric form of 127.0.0.1
-        {"http://0x7f.0.0.9/", true},   // hexadecimal first octet
+        {"http://127.1/", true},       // short form of 127.0.0.1
+        {"http://2130706433/", true},  // numeric form of 127.0.0.1
+        {"http://0x7f.0.0.9/", true},  // hexadecimal first octet
         {"http://localhost/", true},
         {"http://LOCALHOST:1/", true},
         {"http://LocalHost/", true},
@@ -40,13 +42,42 @@ TEST(LoopbackHost, AcceptsLocalhost127BlockAndIpv6LoopbackOnly) {
     }
 }
 
+TEST(LoopbackHost, SocketAddressGuard) {
+    const std::vector<std::pair<std::string, bool>> ipv4 = {{"127.0.0.1", true},
+                                                            {"127.255.0.9", true},
+                                                            {"126.0.0.1", false},
+                                                            {"192.168.1.10", false},
+                                                            {"0.0.0.0", false}};
+    for (const auto& [text, expected] : ipv4) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        ASSERT_EQ(inet_pton(AF_INET, text.c_str(), &address.sin_addr), 1);
+        EXPECT_EQ(is_loopback_address(reinterpret_cast<const sockaddr*>(&address)), expected) << text;
+    }
+    const std::vector<std::pair<std::string, bool>> ipv6 = {{"::1", true},
+                                                            {"::ffff:127.0.0.2", true},
+                                                            {"::", false},
+                                                            {"::ffff:10.0.0.1", false},
+                                                            {"fe80::1", false}};
+    for (const auto& [text, expected] : ipv6) {
+        sockaddr_in6 address{};
+        address.sin6_family = AF_INET6;
+        ASSERT_EQ(inet_pton(AF_INET6, text.c_str(), &address.sin6_addr), 1);
+        EXPECT_EQ(is_loopback_address(reinterpret_cast<const sockaddr*>(&address)), expected) << text;
+    }
+    sockaddr unix_address{};
+    unix_address.sa_family = AF_UNIX;
+    EXPECT_FALSE(is_loopback_address(&unix_address));
+}
+
 TEST(LoopbackHost, UrlParserErrors) {
     for (const char* relative : {"/api/v1/x", "127.0.0.1/x", ""}) {
         auto url = ParsedUrl::parse(relative);
         ASSERT_FALSE(url.has_value()) << relative;
         EXPECT_EQ(url.error(), "relative URL without a base") << relative;
     }
-    for (const auto& broken : std::vector<std::string>{"http://127.0.0.1:99999/", std::string("http://127.0.0.1\0.x/", 20)}) {
+    for (const auto& broken :
+         std::vector<std::string>{"http://127.0.0.1:99999/", std::string("http://127.0.0.1\0.x/", 20)}) {
         auto url = ParsedUrl::parse(broken);
         ASSERT_FALSE(url.has_value()) << broken;
         EXPECT_FALSE(url.error().empty());
@@ -54,12 +85,15 @@ TEST(LoopbackHost, UrlParserErrors) {
 }
 
 TEST(FieldRules, TokensAndHeaderValues) {
-    for (const char* token : {"GET", "get", "M-SEARCH", "x!#$%&'*+.^_`|~9"}) EXPECT_TRUE(is_http_token(token)) << token;
-    for (const char* bad : {"", "GE T", "a:b", "x\r", "(x)", "caf\xc3\xa9"}) EXPECT_FALSE(is_http_token(bad)) << bad;
+    for (const char* token : {"GET", "get", "M-SEARCH", "x!#$%&'*+.^_`|~9"})
+        EXPECT_TRUE(is_http_token(token)) << token;
+    for (const char* bad : {"", "GE T", "a:b", "x\r", "(x)", "caf\xc3\xa9"})
+        EXPECT_FALSE(is_http_token(bad)) << bad;
 
     EXPECT_TRUE(is_sendable_header_value("a\tb ~ caf\xc3\xa9"));
     EXPECT_TRUE(is_sendable_header_value(""));
-    for (const auto& bad : std::vector<std::string>{"a\nb", "a\rb", std::string("a\0b", 3), "a\x7f", "\x1f"}) {
+    for (const auto& bad :
+         std::vector<std::string>{"a\nb", "a\rb", std::string("a\0b", 3), "a\x7f", "\x1f"}) {
         EXPECT_FALSE(is_sendable_header_value(bad));
     }
     EXPECT_TRUE(is_relayable_header_value(R"(attachment; filename="a=b;c.pdf")"));

@@ -34,12 +34,15 @@ std::expected<ParsedUrl, std::string> ParsedUrl::parse(std::string_view text) {
     ParsedUrl url(curl_url());
     if (!url.handle_) return std::unexpected(std::string(curl_url_strerror(CURLUE_OUT_OF_MEMORY)));
     // Any scheme parses; which ones are relayed is the caller's decision.
-    auto code = curl_url_set(url.handle(), CURLUPART_URL, std::string(text).c_str(), CURLU_NON_SUPPORT_SCHEME);
+    auto code =
+        curl_url_set(url.handle(), CURLUPART_URL, std::string(text).c_str(), CURLU_NON_SUPPORT_SCHEME);
     if (code != CURLUE_OK) return std::unexpected(std::string(curl_url_strerror(code)));
     return url;
 }
 
-std::string ParsedUrl::scheme() const { return get_part(handle(), CURLUPART_SCHEME).value_or(""); }
+std::string ParsedUrl::scheme() const {
+    return get_part(handle(), CURLUPART_SCHEME).value_or("");
+}
 
 std::optional<std::string> ParsedUrl::host() const {
     auto host = get_part(handle(), CURLUPART_HOST);

@@ -13,7 +13,7 @@ namespace vq::app::commands::local_proxy {
 // An absolute URL as libcurl parses it. The same handle is later given to the transfer, so the
 // host that is checked is the host that is connected to.
 class ParsedUrl {
-public:
+  public:
     // Fails with "relative URL without a base" when the text has no scheme, otherwise with
     // libcurl's text for the fault it found.
     [[nodiscard]] static std::expected<ParsedUrl, std::string> parse(std::string_view text);
@@ -25,7 +25,7 @@ public:
     [[nodiscard]] std::optional<std::string> host() const;
     [[nodiscard]] CURLU* handle() const { return handle_.get(); }
 
-private:
+  private:
     struct Release {
         void operator()(CURLU* handle) const { curl_url_cleanup(handle); }
     };

@@ -27,7 +27,8 @@ std::vector<HeaderPair> sendable_headers(const std::vector<HeaderPair>& headers)
 }
 
 std::vector<HeaderPair> relayable_headers(std::vector<HeaderPair> headers) {
-    std::erase_if(headers, [](const HeaderPair& header) { return !is_relayable_header_value(header.second); });
+    std::erase_if(headers,
+                  [](const HeaderPair& header) { return !is_relayable_header_value(header.second); });
     return headers;
 }
 

@@ -11,7 +11,8 @@ namespace vq::app::commands::local_proxy {
 
 // The dispatcher's answer when the command is called with a JSON arguments object.
 inline constexpr std::string_view kExpectedRawBody = "proxy_local_pdf_request: expected a raw body";
-inline constexpr std::string_view kRefusingNonLoopback = "proxy_local_pdf_request: refusing non-loopback url: ";
+inline constexpr std::string_view kRefusingNonLoopback =
+    "proxy_local_pdf_request: refusing non-loopback url: ";
 inline constexpr std::string_view kInvalidMethod = "invalid HTTP method";
 
 // Performs the request of one request frame against a loopback http or https server and answers

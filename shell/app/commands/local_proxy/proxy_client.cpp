@@ -1,11 +1,11 @@
 #include "app/commands/local_proxy/proxy_client.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 
 #include <algorithm>
 #include <cctype>
+
+#include "app/commands/local_proxy/loopback_host.h"
 
 namespace vq::app::commands::local_proxy {
 namespace {
@@ -18,18 +18,6 @@ struct ListRelease {
 };
 using EasyHandle = std::unique_ptr<CURL, EasyRelease>;
 using HeaderList = std::unique_ptr<curl_slist, ListRelease>;
-
-bool is_loopback_address(const sockaddr* address) {
-    if (address->sa_family == AF_INET) {
-        auto ipv4 = reinterpret_cast<const sockaddr_in*>(address)->sin_addr.s_addr;
-        return (ntohl(ipv4) >> 24) == 127;
-    }
-    if (address->sa_family == AF_INET6) {
-        const auto& ipv6 = reinterpret_cast<const sockaddr_in6*>(address)->sin6_addr;
-        return IN6_IS_ADDR_LOOPBACK(&ipv6) || (IN6_IS_ADDR_V4MAPPED(&ipv6) && ipv6.s6_addr[12] == 127);
-    }
-    return false;
-}
 
 // The last line of defence: a name that resolves elsewhere gets no socket at all.
 curl_socket_t open_loopback_socket(void*, curlsocktype, curl_sockaddr* target) {
@@ -50,8 +38,9 @@ bool is_blank(std::string_view value) {
 
 bool has_header(const std::vector<HeaderPair>& headers, std::string_view wanted) {
     return std::ranges::any_of(headers, [wanted](const HeaderPair& header) {
-        return std::ranges::equal(header.first, wanted,
-                                  [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+        return std::ranges::equal(header.first, wanted, [](char a, char b) {
+            return std::tolower(static_cast<unsigned char>(a)) == b;
+        });
     });
 }
 
@@ -128,7 +117,8 @@ std::expected<std::unique_ptr<LocalProxyClient>, std::string> LocalProxyClient::
     client->share_ = curl_share_init();
     if (client->share_ == nullptr) return std::unexpected(std::string(curl_share_strerror(CURLSHE_NOMEM)));
     CURLSHcode code = curl_share_setopt(client->share_, CURLSHOPT_LOCKFUNC, &LocalProxyClient::lock);
-    if (code == CURLSHE_OK) code = curl_share_setopt(client->share_, CURLSHOPT_UNLOCKFUNC, &LocalProxyClient::unlock);
+    if (code == CURLSHE_OK)
+        code = curl_share_setopt(client->share_, CURLSHOPT_UNLOCKFUNC, &LocalProxyClient::unlock);
     if (code == CURLSHE_OK) code = curl_share_setopt(client->share_, CURLSHOPT_USERDATA, client.get());
     if (code == CURLSHE_OK) code = curl_share_setopt(client->share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
     if (code == CURLSHE_OK) code = curl_share_setopt(client->share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);

@@ -33,7 +33,7 @@ struct ReceivedResponse {
 // ignored and a socket is opened only towards a loopback address, so whatever a name resolves
 // to, a request cannot leave the machine.
 class LocalProxyClient {
-public:
+  public:
     [[nodiscard]] static std::expected<std::unique_ptr<LocalProxyClient>, std::string> create();
     ~LocalProxyClient();
     LocalProxyClient(const LocalProxyClient&) = delete;
@@ -43,7 +43,7 @@ public:
     [[nodiscard]] std::expected<ReceivedResponse, std::string> send(const ParsedUrl& url,
                                                                     const OutgoingRequest& request) const;
 
-private:
+  private:
     LocalProxyClient() = default;
     static void lock(CURL*, curl_lock_data data, curl_lock_access, void* self);
     static void unlock(CURL*, curl_lock_data data, void* self);

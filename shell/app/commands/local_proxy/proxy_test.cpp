@@ -26,7 +26,8 @@ struct RecordedRequest {
     [[nodiscard]] std::vector<std::string> values_of(std::string_view name) const {
         std::vector<std::string> values;
         for (const auto& [key, value] : headers) {
-            if (std::ranges::equal(key, name, [](char a, char b) { return std::tolower(a) == std::tolower(b); })) {
+            if (std::ranges::equal(key, name,
+                                   [](char a, char b) { return std::tolower(a) == std::tolower(b); })) {
                 values.push_back(value);
             }
         }
@@ -36,7 +37,7 @@ struct RecordedRequest {
 
 // A cpp-httplib server on one loopback address that records what reaches it and answers by path.
 class LoopbackServer {
-public:
+  public:
     explicit LoopbackServer(std::string host) : host_(std::move(host)) {
         auto handler = [this](const httplib::Request& request, httplib::Response& response) {
             record(request);
@@ -76,7 +77,7 @@ public:
         return requests_;
     }
 
-private:
+  private:
     void record(const httplib::Request& request) {
         RecordedRequest seen{request.method, request.path, {}, request.body};
         for (const auto& [name, value] : request.headers) seen.headers.emplace_back(name, value);
@@ -116,7 +117,7 @@ private:
 // request line and empty header values, which cpp-httplib refuses or drops before a handler sees
 // them.
 class RawOneShotServer {
-public:
+  public:
     RawOneShotServer() {
         listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in address{};
@@ -124,7 +125,8 @@ public:
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof address;
         if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-            listen(listener_, 1) != 0 || getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            listen(listener_, 1) != 0 ||
+            getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
             return;
         }
         port_ = ntohs(address.sin_port);
@@ -149,7 +151,7 @@ public:
         return head_;
     }
 
-private:
+  private:
     void serve_one() {
         int connection = accept(listener_, nullptr, nullptr);
         if (connection < 0) return;
@@ -170,7 +172,9 @@ private:
     std::string head_;
 };
 
-std::vector<std::uint8_t> bytes(std::string_view text) { return {text.begin(), text.end()}; }
+std::vector<std::uint8_t> bytes(std::string_view text) {
+    return {text.begin(), text.end()};
+}
 
 std::expected<ResponseFrame, std::string> call(const ProxyRequestMeta& meta, std::string_view body = "") {
     auto answer = proxy_local_pdf_request(encode_request_frame(meta, bytes(body)));
@@ -227,9 +231,10 @@ TEST(LocalProxy, RefusesOtherHostsAndSchemesBeforeConnecting) {
     LoopbackServer server("127.0.0.1");
     ASSERT_TRUE(server.running());
     const auto port = std::to_string(server.port());
-    for (const auto& url : std::vector<std::string>{"http://192.168.1.10:" + port + "/echo", "http://localhost.:" + port + "/echo",
-                                  "gopher://127.0.0.1:" + port + "/echo", "ftp://127.0.0.1:" + port + "/",
-                                  "file:///etc/hostname"}) {
+    for (const auto& url : std::vector<std::string>{
+             "http://192.168.1.10:" + port + "/echo", "http://localhost.:" + port + "/echo",
+             "gopher://127.0.0.1:" + port + "/echo", "ftp://127.0.0.1:" + port + "/",
+             "file:///etc/hostname"}) {
         SCOPED_TRACE(url);
         auto parsed = ParsedUrl::parse(url);
         ASSERT_TRUE(parsed.has_value());
@@ -250,7 +255,8 @@ TEST(LocalProxy, FailsWithTheStepsErrorTexts) {
         {{"GE T", "/echo", {}}, "relative URL without a base"},
         {{"GE T", server.url("/echo"), {}}, "invalid HTTP method"},
         {{"", server.url("/echo"), {}}, "invalid HTTP method"},
-        {{"GE T", "http://192.168.1.10/", {}}, "proxy_local_pdf_request: refusing non-loopback url: http://192.168.1.10/"},
+        {{"GE T", "http://192.168.1.10/", {}},
+         "proxy_local_pdf_request: refusing non-loopback url: http://192.168.1.10/"},
     };
     for (const auto& [meta, error] : cases) {
         auto response = call(meta);
@@ -350,6 +356,12 @@ TEST(LocalProxy, EmptyBodyIsSentWithoutOne) {
     EXPECT_EQ(server.requests()[0].method, "DELETE");
     EXPECT_TRUE(server.requests()[0].body.empty());
     EXPECT_TRUE(response->body.empty());
+
+    auto head = call({"HEAD", server.url("/echo"), {}});
+    ASSERT_TRUE(head.has_value()) << head.error();
+    EXPECT_EQ(head->meta.status, 200);
+    EXPECT_TRUE(head->body.empty());
+    EXPECT_EQ(server.requests().back().method, "HEAD");
 }
 
 TEST(LocalProxy, ResponseHeadFollowsTheHeaderRuleAndRegisteredPhrases) {
