@@ -42,32 +42,34 @@ TEST(LoopbackHost, AcceptsLocalhost127BlockAndIpv6LoopbackOnly) {
     }
 }
 
+// An IPv4 or IPv6 address text as the socket address a resolver would hand over.
+sockaddr_storage socket_address(const std::string& text) {
+    sockaddr_storage storage{};
+    auto* ipv4 = reinterpret_cast<sockaddr_in*>(&storage);
+    auto* ipv6 = reinterpret_cast<sockaddr_in6*>(&storage);
+    if (inet_pton(AF_INET, text.c_str(), &ipv4->sin_addr) == 1) {
+        ipv4->sin_family = AF_INET;
+    } else if (inet_pton(AF_INET6, text.c_str(), &ipv6->sin6_addr) == 1) {
+        ipv6->sin6_family = AF_INET6;
+    } else {
+        storage.ss_family = AF_UNIX;
+    }
+    return storage;
+}
+
 TEST(LoopbackHost, SocketAddressGuard) {
-    const std::vector<std::pair<std::string, bool>> ipv4 = {{"127.0.0.1", true},
-                                                            {"127.255.0.9", true},
-                                                            {"126.0.0.1", false},
-                                                            {"192.168.1.10", false},
-                                                            {"0.0.0.0", false}};
-    for (const auto& [text, expected] : ipv4) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        ASSERT_EQ(inet_pton(AF_INET, text.c_str(), &address.sin_addr), 1);
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"127.0.0.1", true},        {"127.255.0.9", true},
+        {"126.0.0.1", false},       {"192.168.1.10", false},
+        {"0.0.0.0", false},         {"::1", true},
+        {"::ffff:127.0.0.2", true}, {"::", false},
+        {"::ffff:10.0.0.1", false}, {"fe80::1", false},
+        {"not an address", false},  // a family other than IP
+    };
+    for (const auto& [text, expected] : cases) {
+        auto address = socket_address(text);
         EXPECT_EQ(is_loopback_address(reinterpret_cast<const sockaddr*>(&address)), expected) << text;
     }
-    const std::vector<std::pair<std::string, bool>> ipv6 = {{"::1", true},
-                                                            {"::ffff:127.0.0.2", true},
-                                                            {"::", false},
-                                                            {"::ffff:10.0.0.1", false},
-                                                            {"fe80::1", false}};
-    for (const auto& [text, expected] : ipv6) {
-        sockaddr_in6 address{};
-        address.sin6_family = AF_INET6;
-        ASSERT_EQ(inet_pton(AF_INET6, text.c_str(), &address.sin6_addr), 1);
-        EXPECT_EQ(is_loopback_address(reinterpret_cast<const sockaddr*>(&address)), expected) << text;
-    }
-    sockaddr unix_address{};
-    unix_address.sa_family = AF_UNIX;
-    EXPECT_FALSE(is_loopback_address(&unix_address));
 }
 
 TEST(LoopbackHost, UrlParserErrors) {
