@@ -12,12 +12,14 @@ bool WebViewDriver::wait_loaded(const std::string& label) {
     return app_.run_until(
         [&] {
             WebKitWebView* view = window->web_view();
-            return view != nullptr && !webkit_web_view_is_loading(view) && webkit_web_view_get_uri(view) != nullptr;
+            return view != nullptr && !webkit_web_view_is_loading(view) &&
+                   webkit_web_view_get_uri(view) != nullptr;
         },
         kLimit);
 }
 
-std::expected<nlohmann::json, std::string> WebViewDriver::run(const std::string& label, const std::string& body) {
+std::expected<nlohmann::json, std::string> WebViewDriver::run(const std::string& label,
+                                                              const std::string& body) {
     auto window = app_.handle().window(label);
     if (!window || window->web_view() == nullptr) return std::unexpected("no window " + label);
     struct Outcome {
@@ -29,7 +31,8 @@ std::expected<nlohmann::json, std::string> WebViewDriver::run(const std::string&
         [](GObject* source, GAsyncResult* result, gpointer data) {
             auto* out = static_cast<Outcome*>(data);
             GError* error = nullptr;
-            JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
+            JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source),
+                                                                                    result, &error);
             if (value == nullptr) {
                 out->value = std::unexpected(std::string(error ? error->message : "failed"));
                 if (error) g_error_free(error);

@@ -2,9 +2,8 @@
 
 #include <chrono>
 #include <expected>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "framework/app/app.h"
 
@@ -14,7 +13,7 @@ namespace vq::testing {
 
 // Drives a real application under a display: waits for pages and runs scripts in them.
 class WebViewDriver {
-public:
+  public:
     explicit WebViewDriver(vq::fw::App& app) : app_(app) {}
 
     // Waits until the window's page has loaded; false when it does not within the limit.
@@ -29,7 +28,7 @@ public:
 
     static constexpr std::chrono::seconds kLimit{20};
 
-private:
+  private:
     vq::fw::App& app_;
 };
 

@@ -15,7 +15,7 @@ namespace vq::fw {
 namespace {
 
 class BridgeTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         assets_ = std::make_unique<vq::testing::AssetTableBuilder>();
         assets_->add_page("/index.html", "index.html");
@@ -24,7 +24,8 @@ protected:
         context.package.version = "1.2.3";
         context.assets = assets_->table();
         for (const char* command : {"listen", "unlisten", "emit", "emit_to"}) {
-            context.authority.grant(std::string("plugin:event|") + command, Grant{{"main", "main-*"}, nullptr});
+            context.authority.grant(std::string("plugin:event|") + command,
+                                    Grant{{"main", "main-*"}, nullptr});
         }
         context.authority.grant("plugin:app|name", Grant{{"main", "main-*"}, nullptr});
 
@@ -87,8 +88,11 @@ TEST_F(BridgeTest, JsonCommandsRoundTripAndFailuresRejectWithTheirText) {
         nlohmann::json expected;
     };
     const Case cases[] = {
-        {"echo", R"({ text: 'Grüße ✅', n: 42, list: [1, null, true], nested: { a: 'b' } })",
-         {{"ok", true}, {"value", {{"text", "Grüße ✅"}, {"n", 42}, {"list", {1, nullptr, true}}, {"nested", {{"a", "b"}}}}}}},
+        {"echo",
+         R"({ text: 'Grüße ✅', n: 42, list: [1, null, true], nested: { a: 'b' } })",
+         {{"ok", true},
+          {"value",
+           {{"text", "Grüße ✅"}, {"n", 42}, {"list", {1, nullptr, true}}, {"nested", {{"a", "b"}}}}}}},
         {"echo", "undefined", {{"ok", true}, {"value", nlohmann::json::object()}}},
         {"fail", "{}", {{"ok", false}, {"error", "it failed"}}},
         {"missing_command", "{}", {{"ok", false}, {"error", "Command missing_command not found"}}},
@@ -113,8 +117,10 @@ TEST_F(BridgeTest, RawBytesTravelBothWaysUnchanged) {
 }
 
 TEST_F(BridgeTest, EventsReachTheirTargetsAndStopAfterUnlisten) {
-    for (const char* label : {"main", "main-2"}) run(label, "window.received = []; await window.listenTo('ping');");
-    const auto id = run("main-2", "return await window.listenTo('aimed', { kind: 'AnyLabel', label: 'main-2' });");
+    for (const char* label : {"main", "main-2"})
+        run(label, "window.received = []; await window.listenTo('ping');");
+    const auto id =
+        run("main-2", "return await window.listenTo('aimed', { kind: 'AnyLabel', label: 'main-2' });");
     run("main", "await window.listenTo('aimed', { kind: 'AnyLabel', label: 'main-2' });");
 
     std::optional<nlohmann::json> native;
@@ -129,13 +135,15 @@ TEST_F(BridgeTest, EventsReachTheirTargetsAndStopAfterUnlisten) {
     EXPECT_EQ(native, (nlohmann::json{{"n", 1}}));
 
     // A page's emit reaches every window.
-    run("main", "await window.__TAURI_INTERNALS__.invoke('plugin:event|emit', { event: 'ping', payload: 2 });");
+    run("main",
+        "await window.__TAURI_INTERNALS__.invoke('plugin:event|emit', { event: 'ping', payload: 2 });");
     driver_->settle();
     EXPECT_EQ(run("main", "return window.received.length;"), 1);
     EXPECT_EQ(run("main-2", "return window.received.length;"), 3);
 
-    run("main-2", "await window.__TAURI_INTERNALS__.invoke('plugin:event|unlisten', { event: 'aimed', eventId: " +
-                      id.dump() + " });");
+    run("main-2",
+        "await window.__TAURI_INTERNALS__.invoke('plugin:event|unlisten', { event: 'aimed', eventId: " +
+            id.dump() + " });");
     app_->handle().emit_to("main-2", "aimed", "again");
     driver_->settle();
     EXPECT_EQ(run("main-2", "return window.received.length;"), 3);
@@ -144,7 +152,8 @@ TEST_F(BridgeTest, EventsReachTheirTargetsAndStopAfterUnlisten) {
 TEST_F(BridgeTest, PluginCommandsNeedAGrantForTheCallingWindow) {
     EXPECT_EQ(run("viewer", call_script("plugin:app|name", "{}")),
               (nlohmann::json{{"ok", false}, {"error", "Command plugin:app|name not allowed by ACL"}}));
-    EXPECT_EQ(run("viewer", call_script("echo", "{ a: 1 }")), (nlohmann::json{{"ok", true}, {"value", {{"a", 1}}}}));
+    EXPECT_EQ(run("viewer", call_script("echo", "{ a: 1 }")),
+              (nlohmann::json{{"ok", true}, {"value", {{"a", 1}}}}));
 }
 
 TEST_F(BridgeTest, PagesOfOtherOriginsGetNoBridgeAndAreRefused) {

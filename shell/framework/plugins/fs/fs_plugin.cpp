@@ -227,8 +227,15 @@ class FsPlugin final : public Plugin {
 
 std::expected<fs::path, std::string> fs_path_argument(const std::string& text) {
     if (text.starts_with("file:")) {
-        gchar* local = g_filename_from_uri(text.c_str(), nullptr, nullptr);
-        if (local == nullptr) return std::unexpected(fmt::format("invalid file URL: {}", text));
+        gchar* host = nullptr;
+        gchar* local = g_filename_from_uri(text.c_str(), &host, nullptr);
+        // Files of other machines are not reachable through a local path.
+        const bool remote = host != nullptr && *host != '\0' && std::string_view(host) != "localhost";
+        g_free(host);
+        if (local == nullptr || remote) {
+            g_free(local);
+            return std::unexpected(fmt::format("invalid file URL: {}", text));
+        }
         fs::path path(local);
         g_free(local);
         return path;
