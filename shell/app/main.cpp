@@ -1,3 +1,5 @@
 #include "app/lib.h"
 
-int main(int argc, char** argv) { return vq::app::run_application(argc, argv); }
+int main(int argc, char** argv) {
+    vq::app::run_application(argc, argv);
+}

@@ -23,7 +23,8 @@ TEST(AppDataDir, FollowsTheFolderTable) {
         {"appdata with trailing slash", "/data/roaming/", "/xdg", "/home/u", "/data/roaming/Vasten Quire"},
         {"appdata empty, xdg set", "", "/xdg", "/home/u", "/xdg/Vasten Quire"},
         {"appdata unset, xdg set", std::nullopt, "/xdg", "/home/u", "/xdg/Vasten Quire"},
-        {"appdata unset, xdg unset", std::nullopt, std::nullopt, "/home/u", "/home/u/.local/share/Vasten Quire"},
+        {"appdata unset, xdg unset", std::nullopt, std::nullopt, "/home/u",
+         "/home/u/.local/share/Vasten Quire"},
         {"xdg empty", std::nullopt, "", "/home/u", "/home/u/.local/share/Vasten Quire"},
         {"xdg relative is ignored", std::nullopt, "rel", "/home/u", "/home/u/.local/share/Vasten Quire"},
     };

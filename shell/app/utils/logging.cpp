@@ -26,7 +26,9 @@ void write_all(int fd, std::string_view text) {
     }
 }
 
-void report_on_stderr(const std::string& text) { write_all(STDERR_FILENO, text + "\n"); }
+void report_on_stderr(const std::string& text) {
+    write_all(STDERR_FILENO, text + "\n");
+}
 
 std::string unix_seconds_text() {
     auto now = std::chrono::system_clock::now().time_since_epoch();
@@ -69,7 +71,9 @@ LogRing& LOG_RING() {
     return ring;
 }
 
-std::filesystem::path log_file_path() { return app_data_dir() / "logs" / "tauri-backend.log"; }
+std::filesystem::path log_file_path() {
+    return app_data_dir() / "logs" / "tauri-backend.log";
+}
 
 void append_log(std::string message) {
     std::string line = unix_seconds_text() + ": " + message;

@@ -1,8 +1,8 @@
 #include "app/utils/logging.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -16,7 +16,7 @@ using vq::testing::ScopedEnv;
 using vq::testing::TempDir;
 
 class ShellLog : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::lock_guard lock(LOG_RING().mutex);
         LOG_RING().lines.clear();

@@ -1,0 +1,109 @@
+#include "app/manifest/manifest.h"
+
+#include <glib.h>
+#include <gtest/gtest.h>
+
+#include "framework/ipc/command_router.h"
+#include "framework/plugins/opener/opener_plugin.h"
+
+namespace vq::app::manifest {
+namespace {
+
+std::string route_error(const vq::fw::RuntimeAuthority& authority, const std::string& command,
+                        const std::string& label) {
+    vq::fw::CommandRouter router;
+    router.authority = &authority;
+    router.plugin_call = [](std::string_view, vq::fw::Invocation&, const vq::fw::Responder& responder) {
+        responder.resolve(nullptr);
+        return true;
+    };
+    router.app_call = [](vq::fw::Invocation& call, const vq::fw::Responder& responder) {
+        if (call.command != "get_app_version") return false;
+        responder.resolve("3.3.0");
+        return true;
+    };
+    std::string error = "<answered>";
+    vq::fw::Invocation call;
+    call.command = command;
+    call.window_label = label;
+    call.url = "tauri://localhost/";
+    router.route(call, vq::fw::Responder(command, [&](vq::fw::Reply reply) {
+                     if (auto* failed = std::get_if<vq::fw::ReplyError>(&reply)) error = failed->message;
+                 }));
+    return error;
+}
+
+TEST(Capability, GrantsPluginCommandsToTheApplicationWindowsOnly) {
+    const auto authority = build_capability();
+    EXPECT_EQ(authority.command_count(), 126u);
+    EXPECT_EQ(authority.grant_count(), 140u);
+
+    EXPECT_EQ(route_error(authority, "plugin:fs|read_file", "main-7"), "<answered>");
+    EXPECT_EQ(route_error(authority, "plugin:window|set_title", "main"), "<answered>");
+    EXPECT_EQ(route_error(authority, "get_app_version", "viewer"), "<answered>");
+    for (const auto& command : authority.commands()) {
+        ASSERT_EQ(route_error(authority, command, "viewer"), "Command " + command + " not allowed by ACL");
+    }
+    for (const char* ungranted :
+         {"plugin:store|load", "plugin:log|log", "plugin:deep-link|get_current", "plugin:shell|execute"}) {
+        EXPECT_EQ(route_error(authority, ungranted, "main"),
+                  std::string("Command ") + ungranted + " not allowed by ACL");
+    }
+}
+
+TEST(Capability, ScopesOfFilesLinksAndFetch) {
+    const auto authority = build_capability();
+    const auto fs_scopes = authority.command_scopes("plugin:fs|read_file", "main");
+    EXPECT_TRUE(vq::fw::scope_allows(fs_scopes, "path", "/home/user/.config/.hidden.pdf"));
+
+    auto opener = authority.command_scopes("plugin:opener|open_url", "main");
+    opener.push_back(authority.global_scope("opener"));
+    EXPECT_FALSE(vq::fw::opener_allows_url(opener, "file:///etc/passwd"));
+    for (const char* url : {"mailto:a@b.c", "tel:+31", "http://example.org", "https://example.org/x"}) {
+        EXPECT_TRUE(vq::fw::opener_allows_url(opener, url)) << url;
+    }
+
+    const auto fetch = authority.command_scopes("plugin:http|fetch", "main");
+    ASSERT_EQ(fetch.size(), 1u);
+    EXPECT_EQ(fetch.front()["allow"].size(), 20u);
+}
+
+TEST(Manifest, IdentityVersionAndPluginConfiguration) {
+    auto context = build_app_context(EmbeddedAssets{});
+    ASSERT_TRUE(context.has_value()) << context.error();
+    EXPECT_EQ(context->version, "3.3.0");
+    EXPECT_EQ(context->package.version, "3.3.0");
+    EXPECT_EQ(context->package.name, "Vasten Quire");
+    EXPECT_EQ(context->identifier, "com.vastenquire.desktop");
+    EXPECT_EQ(context->default_window_icon.rgba.size(), 4096u);
+
+    const auto& config = context->plugin_config;
+    ASSERT_EQ(config.size(), 4u);
+    EXPECT_EQ(config.at("deep-link"), nlohmann::json::parse(R"({"desktop":{"schemes":["vastenquire"]}})"));
+    EXPECT_EQ(config.at("fs"), nlohmann::json::parse(R"({"requireLiteralLeadingDot":false})"));
+    EXPECT_EQ(config.at("shell"), nlohmann::json::parse(R"({"open":true})"));
+    EXPECT_EQ(config.at("updater")["windows"]["installMode"], "passive");
+    EXPECT_TRUE(config.at("updater")["endpoints"][0].get<std::string>().ends_with(
+        "/downloads/vasten-quire/latest.json"));
+}
+
+TEST(Manifest, UpdaterKeyIsAMinisignPublicKeyFile) {
+    ASSERT_EQ(kUpdaterPublicKey.size(), 152u);
+    gsize size = 0;
+    guchar* decoded = g_base64_decode(std::string(kUpdaterPublicKey).c_str(), &size);
+    const std::string file(reinterpret_cast<char*>(decoded), size);
+    g_free(decoded);
+    ASSERT_EQ(file.size(), 113u);
+    const auto newline = file.find('\n');
+    EXPECT_EQ(newline, 55u);
+    EXPECT_TRUE(file.starts_with("untrusted comment: minisign public key "));
+    const std::string key_line = file.substr(56, 56);
+    guchar* key = g_base64_decode(key_line.c_str(), &size);
+    EXPECT_EQ(size, 42u);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(key), 2), "Ed");
+    g_free(key);
+    EXPECT_EQ(file.back(), '\n');
+}
+
+}  // namespace
+}  // namespace vq::app::manifest

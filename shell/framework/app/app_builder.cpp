@@ -1,0 +1,103 @@
+#include <fmt/format.h>
+
+#include "framework/app/app.h"
+#include "framework/app/app_core.h"
+#include "framework/automation/automation.h"
+#include "framework/core/app_plugin.h"
+#include "framework/core/event_plugin.h"
+#include "framework/scheme/app_scheme.h"
+#include "platform/fs/private_dirs.h"
+
+namespace vq::fw {
+
+namespace {
+
+std::expected<WebKitWebContext*, std::string> make_web_context(const std::filesystem::path& data_dir) {
+    if (data_dir.empty()) return webkit_web_context_new_ephemeral();
+    if (auto made = vq::platform::create_private_directories(data_dir); !made) {
+        return std::unexpected(
+            fmt::format("cannot create the data folder {}: {}", data_dir.string(), made.error()));
+    }
+    const auto data = (data_dir / "webview" / "data").string();
+    const auto cache = (data_dir / "webview" / "cache").string();
+    WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
+        "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
+    WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
+    g_object_unref(manager);
+    return context;
+}
+
+}  // namespace
+
+AppBuilder::AppBuilder() = default;
+
+AppBuilder& AppBuilder::plugin(std::unique_ptr<Plugin> plugin) {
+    if (!plugin) {
+        errors_.push_back("a plugin could not be constructed");
+        return *this;
+    }
+    for (const auto& existing : plugins_) {
+        if (existing->name() == plugin->name()) {
+            errors_.push_back(fmt::format("plugin `{}` is registered twice", plugin->name()));
+            return *this;
+        }
+    }
+    plugins_.push_back(std::move(plugin));
+    return *this;
+}
+
+AppBuilder& AppBuilder::manage_erased(std::type_index type, std::shared_ptr<void> state) {
+    if (!states_.emplace(type, std::move(state)).second) {
+        errors_.push_back(fmt::format("state for type `{}` is already managed", type.name()));
+    }
+    return *this;
+}
+
+AppBuilder& AppBuilder::setup(SetupFn setup) {
+    setup_ = std::move(setup);
+    return *this;
+}
+
+AppBuilder& AppBuilder::invoke_handler(InvokeHandler handler) {
+    invoke_handler_ = std::move(handler);
+    return *this;
+}
+
+AppBuilder& AppBuilder::automation(bool enabled) {
+    automation_ = enabled;
+    return *this;
+}
+
+std::expected<App, std::string> AppBuilder::build(Context context) {
+    if (!errors_.empty()) return std::unexpected(errors_.front());
+    if (!gtk_init_check(nullptr, nullptr)) return std::unexpected("cannot open the display");
+
+    // The framework's own command groups come after the application's plugins.
+    auto plugins = std::move(plugins_);
+    plugins.push_back(make_event_plugin());
+    plugins.push_back(make_app_plugin());
+    plugins.push_back(make_window_plugin());
+
+    auto core = std::make_shared<AppCore>(std::move(context), std::move(plugins), std::move(states_));
+    core->setup = std::move(setup_);
+    core->invoke_handler = std::move(invoke_handler_);
+    core->automation = automation_;
+    core->main_thread = std::this_thread::get_id();
+
+    auto app = core->handle();
+    for (const auto& plugin : core->plugins) {
+        if (auto ready = plugin->initialize(app); !ready) {
+            return std::unexpected(
+                fmt::format("plugin `{}` failed to initialise: {}", plugin->name(), ready.error()));
+        }
+    }
+
+    auto web_context = make_web_context(core->context.data_dir);
+    if (!web_context) return std::unexpected(web_context.error());
+    core->web_context = *web_context;
+    register_app_scheme(core, core->web_context);
+    if (core->automation) enable_automation(core);
+    return App(core);
+}
+
+}  // namespace vq::fw

@@ -1,0 +1,129 @@
+#include "framework/app/app_core.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "framework/app/app_handle.h"
+#include "framework/app/main_loop.h"
+#include "framework/ipc/bridge_script.h"
+#include "framework/ipc/command_router.h"
+
+namespace vq::fw {
+
+AppCore::AppCore(Context app_context, std::vector<std::unique_ptr<Plugin>> app_plugins,
+                 std::unordered_map<std::type_index, std::shared_ptr<void>> managed)
+    : context(std::move(app_context)), plugins(std::move(app_plugins)), states(std::move(managed)) {}
+
+AppHandle AppCore::handle() {
+    return AppHandle(shared_from_this());
+}
+
+Plugin* AppCore::plugin(std::string_view name) const {
+    for (const auto& candidate : plugins) {
+        if (candidate->name() == name) return candidate.get();
+    }
+    return nullptr;
+}
+
+void AppCore::post(std::function<void()> task) {
+    post_to_main_loop(std::move(task));
+}
+
+WindowRecord* AppCore::find_window(std::string_view label) {
+    auto it = windows_.find(label);
+    return it == windows_.end() ? nullptr : it->second.get();
+}
+
+std::vector<std::string> AppCore::labels() const {
+    std::lock_guard lock(labels_mutex_);
+    return labels_;
+}
+
+void AppCore::request_close(const std::string& label) {
+    RunEvent event = CloseRequested{label};
+    dispatch_run_event(event);
+    if (std::get<CloseRequested>(event).close_prevented) return;
+    // The handler may have destroyed the window already.
+    if (auto* record = find_window(label)) gtk_widget_destroy(record->window);
+}
+
+void AppCore::window_destroyed(const std::string& label) {
+    windows_.erase(label);
+    {
+        std::lock_guard lock(labels_mutex_);
+        std::erase(labels_, label);
+    }
+    events.forget_window(label);
+    RunEvent event = WindowDestroyed{label};
+    dispatch_run_event(event);
+    if (windows_.empty()) request_exit(std::nullopt);
+}
+
+void AppCore::deliver_event(const std::string& event, const nlohmann::json& payload,
+                            const std::optional<std::string>& to_label) {
+    const std::string payload_json = payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    for (const auto& [label, deliveries] : events.page_deliveries(event, to_label)) {
+        auto* record = find_window(label);
+        if (record == nullptr) continue;
+        nlohmann::json pairs = nlohmann::json::array();
+        for (const auto& delivery : deliveries) pairs.push_back({delivery.event_id, delivery.handler_id});
+        const std::string script = event_delivery_script(event, payload_json, pairs.dump());
+        webkit_web_view_evaluate_javascript(record->view, script.c_str(), static_cast<gssize>(script.size()),
+                                            nullptr, nullptr, nullptr, nullptr, nullptr);
+    }
+    for (const auto& listener : events.native_listeners(event)) listener(payload);
+}
+
+void AppCore::dispatch_run_event(RunEvent& event) {
+    auto app = handle();
+    for (const auto& plugin : plugins) plugin->on_run_event(app, event);
+    if (run_event_handler) run_event_handler(app, event);
+}
+
+void AppCore::request_exit(std::optional<int> code) {
+    if (exiting_) return;
+    exiting_ = true;
+    RunEvent requested = ExitRequested{code};
+    dispatch_run_event(requested);
+    if (std::get<ExitRequested>(requested).exit_prevented) {
+        exiting_ = false;
+        return;
+    }
+    RunEvent exit_event = Exit{};
+    dispatch_run_event(exit_event);
+    cleanup_plugins();
+    end_process(code.value_or(0));
+}
+
+void AppCore::route(Invocation invocation, const Responder& responder) {
+    CommandRouter router;
+    router.authority = &context.authority;
+    router.plugin_call = [this](std::string_view name, Invocation& call, const Responder& reply) {
+        Plugin* target = plugin(name);
+        if (target == nullptr) return false;
+        auto app = handle();
+        return target->handle_command(app, call, reply);
+    };
+    router.app_call = [this](Invocation& call, const Responder& reply) {
+        if (!invoke_handler) return false;
+        auto app = handle();
+        return invoke_handler(app, call, reply);
+    };
+    router.route(std::move(invocation), responder);
+}
+
+void AppCore::cleanup_plugins() {
+    for (const auto& plugin : plugins) plugin->cleanup_before_exit();
+}
+
+void AppCore::end_process(int code) {
+    // Worker threads may still hold the process's statics, so they are not torn
+    // down: flush what was written and leave.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    _exit(code);
+}
+
+}  // namespace vq::fw

@@ -1,0 +1,125 @@
+#include "framework/ipc/bridge_script.h"
+
+#include <fmt/format.h>
+
+#include <nlohmann/json.hpp>
+
+namespace vq::fw {
+
+namespace {
+
+// JSON calls travel as a script message whose reply is a JSON envelope text:
+// {"value": v}, {"bytes": base64} or {"error": e}. Raw-byte calls are a POST to the
+// application's own scheme, answered with the bytes or with a JSON value.
+constexpr std::string_view kBridgeTemplate = R"JS((function () {
+  if (window.__TAURI_INTERNALS__) return;
+  const label = __LABEL__;
+  const rawPrefix = __RAW_PREFIX__;
+  const messages = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.__HANDLER__;
+  const callbacks = new Map();
+  let nextCallbackId = 1 + Math.floor(Math.random() * 1000000);
+
+  function transformCallback(callback, once) {
+    const id = nextCallbackId++;
+    callbacks.set(id, { callback, once: !!once });
+    return id;
+  }
+  function unregisterCallback(id) {
+    callbacks.delete(id);
+  }
+  function runCallback(id, data) {
+    const entry = callbacks.get(id);
+    if (!entry) return;
+    if (entry.once) callbacks.delete(id);
+    try {
+      if (typeof entry.callback === 'function') entry.callback(data);
+    } catch (error) {
+      console.error(error);
+    }
+  }
+  function headerObject(headers) {
+    const out = {};
+    if (!headers) return out;
+    new Headers(headers).forEach((value, key) => {
+      out[key] = value;
+    });
+    return out;
+  }
+  function fromBase64(text) {
+    const binary = atob(text);
+    const bytes = new Uint8Array(binary.length);
+    for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
+    return bytes.buffer;
+  }
+  async function invokeRaw(cmd, body, headers) {
+    const response = await fetch(rawPrefix + encodeURIComponent(cmd), {
+      method: 'POST',
+      body,
+      headers: Object.assign({ 'Content-Type': 'application/octet-stream' }, headers),
+    });
+    const type = response.headers.get('Content-Type') || '';
+    const value = type.startsWith('application/json') ? await response.json() : await response.arrayBuffer();
+    if (!response.ok) throw value;
+    return value;
+  }
+  function invoke(cmd, args, options) {
+    const headers = headerObject(options && options.headers);
+    if (args instanceof ArrayBuffer || ArrayBuffer.isView(args)) return invokeRaw(cmd, args, headers);
+    if (!messages) return Promise.reject('The command bridge is not available');
+    return messages
+      .postMessage({ cmd, args: args === undefined || args === null ? {} : args, headers })
+      .then((text) => {
+        const reply = JSON.parse(text);
+        if ('error' in reply) throw reply.error;
+        if ('bytes' in reply) return fromBase64(reply.bytes);
+        return reply.value;
+      });
+  }
+  function deliverEvent(event, payload, pairs) {
+    for (const [eventId, handlerId] of pairs) runCallback(handlerId, { event, id: eventId, payload });
+  }
+
+  Object.defineProperty(window, '__TAURI_INTERNALS__', {
+    value: {
+      invoke,
+      transformCallback,
+      unregisterCallback,
+      metadata: Object.freeze({
+        currentWindow: Object.freeze({ label }),
+        currentWebview: Object.freeze({ label }),
+      }),
+      __deliverEvent: deliverEvent,
+    },
+    writable: false,
+    configurable: false,
+  });
+})();
+)JS";
+
+void replace_all(std::string& text, std::string_view key, std::string_view value) {
+    for (auto at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size())) {
+        text.replace(at, key.size(), value);
+    }
+}
+
+std::string js_string(std::string_view text) {
+    return nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+}  // namespace
+
+std::string bridge_script(std::string_view window_label) {
+    std::string script(kBridgeTemplate);
+    replace_all(script, "__LABEL__", js_string(window_label));
+    replace_all(script, "__RAW_PREFIX__", js_string(fmt::format("tauri://localhost{}", kRawIpcPath)));
+    replace_all(script, "__HANDLER__", kIpcMessageHandler);
+    return script;
+}
+
+std::string event_delivery_script(std::string_view event, std::string_view payload_json,
+                                  std::string_view pairs_json) {
+    return fmt::format("window.__TAURI_INTERNALS__ && window.__TAURI_INTERNALS__.__deliverEvent({}, {}, {});",
+                       js_string(event), payload_json, pairs_json);
+}
+
+}  // namespace vq::fw

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vq::fw {
+
+// Name of the script-message handler that carries JSON calls.
+inline constexpr const char* kIpcMessageHandler = "vqIpc";
+// Path prefix on the application's scheme that carries raw-byte calls: POST <prefix><command>.
+inline constexpr std::string_view kRawIpcPath = "/__vq_ipc__/";
+
+// The page side of the bridge (window.__TAURI_INTERNALS__) for a window.
+[[nodiscard]] std::string bridge_script(std::string_view window_label);
+
+// Script that hands an event to the page's listeners, given as [event id, callback id] pairs.
+[[nodiscard]] std::string event_delivery_script(std::string_view event, std::string_view payload_json,
+                                                std::string_view pairs_json);
+
+}  // namespace vq::fw

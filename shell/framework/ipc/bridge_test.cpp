@@ -1,0 +1,173 @@
+// The page bridge end to end: real windows and web views under a display, a small
+// test page served from an asset table, the application's own handler and plugins.
+
+#include <gtest/gtest.h>
+#include <webkit2/webkit2.h>
+
+#include <memory>
+#include <optional>
+
+#include "asset_table_builder.h"
+#include "framework/app/app.h"
+#include "web_view_driver.h"
+
+namespace vq::fw {
+namespace {
+
+class BridgeTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        assets_ = std::make_unique<vq::testing::AssetTableBuilder>();
+        assets_->add_page("/index.html", "index.html");
+        Context context;
+        context.package.name = "Bridge Test";
+        context.package.version = "1.2.3";
+        context.assets = assets_->table();
+        for (const char* command : {"listen", "unlisten", "emit", "emit_to"}) {
+            context.authority.grant(std::string("plugin:event|") + command,
+                                    Grant{{"main", "main-*"}, nullptr});
+        }
+        context.authority.grant("plugin:app|name", Grant{{"main", "main-*"}, nullptr});
+
+        auto built = AppBuilder().invoke_handler(handle_app_command).build(std::move(context));
+        ASSERT_TRUE(built.has_value()) << built.error();
+        app_ = std::make_unique<App>(std::move(*built));
+        driver_ = std::make_unique<vq::testing::WebViewDriver>(*app_);
+        for (const char* label : {"main", "main-2", "viewer"}) {
+            WindowConfig config;
+            config.label = label;
+            ASSERT_TRUE(app_->handle().create_window(config).has_value());
+            ASSERT_TRUE(driver_->wait_loaded(label));
+        }
+    }
+
+    // "echo" answers its arguments, "bytes" its raw body (from a worker thread), "fail" an error.
+    static bool handle_app_command(AppHandle& app, Invocation& call, const Responder& responder) {
+        if (call.command == "echo") {
+            responder.resolve(call.args);
+        } else if (call.command == "bytes") {
+            app.runtime().spawn([body = call.body.value_or(std::vector<std::uint8_t>{}), responder] {
+                responder.resolve_bytes(body);
+            });
+        } else if (call.command == "fail") {
+            responder.reject("it failed");
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+    static nlohmann::json run(const std::string& label, const std::string& body) {
+        auto result = driver_->run(label, body);
+        EXPECT_TRUE(result.has_value()) << result.error();
+        return result.value_or(nullptr);
+    }
+
+    static inline std::unique_ptr<vq::testing::AssetTableBuilder> assets_;
+    static inline std::unique_ptr<App> app_;
+    static inline std::unique_ptr<vq::testing::WebViewDriver> driver_;
+};
+
+// Runs a call and answers {ok, value} or {ok:false, error} as the page saw it.
+constexpr const char* kCallScript = R"JS(
+  try {
+    return { ok: true, value: await window.__TAURI_INTERNALS__.invoke(cmd, args) };
+  } catch (error) {
+    return { ok: false, error: String(error) };
+  }
+)JS";
+
+std::string call_script(const std::string& command, const std::string& args_js) {
+    return "const cmd = '" + command + "'; const args = " + args_js + ";" + kCallScript;
+}
+
+TEST_F(BridgeTest, JsonCommandsRoundTripAndFailuresRejectWithTheirText) {
+    struct Case {
+        std::string command;
+        std::string args;
+        nlohmann::json expected;
+    };
+    const Case cases[] = {
+        {"echo",
+         R"({ text: 'Grüße ✅', n: 42, list: [1, null, true], nested: { a: 'b' } })",
+         {{"ok", true},
+          {"value",
+           {{"text", "Grüße ✅"}, {"n", 42}, {"list", {1, nullptr, true}}, {"nested", {{"a", "b"}}}}}}},
+        {"echo", "undefined", {{"ok", true}, {"value", nlohmann::json::object()}}},
+        {"fail", "{}", {{"ok", false}, {"error", "it failed"}}},
+        {"missing_command", "{}", {{"ok", false}, {"error", "Command missing_command not found"}}},
+        {"plugin:app|name", "{}", {{"ok", true}, {"value", "Bridge Test"}}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(run("main", call_script(c.command, c.args)), c.expected) << c.command << " " << c.args;
+    }
+}
+
+TEST_F(BridgeTest, RawBytesTravelBothWaysUnchanged) {
+    const auto result = run("main", R"JS(
+      const sent = new Uint8Array(3 * 1024 * 1024 + 7);
+      for (let i = 0; i < sent.length; i++) sent[i] = (i * 131 + (i >> 8)) & 0xff;
+      const back = new Uint8Array(await window.__TAURI_INTERNALS__.invoke('bytes', sent));
+      let same = back.length === sent.length;
+      for (let i = 0; same && i < sent.length; i++) same = back[i] === sent[i];
+      const empty = await window.__TAURI_INTERNALS__.invoke('bytes', new ArrayBuffer(0));
+      return { same, length: back.length, emptyLength: empty.byteLength };
+    )JS");
+    EXPECT_EQ(result, (nlohmann::json{{"same", true}, {"length", 3 * 1024 * 1024 + 7}, {"emptyLength", 0}}));
+}
+
+TEST_F(BridgeTest, EventsReachTheirTargetsAndStopAfterUnlisten) {
+    for (const char* label : {"main", "main-2"})
+        run(label, "window.received = []; await window.listenTo('ping');");
+    const auto id =
+        run("main-2", "return await window.listenTo('aimed', { kind: 'AnyLabel', label: 'main-2' });");
+    run("main", "await window.listenTo('aimed', { kind: 'AnyLabel', label: 'main-2' });");
+
+    std::optional<nlohmann::json> native;
+    app_->handle().listen("ping", [&](const nlohmann::json& payload) { native = payload; });
+    app_->handle().emit_to("main-2", "ping", {{"n", 1}});
+    app_->handle().emit_to("main-2", "aimed", "hello");
+    driver_->settle();
+    EXPECT_EQ(run("main", "return window.received;"), nlohmann::json::array());
+    const auto got = run("main-2", "return window.received.map((e) => [e.event, e.payload]);");
+    using Json = nlohmann::json;
+    EXPECT_EQ(got, Json::array({Json::array({"ping", {{"n", 1}}}), Json::array({"aimed", "hello"})}));
+    EXPECT_EQ(native, (nlohmann::json{{"n", 1}}));
+
+    // A page's emit reaches every window.
+    run("main",
+        "await window.__TAURI_INTERNALS__.invoke('plugin:event|emit', { event: 'ping', payload: 2 });");
+    driver_->settle();
+    EXPECT_EQ(run("main", "return window.received.length;"), 1);
+    EXPECT_EQ(run("main-2", "return window.received.length;"), 3);
+
+    run("main-2",
+        "await window.__TAURI_INTERNALS__.invoke('plugin:event|unlisten', { event: 'aimed', eventId: " +
+            id.dump() + " });");
+    app_->handle().emit_to("main-2", "aimed", "again");
+    driver_->settle();
+    EXPECT_EQ(run("main-2", "return window.received.length;"), 3);
+}
+
+TEST_F(BridgeTest, PluginCommandsNeedAGrantForTheCallingWindow) {
+    EXPECT_EQ(run("viewer", call_script("plugin:app|name", "{}")),
+              (nlohmann::json{{"ok", false}, {"error", "Command plugin:app|name not allowed by ACL"}}));
+    EXPECT_EQ(run("viewer", call_script("echo", "{ a: 1 }")),
+              (nlohmann::json{{"ok", true}, {"value", {{"a", 1}}}}));
+}
+
+TEST_F(BridgeTest, PagesOfOtherOriginsGetNoBridgeAndAreRefused) {
+    auto window = app_->handle().window("viewer");
+    ASSERT_TRUE(window.has_value());
+    webkit_web_view_load_html(window->web_view(), "<p>elsewhere</p>", "http://127.0.0.1:9/");
+    ASSERT_TRUE(driver_->wait_loaded("viewer"));
+    const auto result = run("viewer", R"JS(
+      const text = await window.webkit.messageHandlers.vqIpc.postMessage({ cmd: 'echo', args: { a: 1 } });
+      return { hasBridge: typeof window.__TAURI_INTERNALS__ !== 'undefined', reply: JSON.parse(text) };
+    )JS");
+    EXPECT_EQ(result["hasBridge"], false);
+    EXPECT_EQ(result["reply"]["error"], "Command echo not allowed from origin of http://127.0.0.1:9/");
+}
+
+}  // namespace
+}  // namespace vq::fw

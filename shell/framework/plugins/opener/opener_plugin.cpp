@@ -1,0 +1,87 @@
+#include "framework/plugins/opener/opener_plugin.h"
+
+#include <fmt/format.h>
+#include <gio/gio.h>
+
+#include "framework/acl/runtime_authority.h"
+#include "framework/app/app_handle.h"
+#include "framework/ipc/command_args.h"
+
+namespace vq::fw {
+
+namespace {
+
+// A primary-button click, without Meta or Alt and not handled by the page, on a
+// link that opens a new tab (target "_blank", or Ctrl/Shift held) to a web, mail
+// or phone address goes to the system instead of the web view.
+constexpr const char* kClickScript = R"JS((function () {
+  if (window.__VQ_OPENER_CLICKS__) return;
+  window.__VQ_OPENER_CLICKS__ = true;
+  window.addEventListener('click', function (event) {
+    if (event.defaultPrevented || event.button !== 0 || event.metaKey || event.altKey) return;
+    const link = event.composedPath().find(function (node) {
+      return node instanceof Element && node.tagName === 'A' && node.hasAttribute('href');
+    });
+    if (!link) return;
+    if (!(link.target === '_blank' || event.ctrlKey || event.shiftKey)) return;
+    let url;
+    try {
+      url = new URL(link.href, window.location.href);
+    } catch (_) {
+      return;
+    }
+    if (!['http:', 'https:', 'mailto:', 'tel:'].includes(url.protocol)) return;
+    event.preventDefault();
+    window.__TAURI_INTERNALS__.invoke('plugin:opener|open_url', { url: url.toString() });
+  });
+})();
+)JS";
+
+class OpenerPlugin final : public Plugin {
+  public:
+    [[nodiscard]] std::string_view name() const override { return "opener"; }
+    [[nodiscard]] std::optional<std::string> page_script() const override { return kClickScript; }
+
+    bool handle_command(AppHandle& app, Invocation& call, const Responder& responder) override {
+        if (call.plugin_command != "open_url") return false;
+        auto url = required_string(call, "url");
+        if (!url) {
+            responder.reject(url.error());
+            return true;
+        }
+        auto scopes = app.context().authority.command_scopes(call.command, call.window_label);
+        if (const auto& global = app.context().authority.global_scope("opener"); !global.is_null()) {
+            scopes.push_back(global);
+        }
+        if (!opener_allows_url(scopes, *url)) {
+            responder.reject(fmt::format("Not allowed to open url {}", *url));
+            return true;
+        }
+        if (auto opened = launch_default_for_uri(*url); !opened) {
+            responder.reject(opened.error());
+        } else {
+            responder.resolve(nullptr);
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
+bool opener_allows_url(const std::vector<nlohmann::json>& scopes, std::string_view url) {
+    return scope_allows(scopes, "url", url);
+}
+
+std::expected<void, std::string> launch_default_for_uri(const std::string& uri) {
+    GError* error = nullptr;
+    if (g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error)) return {};
+    std::string message = error ? error->message : "unknown error";
+    if (error) g_error_free(error);
+    return std::unexpected(fmt::format("Failed to open {}: {}", uri, message));
+}
+
+std::unique_ptr<Plugin> make_opener_plugin() {
+    return std::make_unique<OpenerPlugin>();
+}
+
+}  // namespace vq::fw

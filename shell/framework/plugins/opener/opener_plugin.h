@@ -1,0 +1,23 @@
+#pragma once
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string_view>
+#include <vector>
+
+#include "framework/app/plugin.h"
+
+namespace vq::fw {
+
+// "opener": opens URLs with the system's default handler ("plugin:opener|open_url"),
+// within the capability's scope for the command and the opener's global scope. Its
+// page script sends clicked external links there instead of into the web view.
+[[nodiscard]] std::unique_ptr<Plugin> make_opener_plugin();
+
+// Whether the opener may open a URL under these scopes.
+[[nodiscard]] bool opener_allows_url(const std::vector<nlohmann::json>& scopes, std::string_view url);
+
+// Opens a URL with the desktop's default handler; an error text on failure.
+[[nodiscard]] std::expected<void, std::string> launch_default_for_uri(const std::string& uri);
+
+}  // namespace vq::fw
