@@ -7,9 +7,8 @@
 namespace vq::fw {
 
 const EmbeddedAsset* AssetTable::find(std::string_view path) const {
-    auto it =
-        std::lower_bound(assets_.begin(), assets_.end(), path,
-                         [](const EmbeddedAsset& asset, std::string_view key) { return asset.path < key; });
+    auto it = std::lower_bound(assets_.begin(), assets_.end(), path,
+                               [](const EmbeddedAsset& asset, std::string_view key) { return asset.path < key; });
     if (it == assets_.end() || it->path != path) return nullptr;
     return &*it;
 }

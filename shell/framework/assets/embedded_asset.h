@@ -19,14 +19,14 @@ struct EmbeddedAsset {
 
 // The table is sorted by path so that lookups are exact and logarithmic.
 class AssetTable {
-  public:
+public:
     AssetTable() = default;
     explicit AssetTable(std::span<const EmbeddedAsset> sorted_assets) : assets_(sorted_assets) {}
 
     [[nodiscard]] const EmbeddedAsset* find(std::string_view path) const;
     [[nodiscard]] std::span<const EmbeddedAsset> all() const { return assets_; }
 
-  private:
+private:
     std::span<const EmbeddedAsset> assets_;
 };
 
