@@ -14,12 +14,13 @@ namespace {
 
 std::expected<WebKitWebContext*, std::string> make_web_context(const std::filesystem::path& data_dir) {
     if (data_dir.empty()) return webkit_web_context_new_ephemeral();
-    if (auto made = vq::platform::create_private_directories(data_dir); !made) {
-        return std::unexpected(
-            fmt::format("cannot create the data folder {}: {}", data_dir.string(), made.error()));
-    }
     const auto data = (data_dir / "webview" / "data").string();
     const auto cache = (data_dir / "webview" / "cache").string();
+    for (const auto& folder : {data, cache}) {
+        if (auto made = vq::platform::create_private_directories(folder); !made) {
+            return std::unexpected(fmt::format("cannot create the data folder {}: {}", folder, made.error()));
+        }
+    }
     WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
         "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
     WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);

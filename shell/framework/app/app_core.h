@@ -66,6 +66,7 @@ class AppCore : public std::enable_shared_from_this<AppCore> {
 
     Runtime runtime;
     EventHub events;
+    std::atomic<std::uint64_t> next_bytes_ticket{1};
 
     [[nodiscard]] AppHandle handle();
     [[nodiscard]] Plugin* plugin(std::string_view name) const;

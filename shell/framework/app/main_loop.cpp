@@ -15,4 +15,12 @@ void post_to_main_loop(std::function<void()> task) {
         owned, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
 }
 
+void run_on_main_loop(std::function<void()> task) {
+    if (g_main_context_is_owner(g_main_context_default())) {
+        task();
+    } else {
+        post_to_main_loop(std::move(task));
+    }
+}
+
 }  // namespace vq::fw

@@ -8,4 +8,7 @@ namespace vq::fw {
 // even when this is called on the main thread.
 void post_to_main_loop(std::function<void()> task);
 
+// Runs a closure at once when called on the main thread, else queues it there.
+void run_on_main_loop(std::function<void()> task);
+
 }  // namespace vq::fw

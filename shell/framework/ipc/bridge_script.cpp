@@ -9,8 +9,9 @@ namespace vq::fw {
 namespace {
 
 // JSON calls travel as a script message whose reply is a JSON envelope text:
-// {"value": v}, {"bytes": base64} or {"error": e}. Raw-byte calls are a POST to the
-// application's own scheme, answered with the bytes or with a JSON value.
+// {"value": v}, {"error": e} or {"bytesTicket": n}. Raw-byte calls are a POST to
+// the application's own scheme, answered with a JSON value, or with a ticket of
+// type application/vnd.vq.bytes-ticket. Bytes arrive apart, as __deliverBytes(ticket, base64).
 constexpr std::string_view kBridgeTemplate = R"JS((function () {
   if (window.__TAURI_INTERNALS__) return;
   const label = __LABEL__;
@@ -45,11 +46,33 @@ constexpr std::string_view kBridgeTemplate = R"JS((function () {
     });
     return out;
   }
+  const pendingBytes = new Map();
+
   function fromBase64(text) {
+    if (typeof Uint8Array.fromBase64 === 'function') return Uint8Array.fromBase64(text).buffer;
     const binary = atob(text);
     const bytes = new Uint8Array(binary.length);
     for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
     return bytes.buffer;
+  }
+  // The bytes and the call's answer may come in either order.
+  function deliverBytes(ticket, text) {
+    const data = fromBase64(text);
+    const waiting = pendingBytes.get(ticket);
+    if (waiting && waiting.resolve) {
+      pendingBytes.delete(ticket);
+      waiting.resolve(data);
+    } else {
+      pendingBytes.set(ticket, { data });
+    }
+  }
+  function takeBytes(ticket) {
+    const arrived = pendingBytes.get(ticket);
+    if (arrived && arrived.data) {
+      pendingBytes.delete(ticket);
+      return Promise.resolve(arrived.data);
+    }
+    return new Promise((resolve) => pendingBytes.set(ticket, { resolve }));
   }
   async function invokeRaw(cmd, body, headers) {
     const response = await fetch(rawPrefix + encodeURIComponent(cmd), {
@@ -57,8 +80,10 @@ constexpr std::string_view kBridgeTemplate = R"JS((function () {
       body,
       headers: Object.assign({ 'Content-Type': 'application/octet-stream' }, headers),
     });
-    const type = response.headers.get('Content-Type') || '';
-    const value = type.startsWith('application/json') ? await response.json() : await response.arrayBuffer();
+    if ((response.headers.get('Content-Type') || '').startsWith('application/vnd.vq.bytes-ticket')) {
+      return takeBytes(Number(await response.text()));
+    }
+    const value = await response.json();
     if (!response.ok) throw value;
     return value;
   }
@@ -71,7 +96,7 @@ constexpr std::string_view kBridgeTemplate = R"JS((function () {
       .then((text) => {
         const reply = JSON.parse(text);
         if ('error' in reply) throw reply.error;
-        if ('bytes' in reply) return fromBase64(reply.bytes);
+        if ('bytesTicket' in reply) return takeBytes(reply.bytesTicket);
         return reply.value;
       });
   }
@@ -89,6 +114,7 @@ constexpr std::string_view kBridgeTemplate = R"JS((function () {
         currentWebview: Object.freeze({ label }),
       }),
       __deliverEvent: deliverEvent,
+      __deliverBytes: deliverBytes,
     },
     writable: false,
     configurable: false,

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "framework/ipc/bytes_delivery.h"
 #include "framework/ipc/reply_envelope.h"
 
 namespace vq::fw {
@@ -119,9 +120,12 @@ TEST(Responder, AnswersOnceAndRejectsADroppedCall) {
 }
 
 TEST(ReplyEnvelope, CarriesValuesBytesAndErrors) {
-    EXPECT_EQ(reply_envelope(Reply{nlohmann::json{{"a", 1}}}), R"({"value":{"a":1}})");
-    EXPECT_EQ(reply_envelope(Reply{std::vector<std::uint8_t>{0, 255, 'A'}}), R"({"bytes":"AP9B"})");
-    EXPECT_EQ(reply_envelope(Reply{ReplyError{"Command x not found"}}), R"({"error":"Command x not found"})");
+    EXPECT_EQ(reply_envelope(Reply{nlohmann::json{{"a", 1}}}, 0), R"({"value":{"a":1}})");
+    EXPECT_EQ(reply_envelope(Reply{std::vector<std::uint8_t>{0, 255, 'A'}}, 7), R"({"bytesTicket":7})");
+    EXPECT_EQ(reply_envelope(Reply{ReplyError{"Command x not found"}}, 0),
+              R"({"error":"Command x not found"})");
+    EXPECT_EQ(bytes_delivery_script(7, {0, 255, 'A'}),
+              "window.__TAURI_INTERNALS__.__deliverBytes(7, 'AP9B');");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "framework/app/app_core.h"
 #include "framework/app/main_loop.h"
 #include "framework/ipc/bridge_script.h"
+#include "framework/ipc/bytes_delivery.h"
 #include "framework/ipc/reply_envelope.h"
 
 namespace vq::fw {
@@ -24,11 +25,22 @@ std::map<std::string, std::string> header_map(const nlohmann::json& headers) {
 }
 
 // The reply must be built on the main thread, in the JavaScript context the message came from.
-ReplySink script_reply_sink(WebKitScriptMessageReply* reply, JSCContext* context) {
+ReplySink script_reply_sink(const ChannelData& channel, WebKitScriptMessageReply* reply,
+                            JSCContext* context) {
     webkit_script_message_reply_ref(reply);
     g_object_ref(context);
-    return [reply, context](Reply answer) {
-        post_to_main_loop([reply, context, text = reply_envelope(answer)] {
+    return [core = channel.core, label = channel.label, reply, context](Reply answer) {
+        run_on_main_loop([core, label, reply, context, answer = std::move(answer)] {
+            std::uint64_t ticket = 0;
+            if (const auto* bytes = std::get_if<std::vector<std::uint8_t>>(&answer)) {
+                auto app = core.lock();
+                WindowRecord* record = app ? app->find_window(label) : nullptr;
+                if (record != nullptr) {
+                    ticket = app->next_bytes_ticket++;
+                    deliver_bytes_to_page(record->view, ticket, *bytes);
+                }
+            }
+            const std::string text = reply_envelope(answer, ticket);
             JSCValue* value = jsc_value_new_string(context, text.c_str());
             webkit_script_message_reply_return_value(reply, value);
             g_object_unref(value);
@@ -47,7 +59,7 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* message, WebKitS
     const bool well_formed = parsed.is_object() && parsed.contains("cmd") && parsed["cmd"].is_string();
     Invocation invocation;
     if (well_formed) invocation.command = parsed["cmd"].get<std::string>();
-    Responder responder(invocation.command, script_reply_sink(reply, jsc_value_get_context(message)));
+    Responder responder(invocation.command, script_reply_sink(*data, reply, jsc_value_get_context(message)));
     auto core = data->core.lock();
     if (!core) return TRUE;  // the responder rejects the dropped call
     if (!well_formed) {

@@ -1,7 +1,5 @@
 #include "framework/ipc/reply_envelope.h"
 
-#include <glib.h>
-
 namespace vq::fw {
 
 namespace {
@@ -11,16 +9,12 @@ std::string dump(const nlohmann::json& value) {
 }
 
 struct EnvelopeWriter {
+    std::uint64_t ticket;
     std::string operator()(const nlohmann::json& value) const {
         return dump(nlohmann::json{{"value", value}});
     }
-    std::string operator()(const std::vector<std::uint8_t>& bytes) const {
-        gchar* encoded = g_base64_encode(bytes.data(), bytes.size());
-        std::string text = R"({"bytes":")";
-        text += encoded;
-        text += "\"}";
-        g_free(encoded);
-        return text;
+    std::string operator()(const std::vector<std::uint8_t>&) const {
+        return dump(nlohmann::json{{"bytesTicket", ticket}});
     }
     std::string operator()(const ReplyError& error) const {
         return dump(nlohmann::json{{"error", error.message}});
@@ -29,8 +23,8 @@ struct EnvelopeWriter {
 
 }  // namespace
 
-std::string reply_envelope(const Reply& reply) {
-    return std::visit(EnvelopeWriter{}, reply);
+std::string reply_envelope(const Reply& reply, std::uint64_t bytes_ticket) {
+    return std::visit(EnvelopeWriter{bytes_ticket}, reply);
 }
 
 }  // namespace vq::fw

@@ -6,7 +6,8 @@
 
 namespace vq::fw {
 
-// The text a JSON call is answered with: {"value": v}, {"bytes": base64} or {"error": e}.
-[[nodiscard]] std::string reply_envelope(const Reply& reply);
+// The text a JSON call is answered with: {"value": v} or {"error": e}; bytes go
+// apart (deliver_bytes_to_page) and the envelope names their ticket: {"bytesTicket": n}.
+[[nodiscard]] std::string reply_envelope(const Reply& reply, std::uint64_t bytes_ticket);
 
 }  // namespace vq::fw

@@ -10,6 +10,7 @@
 #include "framework/app/main_loop.h"
 #include "framework/assets/asset_resolver.h"
 #include "framework/ipc/bridge_script.h"
+#include "framework/ipc/bytes_delivery.h"
 #include "framework/ipc/command_router.h"
 
 namespace vq::fw {
@@ -17,6 +18,9 @@ namespace vq::fw {
 namespace {
 
 constexpr const char* kScheme = "tauri";
+// Names a raw call's answer whose bytes come apart; the body is the ticket. Only
+// the content type of a response is sure to be readable by the page.
+constexpr const char* kBytesTicketType = "application/vnd.vq.bytes-ticket";
 
 template <class Buffer>
 GInputStream* stream_owning(Buffer buffer) {
@@ -38,6 +42,8 @@ void finish(WebKitURISchemeRequest* request, int status, const char* content_typ
     // Module scripts and fetches are CORS requests even from the application's own pages.
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
     soup_message_headers_append(headers, "Access-Control-Allow-Origin", std::string(kAppOrigin).c_str());
+    // Headers given here replace all others, so the type is repeated for the page's fetch.
+    soup_message_headers_append(headers, "Content-Type", content_type);
     webkit_uri_scheme_response_set_http_headers(response, headers);  // takes ownership
     webkit_uri_scheme_request_finish_with_response(request, response);
     g_object_unref(response);
@@ -94,12 +100,20 @@ std::map<std::string, std::string> request_headers(WebKitURISchemeRequest* reque
     return out;
 }
 
-ReplySink raw_reply_sink(WebKitURISchemeRequest* request) {
+ReplySink raw_reply_sink(const std::shared_ptr<AppCore>& core, WebKitURISchemeRequest* request) {
     g_object_ref(request);
-    return [request](Reply answer) {
-        post_to_main_loop([request, answer = std::move(answer)]() mutable {
+    return [weak = std::weak_ptr<AppCore>(core), request](Reply answer) {
+        run_on_main_loop([weak, request, answer = std::move(answer)]() mutable {
             if (auto* bytes = std::get_if<std::vector<std::uint8_t>>(&answer)) {
-                finish(request, 200, "application/octet-stream", std::move(*bytes));
+                auto app = weak.lock();
+                WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
+                if (app && view != nullptr) {
+                    const auto ticket = app->next_bytes_ticket++;
+                    deliver_bytes_to_page(view, ticket, *bytes);
+                    finish(request, 200, kBytesTicketType, std::to_string(ticket));
+                } else {
+                    finish(request, 503, "application/json", std::string(R"("The page has gone")"));
+                }
             } else if (auto* value = std::get_if<nlohmann::json>(&answer)) {
                 finish(request, 200, "application/json",
                        value->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
@@ -116,7 +130,7 @@ ReplySink raw_reply_sink(WebKitURISchemeRequest* request) {
 void serve_raw_call(AppCore& core, WebKitURISchemeRequest* request, const std::string& path) {
     Invocation invocation;
     invocation.command = path.substr(kRawIpcPath.size());
-    Responder responder(invocation.command, raw_reply_sink(request));
+    Responder responder(invocation.command, raw_reply_sink(core.shared_from_this(), request));
     invocation.headers = request_headers(request);
     WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
     for (const auto& label : core.labels()) {

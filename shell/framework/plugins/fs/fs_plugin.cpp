@@ -261,8 +261,7 @@ std::expected<nlohmann::json, std::string> fs_file_info(const fs::path& path, bo
                           {"gid", info.st_gid},
                           {"dev", info.st_dev},
                           {"ino", info.st_ino},
-                          {"nlink", info.st_nlink},
-                          {"size", static_cast<std::uint64_t>(info.st_size)}};
+                          {"nlink", info.st_nlink}};
 }
 
 std::expected<std::vector<std::uint8_t>, std::string> fs_read_file(const fs::path& path) {

@@ -57,11 +57,7 @@ class OpenerPlugin final : public Plugin {
             responder.reject(fmt::format("Not allowed to open url {}", *url));
             return true;
         }
-        if (auto opened = launch_default_for_uri(*url); !opened) {
-            responder.reject(opened.error());
-        } else {
-            responder.resolve(nullptr);
-        }
+        open_with_default_handler(*url, responder);
         return true;
     }
 };
@@ -72,12 +68,14 @@ bool opener_allows_url(const std::vector<nlohmann::json>& scopes, std::string_vi
     return scope_allows(scopes, "url", url);
 }
 
-std::expected<void, std::string> launch_default_for_uri(const std::string& uri) {
+void open_with_default_handler(const std::string& uri, const Responder& responder) {
     GError* error = nullptr;
-    if (g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error)) return {};
-    std::string message = error ? error->message : "unknown error";
+    if (g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error)) {
+        responder.resolve(nullptr);
+        return;
+    }
+    responder.reject(fmt::format("Failed to open {}: {}", uri, error ? error->message : "unknown error"));
     if (error) g_error_free(error);
-    return std::unexpected(fmt::format("Failed to open {}: {}", uri, message));
 }
 
 std::unique_ptr<Plugin> make_opener_plugin() {

@@ -17,7 +17,7 @@ namespace vq::fw {
 // Whether the opener may open a URL under these scopes.
 [[nodiscard]] bool opener_allows_url(const std::vector<nlohmann::json>& scopes, std::string_view url);
 
-// Opens a URL with the desktop's default handler; an error text on failure.
-[[nodiscard]] std::expected<void, std::string> launch_default_for_uri(const std::string& uri);
+// Opens a URL with the desktop's default handler and answers the call: null, or the failure's text.
+void open_with_default_handler(const std::string& uri, const Responder& responder);
 
 }  // namespace vq::fw

@@ -31,11 +31,7 @@ class ShellPlugin final : public Plugin {
             responder.reject(fmt::format("Scoped shell IO error: {} is not an allowed address", *path));
             return true;
         }
-        if (auto opened = launch_default_for_uri(*path); !opened) {
-            responder.reject(opened.error());
-        } else {
-            responder.resolve(nullptr);
-        }
+        open_with_default_handler(*path, responder);
         return true;
     }
 };

@@ -1,0 +1,161 @@
+// Framework against the floor (a bare WebKitGTK view of our own), side by side in one run.
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "floor_view.h"
+#include "framework/app/app.h"
+#include "framework/assets/embedded_asset.h"
+#include "page_runner.h"
+
+vq::fw::AssetTable vq_embedded_assets();
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void report(const char* name, double framework, double floor, const char* unit) {
+    std::printf("%-34s framework %10.3f %s   floor %10.3f %s   ratio %5.2fx\n", name, framework, unit, floor,
+                unit, floor > 0 ? framework / floor : 0.0);
+}
+
+bool answer_bench_command(vq::fw::AppHandle&, vq::fw::Invocation& call, const vq::fw::Responder& responder) {
+    if (call.command == "echo") {
+        responder.resolve(call.args);
+    } else if (call.command == "bytes") {
+        responder.resolve_bytes(std::move(call.body).value_or(std::vector<std::uint8_t>{}));
+    } else {
+        return false;
+    }
+    return true;
+}
+
+constexpr const char* kFirstPaint =
+    "await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));";
+
+// Per-call times of a small JSON command: batches of ten, as the page clock is coarse.
+std::string json_round_trips(const std::string& call) {
+    return "const batches = []; for (let b = 0; b < 200; b++) { const s = performance.now();"
+           " for (let i = 0; i < 10; i++) { " +
+           call +
+           " } batches.push((performance.now() - s) / 10); }"
+           " batches.sort((a, b) => a - b); return [batches[100], batches[198]];";
+}
+
+std::string raw_round_trip(const std::string& call) {
+    return "const sent = new Uint8Array(10 * 1024 * 1024); for (let i = 0; i < sent.length; i++) sent[i] = i "
+           "& 0xff;"
+           " const times = []; for (let r = 0; r < 5; r++) { const s = performance.now(); const back = " +
+           call +
+           "; if (back.byteLength !== sent.length) return -1; times.push(performance.now() - s); }"
+           " times.sort((a, b) => a - b); return times[2];";
+}
+
+std::string asset_fetch(const std::string& origin, const std::string& path) {
+    return "const times = []; for (let r = 0; r < 21; r++) { const s = performance.now(); const b = await "
+           "(await fetch('" +
+           origin + path +
+           "?r=' + r)).arrayBuffer(); if (!b.byteLength) return -1; times.push(performance.now() - s); }"
+           " times.sort((a, b) => a - b); return times[10];";
+}
+
+}  // namespace
+
+int main() {
+    const auto table = vq_embedded_assets();
+    std::map<std::string, std::string> files;
+    std::string largest;
+    std::size_t largest_size = 0;
+    for (const auto& asset : table.all()) {
+        files[std::string(asset.path)] = vq::fw::decompress_asset(asset).value_or("");
+        if (asset.original_size > largest_size) largest_size = asset.original_size, largest = asset.path;
+    }
+    if (!files.contains("/index.html")) {
+        std::fprintf(stderr, "the embedded front end has no /index.html: build the web first\n");
+        return 1;
+    }
+
+    vq::fw::Context context;
+    context.package = {"Bench", "1.0.0", "", "", ""};
+    context.assets = table;
+    auto built = vq::fw::AppBuilder().invoke_handler(answer_bench_command).build(std::move(context));
+    if (!built) {
+        std::fprintf(stderr, "%s\n", built.error().c_str());
+        return 1;
+    }
+    auto app = built->handle();
+    vq::bench::FloorProgram floor(files);
+    // Keeps the application alive while measured windows come and go.
+    vq::fw::WindowConfig keeper;
+    keeper.label = "keeper";
+    keeper.visible = false;
+    (void)app.create_window(keeper);
+
+    std::vector<double> cold_framework;
+    std::vector<double> cold_floor;
+    for (int round = 0; round < 5; ++round) {
+        auto start = Clock::now();
+        vq::fw::WindowConfig config;
+        config.label = "cold-" + std::to_string(round);
+        config.width = 1280;
+        config.height = 800;
+        auto window = app.create_window(config);
+        vq::bench::wait_loaded(window->web_view());
+        vq::bench::run_in_page(window->web_view(), kFirstPaint);
+        cold_framework.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        window->destroy();
+
+        start = Clock::now();
+        WebKitWebView* view = floor.open("/");
+        vq::bench::wait_loaded(view);
+        vq::bench::run_in_page(view, kFirstPaint);
+        cold_floor.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        vq::bench::FloorProgram::close(view);
+    }
+    report("cold start to first paint", median(cold_framework), median(cold_floor), "ms");
+
+    vq::fw::WindowConfig main_config;
+    main_config.label = "main";
+    auto main_window = app.create_window(main_config);
+    WebKitWebView* framework_view = main_window->web_view();
+    WebKitWebView* floor_view = floor.open("/");
+    vq::bench::wait_loaded(framework_view);
+    vq::bench::wait_loaded(floor_view);
+
+    const auto framework_json = vq::bench::run_in_page(
+        framework_view, json_round_trips("await window.__TAURI_INTERNALS__.invoke('echo', { a: 1 });"));
+    const auto floor_json = vq::bench::run_in_page(
+        floor_view, json_round_trips("JSON.parse(await window.webkit.messageHandlers.floorIpc.postMessage({ "
+                                     "cmd: 'echo', args: { a: 1 } }));"));
+    report("small JSON command p50", framework_json[0].get<double>(), floor_json[0].get<double>(), "ms");
+    report("small JSON command p99", framework_json[1].get<double>(), floor_json[1].get<double>(), "ms");
+
+    const auto framework_raw = vq::bench::run_in_page(
+        framework_view, raw_round_trip("await window.__TAURI_INTERNALS__.invoke('bytes', sent)"));
+    const auto floor_raw = vq::bench::run_in_page(
+        floor_view,
+        raw_round_trip(
+            "await (await fetch('floor://localhost/echo', { method: 'POST', body: sent })).arrayBuffer()"));
+    report("10 MiB raw-bytes command", framework_raw.get<double>(), floor_raw.get<double>(), "ms");
+
+    const auto framework_asset =
+        vq::bench::run_in_page(framework_view, asset_fetch("tauri://localhost", largest));
+    const auto floor_asset = vq::bench::run_in_page(floor_view, asset_fetch("floor://localhost", largest));
+    char name[128];
+    std::snprintf(name, sizeof name, "largest asset (%zu KiB)", largest_size / 1024);
+    report(name, framework_asset.get<double>(), floor_asset.get<double>(), "ms");
+    std::fflush(stdout);
+    _exit(0);
+}
