@@ -56,7 +56,8 @@ describe('translations in the browser', () => {
     await page.getByText('Server startet...').waitFor();
 
     await page.getByTestId('language-menu').click();
-    await page.locator('[data-language="ar-AR"]').click();
+    // Picking a language reloads the page; wait for that load before reading it.
+    await Promise.all([page.waitForEvent('load'), page.locator('[data-language="ar-AR"]').click()]);
     await page.waitForFunction(
       () => document.documentElement.dir === 'rtl' && document.readyState === 'complete',
     );
