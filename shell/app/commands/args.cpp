@@ -2,20 +2,12 @@
 
 #include <fmt/format.h>
 
+#include "app/json/record_form.h"
+
 namespace vq::app::commands {
 
 std::string describe_unexpected(const nlohmann::json& value) {
-    switch (value.type()) {
-        case nlohmann::json::value_t::null: return "null";
-        case nlohmann::json::value_t::boolean: return fmt::format("boolean `{}`", value.get<bool>());
-        case nlohmann::json::value_t::number_integer: return fmt::format("integer `{}`", value.get<std::int64_t>());
-        case nlohmann::json::value_t::number_unsigned: return fmt::format("integer `{}`", value.get<std::uint64_t>());
-        case nlohmann::json::value_t::number_float: return fmt::format("floating point `{}`", value.dump());
-        case nlohmann::json::value_t::string: return fmt::format("string {}", value.dump());
-        case nlohmann::json::value_t::array: return "sequence";
-        case nlohmann::json::value_t::object: return "map";
-        default: return "value";
-    }
+    return json::describe_value(value);
 }
 
 std::string invalid_type(const nlohmann::json& value, std::string_view expected) {

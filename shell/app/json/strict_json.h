@@ -22,9 +22,21 @@ namespace vq::app::json {
 // A UTF-8 byte order mark at the start is skipped; strings must be valid UTF-8.
 //
 // Turning a parsed value into a record (object or array form, aliases, unit
-// enumerations) is json/record_form.h.
+// enumerations) is json/record_form.h; reading a record straight from the text,
+// without a tree, is json/streamed_record.h.
 inline constexpr std::size_t kMaxStrictJsonDepth = 128;
 
-[[nodiscard]] std::expected<nlohmann::json, std::string> parse_strict(std::string_view text);
+// How a member given twice is reported.
+enum class DuplicateWording {
+    MemberAtPosition,  // "duplicate member `url` at line 3, column 9"
+    Field,             // "duplicate field `url`", the wording of the record readers
+};
+
+struct StrictJsonOptions {
+    DuplicateWording duplicate_wording = DuplicateWording::MemberAtPosition;
+};
+
+[[nodiscard]] std::expected<nlohmann::json, std::string> parse_strict(std::string_view text,
+                                                                      StrictJsonOptions options = {});
 
 }  // namespace vq::app::json

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/json/text_position.h"
+
 namespace vq::app::json {
 namespace {
 
@@ -51,6 +53,36 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{"TooDeep", nested_arrays(kMaxStrictJsonDepth + 1),
                                 "nesting deeper than 128 levels"}),
     [](const auto& test) { return test.param.name; });
+
+TEST(StrictJson, FieldWordingNamesTheDuplicateWithoutPosition) {
+    const StrictJsonOptions field_wording{.duplicate_wording = DuplicateWording::Field};
+    for (std::string text : {R"({"url": "a", "url": "b"})", R"({"x": [{"url": 1, "url": 1}]})"}) {
+        auto parsed = parse_strict(text, field_wording);
+        ASSERT_FALSE(parsed.has_value()) << text;
+        EXPECT_EQ(parsed.error(), "duplicate field `url`") << text;
+    }
+    auto other_fault = parse_strict("{} x", field_wording);
+    ASSERT_FALSE(other_fault.has_value());
+    EXPECT_NE(other_fault.error().find("line 1, column 4"), std::string::npos) << other_fault.error();
+}
+
+TEST(StrictJson, PositionCountsBytesReadOnTheLine) {
+    struct Case {
+        std::string_view text;
+        std::size_t consumed;
+        std::size_t line;
+        std::size_t column;
+    };
+    for (const Case& c : std::vector<Case>{{"", 0, 1, 0},
+                                           {"abc", 2, 1, 2},
+                                           {"ab\ncd", 3, 2, 0},
+                                           {"ab\ncd\nef", 7, 3, 1},
+                                           {"ab", 9, 1, 2}}) {
+        TextPosition position = position_after(c.text, c.consumed);
+        EXPECT_EQ(position.line, c.line) << c.text << " " << c.consumed;
+        EXPECT_EQ(position.column, c.column) << c.text << " " << c.consumed;
+    }
+}
 
 TEST(StrictJson, KeepsValuesAsWritten) {
     auto parsed = parse_strict(R"({"s": "tx", "n": -3, "f": 1.5, "b": false, "z": null, "a": [1]})");

@@ -1,9 +1,13 @@
 #include "app/commands/auth/login_response.h"
 
-#include "app/commands/auth/strict_record_reader.h"
+#include "app/json/streamed_record.h"
 
 namespace vq::app::commands::auth {
 namespace {
+
+using json::FieldKind;
+using json::RecordSchema;
+using json::StreamedRecord;
 
 const RecordSchema kSupabaseUserMetadata{"SupabaseUserMetadata", {{"full_name", FieldKind::OptionalText}}};
 const RecordSchema kSupabaseUser{"SupabaseUser",
@@ -22,19 +26,19 @@ const RecordSchema kSpringBootLoginResponse{
     {{"session", FieldKind::Record, &kSpringBootSession}, {"user", FieldKind::Record, &kSpringBootUser}}};
 
 // Required fields are present once the reader succeeded; these read them out.
-std::string required_text(const RecordValue& record, std::size_t field) {
+std::string required_text(const StreamedRecord& record, std::size_t field) {
     return *record.fields[field].text;
 }
-const RecordValue& required_record(const RecordValue& record, std::size_t field) {
+const StreamedRecord& required_record(const StreamedRecord& record, std::size_t field) {
     return *record.fields[field].record;
 }
 
 }  // namespace
 
 std::expected<SupabaseLoginResponse, std::string> parse_supabase_login_response(std::string_view body) {
-    auto read = read_strict_record(body, kSupabaseLoginResponse);
+    auto read = json::read_streamed_record(body, kSupabaseLoginResponse);
     if (!read) return std::unexpected(read.error());
-    const RecordValue& user = required_record(*read, 2);
+    const StreamedRecord& user = required_record(*read, 2);
     SupabaseLoginResponse response{required_text(*read, 0), read->fields[1].text,
                                    SupabaseUser{user.fields[0].text, {}}};
     if (const auto& metadata = user.fields[1].record) {
@@ -44,10 +48,10 @@ std::expected<SupabaseLoginResponse, std::string> parse_supabase_login_response(
 }
 
 std::expected<SpringBootLoginResponse, std::string> parse_spring_boot_login_response(std::string_view body) {
-    auto read = read_strict_record(body, kSpringBootLoginResponse);
+    auto read = json::read_streamed_record(body, kSpringBootLoginResponse);
     if (!read) return std::unexpected(read.error());
-    const RecordValue& session = required_record(*read, 0);
-    const RecordValue& user = required_record(*read, 1);
+    const StreamedRecord& session = required_record(*read, 0);
+    const StreamedRecord& user = required_record(*read, 1);
     return SpringBootLoginResponse{SpringBootSession{required_text(session, 0)},
                                    SpringBootUser{required_text(user, 0), user.fields[1].text}};
 }

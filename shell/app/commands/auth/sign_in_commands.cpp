@@ -1,76 +1,40 @@
 #include "app/commands/auth/sign_in_commands.h"
 
-#include <fmt/format.h>
-
 #include <system_error>
 #include <thread>
+
+#include "app/commands/args.h"
 
 namespace vq::app::commands::auth {
 namespace {
 
-std::string describe_kind(const nlohmann::json& value) {
-    switch (value.type()) {
-        case nlohmann::json::value_t::null:
-            return "null";
-        case nlohmann::json::value_t::boolean:
-            return fmt::format("boolean `{}`", value.get<bool>());
-        case nlohmann::json::value_t::number_integer:
-        case nlohmann::json::value_t::number_unsigned:
-            return fmt::format("integer `{}`", value.dump());
-        case nlohmann::json::value_t::number_float:
-            return fmt::format("floating point `{}`", value.dump());
-        case nlohmann::json::value_t::object:
-            return "map";
-        case nlohmann::json::value_t::array:
-            return "sequence";
-        default:
-            return "a value";
-    }
-}
-
-// Reads the arguments of one command in order and stops at the first fault.
+// Reads the arguments of one command in order and keeps the first fault.
 class ArgumentReader {
   public:
-    ArgumentReader(const nlohmann::json& args, std::string_view command) : args_(args), command_(command) {}
+    ArgumentReader(const nlohmann::json& args, std::string_view command) : args_(command, args) {}
 
     std::optional<std::string> required_text(std::string_view key) {
         if (error_) return std::nullopt;
-        const nlohmann::json* value = find(key);
-        if (value == nullptr) {
-            fail(key, fmt::format("command {} missing required key {}", command_, key));
-            return std::nullopt;
-        }
-        return text(key, *value);
+        return kept(args_.string(key));
     }
 
     std::optional<std::string> optional_text(std::string_view key) {
         if (error_) return std::nullopt;
-        const nlohmann::json* value = find(key);
-        if (value == nullptr || value->is_null()) return std::nullopt;
-        return text(key, *value);
+        auto text = args_.optional_string(key);
+        if (!text) error_ = text.error();
+        return text.value_or(std::nullopt);
     }
 
     [[nodiscard]] const std::optional<std::string>& error() const { return error_; }
 
   private:
-    const nlohmann::json* find(std::string_view key) const {
-        if (!args_.is_object()) return nullptr;
-        auto found = args_.find(std::string(key));
-        return found == args_.end() ? nullptr : &*found;
-    }
-
-    std::optional<std::string> text(std::string_view key, const nlohmann::json& value) {
-        if (value.is_string()) return value.get<std::string>();
-        fail(key, "invalid type: " + describe_kind(value) + ", expected a string");
+    std::optional<std::string> kept(std::expected<std::string, std::string> read) {
+        if (read) return std::move(*read);
+        error_ = read.error();
         return std::nullopt;
     }
 
-    void fail(std::string_view key, const std::string& reason) {
-        error_ = fmt::format("invalid args `{}` for command `{}`: {}", key, command_, reason);
-    }
-
-    const nlohmann::json& args_;
-    std::string_view command_;
+    CommandArgs args_;
     std::optional<std::string> error_;
 };
 

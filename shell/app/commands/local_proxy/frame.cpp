@@ -2,72 +2,24 @@
 
 #include <fmt/format.h>
 
+#include <array>
 #include <nlohmann/json.hpp>
-#include <set>
+
+#include "app/json/record_form.h"
+#include "app/json/strict_json.h"
 
 namespace vq::app::commands::local_proxy {
 namespace {
 
 using nlohmann::json;
 
-// The shared strict reader lives with the connection settings; until both meet, the head is read
-// here with the same rules: one JSON value, white space after it at most, no member given twice
-// in any object.
-std::expected<json, std::string> parse_strict_json(std::string_view text) {
-    std::vector<std::set<std::string>> open_objects;
-    std::string duplicate;
-    auto watch_members = [&](int, json::parse_event_t event, json& parsed) {
-        switch (event) {
-            case json::parse_event_t::object_start:
-                open_objects.emplace_back();
-                break;
-            case json::parse_event_t::object_end:
-                open_objects.pop_back();
-                break;
-            case json::parse_event_t::key:
-                if (!open_objects.back().insert(parsed.get<std::string>()).second && duplicate.empty()) {
-                    duplicate = parsed.get<std::string>();
-                }
-                break;
-            default:
-                break;
-        }
-        return true;
-    };
-    json value;
-    try {
-        value = json::parse(text, watch_members);
-    } catch (const json::exception& error) {
-        return std::unexpected(std::string(error.what()));
-    }
-    if (!duplicate.empty()) return std::unexpected(fmt::format("duplicate field `{}`", duplicate));
-    return value;
-}
-
-std::string describe(const json& value) {
-    switch (value.type()) {
-        case json::value_t::null:
-            return "null";
-        case json::value_t::boolean:
-            return fmt::format("boolean `{}`", value.get<bool>());
-        case json::value_t::number_integer:
-        case json::value_t::number_unsigned:
-            return fmt::format("integer `{}`", value.dump());
-        case json::value_t::number_float:
-            return fmt::format("floating point `{}`", value.dump());
-        case json::value_t::string:
-            return fmt::format("string {}", value.dump());
-        case json::value_t::array:
-            return "sequence";
-        case json::value_t::object:
-            return "map";
-        default:
-            return "unexpected value";
-    }
+// The head's reader words a member given twice as the record readers do, without a position.
+std::expected<json, std::string> parse_head(std::string_view text) {
+    return vq::app::json::parse_strict(text, {.duplicate_wording = vq::app::json::DuplicateWording::Field});
 }
 
 std::string invalid_type(const json& value, std::string_view expected) {
-    return fmt::format("invalid type: {}, expected {}", describe(value), expected);
+    return fmt::format("invalid type: {}, expected {}", vq::app::json::describe_value(value), expected);
 }
 
 std::expected<std::string, std::string> read_string(const json& value) {
@@ -105,19 +57,17 @@ std::expected<ProxyRequestMeta, std::string> read_members(const json& method, co
     return ProxyRequestMeta{std::move(*method_text), std::move(*url_text), std::move(*header_pairs)};
 }
 
-std::expected<ProxyRequestMeta, std::string> read_object_form(const json& head) {
-    for (const char* name : {"method", "url", "headers"}) {
-        if (!head.contains(name)) return std::unexpected(fmt::format("missing field `{}`", name));
-    }
-    return read_members(head.at("method"), head.at("url"), head.at("headers"));
-}
+constexpr std::array<vq::app::json::RecordMember, 3> kRequestMetaMembers{{{"method"}, {"url"}, {"headers"}}};
 
-std::expected<ProxyRequestMeta, std::string> read_array_form(const json& head) {
-    if (head.size() != 3) {
-        return std::unexpected(
-            fmt::format("invalid length {}, expected struct ProxyRequestMeta with 3 elements", head.size()));
+std::expected<ProxyRequestMeta, std::string> read_request_meta(const json& head) {
+    auto members = vq::app::json::read_record(head, "ProxyRequestMeta", kRequestMetaMembers);
+    if (!members) return std::unexpected(members.error());
+    for (std::size_t i = 0; i < kRequestMetaMembers.size(); ++i) {
+        if (!(*members)[i]) {
+            return std::unexpected(fmt::format("missing field `{}`", kRequestMetaMembers[i].name));
+        }
     }
-    return read_members(head[0], head[1], head[2]);
+    return read_members(*(*members)[0], *(*members)[1], *(*members)[2]);
 }
 
 void append_length(std::vector<std::uint8_t>& out, std::uint32_t length) {
@@ -166,11 +116,9 @@ std::string dump_compact(const nlohmann::ordered_json& value) {
 }  // namespace
 
 std::expected<ProxyRequestMeta, std::string> parse_request_meta(std::string_view head) {
-    auto value = parse_strict_json(head);
+    auto value = parse_head(head);
     if (!value) return std::unexpected(value.error());
-    if (value->is_object()) return read_object_form(*value);
-    if (value->is_array()) return read_array_form(*value);
-    return std::unexpected(invalid_type(*value, "struct ProxyRequestMeta"));
+    return read_request_meta(*value);
 }
 
 std::expected<RequestFrame, std::string> decode_request_frame(std::span<const std::uint8_t> frame) {
@@ -206,7 +154,7 @@ std::vector<std::uint8_t> encode_request_frame(const ProxyRequestMeta& meta,
 std::expected<ResponseFrame, std::string> decode_response_frame(std::span<const std::uint8_t> frame) {
     auto split = split_frame(frame);
     if (!split) return std::unexpected(split.error());
-    auto head = parse_strict_json(split->head);
+    auto head = parse_head(split->head);
     if (!head) return std::unexpected(head.error());
     if (!head->is_object() || !head->contains("status") || !(*head)["status"].is_number_unsigned() ||
         !head->contains("statusText") || !(*head)["statusText"].is_string() || !head->contains("headers")) {

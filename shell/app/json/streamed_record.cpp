@@ -1,55 +1,18 @@
-#include "app/commands/auth/strict_record_reader.h"
+#include "app/json/streamed_record.h"
 
 #include <fmt/format.h>
 
-#include <iterator>
 #include <nlohmann/json.hpp>
 
-namespace vq::app::commands::auth {
+#include "app/json/record_form.h"
+#include "app/json/tracked_text.h"
+
+namespace vq::app::json {
 namespace {
 
-// Walks the body for the JSON parser and remembers how far it got, so that the
-// reader's own errors can say where reading stopped.
-class TrackingIterator {
-  public:
-    using iterator_category = std::input_iterator_tag;
-    using value_type = char;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const char*;
-    using reference = const char&;
-
-    TrackingIterator(const char* at, const char** furthest) : at_(at), furthest_(furthest) {}
-    reference operator*() const { return *at_; }
-    TrackingIterator& operator++() {
-        ++at_;
-        if (at_ > *furthest_) *furthest_ = at_;
-        return *this;
-    }
-    TrackingIterator operator++(int) {
-        TrackingIterator before = *this;
-        ++*this;
-        return before;
-    }
-    bool operator==(const TrackingIterator& other) const { return at_ == other.at_; }
-    bool operator!=(const TrackingIterator& other) const { return at_ != other.at_; }
-
-  private:
-    const char* at_;
-    const char** furthest_;
-};
-
-std::string describe_position(std::string_view body, std::size_t offset) {
-    std::size_t line = 1;
-    std::size_t column = 0;
-    for (std::size_t i = 0; i < offset && i < body.size(); ++i) {
-        if (body[i] == '\n') {
-            ++line;
-            column = 0;
-        } else {
-            ++column;
-        }
-    }
-    return fmt::format("line {} column {}", line, column);
+// "line L column C", as serde-style readers place their errors.
+std::string describe(TextPosition position) {
+    return fmt::format("line {} column {}", position.line, position.column);
 }
 
 std::string expectation(const RecordSchema& schema) {
@@ -77,21 +40,14 @@ class RecordSax {
     using string_t = json::string_t;
     using binary_t = json::binary_t;
 
-    RecordSax(const RecordSchema& root, std::string_view body, const char** furthest)
-        : root_(root), body_(body), furthest_(furthest) {}
+    RecordSax(const RecordSchema& root, const TrackedText& text) : root_(root), text_(text) {}
 
-    bool null() { return scalar("null", Scalar::Null, nullptr); }
-    bool boolean(bool value) { return scalar(fmt::format("boolean `{}`", value), Scalar::Other, nullptr); }
-    bool number_integer(number_integer_t value) {
-        return scalar(fmt::format("integer `{}`", value), Scalar::Other, nullptr);
-    }
-    bool number_unsigned(number_unsigned_t value) {
-        return scalar(fmt::format("integer `{}`", value), Scalar::Other, nullptr);
-    }
-    bool number_float(number_float_t value, const string_t&) {
-        return scalar(fmt::format("floating point `{}`", value), Scalar::Other, nullptr);
-    }
-    bool string(string_t& value) { return scalar(fmt::format("string {:?}", value), Scalar::String, &value); }
+    bool null() { return scalar(nullptr, Scalar::Null, nullptr); }
+    bool boolean(bool value) { return scalar(value, Scalar::Other, nullptr); }
+    bool number_integer(number_integer_t value) { return scalar(value, Scalar::Other, nullptr); }
+    bool number_unsigned(number_unsigned_t value) { return scalar(value, Scalar::Other, nullptr); }
+    bool number_float(number_float_t value, const string_t&) { return scalar(value, Scalar::Other, nullptr); }
+    bool string(string_t& value) { return scalar(value, Scalar::String, &value); }
     bool binary(binary_t&) { return fail("binary values are not JSON"); }
 
     bool start_object(std::size_t) { return start_compound(false); }
@@ -116,7 +72,7 @@ class RecordSax {
 
     bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& error) {
         std::string what = error.what();
-        std::string where = describe_position(body_, position == 0 ? 0 : position - 1);
+        std::string where = describe(position_after(text_.text(), position == 0 ? 0 : position - 1));
         // "unexpected end of input" holds "expected end of input": test it first.
         if (what.find("unexpected end of input") != std::string::npos ||
             what.find("empty input") != std::string::npos) {
@@ -124,13 +80,13 @@ class RecordSax {
         } else if (what.find("expected end of input") != std::string::npos) {
             error_ = "trailing characters at " + where;
         } else {
-            error_ = "malformed JSON: " + what;
+            error_ = "malformed JSON: " + without_exception_id(what);
         }
         return false;
     }
 
     [[nodiscard]] const std::string& error() const { return error_; }
-    RecordValue take_result() { return std::move(result_); }
+    StreamedRecord take_result() { return std::move(result_); }
 
   private:
     static constexpr int kNoField = -1;
@@ -141,7 +97,7 @@ class RecordSax {
         const RecordSchema* schema;
         bool array_form;
         std::vector<bool> given;
-        RecordValue value;
+        StreamedRecord value;
         int pending = kNoField;        // object form: the field whose value comes next
         std::size_t next_element = 0;  // array form
     };
@@ -153,9 +109,12 @@ class RecordSax {
     };
 
     bool fail(std::string message) {
-        error_ =
-            message + " at " + describe_position(body_, static_cast<std::size_t>(*furthest_ - body_.data()));
+        error_ = message + " at " + describe(text_.position());
         return false;
+    }
+
+    bool refuse(const nlohmann::json& found, std::string_view expected) {
+        return fail("invalid type: " + describe_value(found) + ", expected " + std::string(expected));
     }
 
     std::optional<Slot> next_slot() {
@@ -183,13 +142,15 @@ class RecordSax {
         }
     }
 
-    FieldValue& current_field_value() {
+    StreamedField& current_field_value() {
         Frame& frame = frames_.back();
         std::size_t index = frame.array_form ? frame.next_element : static_cast<std::size_t>(frame.pending);
         return frame.value.fields[index];
     }
 
-    bool scalar(const std::string& found, Scalar kind, string_t* text) {
+    // `found` is described only when the value is refused.
+    template <typename Found>
+    bool scalar(const Found& found, Scalar kind, string_t* text) {
         if (skip_depth_ > 0) return true;
         auto slot = next_slot();
         if (!slot) return false;
@@ -198,7 +159,7 @@ class RecordSax {
             return true;
         }
         const FieldSchema* field = slot->field;
-        if (field == nullptr) return fail("invalid type: " + found + ", expected " + expectation(root_));
+        if (field == nullptr) return refuse(nlohmann::json(found), expectation(root_));
         if (kind == Scalar::Null && is_optional(field->kind)) {
             field_done();
             return true;
@@ -208,8 +169,7 @@ class RecordSax {
             field_done();
             return true;
         }
-        std::string expected = is_text(field->kind) ? "a string" : expectation(*field->record);
-        return fail("invalid type: " + found + ", expected " + expected);
+        return refuse(nlohmann::json(found), is_text(field->kind) ? "a string" : expectation(*field->record));
     }
 
     bool start_compound(bool array) {
@@ -225,9 +185,9 @@ class RecordSax {
         }
         const RecordSchema* schema = slot->field == nullptr ? &root_ : slot->field->record;
         if (slot->field != nullptr && is_text(slot->field->kind)) {
-            return fail(std::string("invalid type: ") + (array ? "sequence" : "map") + ", expected a string");
+            return refuse(array ? nlohmann::json::array() : nlohmann::json::object(), "a string");
         }
-        Frame frame{schema, array, std::vector<bool>(schema->fields.size(), false), RecordValue{}};
+        Frame frame{schema, array, std::vector<bool>(schema->fields.size(), false), StreamedRecord{}};
         frame.value.fields.resize(schema->fields.size());
         frames_.push_back(std::move(frame));
         return true;
@@ -252,43 +212,38 @@ class RecordSax {
                 }
             }
         }
-        RecordValue done = std::move(frame.value);
+        StreamedRecord done = std::move(frame.value);
         frames_.pop_back();
         if (frames_.empty()) {
             result_ = std::move(done);
         } else {
-            current_field_value().record = std::make_shared<RecordValue>(std::move(done));
+            current_field_value().record = std::make_shared<StreamedRecord>(std::move(done));
             field_done();
         }
         return true;
     }
 
     const RecordSchema& root_;
-    std::string_view body_;
-    const char** furthest_;
+    const TrackedText& text_;
     std::vector<Frame> frames_;
     int skip_depth_ = 0;
-    RecordValue result_;
+    StreamedRecord result_;
     std::string error_;
 };
 
 }  // namespace
 
-std::expected<RecordValue, std::string> read_strict_record(std::string_view body,
-                                                           const RecordSchema& schema) {
-    // The JSON parser would pass over a byte-order mark; the answers are plain JSON, which has none.
-    if (body.starts_with("\xEF\xBB\xBF"))
+std::expected<StreamedRecord, std::string> read_streamed_record(std::string_view text,
+                                                                const RecordSchema& schema) {
+    // nlohmann would pass over a byte order mark; the texts read here are plain JSON, which has none.
+    if (text.starts_with("\xEF\xBB\xBF"))
         return std::unexpected(std::string("expected value at line 1 column 1"));
-    const char* furthest = body.data();
-    RecordSax sax(schema, body, &furthest);
-    TrackingIterator first(body.data(), &furthest);
-    TrackingIterator last(body.data() + body.size(), &furthest);
-    try {
-        if (!nlohmann::json::sax_parse(first, last, &sax)) return std::unexpected(sax.error());
-    } catch (const std::exception& error) {
-        return std::unexpected(std::string("malformed JSON: ") + error.what());
-    }
+    TrackedText tracked(text);
+    RecordSax sax(schema, tracked);
+    auto parsed = tracked.sax_parse(sax);
+    if (!parsed) return std::unexpected("malformed JSON: " + parsed.error());
+    if (!*parsed) return std::unexpected(sax.error());
     return sax.take_result();
 }
 
-}  // namespace vq::app::commands::auth
+}  // namespace vq::app::json
