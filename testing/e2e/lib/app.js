@@ -1,5 +1,6 @@
 // The application as a user meets it: started by WebKitWebDriver in automation
 // mode inside a scenario's sandbox, its main window driven through WebDriver.
+import { spawn } from 'node:child_process';
 import { existsSync, readFileSync, rmSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -141,4 +142,28 @@ export class App {
     }
     await this.driverProcess.stop();
   }
+}
+
+/**
+ * Starts the application binary directly (no WebDriver), as a second launch or
+ * a launch that never shows a window does; answers its exit status and output.
+ */
+export async function runDirectly(
+  sandbox,
+  args,
+  { cwd = sandbox.workDir, env = {}, timeoutMs = 60000 } = {},
+) {
+  const child = spawn(process.env.VQ_E2E_APP, args, {
+    cwd,
+    env: sandbox.env(env),
+    stdio: ['ignore', 'pipe', 'pipe'],
+  });
+  let output = '';
+  child.stdout.on('data', (chunk) => (output += chunk));
+  child.stderr.on('data', (chunk) => (output += chunk));
+  const ended = new Promise((resolve) => child.on('exit', (code, signal) => resolve({ code, signal })));
+  const timer = setTimeout(() => child.kill('SIGKILL'), timeoutMs);
+  const { code, signal } = await ended;
+  clearTimeout(timer);
+  return { code, signal, output };
 }

@@ -79,6 +79,11 @@ export class Sandbox {
     return path.join(this.productDir, 'logs', 'tauri-backend.log');
   }
 
+  /** What the stand-in server was started with (it writes this file when it starts). */
+  get standinDumpFile() {
+    return path.join(this.stateDir, 'standin.json');
+  }
+
   get frameworkDataDir() {
     return path.join(this.dataHome, IDENTIFIER);
   }
@@ -111,8 +116,7 @@ export class Sandbox {
       VQ_E2E_APP: requiredEnv('VQ_E2E_APP'),
       VQ_E2E_STATE: this.stateDir,
       VQ_E2E_MARKER: this.marker,
-      // Keeps the accessibility bus, which is started outside the scenario, out of it.
-      NO_AT_BRIDGE: '1',
+      VQ_STANDIN_DUMP: this.standinDumpFile,
       ...extra,
     };
   }

@@ -44,10 +44,12 @@ function describeState(sandbox) {
 /**
  * One end-to-end scenario: `body(sandbox, t)` runs with a fresh sandbox; a
  * failure carries the shell log and the WebDriver logs. `options` are
- * node:test's (for example `{ skip: 'reason' }`).
+ * node:test's (for example `{ skip: 'reason' }` for a scenario whose
+ * application side has not landed; VQ_E2E_RUN_PENDING=1 runs those anyway).
  */
 export function scenario(name, options, body) {
-  test(name, options, async (t) => {
+  const effective = process.env.VQ_E2E_RUN_PENDING ? { ...options, skip: false } : options;
+  test(name, effective, async (t) => {
     const sandbox = useSandbox(t);
     try {
       await body(sandbox, t);
