@@ -21,7 +21,7 @@ export class App {
     const exitFile = path.join(sandbox.stateDir, 'app.exit');
     rmSync(pidFile, { force: true });
     rmSync(exitFile, { force: true });
-    const launch = (sandbox.launches = (sandbox.launches ?? 0) + 1);
+    const launch = (sandbox.launches += 1);
     const driverLog = path.join(sandbox.stateDir, `webdriver-${launch}.log`);
     const driverProcess = await DriverProcess.start(sandbox.env(env), driverLog);
     const app = new App(sandbox, driverProcess, pidFile, exitFile);

@@ -56,6 +56,7 @@ export class Sandbox {
     this.workDir = makeDir(path.join(this.root, 'work'));
     installStandin(this.resourceDir);
     this.running = new Set();
+    this.launches = 0;
   }
 
   /** The shell log's lines without their time stamps ("<seconds>: "). */

@@ -35,7 +35,7 @@ function useSandbox(t) {
 
 /** Shell log and WebDriver log tails for a failure message. */
 function describeState(sandbox) {
-  const driverLogs = Array.from({ length: sandbox.launches ?? 0 }, (_, i) => i + 1)
+  const driverLogs = Array.from({ length: sandbox.launches }, (_, i) => i + 1)
     .map((n) => `--- webdriver-${n}.log\n${tail(`${sandbox.stateDir}/webdriver-${n}.log`)}`)
     .join('\n');
   return `--- shell log\n${sandbox.shellLog().join('\n')}\n${driverLogs}`;
