@@ -1,0 +1,61 @@
+// Per-scenario set-up and tear-down: a fresh sandbox, and afterwards every
+// process of the scenario ended and its folder removed (kept with
+// VQ_E2E_KEEP=1 for a look after a failure).
+import { readFileSync } from 'node:fs';
+import { test } from 'node:test';
+
+import { killAllWithMarker, processesWithMarker } from './processes.js';
+import { Sandbox } from './sandbox.js';
+
+function tail(file, lines = 40) {
+  try {
+    return readFileSync(file, 'utf8').split('\n').slice(-lines).join('\n');
+  } catch {
+    return '(none)';
+  }
+}
+
+function useSandbox(t) {
+  const sandbox = new Sandbox();
+  t.after(async () => {
+    for (const app of [...sandbox.running]) await app.dispose();
+    const left = processesWithMarker(sandbox.marker);
+    await killAllWithMarker(sandbox.marker);
+    if (left.length > 0) {
+      t.diagnostic(`ended leftover processes: ${left.map((p) => `${p.pid} ${p.command}`).join('; ')}`);
+    }
+    if (process.env.VQ_E2E_KEEP) {
+      t.diagnostic(`sandbox kept at ${sandbox.root}`);
+    } else {
+      sandbox.remove();
+    }
+  });
+  return sandbox;
+}
+
+/** Shell log and WebDriver log tails for a failure message. */
+function describeState(sandbox) {
+  const driverLogs = Array.from({ length: sandbox.launches }, (_, i) => i + 1)
+    .map((n) => `--- webdriver-${n}.log\n${tail(`${sandbox.stateDir}/webdriver-${n}.log`)}`)
+    .join('\n');
+  return `--- shell log\n${sandbox.shellLog().join('\n')}\n${driverLogs}`;
+}
+
+/**
+ * One end-to-end scenario: `body(sandbox, t)` runs with a fresh sandbox; a
+ * failure carries the shell log and the WebDriver logs. `options` are
+ * node:test's (for example `{ skip: 'reason' }` for a scenario whose
+ * application side has not landed; VQ_E2E_RUN_PENDING=1 runs those anyway).
+ */
+export function scenario(name, options, body) {
+  const effective = process.env.VQ_E2E_RUN_PENDING ? { ...options, skip: false } : options;
+  test(name, effective, async (t) => {
+    const sandbox = useSandbox(t);
+    try {
+      await body(sandbox, t);
+    } catch (error) {
+      if (error instanceof Error) error.message += `\n${describeState(sandbox)}`;
+      throw error;
+    }
+  });
+}
