@@ -36,7 +36,8 @@ class LiveWindowsTest : public ::testing::Test {
         auto events = live_.driver().run(label,
                                          "const seen = window.received.map(e => [e.event, e.payload]); "
                                          "window.received = []; return seen;");
-        return events.value_or(json("no answer: " + events.error()));
+        if (!events) return json("no answer: " + events.error());
+        return *events;
     }
 
     static std::size_t log_lines_ending_with(const std::string& text) {
@@ -89,10 +90,16 @@ TEST_F(LiveWindowsTest, WindowsAreBuiltOncePerLabelAndTargetedByFocusOrMain) {
     ASSERT_TRUE(live_.open_window("main-41"));
     auto target = commands::window::target_window_label(live_.handle());
     ASSERT_TRUE(target.has_value());
-    // Without a focused window the main one is chosen; a focused one wins.
-    const bool main_focused = live_.handle().window("main")->is_focused().value_or(false);
-    const bool other_focused = live_.handle().window("main-41")->is_focused().value_or(false);
-    EXPECT_EQ(*target, other_focused && !main_focused ? "main-41" : "main");
+    // A focused window wins; without one, the main window is chosen.
+    auto focused = [&](const std::string& label) {
+        auto window = live_.handle().window(label);
+        return window && window->is_focused().value_or(false);
+    };
+    if (*target != "main") {
+        EXPECT_TRUE(focused(*target)) << *target;
+    } else {
+        EXPECT_TRUE(focused("main") || !focused("main-41"));
+    }
     live_.close_window("main-41");
 }
 

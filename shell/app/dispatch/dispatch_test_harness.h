@@ -10,6 +10,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <thread>
 
 #include "app/dispatch/command_call.h"
 #include "app/invoke_handler.h"
@@ -35,6 +36,14 @@ class DispatchHarness {
         core_ = std::make_shared<fw::AppCore>(std::move(context), std::vector<std::unique_ptr<fw::Plugin>>{},
                                               std::move(states));
     }
+
+    // Tasks of async calls hold the application until they end; the last holder must not be a worker,
+    // which would join itself when the runtime goes.
+    ~DispatchHarness() {
+        while (core_.use_count() > 1) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    DispatchHarness(const DispatchHarness&) = delete;
+    DispatchHarness& operator=(const DispatchHarness&) = delete;
 
     [[nodiscard]] fw::AppHandle app() const { return fw::AppHandle(core_); }
     [[nodiscard]] fw::StoreRegistry& stores() const { return *stores_; }
