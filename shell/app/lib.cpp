@@ -12,7 +12,12 @@
 #include <optional>
 #include <string>
 
+#include "app/commands/window/app_windows.h"
+#include "app/invoke_handler.h"
 #include "app/manifest/manifest.h"
+#include "app/navigation_guard.h"
+#include "app/run_events.h"
+#include "app/state/connection_state.h"
 #include "app/utils/folders.h"
 #include "app/utils/logging.h"
 #include "framework/app/app.h"
@@ -20,6 +25,8 @@
 #include "framework/plugins/fs/fs_plugin.h"
 #include "framework/plugins/opener/opener_plugin.h"
 #include "framework/plugins/shell/shell_plugin.h"
+#include "framework/plugins/store/store.h"
+#include "platform/credential_store/secret_service_store.h"
 #include "platform/os_error.h"
 
 namespace vq::app {
@@ -69,43 +76,14 @@ fw::Context build_context_or_exit(manifest::EmbeddedAssets assets) {
     return std::move(*job.result);
 }
 
-fw::WindowConfig main_window_config() {
-    fw::WindowConfig config;
-    config.label = "main";
-    config.page = "/";
-    config.title = std::string(manifest::kProductName);
-    config.width = 1280;
-    config.height = 800;
-    config.min_width = 1030;
-    config.min_height = 600;
-    config.resizable = true;
-    config.decorations = true;        // the platform's own frame on Linux
-    config.native_drag_drop = false;  // the page takes drops on the main window
-    return config;
-}
-
 std::expected<void, std::string> setup_application(fw::AppHandle& app) {
     append_log("🚀 Vasten Quire setup started");
-    if (auto window = app.create_window(main_window_config()); !window) {
+    if (auto window = commands::window::build_main_window(app); !window) {
         append_log(fmt::format("❌ Failed to build main window: {}", window.error()));
         return std::unexpected(window.error());
     }
     append_log("🔍 DEBUG: Setup completed");
     return {};
-}
-
-// Stands in for the command dispatcher until it lands: answers the two commands
-// that need nothing but the package information.
-bool invoke_handler(fw::AppHandle& app, fw::Invocation& call, const fw::Responder& responder) {
-    if (call.command == "get_app_version") {
-        responder.resolve(app.package_info().version);
-        return true;
-    }
-    if (call.command == "get_desktop_os") {
-        responder.resolve("linux");
-        return true;
-    }
-    return false;
 }
 
 bool has_argument(int argc, char** argv, const char* wanted) {
@@ -115,39 +93,7 @@ bool has_argument(int argc, char** argv, const char* wanted) {
     return false;
 }
 
-std::optional<std::string> lower_host(GUri* uri) {
-    const char* host = g_uri_get_host(uri);
-    if (host == nullptr || *host == '\0') return std::nullopt;
-    gchar* lowered = g_ascii_strdown(host, -1);
-    std::string out(lowered);
-    g_free(lowered);
-    return out;
-}
-
 }  // namespace
-
-bool is_allowed_navigation_url(std::string_view url) {
-    GUri* uri = g_uri_parse(std::string(url).c_str(), G_URI_FLAGS_NONE, nullptr);
-    if (uri == nullptr) return false;
-    gchar* scheme_text = g_ascii_strdown(g_uri_get_scheme(uri), -1);
-    const std::string scheme(scheme_text);
-    g_free(scheme_text);
-    bool allowed = false;
-    if (scheme == "tauri" || scheme == "about" || scheme == "blob" || scheme == "data") {
-        allowed = true;
-    } else if (scheme == "http" || scheme == "https") {
-        auto host = lower_host(uri);
-        allowed = host && (*host == "localhost" || *host == "127.0.0.1" || *host == "tauri.localhost");
-    }
-    g_uri_unref(uri);
-    return allowed;
-}
-
-bool block_disallowed_navigation(std::string_view /*window_label*/, std::string_view url) {
-    if (is_allowed_navigation_url(url)) return true;
-    append_log(fmt::format("🚫 Blocked webview navigation to: {}", url));
-    return false;
-}
 
 void run_application(int argc, char** argv) {
     // Plugins in their fixed order; the ones not built yet slot in where named:
@@ -167,12 +113,18 @@ void run_application(int argc, char** argv) {
     auto context = build_context_or_exit(manifest::embedded_assets());
     context.data_dir = framework_data_dir();
 
+    // ---- Managed state the commands take from the application handle ----
+    builder.manage(std::make_shared<fw::StoreRegistry>(context.data_dir));
+    builder.manage(std::make_shared<state::AppConnectionState>());
+    builder.manage<platform::CredentialStore>(std::make_shared<platform::SecretServiceStore>());
+    // ---- end of managed state ----
+
     auto app = builder.build(std::move(context));
     if (!app) {
         std::fprintf(stderr, "error while building the application: %s\n", app.error().c_str());
         std::exit(1);
     }
-    app->run([](fw::AppHandle&, fw::RunEvent&) {});
+    app->run(on_run_event);
 }
 
 }  // namespace vq::app

@@ -114,9 +114,9 @@ ReplySink raw_reply_sink(const std::shared_ptr<AppCore>& core, WebKitURISchemeRe
                 } else {
                     finish(request, 503, "application/json", std::string(R"("The page has gone")"));
                 }
-            } else if (auto* value = std::get_if<nlohmann::json>(&answer)) {
+            } else if (auto* value = std::get_if<nlohmann::ordered_json>(&answer)) {
                 finish(request, 200, "application/json",
-                       value->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+                       value->dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
             } else {
                 nlohmann::json error = std::get<ReplyError>(answer).message;
                 finish(request, 400, "application/json",
