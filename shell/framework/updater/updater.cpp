@@ -76,6 +76,16 @@ std::string sibling_name(const std::filesystem::path& dir, const char* suffix) {
     return dir.filename().string() + suffix + std::to_string(::getpid());
 }
 
+std::expected<void, std::string> holds_main_binary(const std::filesystem::path& folder, const std::string& name) {
+    if (name.empty()) return {};
+    auto program = folder / name;
+    struct stat info {};
+    if (::lstat(program.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || (info.st_mode & S_IXUSR) == 0) {
+        return std::unexpected("the update archive holds no program named " + name);
+    }
+    return {};
+}
+
 }  // namespace
 
 std::expected<Updater, std::string> Updater::create(UpdaterConfig config) {
@@ -137,6 +147,10 @@ std::expected<void, std::string> Updater::install(const OfferedUpdate& update,
     if (auto unpacked = unpack_archive(archive, staging); !unpacked) {
         std::filesystem::remove_all(staging, ignored);
         return unpacked;
+    }
+    if (auto complete = holds_main_binary(staging, config_.main_binary); !complete) {
+        std::filesystem::remove_all(staging, ignored);
+        return complete;
     }
     // One atomic exchange: the install folder path holds either the old or the new tree, never a mix.
     if (::syscall(SYS_renameat2, AT_FDCWD, staging.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0) {

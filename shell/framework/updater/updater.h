@@ -20,6 +20,10 @@ struct UpdaterConfig {
     std::string current_version;  // the running version
     std::string platform_key = "linux-x86_64";
     std::filesystem::path install_dir;  // the self-contained folder that an update replaces
+    // The program's file name inside the install folder. When set, an archive
+    // without it as an executable file is refused before the swap, so that the
+    // restart after an update always finds a program to start.
+    std::string main_binary;
     std::chrono::seconds timeout{30};
 };
 

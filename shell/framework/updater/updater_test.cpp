@@ -82,12 +82,13 @@ protected:
                                    {"signature", read_text_file(temp.path() / "update.tar.gz.minisig")}}}}}};
         manifest = json.dump();
     }
-    Updater updater(const std::string& endpoint = "") const {
+    Updater updater(const std::string& endpoint = "", const std::string& main_binary = "") const {
         UpdaterConfig config;
         config.endpoint = endpoint.empty() ? url("/latest.json") : endpoint;
         config.public_key = read_text_file(temp.path() / "key.pub");
         config.current_version = "3.3.0";
         config.install_dir = temp.path() / "install";
+        config.main_binary = main_binary;
         return Updater::create(config).value();
     }
 
@@ -166,6 +167,17 @@ TEST_F(UpdateSite, RefusesATamperedArchiveAndLeavesTheFolderAlone) {
     ASSERT_FALSE(installed.has_value());
     EXPECT_NE(installed.error().find("signature"), std::string::npos) << installed.error();
     EXPECT_EQ(read_text_file(temp.path() / "install" / "vasten-quire"), "old binary");
+}
+
+TEST_F(UpdateSite, RefusesAnArchiveWithoutAnExecutableProgram) {
+    auto offered = updater().check().value().value();
+    auto bytes = updater().download(offered, {}, {}).value();
+    for (const char* name : {"vasten-quire", "missing"}) {  // the archive's file is not executable
+        auto installed = updater("", name).install(offered, bytes);
+        ASSERT_FALSE(installed.has_value()) << name;
+        EXPECT_EQ(installed.error(), std::string("the update archive holds no program named ") + name);
+        EXPECT_EQ(read_text_file(temp.path() / "install" / "vasten-quire"), "old binary");
+    }
 }
 
 TEST(UnpackArchive, RefusesPathsThatLeaveTheFolder) {
