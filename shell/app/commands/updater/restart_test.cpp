@@ -49,7 +49,8 @@ TEST(RestartApp, RunsTheExitStepsInOrderAndReportsAProgramThatCannotStart) {
     std::string error = restart_app(recording_steps(steps), missing);
 
     EXPECT_EQ(steps, (std::vector<std::string>{"stop server", "release instance", "clean up"}));
-    EXPECT_EQ(error, "cannot start " + missing.executable.string() + ": No such file or directory (os error 2)");
+    EXPECT_EQ(error,
+              "cannot start " + missing.executable.string() + ": No such file or directory (os error 2)");
     EXPECT_EQ(log_messages_after("🔄 Restarting app to apply update..."),
               std::vector<std::string>{"❌ Restart failed: " + error});
     EXPECT_EQ(::kill(::getpid(), 0), 0) << "this process goes on";
@@ -73,7 +74,8 @@ TEST_F(UpdateAndRestart, TheNewVersionTakesOverTheProcessWithTheOriginalArgument
 #else
     const std::filesystem::path probe = VQ_UPDATE_RESTART_PROBE;
     for (const auto& folder : {install_dir(), temp.path() / "new"}) {
-        std::filesystem::copy_file(probe, folder / "vasten-quire", std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(probe, folder / "vasten-quire",
+                                   std::filesystem::copy_options::overwrite_existing);
     }
     ASSERT_FALSE(site.publish_archive(temp.path() / "new").empty());
     site.offer("3.4.0", "Faster merging");
@@ -92,7 +94,8 @@ TEST_F(UpdateAndRestart, TheNewVersionTakesOverTheProcessWithTheOriginalArgument
     pid_t pid = 0;
     ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ), 0);
     int status = 0;
-    bool ended = eventually([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, std::chrono::seconds(60));
+    bool ended =
+        eventually([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, std::chrono::seconds(60));
     if (!ended) {
         ::kill(pid, SIGKILL);
         ::waitpid(pid, &status, 0);

@@ -26,7 +26,8 @@ class SlotHold {
     UpdateInstallSlot& slot_;
 };
 
-std::expected<void, std::string> download_and_install(const fw::Updater& updater, const fw::OfferedUpdate& update,
+std::expected<void, std::string> download_and_install(const fw::Updater& updater,
+                                                      const fw::OfferedUpdate& update,
                                                       const EmitToAllWindows& emit) {
     std::mutex counter_mutex;
     std::uint64_t downloaded = 0;
@@ -92,7 +93,8 @@ std::optional<UpdateInfo> check_for_update(fw::StoreRegistry& stores, const fw::
 }
 
 std::expected<void, std::string> download_and_install_update(const fw::UpdaterConfig& config,
-                                                          const EmitToAllWindows& emit, UpdateInstallSlot& slot) {
+                                                             const EmitToAllWindows& emit,
+                                                             UpdateInstallSlot& slot) {
     append_log("📥 Starting update download and install...");
     if (!slot.try_take()) {
         append_log(fmt::format("⚠️ {}", kUpdateAlreadyRunning));

@@ -66,8 +66,8 @@ inline constexpr const char* kUpdateAlreadyRunning = "An update download is alre
 // On success "update-ready-to-restart" is sent and restart_app is to follow.
 // Errors are the texts the page shows.
 [[nodiscard]] std::expected<void, std::string> download_and_install_update(const fw::UpdaterConfig& config,
-                                                                          const EmitToAllWindows& emit,
-                                                                          UpdateInstallSlot& slot);
+                                                                           const EmitToAllWindows& emit,
+                                                                           UpdateInstallSlot& slot);
 
 // What ending the process for an update involves; each step is supplied by the
 // part of the application that owns it.

@@ -34,30 +34,52 @@ TEST_F(CheckForUpdate, AnswersTheOfferOrNullWithOneLogLine) {
         bool asks_the_site = true;
     };
     auto offer = [](std::string version, std::optional<std::string> notes = std::nullopt) -> Arrange {
-        return [version, notes](auto& site, auto&) { site.offer(version, notes); };
+        return [version, notes](auto& served, auto&) { served.offer(version, notes); };
     };
     const std::string checking = "🔍 Checking for updates...";
     const std::vector<Case> cases{
-        {"disabled", R"({"update_mode": "disabled"})", offer("3.4.0"), nullptr,
-         {"🔕 Update check skipped — update mode is disabled"}, false},
-        {"disabled and locked", R"({"update_mode": "disabled", "update_mode_locked": true})", offer("3.4.0"),
-         nullptr, {"🔕 Update check skipped — update mode is disabled"}, false},
-        {"newer", "", offer("3.4.0", "Faster merging"),
+        {"disabled",
+         R"({"update_mode": "disabled"})",
+         offer("3.4.0"),
+         nullptr,
+         {"🔕 Update check skipped — update mode is disabled"},
+         false},
+        {"disabled and locked",
+         R"({"update_mode": "disabled", "update_mode_locked": true})",
+         offer("3.4.0"),
+         nullptr,
+         {"🔕 Update check skipped — update mode is disabled"},
+         false},
+        {"newer",
+         "",
+         offer("3.4.0", "Faster merging"),
          json::parse(R"({"version":"3.4.0","currentVersion":"3.3.0","releaseNotes":"Faster merging"})"),
          {checking, "✅ Update available: 3.3.0 → 3.4.0"}},
-        {"newer in auto mode without notes", R"({"update_mode": "auto"})", offer("3.4.0"),
+        {"newer in auto mode without notes",
+         R"({"update_mode": "auto"})",
+         offer("3.4.0"),
          json::parse(R"({"version":"3.4.0","currentVersion":"3.3.0","releaseNotes":null})"),
          {checking, "✅ Update available: 3.3.0 → 3.4.0"}},
         {"same", "", offer("3.3.0"), nullptr, {checking, "✅ App is up to date"}},
         {"older", "", offer("3.2.9"), nullptr, {checking, "✅ App is up to date"}},
-        {"broken manifest", "", [](auto& site, auto&) { site.set_manifest_text("{broken"); }, nullptr,
+        {"broken manifest",
+         "",
+         [](auto& served, auto&) { served.set_manifest_text("{broken"); },
+         nullptr,
          {checking, "⚠️ Update check failed: the update manifest is not a JSON object"}},
-        {"unreachable", "",
-         [](auto&, auto& config) { config.endpoint = "http://127.0.0.1:1/latest.json"; }, nullptr,
-         {checking, "⚠️ Update check failed: error sending request for url (http://127.0.0.1:1/latest.json): "},
+        {"unreachable",
+         "",
+         [](auto&, auto& config) { config.endpoint = "http://127.0.0.1:1/latest.json"; },
+         nullptr,
+         {checking,
+          "⚠️ Update check failed: error sending request for url (http://127.0.0.1:1/latest.json): "},
          false},
-        {"no usable key", "", [](auto&, auto& config) { config.public_key = "not a key"; }, nullptr,
-         {checking, "⚠️ Updater not available (plugin not configured?): invalid updater public key: "}, false},
+        {"no usable key",
+         "",
+         [](auto&, auto& config) { config.public_key = "not a key"; },
+         nullptr,
+         {checking, "⚠️ Updater not available (plugin not configured?): invalid updater public key: "},
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -73,9 +95,19 @@ TEST_F(CheckForUpdate, AnswersTheOfferOrNullWithOneLogLine) {
         EXPECT_EQ(answer ? json(to_json(*answer)) : json(nullptr), c.answer);
         auto lines = log_messages_after(marker);
         ASSERT_EQ(lines.size(), c.lines.size());
-        for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_TRUE(lines[i].starts_with(c.lines[i])) << lines[i];
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            EXPECT_TRUE(lines[i].starts_with(c.lines[i])) << lines[i];
         EXPECT_EQ(site.requests() > requests_before, c.asks_the_site);
     }
+}
+
+TEST(UpdateJson, KeepsTheKeyOrderOfThePage) {
+    EXPECT_EQ(to_json(UpdateInfo{"3.4.0", "3.3.0", std::nullopt}).dump(),
+              R"({"version":"3.4.0","currentVersion":"3.3.0","releaseNotes":null})");
+    EXPECT_EQ(to_json(UpdateDownloadProgress{250, 1000, 25.0}).dump(),
+              R"({"downloaded":250,"total":1000,"percent":25.0})");
+    EXPECT_EQ(to_json(UpdateDownloadProgress{300, std::nullopt, 0.0}).dump(),
+              R"({"downloaded":300,"total":null,"percent":0.0})");
 }
 
 using DownloadAndInstall = UpdateFixture;
@@ -101,26 +133,27 @@ TEST_F(DownloadAndInstall, ReportsProgressPerChunkThenFinishedBeforeTheSignature
         SCOPED_TRACE(c.with_length ? "with a content length" : "without a content length");
         test::EventLog log;
         // Each chunk leaves only once the previous one was reported, so every chunk arrives on its own.
-        site.set_body({c.chunks, c.with_length, [&log](std::size_t index) {
-                           eventually([&] { return log.size() >= index; });
-                       }});
+        site.set_body({c.chunks, c.with_length,
+                       [&log](std::size_t index) { eventually([&] { return log.size() >= index; }); }});
         site.offer("3.4.0", std::nullopt, site.url("/body"));
         UpdateInstallSlot slot;
 
         auto result = download_and_install_update(config(), log.emitter(), slot);
 
         ASSERT_FALSE(result.has_value());
-        EXPECT_TRUE(result.error().starts_with("Update installation failed: the update's signature is not valid"))
+        EXPECT_TRUE(
+            result.error().starts_with("Update installation failed: the update's signature is not valid"))
             << result.error();
         auto sent = log.events();
         ASSERT_EQ(sent.size(), c.progress.size() + 1);
         for (std::size_t i = 0; i < c.progress.size(); ++i) {
             EXPECT_EQ(sent[i].first, kProgressEvent);
-            EXPECT_EQ(sent[i].second.dump(), c.progress[i].dump()) << "keys in order";
+            EXPECT_EQ(sent[i].second, c.progress[i]);
         }
         EXPECT_EQ(sent.back(), std::make_pair(std::string(kDownloadFinishedEvent), json(nullptr)));
-        EXPECT_EQ(log_messages_after("📥 Downloading version 3.4.0..."),
-                  (std::vector<std::string>{"✅ Download finished, applying update...", "❌ " + result.error()}));
+        EXPECT_EQ(
+            log_messages_after("📥 Downloading version 3.4.0..."),
+            (std::vector<std::string>{"✅ Download finished, applying update...", "❌ " + result.error()}));
     }
 }
 
@@ -151,14 +184,15 @@ TEST_F(DownloadAndInstall, RefusesTamperedUpdatesAndLeavesFolderAndServerAlone) 
     std::string tampered_signature = signature;
     auto line_end = tampered_signature.find('\n', tampered_signature.find('\n') + 1);
     tampered_signature[line_end - 3] = tampered_signature[line_end - 3] == 'A' ? 'B' : 'A';
-    std::string tampered_archive = site.archive_bytes();
+    const std::string original_archive = site.archive_bytes();
+    std::string tampered_archive = original_archive;
     tampered_archive[tampered_archive.size() / 2] ^= 0x40;
 
     for (bool archive_tampered : {true, false}) {
         SCOPED_TRACE(archive_tampered ? "archive" : "signature");
         test::EventLog log;
         site.offer("3.4.0", std::nullopt, std::nullopt, archive_tampered ? signature : tampered_signature);
-        if (archive_tampered) site.replace_archive_bytes(tampered_archive);
+        site.replace_archive_bytes(archive_tampered ? tampered_archive : original_archive);
         UpdateInstallSlot slot;
 
         auto result = download_and_install_update(config(), log.emitter(), slot);
@@ -169,7 +203,9 @@ TEST_F(DownloadAndInstall, RefusesTamperedUpdatesAndLeavesFolderAndServerAlone) 
         EXPECT_EQ(log_messages_after("✅ Download finished, applying update..."),
                   std::vector<std::string>{"❌ " + result.error()});
         EXPECT_EQ(installed_version(), "3.3.0");
-        EXPECT_EQ(std::distance(fs::directory_iterator(install_dir().parent_path()), fs::directory_iterator()), 1)
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(install_dir().parent_path()),
+                                std::filesystem::directory_iterator()),
+                  1)
             << "no staging folder is left";
     }
     {
@@ -188,10 +224,16 @@ TEST_F(DownloadAndInstall, FailsBeforeDownloadingWithoutSendingEvents) {
         std::vector<std::string> lines;  // after "📥 Starting update download and install..."
     };
     const std::vector<Case> cases{
-        {"nothing newer", [](auto& site, auto&) { site.offer("3.3.0"); }, "No update is currently available", {}},
-        {"broken manifest", [](auto& site, auto&) { site.set_manifest_text("[]"); },
-         "the update manifest is not a JSON object", {}},
-        {"no usable key", [](auto&, auto& config) { config.public_key = ""; },
+        {"nothing newer",
+         [](auto& served, auto&) { served.offer("3.3.0"); },
+         "No update is currently available",
+         {}},
+        {"broken manifest",
+         [](auto& served, auto&) { served.set_manifest_text("[]"); },
+         "the update manifest is not a JSON object",
+         {}},
+        {"no usable key",
+         [](auto&, auto& config) { config.public_key = ""; },
          "Updater plugin unavailable: invalid updater public key: ",
          {"⚠️ Updater plugin unavailable: invalid updater public key: "}},
     };
@@ -209,7 +251,8 @@ TEST_F(DownloadAndInstall, FailsBeforeDownloadingWithoutSendingEvents) {
         EXPECT_EQ(log.size(), 0U);
         auto lines = log_messages_after("📥 Starting update download and install...");
         ASSERT_EQ(lines.size(), c.lines.size());
-        for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_TRUE(lines[i].starts_with(c.lines[i])) << lines[i];
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            EXPECT_TRUE(lines[i].starts_with(c.lines[i])) << lines[i];
         EXPECT_EQ(installed_version(), "3.3.0");
     }
 }
@@ -224,9 +267,8 @@ TEST_F(DownloadAndInstall, RefusesASecondDownloadWhileOneRuns) {
                    }});
     site.offer("3.4.0", std::nullopt, site.url("/body"));
     UpdateInstallSlot slot;
-    auto first = std::async(std::launch::async, [&] {
-        return download_and_install_update(config(), events.emitter(), slot);
-    });
+    auto first = std::async(std::launch::async,
+                            [&] { return download_and_install_update(config(), events.emitter(), slot); });
     first_is_downloading.get_future().wait();
 
     test::EventLog second_events;

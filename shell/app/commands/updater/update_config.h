@@ -18,7 +18,8 @@ namespace vq::app::commands::updater {
 // release) let VQ_TEST_UPDATE_ENDPOINT and VQ_TEST_UPDATE_PUBKEY replace the
 // endpoint and the key, so tests can serve updates from 127.0.0.1 signed with a
 // key made for the run. A release build never reads them.
-[[nodiscard]] fw::UpdaterConfig updater_config_from_manifest(const std::optional<std::filesystem::path>& executable);
+[[nodiscard]] fw::UpdaterConfig updater_config_from_manifest(
+    const std::optional<std::filesystem::path>& executable);
 
 // The same for the running process.
 [[nodiscard]] fw::UpdaterConfig updater_config_for_this_process();

@@ -26,7 +26,9 @@ inline int run_quietly(const std::string& command) {
     return std::system((command + " >/dev/null 2>&1").c_str());
 }
 
-inline std::string quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
+inline std::string quoted(const std::filesystem::path& path) {
+    return "'" + path.string() + "'";
+}
 
 class LocalUpdateSite {
   public:
@@ -105,7 +107,8 @@ class LocalUpdateSite {
 
     // Offers `version` for the Linux key; the URL and signature default to the published archive.
     void offer(const std::string& version, std::optional<std::string> notes = std::nullopt,
-               std::optional<std::string> url = std::nullopt, std::optional<std::string> signature = std::nullopt) {
+               std::optional<std::string> url = std::nullopt,
+               std::optional<std::string> signature = std::nullopt) {
         std::lock_guard lock(mutex_);
         nlohmann::json entry = {{"url", url.value_or(this->url("/update.tar.gz"))},
                                 {"signature", signature.value_or(signature_)}};
@@ -147,10 +150,11 @@ class LocalUpdateSite {
             return true;
         };
         if (body.with_length) {
-            res.set_content_provider(length, "application/octet-stream",
-                                     [write_chunk_at](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-                                         return write_chunk_at(offset, sink);
-                                     });
+            res.set_content_provider(
+                length, "application/octet-stream",
+                [write_chunk_at](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                    return write_chunk_at(offset, sink);
+                });
         } else {
             res.set_chunked_content_provider("application/octet-stream",
                                              [write_chunk_at](std::size_t offset, httplib::DataSink& sink) {

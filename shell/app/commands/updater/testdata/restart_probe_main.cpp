@@ -66,7 +66,8 @@ int main(int argc, char** argv) {
     auto emit = [&report](const std::string& event, const nlohmann::json& payload) {
         report("event " + event + " " + payload.dump());
     };
-    auto installed = updater::download_and_install_update(updater::updater_config_for_this_process(), emit, slot);
+    auto installed =
+        updater::download_and_install_update(updater::updater_config_for_this_process(), emit, slot);
     if (!installed) {
         report("error " + installed.error());
         return 3;
