@@ -40,8 +40,10 @@ std::size_t collect(char* data, std::size_t size, std::size_t count, void* user)
     return length;
 }
 
-std::expected<std::vector<std::uint8_t>, std::string> http_get(const std::string& url, std::chrono::seconds timeout,
-                                                               const ChunkCallback* on_chunk, long* status_out) {
+std::expected<std::vector<std::uint8_t>, std::string> http_get(const std::string& url,
+                                                               std::chrono::seconds timeout,
+                                                               const ChunkCallback* on_chunk,
+                                                               long* status_out) {
     std::unique_ptr<CURL, CurlDeleter> handle(curl_easy_init());
     if (!handle) return std::unexpected(std::string("cannot start an HTTP client"));
     Transfer transfer;
@@ -76,6 +78,17 @@ std::string sibling_name(const std::filesystem::path& dir, const char* suffix) {
     return dir.filename().string() + suffix + std::to_string(::getpid());
 }
 
+std::expected<void, std::string> holds_main_binary(const std::filesystem::path& folder,
+                                                   const std::string& name) {
+    if (name.empty()) return {};
+    auto program = folder / name;
+    struct stat info {};
+    if (::lstat(program.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || (info.st_mode & S_IXUSR) == 0) {
+        return std::unexpected("the update archive holds no program named " + name);
+    }
+    return {};
+}
+
 }  // namespace
 
 std::expected<Updater, std::string> Updater::create(UpdaterConfig config) {
@@ -99,14 +112,15 @@ std::expected<std::optional<OfferedUpdate>, std::string> Updater::check() const 
     auto update = parse_update_manifest(std::string(body->begin(), body->end()), config_.platform_key);
     if (!update) return std::unexpected(update.error());
     auto offered = SemVer::parse(update->version);
-    if (!offered) return std::unexpected("the update manifest's version is not a semantic version: " + update->version);
+    if (!offered)
+        return std::unexpected("the update manifest's version is not a semantic version: " + update->version);
     if (*offered <= *SemVer::parse(config_.current_version)) return std::optional<OfferedUpdate>{};
     return std::optional<OfferedUpdate>{std::move(*update)};
 }
 
-std::expected<std::vector<std::uint8_t>, std::string> Updater::download(const OfferedUpdate& update,
-                                                                        const ChunkCallback& on_chunk,
-                                                                        const std::function<void()>& on_finished) const {
+std::expected<std::vector<std::uint8_t>, std::string> Updater::download(
+    const OfferedUpdate& update, const ChunkCallback& on_chunk,
+    const std::function<void()>& on_finished) const {
     long status = 0;
     auto body = http_get(update.url, config_.timeout, &on_chunk, &status);
     if (!body) return body;
@@ -137,6 +151,10 @@ std::expected<void, std::string> Updater::install(const OfferedUpdate& update,
     if (auto unpacked = unpack_archive(archive, staging); !unpacked) {
         std::filesystem::remove_all(staging, ignored);
         return unpacked;
+    }
+    if (auto complete = holds_main_binary(staging, config_.main_binary); !complete) {
+        std::filesystem::remove_all(staging, ignored);
+        return complete;
     }
     // One atomic exchange: the install folder path holds either the old or the new tree, never a mix.
     if (::syscall(SYS_renameat2, AT_FDCWD, staging.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0) {

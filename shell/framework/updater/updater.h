@@ -20,6 +20,10 @@ struct UpdaterConfig {
     std::string current_version;  // the running version
     std::string platform_key = "linux-x86_64";
     std::filesystem::path install_dir;  // the self-contained folder that an update replaces
+    // The program's file name inside the install folder. When set, an archive
+    // without it as an executable file is refused before the swap, so that the
+    // restart after an update always finds a program to start.
+    std::string main_binary;
     std::chrono::seconds timeout{30};
 };
 
@@ -32,33 +36,36 @@ struct OfferedUpdate {
 };
 
 // Per chunk of the download body: the chunk's length and the response's content length if it stated one.
-using ChunkCallback = std::function<void(std::uint64_t chunk_length, std::optional<std::uint64_t> content_length)>;
+using ChunkCallback =
+    std::function<void(std::uint64_t chunk_length, std::optional<std::uint64_t> content_length)>;
 
 // Reads the update manifest, downloads the offered archive and installs it: the
 // signature is checked against the configured key before anything is unpacked,
 // then the archive is unpacked beside the install folder and swapped in with
 // one atomic rename, so the folder is either wholly old or wholly new.
 class Updater {
-public:
+  public:
     static std::expected<Updater, std::string> create(UpdaterConfig config);
 
     // Nothing when the offered version is not strictly newer than the running one.
     std::expected<std::optional<OfferedUpdate>, std::string> check() const;
-    std::expected<std::vector<std::uint8_t>, std::string> download(const OfferedUpdate& update,
-                                                                   const ChunkCallback& on_chunk,
-                                                                   const std::function<void()>& on_finished) const;
-    std::expected<void, std::string> install(const OfferedUpdate& update, std::span<const std::uint8_t> archive) const;
+    std::expected<std::vector<std::uint8_t>, std::string> download(
+        const OfferedUpdate& update, const ChunkCallback& on_chunk,
+        const std::function<void()>& on_finished) const;
+    std::expected<void, std::string> install(const OfferedUpdate& update,
+                                             std::span<const std::uint8_t> archive) const;
 
     [[nodiscard]] const UpdaterConfig& config() const { return config_; }
 
-private:
+  private:
     Updater(UpdaterConfig config, MinisignPublicKey key) : config_(std::move(config)), key_(key) {}
     UpdaterConfig config_;
     MinisignPublicKey key_;
 };
 
 // Parses an update manifest for one platform key; exposed for tests.
-std::expected<OfferedUpdate, std::string> parse_update_manifest(const std::string& body, const std::string& platform_key);
+std::expected<OfferedUpdate, std::string> parse_update_manifest(const std::string& body,
+                                                                const std::string& platform_key);
 
 // Unpacks a .tar.gz archive into an empty folder, refusing absolute paths, ".."
 // and links that lead outside it; exposed for tests.

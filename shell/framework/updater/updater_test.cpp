@@ -3,9 +3,8 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include <nlohmann/json.hpp>
-
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 #include <thread>
 
 #include "test_support.h"
@@ -17,11 +16,13 @@ using vq::testing::read_text_file;
 using vq::testing::TempDir;
 using vq::testing::write_text_file;
 
-int run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()); }
+int run(const std::string& command) {
+    return std::system((command + " >/dev/null 2>&1").c_str());
+}
 
 // A local update site: the manifest, the archive and its signature, all made per run.
 class UpdateSite : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (run("command -v minisign") != 0) GTEST_SKIP() << "minisign is not installed";
         ASSERT_EQ(run("minisign -G -W -f -p '" + path("key.pub") + "' -s '" + path("key.sec") + "'"), 0);
@@ -50,15 +51,16 @@ protected:
                                      });
         });
         server.Get("/unsized", [](const httplib::Request&, httplib::Response& res) {
-            res.set_chunked_content_provider("application/octet-stream", [](std::size_t offset, httplib::DataSink& sink) {
-                if (offset >= 300) {
-                    sink.done();
-                    return true;
-                }
-                std::string data(100, 'y');
-                sink.write(data.data(), data.size());
-                return true;
-            });
+            res.set_chunked_content_provider("application/octet-stream",
+                                             [](std::size_t offset, httplib::DataSink& sink) {
+                                                 if (offset >= 300) {
+                                                     sink.done();
+                                                     return true;
+                                                 }
+                                                 std::string data(100, 'y');
+                                                 sink.write(data.data(), data.size());
+                                                 return true;
+                                             });
         });
         port = server.bind_to_any_port("127.0.0.1");
         thread = std::thread([this] { server.listen_after_bind(); });
@@ -71,7 +73,9 @@ protected:
     }
 
     std::string path(const std::string& name) const { return (temp.path() / name).string(); }
-    std::string url(const std::string& route) const { return "http://127.0.0.1:" + std::to_string(port) + route; }
+    std::string url(const std::string& route) const {
+        return "http://127.0.0.1:" + std::to_string(port) + route;
+    }
     std::string archive_bytes() const { return read_text_file(temp.path() / "update.tar.gz"); }
     void set_manifest(const std::string& version, const std::string& platform = "linux-x86_64") {
         nlohmann::json json = {{"version", version},
@@ -82,12 +86,13 @@ protected:
                                    {"signature", read_text_file(temp.path() / "update.tar.gz.minisig")}}}}}};
         manifest = json.dump();
     }
-    Updater updater(const std::string& endpoint = "") const {
+    Updater updater(const std::string& endpoint = "", const std::string& main_binary = "") const {
         UpdaterConfig config;
         config.endpoint = endpoint.empty() ? url("/latest.json") : endpoint;
         config.public_key = read_text_file(temp.path() / "key.pub");
         config.current_version = "3.3.0";
         config.install_dir = temp.path() / "install";
+        config.main_binary = main_binary;
         return Updater::create(config).value();
     }
 
@@ -127,7 +132,8 @@ TEST_F(UpdateSite, ReportsEveryChunkWithTheContentLength) {
     std::vector<std::pair<std::uint64_t, std::optional<std::uint64_t>>> chunks;
     int finished = 0;
     auto body = updater().download(
-        update, [&](std::uint64_t length, std::optional<std::uint64_t> total) { chunks.emplace_back(length, total); },
+        update,
+        [&](std::uint64_t length, std::optional<std::uint64_t> total) { chunks.emplace_back(length, total); },
         [&] { ++finished; });
     ASSERT_TRUE(body.has_value()) << body.error();
     EXPECT_EQ(body->size(), 1000U);
@@ -141,7 +147,8 @@ TEST_F(UpdateSite, ReportsEveryChunkWithTheContentLength) {
 
     update.url = url("/unsized");
     chunks.clear();
-    ASSERT_TRUE(updater().download(update, [&](std::uint64_t l, std::optional<std::uint64_t> t) { chunks.emplace_back(l, t); }, {}));
+    ASSERT_TRUE(updater().download(
+        update, [&](std::uint64_t l, std::optional<std::uint64_t> t) { chunks.emplace_back(l, t); }, {}));
     ASSERT_FALSE(chunks.empty());
     for (auto& chunk : chunks) EXPECT_EQ(chunk.second, std::nullopt);
 }
@@ -168,11 +175,22 @@ TEST_F(UpdateSite, RefusesATamperedArchiveAndLeavesTheFolderAlone) {
     EXPECT_EQ(read_text_file(temp.path() / "install" / "vasten-quire"), "old binary");
 }
 
+TEST_F(UpdateSite, RefusesAnArchiveWithoutAnExecutableProgram) {
+    auto offered = updater().check().value().value();
+    auto bytes = updater().download(offered, {}, {}).value();
+    for (const char* name : {"vasten-quire", "missing"}) {  // the archive's file is not executable
+        auto installed = updater("", name).install(offered, bytes);
+        ASSERT_FALSE(installed.has_value()) << name;
+        EXPECT_EQ(installed.error(), std::string("the update archive holds no program named ") + name);
+        EXPECT_EQ(read_text_file(temp.path() / "install" / "vasten-quire"), "old binary");
+    }
+}
+
 TEST(UnpackArchive, RefusesPathsThatLeaveTheFolder) {
     TempDir temp;
     write_text_file(temp.path() / "evil" / "x", "payload");
-    ASSERT_EQ(run("tar -czf '" + (temp.path() / "evil.tar.gz").string() + "' -C '" + (temp.path() / "evil").string() +
-                  "' --transform 's,^,../,' x"),
+    ASSERT_EQ(run("tar -czf '" + (temp.path() / "evil.tar.gz").string() + "' -C '" +
+                  (temp.path() / "evil").string() + "' --transform 's,^,../,' x"),
               0);
     std::string bytes = read_text_file(temp.path() / "evil.tar.gz");
     std::filesystem::create_directories(temp.path() / "out" / "inner");
