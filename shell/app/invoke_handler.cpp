@@ -15,6 +15,7 @@ std::span<const dispatch::NamedBody> command_bodies() {
         dispatch::add_document_bodies(all);
         dispatch::add_sign_in_bodies(all);
         dispatch::add_pending_bodies(all);
+        dispatch::add_update_bodies(all);
         return all;
     }();
     return bodies;

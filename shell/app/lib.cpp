@@ -14,6 +14,8 @@
 
 #include "app/commands/window/app_windows.h"
 #include "app/invoke_handler.h"
+#include "app/commands/updater/update_config.h"
+#include "app/commands/updater/update_runtime.h"
 #include "app/manifest/manifest.h"
 #include "app/navigation_guard.h"
 #include "app/run_events.h"
@@ -117,6 +119,12 @@ void run_application(int argc, char** argv) {
     builder.manage(std::make_shared<fw::StoreRegistry>(context.data_dir));
     builder.manage(std::make_shared<state::AppConnectionState>());
     builder.manage<platform::CredentialStore>(std::make_shared<platform::SecretServiceStore>());
+    {
+        auto updates = std::make_shared<commands::updater::UpdateRuntime>();
+        updates->config = commands::updater::updater_config_for_this_process();
+        if (auto launch = commands::updater::launch_command_of_this_process()) updates->launch = *launch;
+        builder.manage(updates);
+    }
     // ---- end of managed state ----
 
     auto app = builder.build(std::move(context));

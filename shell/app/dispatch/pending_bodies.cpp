@@ -14,17 +14,6 @@ void not_available_yet(CommandCall& c) {
     c.responder.reject(fmt::format("{} is not available in this build yet", c.call.command));
 }
 
-// Updates: app/commands/updater/update_commands.h.
-void check_for_update(CommandCall& c) {
-    not_available_yet(c);
-}
-void download_and_install_update(CommandCall& c) {
-    not_available_yet(c);
-}
-void restart_app(CommandCall& c) {
-    not_available_yet(c);
-}
-
 // Desktop integration: app/directory_drop/ and app/desktop/.
 void resolve_dropped_file_paths(CommandCall& c) {
     const auto args = c.args();
@@ -52,9 +41,6 @@ void print_pdf_file_native(CommandCall& c) {
 }  // namespace
 
 void add_pending_bodies(std::vector<NamedBody>& bodies) {
-    bodies.push_back({"check_for_update", check_for_update});
-    bodies.push_back({"download_and_install_update", download_and_install_update});
-    bodies.push_back({"restart_app", restart_app});
     bodies.push_back({"resolve_dropped_file_paths", resolve_dropped_file_paths});
     bodies.push_back({"is_default_pdf_handler", is_default_pdf_handler});
     bodies.push_back({"set_as_default_pdf_handler", set_as_default_pdf_handler});

@@ -21,7 +21,7 @@ using backend::test::log_messages_after;
 using vq::testing::read_text_file;
 using vq::testing::ScopedEnv;
 
-std::vector<std::string> lines_of(const std::string& text) {
+[[maybe_unused]] std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
