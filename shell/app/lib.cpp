@@ -11,15 +11,33 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "app/commands/backend/backend_commands.h"
+#include "app/commands/connection/provisioning.h"
+#include "app/commands/files/opened_files.h"
+#include "app/commands/window/app_windows.h"
+#include "app/deep_links.h"
+#include "app/launch_paths.h"
 #include "app/manifest/manifest.h"
+#include "app/second_instance.h"
+#include "app/state/connection_state.h"
+#include "app/state/connection_store.h"
 #include "app/utils/folders.h"
 #include "app/utils/logging.h"
 #include "framework/app/app.h"
 #include "framework/app/navigation_plugin.h"
+#include "framework/plugins/deep_link/deep_link_plugin.h"
+#include "framework/plugins/dialog/dialog_plugin.h"
 #include "framework/plugins/fs/fs_plugin.h"
+#include "framework/plugins/log/log_plugin.h"
+#include "framework/plugins/notification/notification_plugin.h"
 #include "framework/plugins/opener/opener_plugin.h"
 #include "framework/plugins/shell/shell_plugin.h"
+#include "framework/plugins/single_instance/single_instance_plugin.h"
+#include "framework/plugins/store/store_plugin.h"
+#include "framework/plugins/window_state/window_state_plugin.h"
+#include "platform/credential_store/secret_service_store.h"
 #include "platform/os_error.h"
 
 namespace vq::app {
@@ -67,31 +85,6 @@ fw::Context build_context_or_exit(manifest::EmbeddedAssets assets) {
         std::exit(101);
     }
     return std::move(*job.result);
-}
-
-fw::WindowConfig main_window_config() {
-    fw::WindowConfig config;
-    config.label = "main";
-    config.page = "/";
-    config.title = std::string(manifest::kProductName);
-    config.width = 1280;
-    config.height = 800;
-    config.min_width = 1030;
-    config.min_height = 600;
-    config.resizable = true;
-    config.decorations = true;        // the platform's own frame on Linux
-    config.native_drag_drop = false;  // the page takes drops on the main window
-    return config;
-}
-
-std::expected<void, std::string> setup_application(fw::AppHandle& app) {
-    append_log("🚀 Vasten Quire setup started");
-    if (auto window = app.create_window(main_window_config()); !window) {
-        append_log(fmt::format("❌ Failed to build main window: {}", window.error()));
-        return std::unexpected(window.error());
-    }
-    append_log("🔍 DEBUG: Setup completed");
-    return {};
 }
 
 // Stands in for the command dispatcher until it lands: answers the two commands
@@ -149,23 +142,92 @@ bool block_disallowed_navigation(std::string_view /*window_label*/, std::string_
     return false;
 }
 
+std::expected<void, std::string> setup_application(fw::AppHandle& app, const std::vector<std::string>& args) {
+    append_log("🚀 Vasten Quire setup started");
+    auto stores = app.state<fw::StoreRegistry>();
+    auto connection = app.state<state::AppConnectionState>();
+    auto deep_links = app.state<fw::DeepLinkService>();
+    if (!stores || !connection || !deep_links || !deep_links->links)
+        return std::unexpected("the application was assembled without its stores or deep links");
+
+    auto show_warning = [](std::string title, std::string text) {
+        fw::dialog::show_message_box(nullptr, std::move(title), std::move(text),
+                                     fw::dialog::MessageKind::warning, {});
+    };
+    if (auto provisioned = commands::connection::apply_provisioning_file(*stores, *connection, show_warning);
+        !provisioned) {
+        append_log(fmt::format("⚠️ Failed to apply provisioning file: {}", provisioned.error()));
+        fw::dialog::show_message_box(nullptr, std::string(kManagedSettingsErrorTitle),
+                                     managed_settings_error_text(provisioned.error()),
+                                     fw::dialog::MessageKind::error, [app] { app.exit(1); });
+        return {};
+    }
+
+    if (auto window = commands::window::build_main_window(app); !window) {
+        append_log(fmt::format("❌ Failed to build main window: {}", window.error()));
+        return std::unexpected(window.error());
+    }
+
+    for (auto& path : existing_path_arguments(args, 1)) {
+        append_log(fmt::format("📂 Initial file from command line: {}", path));
+        commands::files::remember_opened_file(std::move(path));
+    }
+
+    if (auto registered = deep_links->links->register_all(); !registered)
+        append_log(fmt::format("⚠️ Failed to register deep link handler: {}", registered.error()));
+    if (auto urls = deep_links->links->current_urls()) {
+        for (const auto& url : *urls) dispatch_deep_link(app, url);
+    }
+    app.listen(fw::deep_link::kNewUrlEvent,
+               [app](const nlohmann::json& payload) { on_deep_link_urls(app, payload); });
+
+    commands::backend::BackendStartOptions server;
+    server.connection_mode = std::string(state::connection_mode_text(connection->snapshot().mode));
+    server.login_agreement_enabled = state::read_login_agreement_enabled(*stores);
+    commands::backend::start_backend_in_background(std::move(server));
+
+    append_log("🔍 DEBUG: Setup completed");
+    return {};
+}
+
 void run_application(int argc, char** argv) {
-    // Plugins in their fixed order; the ones not built yet slot in where named:
-    //   1 navigation-guard   2 log            3 opener        4 directory-drop
-    //   5 shell              6 fs             7 dialog        8 http
-    //   9 store             10 deep-link     11 notification 12 updater
-    //  13 window-state       (managed AppConnectionState)    14 single-instance
+    const std::vector<std::string> launch_args(argv, argv + argc);
+    const auto data_dir = framework_data_dir();
+    auto stores = std::make_shared<fw::StoreRegistry>(data_dir);
+    auto deep_links = std::make_shared<fw::DeepLinkService>();
+    auto instance = std::make_shared<fw::single_instance::SingleInstancePlugin>(app_data_dir());
+
+    // Plugins in their fixed order. Not built here: "directory-drop" (4th, after
+    // "opener") comes with the drop-capture module; "http" (8th) and "updater"
+    // (12th) have no page commands the front end calls, the update commands being
+    // the application's own.
     fw::AppBuilder builder;
     builder.plugin(fw::make_navigation_plugin("navigation-guard", block_disallowed_navigation));
+    builder.plugin(fw::make_log_plugin(fw::log::Level::info));
     builder.plugin(fw::make_opener_plugin());
     builder.plugin(fw::make_shell_plugin());
     builder.plugin(fw::make_fs_plugin());
-    builder.setup(setup_application);
+    builder.plugin(fw::make_dialog_plugin());
+    builder.plugin(fw::make_store_plugin(stores));
+    builder.plugin(fw::make_deep_link_plugin(deep_links, launch_args));
+    builder.plugin(fw::make_notification_plugin());
+    builder.plugin(fw::make_window_state_plugin());
+    builder.manage(std::make_shared<state::AppConnectionState>());
+    builder.manage(stores);
+    builder.manage(deep_links);
+    builder.manage(instance);
+    builder.manage(
+        std::shared_ptr<platform::CredentialStore>(std::make_shared<platform::SecretServiceStore>()));
+    builder.plugin(fw::make_single_instance_plugin(
+        instance, launch_args, [](fw::AppHandle& app, std::vector<std::string> args, std::string cwd) {
+            on_second_instance(app, args, cwd);
+        }));
+    builder.setup([launch_args](fw::AppHandle& app) { return setup_application(app, launch_args); });
     builder.invoke_handler(invoke_handler);
     builder.automation(has_argument(argc, argv, "--automation"));
 
     auto context = build_context_or_exit(manifest::embedded_assets());
-    context.data_dir = framework_data_dir();
+    context.data_dir = data_dir;
 
     auto app = builder.build(std::move(context));
     if (!app) {
@@ -173,6 +235,14 @@ void run_application(int argc, char** argv) {
         std::exit(1);
     }
     app->run([](fw::AppHandle&, fw::RunEvent&) {});
+}
+
+std::string managed_settings_error_text(const std::string& error) {
+    return fmt::format(
+        "Vasten Quire could not apply your managed settings and cannot start.\n\n{}\n\nContact your "
+        "administrator to correct the provisioning file or restore access to the settings store, then "
+        "restart Vasten Quire.",
+        error);
 }
 
 }  // namespace vq::app
