@@ -1,7 +1,6 @@
 #include "app/lib.h"
 
 #include <fmt/format.h>
-#include <glib.h>
 #include <pthread.h>
 
 #include <cstdio>
@@ -9,7 +8,6 @@
 #include <cstring>
 #include <expected>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,11 +16,14 @@
 #include "app/commands/files/opened_files.h"
 #include "app/commands/window/app_windows.h"
 #include "app/deep_links.h"
+#include "app/dispatch/backend_start_options.h"
+#include "app/invoke_handler.h"
 #include "app/launch_paths.h"
 #include "app/manifest/manifest.h"
+#include "app/navigation_guard.h"
+#include "app/run_events.h"
 #include "app/second_instance.h"
 #include "app/state/connection_state.h"
-#include "app/state/connection_store.h"
 #include "app/utils/folders.h"
 #include "app/utils/logging.h"
 #include "framework/app/app.h"
@@ -87,20 +88,6 @@ fw::Context build_context_or_exit(manifest::EmbeddedAssets assets) {
     return std::move(*job.result);
 }
 
-// Stands in for the command dispatcher until it lands: answers the two commands
-// that need nothing but the package information.
-bool invoke_handler(fw::AppHandle& app, fw::Invocation& call, const fw::Responder& responder) {
-    if (call.command == "get_app_version") {
-        responder.resolve(app.package_info().version);
-        return true;
-    }
-    if (call.command == "get_desktop_os") {
-        responder.resolve("linux");
-        return true;
-    }
-    return false;
-}
-
 bool has_argument(int argc, char** argv, const char* wanted) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], wanted) == 0) return true;
@@ -108,39 +95,7 @@ bool has_argument(int argc, char** argv, const char* wanted) {
     return false;
 }
 
-std::optional<std::string> lower_host(GUri* uri) {
-    const char* host = g_uri_get_host(uri);
-    if (host == nullptr || *host == '\0') return std::nullopt;
-    gchar* lowered = g_ascii_strdown(host, -1);
-    std::string out(lowered);
-    g_free(lowered);
-    return out;
-}
-
 }  // namespace
-
-bool is_allowed_navigation_url(std::string_view url) {
-    GUri* uri = g_uri_parse(std::string(url).c_str(), G_URI_FLAGS_NONE, nullptr);
-    if (uri == nullptr) return false;
-    gchar* scheme_text = g_ascii_strdown(g_uri_get_scheme(uri), -1);
-    const std::string scheme(scheme_text);
-    g_free(scheme_text);
-    bool allowed = false;
-    if (scheme == "tauri" || scheme == "about" || scheme == "blob" || scheme == "data") {
-        allowed = true;
-    } else if (scheme == "http" || scheme == "https") {
-        auto host = lower_host(uri);
-        allowed = host && (*host == "localhost" || *host == "127.0.0.1" || *host == "tauri.localhost");
-    }
-    g_uri_unref(uri);
-    return allowed;
-}
-
-bool block_disallowed_navigation(std::string_view /*window_label*/, std::string_view url) {
-    if (is_allowed_navigation_url(url)) return true;
-    append_log(fmt::format("🚫 Blocked webview navigation to: {}", url));
-    return false;
-}
 
 std::expected<void, std::string> setup_application(fw::AppHandle& app, const std::vector<std::string>& args) {
     append_log("🚀 Vasten Quire setup started");
@@ -181,10 +136,7 @@ std::expected<void, std::string> setup_application(fw::AppHandle& app, const std
     app.listen(fw::deep_link::kNewUrlEvent,
                [app](const nlohmann::json& payload) { on_deep_link_urls(app, payload); });
 
-    commands::backend::BackendStartOptions server;
-    server.connection_mode = std::string(state::connection_mode_text(connection->snapshot().mode));
-    server.login_agreement_enabled = state::read_login_agreement_enabled(*stores);
-    commands::backend::start_backend_in_background(std::move(server));
+    commands::backend::start_backend_in_background(dispatch::backend_start_options(app));
 
     append_log("🔍 DEBUG: Setup completed");
     return {};
@@ -234,7 +186,7 @@ void run_application(int argc, char** argv) {
         std::fprintf(stderr, "error while building the application: %s\n", app.error().c_str());
         std::exit(1);
     }
-    app->run([](fw::AppHandle&, fw::RunEvent&) {});
+    app->run(on_run_event);
 }
 
 std::string managed_settings_error_text(const std::string& error) {

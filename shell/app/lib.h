@@ -25,11 +25,4 @@ inline constexpr std::string_view kManagedSettingsErrorTitle = "Vasten Quire —
 // shows the managed-settings box, which ends the process with code 1 once closed.
 std::expected<void, std::string> setup_application(fw::AppHandle& app, const std::vector<std::string>& args);
 
-// Whether the application's web views may show a URL: its own scheme, about:,
-// blob: and data:, and http(s) to localhost, 127.0.0.1 or tauri.localhost.
-[[nodiscard]] bool is_allowed_navigation_url(std::string_view url);
-
-// The navigation hook of the "navigation-guard" plugin: refuses and logs every other URL.
-[[nodiscard]] bool block_disallowed_navigation(std::string_view window_label, std::string_view url);
-
 }  // namespace vq::app

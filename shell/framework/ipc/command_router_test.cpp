@@ -87,7 +87,7 @@ TEST_F(CommandRouterTest, RoutesByNameWindowAndOrigin) {
             EXPECT_EQ(error_of(out), *c.error) << c.command << " in " << c.label;
         } else {
             ASSERT_TRUE(out.reply.has_value());
-            EXPECT_TRUE(std::holds_alternative<nlohmann::json>(*out.reply)) << c.command << " in " << c.label;
+            EXPECT_TRUE(std::holds_alternative<nlohmann::ordered_json>(*out.reply)) << c.command << " in " << c.label;
         }
     }
 }
@@ -111,7 +111,7 @@ TEST(Responder, AnswersOnceAndRejectsADroppedCall) {
         EXPECT_TRUE(responder.answered());
     }
     EXPECT_EQ(out.count, 1);
-    EXPECT_EQ(std::get<nlohmann::json>(*out.reply), 1);
+    EXPECT_EQ(std::get<nlohmann::ordered_json>(*out.reply), 1);
 
     Captured dropped;
     { auto responder = capture(dropped); }
@@ -119,7 +119,7 @@ TEST(Responder, AnswersOnceAndRejectsADroppedCall) {
 }
 
 TEST(ReplyEnvelope, CarriesValuesBytesAndErrors) {
-    EXPECT_EQ(reply_envelope(Reply{nlohmann::json{{"a", 1}}}), R"({"value":{"a":1}})");
+    EXPECT_EQ(reply_envelope(Reply{nlohmann::ordered_json{{"b", 1}, {"a", 2}}}), R"({"value":{"b":1,"a":2}})");
     EXPECT_EQ(reply_envelope(Reply{std::vector<std::uint8_t>{0, 255, 'A'}}), R"({"bytes":"AP9B"})");
     EXPECT_EQ(reply_envelope(Reply{ReplyError{"Command x not found"}}), R"({"error":"Command x not found"})");
 }

@@ -6,13 +6,13 @@ namespace vq::fw {
 
 namespace {
 
-std::string dump(const nlohmann::json& value) {
-    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+std::string dump(const nlohmann::ordered_json& value) {
+    return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 struct EnvelopeWriter {
-    std::string operator()(const nlohmann::json& value) const {
-        return dump(nlohmann::json{{"value", value}});
+    std::string operator()(const nlohmann::ordered_json& value) const {
+        return dump(nlohmann::ordered_json{{"value", value}});
     }
     std::string operator()(const std::vector<std::uint8_t>& bytes) const {
         gchar* encoded = g_base64_encode(bytes.data(), bytes.size());
@@ -23,7 +23,7 @@ struct EnvelopeWriter {
         return text;
     }
     std::string operator()(const ReplyError& error) const {
-        return dump(nlohmann::json{{"error", error.message}});
+        return dump(nlohmann::ordered_json{{"error", error.message}});
     }
 };
 

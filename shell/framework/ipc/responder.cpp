@@ -20,7 +20,7 @@ Responder::Responder(std::string command, ReplySink sink) : shared_(std::make_sh
     shared_->sink = std::move(sink);
 }
 
-void Responder::resolve(nlohmann::json value) const {
+void Responder::resolve(nlohmann::ordered_json value) const {
     send(std::move(value));
 }
 

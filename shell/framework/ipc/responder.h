@@ -15,8 +15,9 @@ struct ReplyError {
     std::string message;
 };
 
-// What goes back to the page: a JSON value, raw bytes, or an error value.
-using Reply = std::variant<nlohmann::json, std::vector<std::uint8_t>, ReplyError>;
+// What goes back to the page: a JSON value, raw bytes, or an error value. Values keep their
+// members in the order they were built in, as the commands document their records.
+using Reply = std::variant<nlohmann::ordered_json, std::vector<std::uint8_t>, ReplyError>;
 
 // Receives the one reply of a call. The bridge's sinks move it to the main loop
 // themselves, so a sink may be called from any thread.
@@ -29,7 +30,7 @@ class Responder {
   public:
     Responder(std::string command, ReplySink sink);
 
-    void resolve(nlohmann::json value) const;
+    void resolve(nlohmann::ordered_json value) const;
     void resolve_bytes(std::vector<std::uint8_t> bytes) const;
     void reject(std::string message) const;
     [[nodiscard]] bool answered() const;

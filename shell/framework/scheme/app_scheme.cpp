@@ -100,9 +100,9 @@ ReplySink raw_reply_sink(WebKitURISchemeRequest* request) {
         post_to_main_loop([request, answer = std::move(answer)]() mutable {
             if (auto* bytes = std::get_if<std::vector<std::uint8_t>>(&answer)) {
                 finish(request, 200, "application/octet-stream", std::move(*bytes));
-            } else if (auto* value = std::get_if<nlohmann::json>(&answer)) {
+            } else if (auto* value = std::get_if<nlohmann::ordered_json>(&answer)) {
                 finish(request, 200, "application/json",
-                       value->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+                       value->dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
             } else {
                 nlohmann::json error = std::get<ReplyError>(answer).message;
                 finish(request, 400, "application/json",

@@ -1,4 +1,4 @@
-#include "app/lib.h"
+#include "app/navigation_guard.h"
 
 #include <gtest/gtest.h>
 
