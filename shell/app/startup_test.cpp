@@ -38,6 +38,13 @@ class IsolatedUser {
     }
 
     [[nodiscard]] fs::path folder(const char* name) const { return root_.path() / name; }
+
+    // A small file named like a PDF in one of the user's folders.
+    [[nodiscard]] fs::path pdf(const char* folder_name, const char* file_name) const {
+        const auto path = folder(folder_name) / file_name;
+        vq::testing::write_text_file(path, "%PDF-1.7");
+        return path;
+    }
     [[nodiscard]] fs::path log_file() const {
         return folder("appdata") / "Vasten Quire" / "logs" / "tauri-backend.log";
     }
@@ -144,10 +151,8 @@ constexpr const char* kSetupStarted = "🚀 Vasten Quire setup started";
 
 TEST(Startup, RemembersTheExistingCommandLinePathsInOrder) {
     IsolatedUser user;
-    const auto a = user.folder("home") / "a.pdf";
-    const auto b = user.folder("home") / "b.pdf";
-    vq::testing::write_text_file(a, "%PDF-1.7");
-    vq::testing::write_text_file(b, "%PDF-1.7");
+    const auto a = user.pdf("home", "a.pdf");
+    const auto b = user.pdf("home", "b.pdf");
 
     Launch first(user, {b.string(), (user.folder("home") / "missing.pdf").string(), "--flag", a.string()},
                  user.folder("home"));
@@ -168,8 +173,7 @@ TEST(Startup, ProvisioningFailureShowsTheBoxStartsNothingAndEndsWithOne) {
     IsolatedUser user;
     vq::testing::write_text_file(user.folder("programdata") / "Vasten Quire" / "tarnwell-provisioning.json",
                                  "{ not json");
-    const auto a = user.folder("home") / "a.pdf";
-    vq::testing::write_text_file(a, "%PDF-1.7");
+    const auto a = user.pdf("home", "a.pdf");
 
     Launch launch(user, {a.string()}, user.folder("home"), {"VQ_TEST_AUTO_CLOSE_DIALOGS_MS=300"});
     EXPECT_EQ(launch.wait_exit(), 1);
@@ -187,10 +191,8 @@ TEST(Startup, ProvisioningFailureShowsTheBoxStartsNothingAndEndsWithOne) {
 
 TEST(SecondInstance, LaterLaunchesHandOverAndExitZeroWithoutASetupOfTheirOwn) {
     IsolatedUser user;
-    const auto a = user.folder("home") / "a.pdf";
-    const auto b = user.folder("elsewhere") / "b.pdf";
-    vq::testing::write_text_file(a, "%PDF-1.7");
-    vq::testing::write_text_file(b, "%PDF-1.7");
+    const auto a = user.pdf("home", "a.pdf");
+    const auto b = user.pdf("elsewhere", "b.pdf");
     Launch first(user, {}, user.folder("home"));
     ASSERT_TRUE(user.wait_for(kSetupCompleted));
 
