@@ -1,7 +1,6 @@
 #include "app/lib.h"
 
 #include <fmt/format.h>
-#include <glib.h>
 #include <pthread.h>
 
 #include <cstdio>
@@ -9,25 +8,39 @@
 #include <cstring>
 #include <expected>
 #include <filesystem>
-#include <optional>
 #include <string>
+#include <vector>
 
+#include "app/commands/backend/backend_commands.h"
+#include "app/commands/connection/provisioning.h"
+#include "app/commands/files/opened_files.h"
 #include "app/commands/window/app_windows.h"
+#include "app/deep_links.h"
+#include "app/dispatch/backend_start_options.h"
 #include "app/invoke_handler.h"
 #include "app/commands/updater/update_config.h"
 #include "app/commands/updater/update_runtime.h"
+#include "app/directory_drop/directory_drop_plugin.h"
+#include "app/launch_paths.h"
 #include "app/manifest/manifest.h"
 #include "app/navigation_guard.h"
 #include "app/run_events.h"
+#include "app/second_instance.h"
 #include "app/state/connection_state.h"
 #include "app/utils/folders.h"
 #include "app/utils/logging.h"
 #include "framework/app/app.h"
 #include "framework/app/navigation_plugin.h"
+#include "framework/plugins/deep_link/deep_link_plugin.h"
+#include "framework/plugins/dialog/dialog_plugin.h"
 #include "framework/plugins/fs/fs_plugin.h"
+#include "framework/plugins/log/log_plugin.h"
+#include "framework/plugins/notification/notification_plugin.h"
 #include "framework/plugins/opener/opener_plugin.h"
 #include "framework/plugins/shell/shell_plugin.h"
-#include "framework/plugins/store/store.h"
+#include "framework/plugins/single_instance/single_instance_plugin.h"
+#include "framework/plugins/store/store_plugin.h"
+#include "framework/plugins/window_state/window_state_plugin.h"
 #include "platform/credential_store/secret_service_store.h"
 #include "platform/os_error.h"
 
@@ -78,16 +91,6 @@ fw::Context build_context_or_exit(manifest::EmbeddedAssets assets) {
     return std::move(*job.result);
 }
 
-std::expected<void, std::string> setup_application(fw::AppHandle& app) {
-    append_log("🚀 Vasten Quire setup started");
-    if (auto window = commands::window::build_main_window(app); !window) {
-        append_log(fmt::format("❌ Failed to build main window: {}", window.error()));
-        return std::unexpected(window.error());
-    }
-    append_log("🔍 DEBUG: Setup completed");
-    return {};
-}
-
 bool has_argument(int argc, char** argv, const char* wanted) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], wanted) == 0) return true;
@@ -97,35 +100,97 @@ bool has_argument(int argc, char** argv, const char* wanted) {
 
 }  // namespace
 
+std::expected<void, std::string> setup_application(fw::AppHandle& app, const std::vector<std::string>& args) {
+    append_log("🚀 Vasten Quire setup started");
+    auto stores = app.state<fw::StoreRegistry>();
+    auto connection = app.state<state::AppConnectionState>();
+    auto deep_links = app.state<fw::DeepLinkService>();
+    if (!stores || !connection || !deep_links || !deep_links->links)
+        return std::unexpected("the application was assembled without its stores or deep links");
+
+    auto show_warning = [](std::string title, std::string text) {
+        fw::dialog::show_message_box(nullptr, std::move(title), std::move(text),
+                                     fw::dialog::MessageKind::warning, {});
+    };
+    if (auto provisioned = commands::connection::apply_provisioning_file(*stores, *connection, show_warning);
+        !provisioned) {
+        append_log(fmt::format("⚠️ Failed to apply provisioning file: {}", provisioned.error()));
+        fw::dialog::show_message_box(nullptr, std::string(kManagedSettingsErrorTitle),
+                                     managed_settings_error_text(provisioned.error()),
+                                     fw::dialog::MessageKind::error, [app] { app.exit(1); });
+        return {};
+    }
+
+    if (auto window = commands::window::build_main_window(app); !window) {
+        append_log(fmt::format("❌ Failed to build main window: {}", window.error()));
+        return std::unexpected(window.error());
+    }
+
+    for (auto& path : existing_path_arguments(args, 1)) {
+        append_log(fmt::format("📂 Initial file from command line: {}", path));
+        commands::files::remember_opened_file(std::move(path));
+    }
+
+    if (auto registered = deep_links->links->register_all(); !registered)
+        append_log(fmt::format("⚠️ Failed to register deep link handler: {}", registered.error()));
+    if (auto urls = deep_links->links->current_urls()) {
+        for (const auto& url : *urls) dispatch_deep_link(app, url);
+    }
+    app.listen(fw::deep_link::kNewUrlEvent,
+               [app](const nlohmann::json& payload) { on_deep_link_urls(app, payload); });
+
+    commands::backend::start_backend_in_background(dispatch::backend_start_options(app));
+
+    append_log("🔍 DEBUG: Setup completed");
+    return {};
+}
+
 void run_application(int argc, char** argv) {
-    // Plugins in their fixed order; the ones not built yet slot in where named:
-    //   1 navigation-guard   2 log            3 opener        4 directory-drop
-    //   5 shell              6 fs             7 dialog        8 http
-    //   9 store             10 deep-link     11 notification 12 updater
-    //  13 window-state       (managed AppConnectionState)    14 single-instance
+    const std::vector<std::string> launch_args(argv, argv + argc);
+    const auto data_dir = framework_data_dir();
+    auto stores = std::make_shared<fw::StoreRegistry>(data_dir);
+    auto deep_links = std::make_shared<fw::DeepLinkService>();
+    auto instance = std::make_shared<fw::single_instance::SingleInstancePlugin>(app_data_dir());
+
+    // Plugins in their fixed order. Not built here: "http" (8th) and "updater"
+    // (12th) have no page commands the front end calls, the update commands being
+    // the application's own.
     fw::AppBuilder builder;
     builder.plugin(fw::make_navigation_plugin("navigation-guard", block_disallowed_navigation));
+    builder.plugin(fw::make_log_plugin(fw::log::Level::info));
     builder.plugin(fw::make_opener_plugin());
+    builder.plugin(directory_drop::directory_drop_plugin());
     builder.plugin(fw::make_shell_plugin());
     builder.plugin(fw::make_fs_plugin());
-    builder.setup(setup_application);
+    builder.plugin(fw::make_dialog_plugin());
+    builder.plugin(fw::make_store_plugin(stores));
+    builder.plugin(fw::make_deep_link_plugin(deep_links, launch_args));
+    builder.plugin(fw::make_notification_plugin());
+    builder.plugin(fw::make_window_state_plugin());
+    builder.manage(std::make_shared<state::AppConnectionState>());
+    builder.manage(stores);
+    builder.manage(deep_links);
+    builder.manage(instance);
+    builder.manage(
+        std::shared_ptr<platform::CredentialStore>(std::make_shared<platform::SecretServiceStore>()));
+    {
+        // Captured now: once an update swaps the install folder, /proc/self/exe names the old file.
+        auto updates = std::make_shared<commands::updater::UpdateRuntime>();
+        updates->config = commands::updater::updater_config_for_this_process();
+        if (auto launch = commands::updater::launch_command_of_this_process()) updates->launch = *launch;
+        updates->release_single_instance = [instance] { instance->release(); };
+        builder.manage(updates);
+    }
+    builder.plugin(fw::make_single_instance_plugin(
+        instance, launch_args, [](fw::AppHandle& app, std::vector<std::string> args, std::string cwd) {
+            on_second_instance(app, args, cwd);
+        }));
+    builder.setup([launch_args](fw::AppHandle& app) { return setup_application(app, launch_args); });
     builder.invoke_handler(invoke_handler);
     builder.automation(has_argument(argc, argv, "--automation"));
 
     auto context = build_context_or_exit(manifest::embedded_assets());
-    context.data_dir = framework_data_dir();
-
-    // ---- Managed state the commands take from the application handle ----
-    builder.manage(std::make_shared<fw::StoreRegistry>(context.data_dir));
-    builder.manage(std::make_shared<state::AppConnectionState>());
-    builder.manage<platform::CredentialStore>(std::make_shared<platform::SecretServiceStore>());
-    {
-        auto updates = std::make_shared<commands::updater::UpdateRuntime>();
-        updates->config = commands::updater::updater_config_for_this_process();
-        if (auto launch = commands::updater::launch_command_of_this_process()) updates->launch = *launch;
-        builder.manage(updates);
-    }
-    // ---- end of managed state ----
+    context.data_dir = data_dir;
 
     auto app = builder.build(std::move(context));
     if (!app) {
@@ -133,6 +198,14 @@ void run_application(int argc, char** argv) {
         std::exit(1);
     }
     app->run(on_run_event);
+}
+
+std::string managed_settings_error_text(const std::string& error) {
+    return fmt::format(
+        "Vasten Quire could not apply your managed settings and cannot start.\n\n{}\n\nContact your "
+        "administrator to correct the provisioning file or restore access to the settings store, then "
+        "restart Vasten Quire.",
+        error);
 }
 
 }  // namespace vq::app
