@@ -1,0 +1,125 @@
+// The plugin in real web views under a display: requests from the page script,
+// a page outside the application, and a real drag from another window.
+
+#include "app/directory_drop/directory_drop_plugin.h"
+
+#include <gtest/gtest.h>
+#include <webkit2/webkit2.h>
+
+#include "app/directory_drop/drop_record.h"
+#include "asset_table_builder.h"
+#include "framework/app/app.h"
+#include "framework/plugins/gtk_test_support.h"
+#include "test_support.h"
+#include "web_view_driver.h"
+
+namespace vq::app::directory_drop {
+namespace {
+
+constexpr const char* kPage = R"HTML(<!doctype html>
+<html><body style="margin:0;width:100vw;height:100vh">
+<script>
+  window.drops = [];
+  document.addEventListener("dragover", (e) => e.preventDefault());
+  document.addEventListener("drop", (e) => {
+    e.preventDefault();
+    window.drops.push([...e.dataTransfer.types]);
+  });
+</script></body></html>)HTML";
+
+// Posts a request through the page script with page-made File objects and waits for the reply.
+constexpr const char* kRequestScript = R"JS(
+  const channel = window.__VQ_DIRECTORY_DROP__;
+  const objects = items.map((item) => item === null ? "not a file" : new File(["pdf"], item));
+  return await new Promise((resolve) => {
+    channel.addEventListener("message", (event) => resolve(event.data), { once: true });
+    channel.postMessageWithAdditionalObjects(text, objects);
+  });
+)JS";
+
+class DirectoryDropPluginTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        assets_ = std::make_unique<vq::testing::AssetTableBuilder>();
+        assets_->add("/index.html", kPage);
+        fw::Context context;
+        context.package.name = "Drop Test";
+        context.assets = assets_->table();
+        auto built = fw::AppBuilder().plugin(directory_drop_plugin()).build(std::move(context));
+        ASSERT_TRUE(built.has_value()) << built.error();
+        app_ = std::make_unique<fw::App>(std::move(*built));
+        driver_ = std::make_unique<vq::testing::WebViewDriver>(*app_);
+        for (const char* label : {"main", "main-2"}) {
+            fw::WindowConfig config;
+            config.label = label;
+            config.width = 400;
+            config.height = 300;
+            ASSERT_TRUE(app_->handle().create_window(config).has_value());
+            ASSERT_TRUE(driver_->wait_loaded(label));
+        }
+    }
+    static void TearDownTestSuite() {
+        driver_.reset();
+        app_.reset();
+        assets_.reset();
+    }
+
+    static WebKitWebView* view(const std::string& label) { return app_->handle().window(label)->web_view(); }
+
+    static nlohmann::json request(const std::string& label, const std::string& text, const nlohmann::json& items) {
+        const std::string body = "const text = " + nlohmann::json(text).dump() + ";\nconst items = " + items.dump() +
+                                 ";\n" + kRequestScript;
+        auto answer = driver_->run(label, body);
+        EXPECT_TRUE(answer.has_value()) << answer.error();
+        return answer.value_or(nullptr);
+    }
+
+    static inline std::unique_ptr<vq::testing::AssetTableBuilder> assets_;
+    static inline std::unique_ptr<fw::App> app_;
+    static inline std::unique_ptr<vq::testing::WebViewDriver> driver_;
+};
+
+TEST_F(DirectoryDropPluginTest, EveryWindowAnswersFromItsOwnLastDrop) {
+    vq::testing::TempDir dir;
+    const auto file = (dir.path() / "a.pdf").string();
+    vq::testing::write_text_file(file, "pdf");
+    std::filesystem::create_directory(dir.path() / "Folder");
+    const auto folder = (dir.path() / "Folder").string();
+    record_drop(view("main-2"), {file, folder});
+
+    EXPECT_EQ(request("main-2", R"({"type":"tarnwell-file-drop","requestId":"r1"})", {"a.pdf", "Folder", nullptr}),
+              nlohmann::json({{"paths", {file, nullptr, nullptr}}, {"requestId", "r1"},
+                              {"type", "tarnwell-file-drop-result"}}));
+    EXPECT_EQ(request("main-2", R"(["tarnwell-folder-drop","r2"])", {"Folder"}),
+              nlohmann::json({{"path", folder}, {"requestId", "r2"}, {"type", "tarnwell-folder-drop-result"}}));
+    // The other window saw no drop.
+    EXPECT_EQ(request("main", R"(["tarnwell-file-drop","r3"])", {"a.pdf"}),
+              nlohmann::json({{"paths", {nullptr}}, {"requestId", "r3"}, {"type", "tarnwell-file-drop-result"}}));
+}
+
+TEST_F(DirectoryDropPluginTest, IgnoresObjectsAndPagesOutsideTheApplication) {
+    const std::string post = R"JS(
+      return await window.webkit.messageHandlers.vqDirectoryDrop.postMessage({ message, items: [] });
+    )JS";
+    auto as_object = driver_->run("main", "const message = {type: 'tarnwell-file-drop', requestId: 'r'};" + post);
+    ASSERT_TRUE(as_object.has_value()) << as_object.error();
+    EXPECT_TRUE(as_object->is_null()) << *as_object;
+
+    fw::WindowConfig config;
+    config.label = "outside";
+    ASSERT_TRUE(app_->handle().create_window(config).has_value());
+    ASSERT_TRUE(driver_->wait_loaded("outside"));
+    webkit_web_view_load_html(view("outside"), "<p>elsewhere</p>", "https://example.org/");
+    ASSERT_TRUE(app_->run_until([] { return g_strcmp0(webkit_web_view_get_uri(view("outside")), "https://example.org/") == 0 &&
+                                            !webkit_web_view_is_loading(view("outside")); },
+                                vq::testing::WebViewDriver::kLimit));
+    auto outside = driver_->run("outside", "const message = '[\"tarnwell-file-drop\",\"r\"]';" + post);
+    ASSERT_TRUE(outside.has_value()) << outside.error();
+    EXPECT_TRUE(outside->is_null()) << *outside;
+    auto inside = driver_->run("main", "const message = '[\"tarnwell-file-drop\",\"r\"]';" + post);
+    ASSERT_TRUE(inside.has_value()) << inside.error();
+    EXPECT_EQ(*inside, R"({"paths":[],"requestId":"r","type":"tarnwell-file-drop-result"})");
+}
+
+}  // namespace
+}  // namespace vq::app::directory_drop
