@@ -1,7 +1,6 @@
 #include "app/desktop/default_pdf_handler.h"
 
 #include <gio/gio.h>
-
 #include <sys/wait.h>
 
 #include <cerrno>
@@ -38,13 +37,18 @@ std::expected<bool, std::string> is_default_pdf_handler() {
 const std::vector<std::string>& default_apps_panel_command() {
     // Activating the settings application over the session bus returns once the
     // panel is asked for, not when the user closes it, so the caller never waits on the user.
-    static const std::vector<std::string> command{
-        "gdbus",       "call",
-        "--session",   "--dest",
-        "org.gnome.Settings", "--object-path",
-        "/org/gnome/Settings", "--method",
-        "org.freedesktop.Application.ActivateAction", "launch-panel",
-        "[<('default-apps', @av [])>]", "{}"};
+    static const std::vector<std::string> command{"gdbus",
+                                                  "call",
+                                                  "--session",
+                                                  "--dest",
+                                                  "org.gnome.Settings",
+                                                  "--object-path",
+                                                  "/org/gnome/Settings",
+                                                  "--method",
+                                                  "org.freedesktop.Application.ActivateAction",
+                                                  "launch-panel",
+                                                  "[<('default-apps', @av [])>]",
+                                                  "{}"};
     return command;
 }
 
@@ -59,9 +63,8 @@ std::expected<LaunchOutcome, std::string> run_settings_helper(const std::vector<
     gchar* standard_error = nullptr;
     gint wait_status = 0;
     GError* error = nullptr;
-    const gboolean started =
-        g_spawn_sync(nullptr, args.data(), nullptr, G_SPAWN_STDIN_FROM_DEV_NULL, nullptr, nullptr, nullptr,
-                     &standard_error, &wait_status, &error);
+    const gboolean started = g_spawn_sync(nullptr, args.data(), nullptr, G_SPAWN_STDIN_FROM_DEV_NULL, nullptr,
+                                          nullptr, nullptr, &standard_error, &wait_status, &error);
     g_free(program);
     if (!started) {
         std::string reason = error != nullptr ? error->message : "unknown error";

@@ -25,7 +25,8 @@ using SettingsLauncher =
 // The fixed command that asks the desktop to show its default-applications panel.
 [[nodiscard]] const std::vector<std::string>& default_apps_panel_command();
 
-[[nodiscard]] std::expected<LaunchOutcome, std::string> run_settings_helper(const std::vector<std::string>& argv);
+[[nodiscard]] std::expected<LaunchOutcome, std::string> run_settings_helper(
+    const std::vector<std::string>& argv);
 
 // Opens the default-applications panel, where the user makes the choice; changes
 // no association itself. Answers "opened_dialog".

@@ -37,7 +37,8 @@ void configure_desktop(const std::filesystem::path& root, const std::string& def
     auto answer = is_default_pdf_handler();
     if (!answer) std::_Exit(3);
     const auto lines = recent_log_lines();
-    const bool logged = lines.size() >= 2 && lines[lines.size() - 2].ends_with("🔍 Checking if app is default PDF handler") &&
+    const bool logged = lines.size() >= 2 &&
+                        lines[lines.size() - 2].ends_with("🔍 Checking if app is default PDF handler") &&
                         lines.back().ends_with("Windows PDF handler ProgID: " + default_id + ".desktop");
     if (!logged) std::_Exit(4);
     std::_Exit(*answer ? 1 : 2);
@@ -46,8 +47,8 @@ void configure_desktop(const std::filesystem::path& root, const std::string& def
 TEST(DefaultPdfHandler, RecognisesTheProductInAnyLetterCase) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     vq::testing::TempDir dir;
-    EXPECT_EXIT(answer_in_exit_code(dir.path() / "ours", "com.VastenQuire.Desktop"), ::testing::ExitedWithCode(1),
-                "");
+    EXPECT_EXIT(answer_in_exit_code(dir.path() / "ours", "com.VastenQuire.Desktop"),
+                ::testing::ExitedWithCode(1), "");
     EXPECT_EXIT(answer_in_exit_code(dir.path() / "theirs", "other-viewer"), ::testing::ExitedWithCode(2), "");
 }
 
@@ -79,7 +80,8 @@ TEST(DefaultPdfHandler, ReportsAFailingLauncher) {
     EXPECT_TRUE(recent_log_lines().back().ends_with("Failed to open settings: no settings panel"));
 
     auto unstartable = set_as_default_pdf_handler([](const std::vector<std::string>&) {
-        return std::expected<LaunchOutcome, std::string>(std::unexpected("No such file or directory (os error 2)"));
+        return std::expected<LaunchOutcome, std::string>(
+            std::unexpected("No such file or directory (os error 2)"));
     });
     ASSERT_FALSE(unstartable.has_value());
     EXPECT_EQ(unstartable.error(), "Failed to open Windows Settings: No such file or directory (os error 2)");

@@ -82,7 +82,8 @@ std::optional<std::string> dropped_folder_path(const std::vector<DroppedItem>& i
     return path;
 }
 
-std::optional<std::string> handle_drop_message(const DropMessage& message, const std::vector<std::string>& recorded) {
+std::optional<std::string> handle_drop_message(const DropMessage& message,
+                                               const std::vector<std::string>& recorded) {
     if (!message.text) return std::nullopt;
     auto request = parse_drop_request(*message.text);
     if (!request) return std::nullopt;

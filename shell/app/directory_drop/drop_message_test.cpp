@@ -54,15 +54,19 @@ TEST_F(DropMessageTest, AnswersOnlyWellFormedRequests) {
              Case{R"({"type":"tarnwell-file-drop","requestId":")" + id64 + "x\"}", std::nullopt},
              Case{R"({"type":"tarnwell-file-drop","requestId":")" + id66 + "\"}", std::nullopt},
              Case{R"({"type":"Tarnwell-File-Drop","requestId":"r"})", std::nullopt},
-             Case{R"({"type":"tarnwell-file-drop","type":"tarnwell-file-drop","requestId":"r"})", std::nullopt},
+             Case{R"({"type":"tarnwell-file-drop","type":"tarnwell-file-drop","requestId":"r"})",
+                  std::nullopt},
              Case{R"({"type":"tarnwell-file-drop"})", std::nullopt},
              Case{R"({"type":"tarnwell-file-drop","requestId":7})", std::nullopt},
-             Case{R"( {"extra":1,"extra":2,"type":"tarnwell-file-drop","requestId":""} )" "\r\n",
+             Case{R"( {"extra":1,"extra":2,"type":"tarnwell-file-drop","requestId":""} )"
+                  "\r\n",
                   "{" + empty_files + R"(","type":"tarnwell-file-drop-result"})"},
              Case{R"(["tarnwell-folder-drop","r/1"])",
                   R"({"path":null,"requestId":"r/1","type":"tarnwell-folder-drop-result"})"},
              Case{R"(["tarnwell-folder-drop","r","x"])", std::nullopt},
-             Case{"\xEF\xBB\xBF" R"({"type":"tarnwell-file-drop","requestId":"r"})", std::nullopt},
+             Case{"\xEF\xBB\xBF"
+                  R"({"type":"tarnwell-file-drop","requestId":"r"})",
+                  std::nullopt},
              Case{R"({"type":"tarnwell-file-drop","requestId":"r"} x)", std::nullopt},
          }) {
         EXPECT_EQ(reply(c.text), c.expected) << c.text;
@@ -78,9 +82,9 @@ TEST_F(DropMessageTest, RepliesWithThePathsOfFilesOnly) {
                   R"(/a \"q\".pdf",null,null],"requestId":"r\"1","type":"tarnwell-file-drop-result"})");
     EXPECT_EQ(reply(R"(["tarnwell-folder-drop","f"])", {describe(folder_)}),
               R"({"path":")" + folder_ + R"(","requestId":"f","type":"tarnwell-folder-drop-result"})");
-    for (const auto& folder_items : {std::vector<DroppedItem>{describe(file_)},
-                              std::vector<DroppedItem>{describe(folder_), describe(folder_)},
-                              std::vector<DroppedItem>{}}) {
+    for (const auto& folder_items :
+         {std::vector<DroppedItem>{describe(file_)},
+          std::vector<DroppedItem>{describe(folder_), describe(folder_)}, std::vector<DroppedItem>{}}) {
         EXPECT_EQ(reply(R"(["tarnwell-folder-drop","f"])", folder_items),
                   R"({"path":null,"requestId":"f","type":"tarnwell-folder-drop-result"})");
     }
@@ -101,7 +105,8 @@ TEST_F(DropMessageTest, FollowsLinksOnTheDiskTest) {
     const std::vector<std::string> recorded{file_link, folder_link, broken_link};
     const auto files = collect_dropped_file_paths(
         {describe(file_link), describe(folder_link), describe(broken_link)}, recorded);
-    EXPECT_EQ(files, (std::vector<std::optional<std::string>>{file_link.string(), std::nullopt, std::nullopt}));
+    EXPECT_EQ(files,
+              (std::vector<std::optional<std::string>>{file_link.string(), std::nullopt, std::nullopt}));
     EXPECT_EQ(dropped_folder_path({describe(folder_link)}, recorded), folder_link.string());
 }
 
@@ -121,12 +126,12 @@ TEST(DropMessageSource, TrustsOnlyTheApplicationsOwnPages) {
         const char* url;
         bool trusted;
     };
-    for (const auto& c : {Case{"tauri://localhost/", true}, Case{"tauri://other/x", true},
-                          Case{"http://localhost:5173/a", true}, Case{"https://127.0.0.1/", true},
-                          Case{"http://tauri.localhost/", true}, Case{"http://[::1]/", false},
-                          Case{"about:blank", false}, Case{"blob:tauri://localhost/1", false},
-                          Case{"data:text/html,x", false}, Case{"https://example.org/", false},
-                          Case{"file:///tmp/x.html", false}, Case{"", false}}) {
+    for (const auto& c :
+         {Case{"tauri://localhost/", true}, Case{"tauri://other/x", true},
+          Case{"http://localhost:5173/a", true}, Case{"https://127.0.0.1/", true},
+          Case{"http://tauri.localhost/", true}, Case{"http://[::1]/", false}, Case{"about:blank", false},
+          Case{"blob:tauri://localhost/1", false}, Case{"data:text/html,x", false},
+          Case{"https://example.org/", false}, Case{"file:///tmp/x.html", false}, Case{"", false}}) {
         EXPECT_EQ(is_trusted_message_source(c.url), c.trusted) << c.url;
     }
 }

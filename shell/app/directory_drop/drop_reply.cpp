@@ -18,7 +18,8 @@ std::string compact(const nlohmann::json& reply) {
 
 }  // namespace
 
-std::string file_drop_reply(const std::vector<std::optional<std::string>>& paths, const std::string& request_id) {
+std::string file_drop_reply(const std::vector<std::optional<std::string>>& paths,
+                            const std::string& request_id) {
     auto list = nlohmann::json::array();
     for (const auto& path : paths) list.push_back(path_value(path));
     return compact({{"type", "tarnwell-file-drop-result"}, {"requestId", request_id}, {"paths", list}});

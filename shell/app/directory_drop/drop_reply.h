@@ -12,6 +12,7 @@ namespace vq::app::directory_drop {
 [[nodiscard]] std::string file_drop_reply(const std::vector<std::optional<std::string>>& paths,
                                           const std::string& request_id);
 //   {"path":".."|null,"requestId":"..","type":"tarnwell-folder-drop-result"}
-[[nodiscard]] std::string folder_drop_reply(const std::optional<std::string>& path, const std::string& request_id);
+[[nodiscard]] std::string folder_drop_reply(const std::optional<std::string>& path,
+                                            const std::string& request_id);
 
 }  // namespace vq::app::directory_drop

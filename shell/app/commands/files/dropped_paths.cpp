@@ -15,8 +15,7 @@ namespace vq::app::commands::files {
 namespace {
 
 constexpr std::string_view kCommand = "resolve_dropped_file_paths";
-constexpr std::array<json::RecordMember, 3> kDroppedFileMembers{
-    {{"name"}, {"size"}, {"lastModified"}}};
+constexpr std::array<json::RecordMember, 3> kDroppedFileMembers{{{"name"}, {"size"}, {"lastModified"}}};
 
 struct DroppedPathList {
     std::mutex mutex;

@@ -1,7 +1,7 @@
 #include "app/commands/files/dropped_paths.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include "app/json/strict_json.h"
@@ -42,7 +42,8 @@ TEST(ResolveDroppedFilePaths, RefusesMalformedArguments) {
                   "invalid value: integer `-1`, expected u64"},
              Case{R"({"files":[{"name":"a","size":1,"lastModified":18446744073709551616}]})",
                   "invalid type: floating point `1.8446744073709552e+19`, expected u64"},
-             Case{R"({"files":[["a",1,2,3]]})", "invalid length 4, expected struct DroppedFile with 3 elements"},
+             Case{R"({"files":[["a",1,2,3]]})",
+                  "invalid length 4, expected struct DroppedFile with 3 elements"},
              Case{R"({"files":[{"name":"a","size":1}]})", "missing field `lastModified`"},
              Case{R"({"files":[{"name":7,"size":1,"lastModified":0}]})",
                   "invalid type: integer `7`, expected a string"},
@@ -86,7 +87,7 @@ TEST(ResolveDroppedFilePaths, MatchesOnlyOneFileOfTheSameNameSizeAndSecond) {
     };
     for (const auto& c : {
              Case{{"Report.pdf", 5, 1'700'000'000'000}, one},
-             Case{{"Report.pdf", 5, 1'700'000'000'999}, one},  // same second, other milliseconds
+             Case{{"Report.pdf", 5, 1'700'000'000'999}, one},           // same second, other milliseconds
              Case{{"Report.pdf", 5, 1'699'999'999'999}, std::nullopt},  // a millisecond before the second
              Case{{"Report.pdf", 5, 1'700'000'001'000}, std::nullopt},
              Case{{"report.pdf", 5, 1'700'000'000'000}, std::nullopt},  // letter case counts
@@ -95,7 +96,8 @@ TEST(ResolveDroppedFilePaths, MatchesOnlyOneFileOfTheSameNameSizeAndSecond) {
              Case{{"folder.pdf", 4096, 0}, std::nullopt},
              Case{{"missing.pdf", 0, 0}, std::nullopt},
          }) {
-        EXPECT_EQ(match_dropped_file(c.file, candidates), c.expected) << c.file.name << " " << c.file.last_modified;
+        EXPECT_EQ(match_dropped_file(c.file, candidates), c.expected)
+            << c.file.name << " " << c.file.last_modified;
     }
 }
 
@@ -112,7 +114,8 @@ TEST(ResolveDroppedFilePaths, FollowsLinksToRegularFiles) {
 TEST(ResolveDroppedFilePaths, EveryCallEmptiesTheList) {
     vq::testing::TempDir dir;
     const auto path = make_file(dir.path() / "x.pdf", 1, 2'000, 0);
-    const std::string args = R"({"files":[{"name":"x.pdf","size":1,"lastModified":2000000},["x.pdf",1,2000500],["y",0,0]]})";
+    const std::string args =
+        R"({"files":[{"name":"x.pdf","size":1,"lastModified":2000000},["x.pdf",1,2000500],["y",0,0]]})";
 
     replace_dropped_paths({path});
     EXPECT_EQ(resolve_text(args), nlohmann::json::parse("[\"" + path + "\",\"" + path + "\",null]"));
