@@ -4,7 +4,11 @@
 #include "app/directory_drop/directory_drop_plugin.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <webkit2/webkit2.h>
+
+#include <csignal>
 
 #include "app/directory_drop/drop_record.h"
 #include "app/directory_drop/xtest_pointer.h"
@@ -38,9 +42,52 @@ constexpr const char* kRequestScript = R"JS(
   });
 )JS";
 
+// The real drag moves the X pointer, which other suites running at the same time
+// on the shared display would disturb: this suite gets an X server of its own when
+// the process has not opened a display yet.
+class PrivateDisplay {
+  public:
+    PrivateDisplay() {
+        if (gdk_display_get_default() != nullptr) return;
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        const std::string fd_text = std::to_string(fds[1]);
+        const gchar* argv[] = {"Xvfb",         "-displayfd", fd_text.c_str(), "-screen", "0",
+                               "1280x1024x24", "-nolisten",  "tcp",           nullptr};
+        GError* error = nullptr;
+        const gboolean started = g_spawn_async(
+            nullptr, const_cast<gchar**>(argv), nullptr,
+            GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_LEAVE_DESCRIPTORS_OPEN | G_SPAWN_DO_NOT_REAP_CHILD |
+                        G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL),
+            nullptr, nullptr, &pid_, &error);
+        close(fds[1]);
+        if (!started) {
+            g_clear_error(&error);
+            close(fds[0]);
+            return;
+        }
+        std::string number;
+        char c = 0;
+        while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(fds[0]);
+        if (!number.empty()) display_.emplace("DISPLAY", ":" + number);
+    }
+    ~PrivateDisplay() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+
+  private:
+    GPid pid_ = 0;
+    std::optional<vq::testing::ScopedEnv> display_;
+};
+
 class DirectoryDropPluginTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
+        display_ = std::make_unique<PrivateDisplay>();
         assets_ = std::make_unique<vq::testing::AssetTableBuilder>();
         assets_->add("/index.html", kPage);
         fw::Context context;
@@ -64,6 +111,7 @@ class DirectoryDropPluginTest : public ::testing::Test {
         driver_.reset();
         app_.reset();
         assets_.reset();
+        display_.reset();
     }
 
     static WebKitWebView* view(const std::string& label) { return app_->handle().window(label)->web_view(); }
@@ -77,6 +125,7 @@ class DirectoryDropPluginTest : public ::testing::Test {
         return answer.value_or(nullptr);
     }
 
+    static inline std::unique_ptr<PrivateDisplay> display_;
     static inline std::unique_ptr<vq::testing::AssetTableBuilder> assets_;
     static inline std::unique_ptr<fw::App> app_;
     static inline std::unique_ptr<vq::testing::WebViewDriver> driver_;
