@@ -9,7 +9,7 @@ packages=(
   nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev libssl-dev libbrotli-dev brotli libfmt-dev
   libsecret-1-dev libsecret-tools gnome-keyring dbus dbus-x11 libarchive-dev
   libgtest-dev libgmock-dev googletest
-  xvfb xauth x11-utils webkit2gtk-driver
+  xvfb xauth x11-utils webkit2gtk-driver libxtst-dev
   chromium
   clang-format clang-tidy
   minisign openssl procps psmisc

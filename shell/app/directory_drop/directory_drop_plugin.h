@@ -1,0 +1,25 @@
+#pragma once
+
+#include <expected>
+#include <memory>
+#include <string>
+
+#include "framework/app/plugin.h"
+
+namespace vq::app::directory_drop {
+
+// The script-message handler that carries drop requests.
+inline constexpr const char* kDropMessageHandler = "vqDirectoryDrop";
+inline constexpr const char* kLogTarget = "app_lib::directory_drop";
+
+// The "directory-drop" plugin: no commands, no state; every web view the
+// framework creates gets drop capture and the drop message handler.
+[[nodiscard]] std::unique_ptr<fw::Plugin> directory_drop_plugin();
+
+// Per web view: records its drops and answers its pages' drop requests. Failures
+// are logged; the web view then works without drop capture.
+void attach_directory_drop(WebKitWebView* view);
+
+[[nodiscard]] std::expected<void, std::string> install_drop_message_handler(WebKitWebView* view);
+
+}  // namespace vq::app::directory_drop
