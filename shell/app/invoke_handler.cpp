@@ -14,7 +14,7 @@ std::span<const dispatch::NamedBody> command_bodies() {
         dispatch::add_server_bodies(all);
         dispatch::add_document_bodies(all);
         dispatch::add_sign_in_bodies(all);
-        dispatch::add_pending_bodies(all);
+        dispatch::add_desktop_bodies(all);
         dispatch::add_update_bodies(all);
         return all;
     }();

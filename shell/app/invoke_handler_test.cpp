@@ -105,7 +105,7 @@ TEST_F(InvokeHandlerTest, AnswersKeepTheirRecordsMemberOrder) {
         {"pop_window_file_ids", json::object(), "[]"},
         {"clear_opened_files", json::object(), "null"},
         {"pop_opened_files", json::object(), "[]"},
-        {"check_for_update", json::object(), "error: check_for_update is not available in this build yet"},
+        {"check_for_update", json::object(), "null"},  // the update mode above is "disabled"
     };
     for (const auto& c : cases) EXPECT_EQ(harness_.call(c.command, c.args), c.answer) << c.command;
 

@@ -7,7 +7,7 @@
 #include "app/commands/files/path_components.h"
 #include "app/directory_drop/drop_reply.h"
 #include "app/directory_drop/drop_request.h"
-#include "app/lib.h"
+#include "app/navigation_guard.h"
 
 namespace vq::app::directory_drop {
 

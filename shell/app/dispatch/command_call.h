@@ -82,7 +82,7 @@ void add_shell_bodies(std::vector<NamedBody>& bodies);
 void add_server_bodies(std::vector<NamedBody>& bodies);
 void add_document_bodies(std::vector<NamedBody>& bodies);
 void add_sign_in_bodies(std::vector<NamedBody>& bodies);
-void add_pending_bodies(std::vector<NamedBody>& bodies);
+void add_desktop_bodies(std::vector<NamedBody>& bodies);
 void add_update_bodies(std::vector<NamedBody>& bodies);
 
 }  // namespace vq::app::dispatch

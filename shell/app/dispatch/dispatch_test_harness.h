@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "app/commands/updater/update_runtime.h"
 #include "app/dispatch/command_call.h"
 #include "app/invoke_handler.h"
 #include "app/state/connection_state.h"
@@ -33,6 +34,11 @@ class DispatchHarness {
         states[std::type_index(typeid(fw::StoreRegistry))] = stores_;
         states[std::type_index(typeid(state::AppConnectionState))] =
             std::make_shared<state::AppConnectionState>();
+        // An endpoint nobody answers: a check that reached the network would fail, not hang.
+        auto updates = std::make_shared<commands::updater::UpdateRuntime>();
+        updates->config.endpoint = "http://127.0.0.1:9/latest.json";
+        updates->config.current_version = "3.3.0";
+        states[std::type_index(typeid(commands::updater::UpdateRuntime))] = updates;
         core_ = std::make_shared<fw::AppCore>(std::move(context), std::vector<std::unique_ptr<fw::Plugin>>{},
                                               std::move(states));
     }

@@ -32,7 +32,9 @@ std::expected<std::uint64_t, std::string> read_u64(const std::optional<nlohmann:
     if (!value) return std::unexpected("missing field `" + std::string(member) + "`");
     // Negative integers are number_integer, fractions, exponents and values past
     // 64 bits are number_float: none of them is an unsigned integer.
+    // Values built in code hold small non-negative numbers as signed integers.
     if (value->is_number_integer() && !value->is_number_unsigned()) {
+        if (value->get<std::int64_t>() >= 0) return static_cast<std::uint64_t>(value->get<std::int64_t>());
         return std::unexpected("invalid value: " + json::describe_value(*value) + ", expected u64");
     }
     if (!value->is_number_unsigned()) {
