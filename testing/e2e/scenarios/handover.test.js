@@ -9,11 +9,9 @@ import { App, runDirectly } from '../lib/app.js';
 import { scenario } from '../lib/scenario.js';
 import { waitFor } from '../lib/wait.js';
 
-const PENDING = 'needs the single-instance hand-over in the application (branch setup)';
-
 const TINY_PDF = '%PDF-1.4\n%%EOF\n';
 
-scenario('a second launch hands its files to the running window', { skip: PENDING }, async (sandbox) => {
+scenario('a second launch hands its files to the running window', async (sandbox) => {
   const absolute = path.join(sandbox.root, 'absolute.pdf');
   writeFileSync(absolute, TINY_PDF);
   writeFileSync(path.join(sandbox.workDir, 'relative.pdf'), TINY_PDF);

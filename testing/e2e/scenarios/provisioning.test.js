@@ -8,11 +8,8 @@ import path from 'node:path';
 import { runDirectly } from '../lib/app.js';
 import { scenario } from '../lib/scenario.js';
 
-const PENDING = 'needs provisioning in the setup sequence (branch setup)';
-
 scenario(
   'an unusable machine-wide provisioning file ends the start-up',
-  { skip: PENDING },
   async (sandbox) => {
     mkdirSync(sandbox.machineProductDir, { recursive: true });
     const file = path.join(sandbox.machineProductDir, 'tarnwell-provisioning.json');

@@ -8,8 +8,6 @@ import { App } from '../lib/app.js';
 import { scenario } from '../lib/scenario.js';
 import { waitFor } from '../lib/wait.js';
 
-const PENDING = 'needs the command dispatcher and the server start in setup (branches dispatcher, setup)';
-
 const POST_TOOL_REQUEST = `
   const [port] = args;
   const form = new FormData();
@@ -28,7 +26,6 @@ const POST_TOOL_REQUEST = `
 
 scenario(
   'the front end starts the server and reaches it from its own origin',
-  { skip: PENDING },
   async (sandbox) => {
     const app = await App.launch(sandbox);
 

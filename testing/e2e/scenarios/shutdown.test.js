@@ -8,11 +8,8 @@ import { isAlive, waitForNoProcesses } from '../lib/processes.js';
 import { scenario } from '../lib/scenario.js';
 import { waitFor } from '../lib/wait.js';
 
-const PENDING = 'needs the server start in setup and the run-event handler (branches dispatcher, setup)';
-
 scenario(
   'closing the window stops the server and ends the application',
-  { skip: PENDING },
   async (sandbox) => {
     const app = await App.launch(sandbox);
     await waitFor('the stand-in to start', () => existsSync(sandbox.standinDumpFile), { timeoutMs: 60000 });
