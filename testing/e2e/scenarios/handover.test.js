@@ -11,7 +11,7 @@ import { waitFor } from '../lib/wait.js';
 
 const TINY_PDF = '%PDF-1.4\n%%EOF\n';
 
-scenario('a second launch hands its files to the running window', async (sandbox) => {
+scenario('a second launch hands its files to the running window', {}, async (sandbox) => {
   const absolute = path.join(sandbox.root, 'absolute.pdf');
   writeFileSync(absolute, TINY_PDF);
   writeFileSync(path.join(sandbox.workDir, 'relative.pdf'), TINY_PDF);

@@ -10,6 +10,7 @@ import { scenario } from '../lib/scenario.js';
 
 scenario(
   'an unusable machine-wide provisioning file ends the start-up',
+  {},
   async (sandbox) => {
     mkdirSync(sandbox.machineProductDir, { recursive: true });
     const file = path.join(sandbox.machineProductDir, 'tarnwell-provisioning.json');

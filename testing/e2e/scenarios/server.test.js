@@ -26,6 +26,7 @@ const POST_TOOL_REQUEST = `
 
 scenario(
   'the front end starts the server and reaches it from its own origin',
+  {},
   async (sandbox) => {
     const app = await App.launch(sandbox);
 

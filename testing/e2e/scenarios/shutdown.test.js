@@ -10,6 +10,7 @@ import { waitFor } from '../lib/wait.js';
 
 scenario(
   'closing the window stops the server and ends the application',
+  {},
   async (sandbox) => {
     const app = await App.launch(sandbox);
     await waitFor('the stand-in to start', () => existsSync(sandbox.standinDumpFile), { timeoutMs: 60000 });
