@@ -27,7 +27,9 @@ void check_for_update(CommandCall& c) {
 void download_and_install_update(CommandCall& c) {
     with_managed<UpdateRuntime>(c, "app", [&](UpdateRuntime& runtime) {
         fw::AppHandle app = c.app;
-        auto emit = [app](const std::string& event, nlohmann::json payload) { app.emit(event, std::move(payload)); };
+        auto emit = [app](const std::string& event, nlohmann::ordered_json payload) {
+            app.emit(event, std::move(payload));
+        };
         answer(c.responder, commands::updater::download_and_install_update(runtime.config, emit, runtime.slot));
     });
 }

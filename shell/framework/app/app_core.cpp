@@ -61,9 +61,11 @@ void AppCore::window_destroyed(const std::string& label) {
     if (windows_.empty()) request_exit(std::nullopt);
 }
 
-void AppCore::deliver_event(const std::string& event, const nlohmann::json& payload,
+void AppCore::deliver_event(const std::string& event, const nlohmann::ordered_json& payload,
                             const std::optional<std::string>& to_label) {
-    const std::string payload_json = payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    // Payload members reach the page in the order the sender gave them.
+    const std::string payload_json =
+        payload.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     for (const auto& [label, deliveries] : events.page_deliveries(event, to_label)) {
         auto* record = find_window(label);
         if (record == nullptr) continue;
@@ -73,7 +75,10 @@ void AppCore::deliver_event(const std::string& event, const nlohmann::json& payl
         webkit_web_view_evaluate_javascript(record->view, script.c_str(), static_cast<gssize>(script.size()),
                                             nullptr, nullptr, nullptr, nullptr, nullptr);
     }
-    for (const auto& listener : events.native_listeners(event)) listener(payload);
+    const auto listeners = events.native_listeners(event);
+    if (listeners.empty()) return;
+    const nlohmann::json native_payload = payload;
+    for (const auto& listener : listeners) listener(native_payload);
 }
 
 void AppCore::dispatch_run_event(RunEvent& event) {

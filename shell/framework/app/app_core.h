@@ -77,7 +77,7 @@ class AppCore : public std::enable_shared_from_this<AppCore> {
     [[nodiscard]] WindowRecord* find_window(std::string_view label);
     void request_close(const std::string& label);
     void window_destroyed(const std::string& label);
-    void deliver_event(const std::string& event, const nlohmann::json& payload,
+    void deliver_event(const std::string& event, const nlohmann::ordered_json& payload,
                        const std::optional<std::string>& to_label);
     void dispatch_run_event(RunEvent& event);
     void request_exit(std::optional<int> code);

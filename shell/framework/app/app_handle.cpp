@@ -4,13 +4,13 @@
 
 namespace vq::fw {
 
-void AppHandle::emit(std::string event, nlohmann::json payload) const {
+void AppHandle::emit(std::string event, nlohmann::ordered_json payload) const {
     core_->post([core = core_, event = std::move(event), payload = std::move(payload)] {
         core->deliver_event(event, payload, std::nullopt);
     });
 }
 
-void AppHandle::emit_to(std::string label, std::string event, nlohmann::json payload) const {
+void AppHandle::emit_to(std::string label, std::string event, nlohmann::ordered_json payload) const {
     core_->post([core = core_, label = std::move(label), event = std::move(event),
                  payload = std::move(payload)] { core->deliver_event(event, payload, label); });
 }

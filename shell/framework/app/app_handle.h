@@ -30,8 +30,8 @@ class AppHandle {
 
     // Events go to the pages' listeners and to native listeners; always queued to
     // the main loop, never waiting for the pages.
-    void emit(std::string event, nlohmann::json payload) const;
-    void emit_to(std::string label, std::string event, nlohmann::json payload) const;
+    void emit(std::string event, nlohmann::ordered_json payload) const;
+    void emit_to(std::string label, std::string event, nlohmann::ordered_json payload) const;
     // A native listener, called on the main thread with the payload of every emit of the event.
     std::uint64_t listen(std::string event, std::function<void(const nlohmann::json&)> listener) const;
     void unlisten(std::uint64_t id) const;

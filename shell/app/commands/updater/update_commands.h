@@ -41,7 +41,7 @@ inline constexpr const char* kReadyToRestartEvent = "update-ready-to-restart";
 
 // Sends an event to every window. Sending is best effort: the commands go on
 // whatever becomes of an event.
-using EmitToAllWindows = std::function<void(const std::string& event, nlohmann::json payload)>;
+using EmitToAllWindows = std::function<void(const std::string& event, nlohmann::ordered_json payload)>;
 
 // The check_for_update command. Never fails: with the update mode "disabled" it
 // asks nobody; every failure is one warning line in the shell log and null.

@@ -18,7 +18,7 @@ namespace {
 
 using backend::test::eventually;
 using backend::test::log_messages_after;
-using nlohmann::json;
+using json = nlohmann::ordered_json;  // payloads are compared member order included
 using test::UpdateFixture;
 
 using CheckForUpdate = UpdateFixture;

@@ -36,12 +36,12 @@ inline void lay_out_install_tree(const fs::path& folder, const std::string& vers
 class EventLog {
   public:
     EmitToAllWindows emitter() {
-        return [this](const std::string& event, nlohmann::json payload) {
+        return [this](const std::string& event, nlohmann::ordered_json payload) {
             std::lock_guard lock(mutex_);
             events_.emplace_back(event, std::move(payload));
         };
     }
-    [[nodiscard]] std::vector<std::pair<std::string, nlohmann::json>> events() const {
+    [[nodiscard]] std::vector<std::pair<std::string, nlohmann::ordered_json>> events() const {
         std::lock_guard lock(mutex_);
         return events_;
     }
@@ -52,7 +52,7 @@ class EventLog {
 
   private:
     mutable std::mutex mutex_;
-    std::vector<std::pair<std::string, nlohmann::json>> events_;
+    std::vector<std::pair<std::string, nlohmann::ordered_json>> events_;
 };
 
 // An installed 3.3.0 and a local site that can offer a signed 3.4.0.

@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
     }
     report("old " + std::to_string(::getpid()) + (primary ? " primary" : " not-primary"));
     updater::UpdateInstallSlot slot;
-    auto emit = [&report](const std::string& event, const nlohmann::json& payload) {
+    auto emit = [&report](const std::string& event, const nlohmann::ordered_json& payload) {
         report("event " + event + " " + payload.dump());
     };
     auto installed =
