@@ -13,8 +13,8 @@ struct Notification {
     std::string body;
 };
 
-// Sends through `app`, or the process's default application when null; the
-// application must be registered (it has a bus name the desktop can answer to).
+// Sends through `app`, or the process's default application when null; without a
+// registered application the desktop notification service is called directly.
 [[nodiscard]] std::expected<void, std::string> notify(GApplication* app, const Notification& notification);
 
 // A Linux desktop asks no permission for notifications.

@@ -60,11 +60,13 @@ class FakeNotificationServer {
     guint owner_ = 0;
 };
 
-TEST(Notification, WithoutARegisteredApplicationItIsAnError) {
-    EXPECT_FALSE(notify(nullptr, {"Vasten Quire", "done"}));
-    GApplication* unregistered = g_application_new("com.vastenquire.desktop.test", G_APPLICATION_NON_UNIQUE);
-    EXPECT_FALSE(notify(unregistered, {"Vasten Quire", "done"}));
-    g_object_unref(unregistered);
+TEST(Notification, WithoutARegisteredApplicationGoesStraightToTheService) {
+    FakeNotificationServer server;
+    vq::fw::testing::pump_pending();
+    ASSERT_TRUE(notify(nullptr, {"Vasten Quire", "Merged 3 files"}));
+    EXPECT_TRUE(vq::fw::testing::pump_until([&] { return !server.summary.empty(); }));
+    EXPECT_EQ(server.summary, "Vasten Quire");
+    EXPECT_EQ(server.body, "Merged 3 files");
 }
 
 TEST(Notification, ReachesTheDesktopNotificationServer) {
