@@ -23,7 +23,7 @@ for package in "${packages[@]}"; do
 done
 if ((${#missing[@]})); then
   "${sudo_cmd[@]}" apt-get update
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y "${missing[@]}"
 fi
 
 # The machine image brings Node.js 20; Debian's own nodejs is only a fallback.

@@ -3,51 +3,14 @@
 #include <fmt/format.h>
 
 #include "app/json/record_form.h"
+#include "framework/ipc/command_args.h"
 
 namespace vq::app::commands {
 
-std::string describe_unexpected(const nlohmann::json& value) {
-    return json::describe_value(value);
-}
-
-std::string invalid_type(const nlohmann::json& value, std::string_view expected) {
-    return fmt::format("invalid type: {}, expected {}", describe_unexpected(value), expected);
-}
-
-std::string unknown_variant(std::string_view found, std::span<const std::string_view> variants) {
-    std::string list;
-    for (std::size_t i = 0; i < variants.size(); ++i) {
-        if (i > 0) list += ", ";
-        list += fmt::format("`{}`", variants[i]);
-    }
-    return fmt::format("unknown variant `{}`, expected one of {}", found, list);
-}
-
-std::expected<std::string, std::string> read_unit_variant(const nlohmann::json& value,
-                                                          std::span<const std::string_view> variants,
-                                                          std::string_view enum_name) {
-    const nlohmann::json* text = &value;
-    if (value.is_object()) {
-        // The externally tagged form of a unit variant: {"<variant>": null}.
-        if (value.size() != 1) return std::unexpected(invalid_type(value, fmt::format("enum {}", enum_name)));
-        auto member = value.begin();
-        if (!member.value().is_null()) return std::unexpected(invalid_type(member.value(), "unit variant"));
-        std::string key = member.key();
-        for (auto variant : variants) {
-            if (variant == key) return key;
-        }
-        return std::unexpected(unknown_variant(key, variants));
-    }
-    if (!text->is_string()) return std::unexpected(invalid_type(*text, fmt::format("enum {}", enum_name)));
-    std::string found = text->get<std::string>();
-    for (auto variant : variants) {
-        if (variant == found) return found;
-    }
-    return std::unexpected(unknown_variant(found, variants));
-}
+using vq::app::json::invalid_type;
 
 std::string CommandArgs::invalid(std::string_view name, std::string_view reason) const {
-    return fmt::format("invalid args `{}` for command `{}`: {}", name, command_, reason);
+    return fw::invalid_args_text(name, command_, reason);
 }
 
 std::expected<nlohmann::json, std::string> CommandArgs::required(std::string_view name) const {
@@ -103,9 +66,9 @@ std::expected<std::string, std::string> CommandArgs::enumeration(std::string_vie
                                                                  std::span<const std::string_view> variants) const {
     auto value = required(name);
     if (!value) return std::unexpected(value.error());
-    auto variant = read_unit_variant(*value, variants, name);
-    if (!variant) return std::unexpected(invalid(name, variant.error()));
-    return variant;
+    auto index = vq::app::json::read_unit_variant(*value, variants);
+    if (!index) return std::unexpected(invalid(name, index.error()));
+    return std::string(variants[*index]);
 }
 
 }  // namespace vq::app::commands

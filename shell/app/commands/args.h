@@ -37,15 +37,4 @@ private:
     const nlohmann::json& args_;
 };
 
-// The JSON reader's description of a value it did not expect, e.g. "integer `5`" or "map".
-[[nodiscard]] std::string describe_unexpected(const nlohmann::json& value);
-// "invalid type: {unexpected}, expected {expected}"
-[[nodiscard]] std::string invalid_type(const nlohmann::json& value, std::string_view expected);
-// "unknown variant `x`, expected one of `a`, `b`"
-[[nodiscard]] std::string unknown_variant(std::string_view found, std::span<const std::string_view> variants);
-// Reads a unit enumeration value on its own (no argument name).
-[[nodiscard]] std::expected<std::string, std::string> read_unit_variant(const nlohmann::json& value,
-                                                                        std::span<const std::string_view> variants,
-                                                                        std::string_view enum_name);
-
 }  // namespace vq::app::commands

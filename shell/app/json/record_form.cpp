@@ -118,4 +118,8 @@ std::expected<std::optional<std::string>, std::string> optional_string(
     return value->get<std::string>();
 }
 
+std::string invalid_type(const nlohmann::json& value, std::string_view expected) {
+    return "invalid type: " + describe_value(value) + ", expected " + std::string(expected);
+}
+
 }  // namespace vq::app::json

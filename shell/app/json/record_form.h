@@ -68,5 +68,7 @@ struct UnitEnum {
 
 // What a value is, for messages: `string "x"`, "integer `5`", "boolean `true`", "null", "map", ...
 [[nodiscard]] std::string describe_value(const nlohmann::json& value);
+// "invalid type: {described value}, expected {expected}"
+[[nodiscard]] std::string invalid_type(const nlohmann::json& value, std::string_view expected);
 
 }  // namespace vq::app::json

@@ -1,16 +1,15 @@
 #include "app/commands/auth/user_info.h"
 
 #include "app/commands/auth/auth_log.h"
+#include "app/json/record_form.h"
 
 namespace vq::app::commands::auth {
 namespace {
 
+using vq::app::json::invalid_type;
+
 constexpr const char* kStoreFile = "connection.json";
 constexpr const char* kKey = "user_info";
-
-std::string invalid_type(const nlohmann::json& value, const char* expected) {
-    return std::string("invalid type: ") + value.type_name() + ", expected " + expected;
-}
 
 std::expected<std::optional<std::string>, std::string> read_email(const nlohmann::json& value) {
     if (value.is_null()) return std::optional<std::string>{};

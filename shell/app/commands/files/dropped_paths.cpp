@@ -65,7 +65,7 @@ std::expected<std::vector<DroppedFile>, std::string> read_dropped_files(const nl
     auto files = reader.required("files");
     if (!files) return std::unexpected(files.error());
     if (!files->is_array()) {
-        return std::unexpected(reader.invalid("files", invalid_type(*files, "a sequence")));
+        return std::unexpected(reader.invalid("files", vq::app::json::invalid_type(*files, "a sequence")));
     }
     std::vector<DroppedFile> out;
     out.reserve(files->size());

@@ -12,14 +12,11 @@ namespace vq::app::commands::local_proxy {
 namespace {
 
 using nlohmann::json;
+using vq::app::json::invalid_type;
 
 // The head's reader words a member given twice as the record readers do, without a position.
 std::expected<json, std::string> parse_head(std::string_view text) {
     return vq::app::json::parse_strict(text, {.duplicate_wording = vq::app::json::DuplicateWording::Field});
-}
-
-std::string invalid_type(const json& value, std::string_view expected) {
-    return fmt::format("invalid type: {}, expected {}", vq::app::json::describe_value(value), expected);
 }
 
 std::expected<std::string, std::string> read_string(const json& value) {
