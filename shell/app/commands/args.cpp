@@ -35,7 +35,8 @@ std::expected<std::string, std::string> CommandArgs::string(std::string_view nam
     return value->get<std::string>();
 }
 
-std::expected<std::optional<std::string>, std::string> CommandArgs::optional_string(std::string_view name) const {
+std::expected<std::optional<std::string>, std::string> CommandArgs::optional_string(
+    std::string_view name) const {
     auto value = optional(name);
     if (!value) return std::optional<std::string>{};
     if (!value->is_string()) return std::unexpected(invalid(name, invalid_type(*value, "a string")));
@@ -62,8 +63,8 @@ std::expected<std::vector<std::string>, std::string> CommandArgs::string_array(s
     return out;
 }
 
-std::expected<std::string, std::string> CommandArgs::enumeration(std::string_view name,
-                                                                 std::span<const std::string_view> variants) const {
+std::expected<std::string, std::string> CommandArgs::enumeration(
+    std::string_view name, std::span<const std::string_view> variants) const {
     auto value = required(name);
     if (!value) return std::unexpected(value.error());
     auto index = vq::app::json::read_unit_variant(*value, variants);

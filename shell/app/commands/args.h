@@ -14,7 +14,7 @@ namespace vq::app::commands {
 // Reads one page argument of a command call. Failures carry the whole answer
 // text: "invalid args `{arg}` for command `{command}`: {reason}".
 class CommandArgs {
-public:
+  public:
     CommandArgs(std::string_view command, const nlohmann::json& args) : command_(command), args_(args) {}
 
     std::expected<std::string, std::string> string(std::string_view name) const;
@@ -32,7 +32,7 @@ public:
     std::expected<std::string, std::string> enumeration(std::string_view name,
                                                         std::span<const std::string_view> variants) const;
 
-private:
+  private:
     std::string_view command_;
     const nlohmann::json& args_;
 };

@@ -37,7 +37,4 @@ struct LoginOptions {
 [[nodiscard]] std::expected<LoginResult, std::string> login_impl(const LoginArgs& args,
                                                                  const LoginOptions& options = {});
 
-// Leading and trailing characters with the Unicode White_Space property removed.
-[[nodiscard]] std::string trim_unicode_white_space(std::string_view text);
-
 }  // namespace vq::app::commands::auth

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "app/commands/auth/auth_log.h"
+#include "app/utils/unicode_text.h"
 
 namespace vq::app::commands::auth {
 namespace {
@@ -87,41 +88,7 @@ std::expected<void, std::string> clear_file_copy(TokenStorage storage, const cha
     return {};
 }
 
-bool is_white_space(char32_t c) {
-    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
-}
-
-// Decodes the code point starting at `pos` of valid UTF-8; returns its length.
-std::size_t decode_at(const std::string& text, std::size_t pos, char32_t& out) {
-    auto byte = static_cast<unsigned char>(text[pos]);
-    std::size_t length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
-    if (pos + length > text.size()) length = 1;
-    char32_t value = length == 1 ? byte : byte & (0xFF >> (length + 1));
-    for (std::size_t i = 1; i < length; ++i) value = (value << 6) | (static_cast<unsigned char>(text[pos + i]) & 0x3F);
-    out = value;
-    return length;
-}
-
 }  // namespace
-
-std::string trim_unicode_whitespace(const std::string& text) {
-    std::size_t begin = 0;
-    while (begin < text.size()) {
-        char32_t c = 0;
-        std::size_t length = decode_at(text, begin, c);
-        if (!is_white_space(c)) break;
-        begin += length;
-    }
-    std::size_t end = begin;
-    for (std::size_t pos = begin; pos < text.size();) {
-        char32_t c = 0;
-        std::size_t length = decode_at(text, pos, c);
-        pos += length;
-        if (!is_white_space(c)) end = pos;
-    }
-    return text.substr(begin, end - begin);
-}
 
 std::expected<CredentialEntry, std::string> auth_token_entry() {
     if (forced_failure("TARNWELL_PDF_TEST_FORCE_AUTH_KEYRING_FAIL")) {
@@ -141,7 +108,7 @@ std::expected<CredentialEntry, std::string> refresh_token_entry() {
 }
 
 std::expected<void, std::string> save_auth_token(TokenStorage storage, const std::string& token) {
-    std::string trimmed = trim_unicode_whitespace(token);
+    std::string trimmed = trim_unicode_white_space(token);
     if (trimmed.empty()) {
         auth_log(AuthLogLevel::Warn, "Attempted to save empty auth token");
         return std::unexpected(std::string("Token cannot be empty"));

@@ -33,7 +33,4 @@ std::expected<void, std::string> clear_refresh_token(TokenStorage storage);
 // True when the credential store kept the token and gives it back unchanged.
 bool store_refresh_token_verified(vq::platform::CredentialStore& credentials, const std::string& token);
 
-// Removes Unicode White_Space from both ends of a UTF-8 text.
-[[nodiscard]] std::string trim_unicode_whitespace(const std::string& text);
-
 }  // namespace vq::app::commands::auth

@@ -192,11 +192,5 @@ TEST_F(Tokens, UnwritableFolderFailsTheFallbackButTheRunStillSeesTheToken) {
     EXPECT_EQ(get_auth_token({failing, credentials}).value(), "t");
 }
 
-TEST(TrimUnicodeWhitespace, TrimsOnlyTheEnds) {
-    EXPECT_EQ(trim_unicode_whitespace("\xC2\xA0 a b\xE2\x80\xA8"), "a b");
-    EXPECT_EQ(trim_unicode_whitespace("\xC3\xA9"), "\xC3\xA9");
-    EXPECT_EQ(trim_unicode_whitespace(""), "");
-}
-
 }  // namespace
 }  // namespace vq::app::commands::auth

@@ -36,15 +36,18 @@ std::expected<UserInfo, std::string> from_object(const nlohmann::json& value) {
 }
 
 std::expected<UserInfo, std::string> from_array(const nlohmann::json& value) {
-    if (value.empty()) return std::unexpected(std::string("invalid length 0, expected struct UserInfo with 2 elements"));
+    if (value.empty())
+        return std::unexpected(std::string("invalid length 0, expected struct UserInfo with 2 elements"));
     if (!value[0].is_string()) return std::unexpected(invalid_type(value[0], "a string"));
     UserInfo info{value[0].get<std::string>(), std::nullopt};
-    if (value.size() < 2) return std::unexpected(std::string("invalid length 1, expected struct UserInfo with 2 elements"));
+    if (value.size() < 2)
+        return std::unexpected(std::string("invalid length 1, expected struct UserInfo with 2 elements"));
     auto email = read_email(value[1]);
     if (!email) return std::unexpected(email.error());
     info.email = *email;
     if (value.size() > 2) {
-        return std::unexpected("invalid length " + std::to_string(value.size()) + ", expected fewer elements in array");
+        return std::unexpected("invalid length " + std::to_string(value.size()) +
+                               ", expected fewer elements in array");
     }
     return info;
 }
@@ -71,7 +74,8 @@ std::expected<void, std::string> save_user_info(vq::fw::StoreRegistry& stores, c
     nlohmann::json stored = {{"email", info.email ? nlohmann::json(*info.email) : nlohmann::json(nullptr)},
                              {"username", info.username}};
     (*store)->set(kKey, std::move(stored));
-    if (auto saved = (*store)->save(); !saved) return std::unexpected("Failed to save store: " + saved.error());
+    if (auto saved = (*store)->save(); !saved)
+        return std::unexpected("Failed to save store: " + saved.error());
     return {};
 }
 
@@ -90,7 +94,8 @@ std::expected<void, std::string> clear_user_info(vq::fw::StoreRegistry& stores) 
     auto store = stores.open(kStoreFile);
     if (!store) return std::unexpected("Failed to access store: " + store.error());
     (*store)->remove(kKey);
-    if (auto saved = (*store)->save(); !saved) return std::unexpected("Failed to save store: " + saved.error());
+    if (auto saved = (*store)->save(); !saved)
+        return std::unexpected("Failed to save store: " + saved.error());
     return {};
 }
 
