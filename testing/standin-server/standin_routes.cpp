@@ -1,5 +1,8 @@
 #include "standin_routes.h"
 
+#include <cstdlib>
+#include <string>
+
 #include <nlohmann/json.hpp>
 
 #include "standin_pdf.h"
@@ -17,9 +20,17 @@ void reply_json(httplib::Response& res, const json& body, int status = 200) {
     res.set_content(body.dump(), "application/json");
 }
 
-bool from_app_origin(const httplib::Request& req) {
-    return req.get_header_value("Origin") == kAppOrigin;
+// Browser tests load their pages from a loopback origin of their own; the
+// stand-in trusts that one origin too, when the test names it.
+std::string allowed_origin(const httplib::Request& req) {
+    std::string origin = req.get_header_value("Origin");
+    if (origin == kAppOrigin) return origin;
+    const char* extra = std::getenv("VQ_STANDIN_EXTRA_ORIGIN");
+    if (extra != nullptr && *extra != '\0' && origin == extra) return origin;
+    return {};
 }
+
+bool from_app_origin(const httplib::Request& req) { return !allowed_origin(req).empty(); }
 
 httplib::Server::HandlerResponse answer_preflight(const httplib::Request& req, httplib::Response& res) {
     if (req.method != "OPTIONS") return httplib::Server::HandlerResponse::Unhandled;
@@ -39,8 +50,9 @@ httplib::Server::HandlerResponse answer_preflight(const httplib::Request& req, h
 
 void add_cors_headers(const httplib::Request& req, httplib::Response& res) {
     res.set_header("Vary", "Origin");
-    if (!from_app_origin(req)) return;
-    res.set_header("Access-Control-Allow-Origin", kAppOrigin);
+    std::string origin = allowed_origin(req);
+    if (origin.empty()) return;
+    res.set_header("Access-Control-Allow-Origin", origin);
     res.set_header("Access-Control-Allow-Credentials", "true");
     res.set_header("Access-Control-Expose-Headers", "Content-Disposition");
 }
