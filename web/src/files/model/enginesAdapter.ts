@@ -1,0 +1,59 @@
+/**
+ * The one door from the file model to the PDF engines, archives and thumbnails.
+ * Until those services are wired in, each entry has a plain fallback that keeps
+ * files flowing without metadata.
+ */
+import type { ProcessedFile } from './types';
+
+const MARKER_WINDOW = 64 * 1024;
+const ENCRYPT_MARKER = '/Encrypt';
+
+async function textOf(blob: Blob): Promise<string> {
+  const bytes = new Uint8Array(await blob.arrayBuffer());
+  let text = '';
+  for (const byte of bytes) text += String.fromCharCode(byte);
+  return text;
+}
+
+/** Whether a PDF asks for a password before it can be opened. */
+export async function detectPdfEncryption(file: File): Promise<boolean> {
+  const head = await textOf(file.slice(0, MARKER_WINDOW));
+  if (head.includes(ENCRYPT_MARKER)) return true;
+  if (file.size <= MARKER_WINDOW) return false;
+  return (await textOf(file.slice(Math.max(MARKER_WINDOW, file.size - MARKER_WINDOW)))).includes(
+    ENCRYPT_MARKER,
+  );
+}
+
+/** Page metadata (and page 1's thumbnail) of a PDF; null when it cannot be computed. */
+export const computePageMetadata: (file: File) => Promise<ProcessedFile | null> = () => Promise.resolve(null);
+
+/** The thumbnail of an image or other non-PDF file; undefined when there is none. */
+export const generateFileThumbnail: (file: File) => Promise<string | undefined> = () =>
+  Promise.resolve(undefined);
+
+export interface ArchiveOptions {
+  autoUnzip: boolean;
+  autoUnzipFileLimit: number;
+  skipAutoUnzip: boolean;
+  /** Asks before extracting an archive of many entries. */
+  confirmLargeArchive: (name: string, count: number) => Promise<boolean>;
+}
+
+/** The files an added file stands for: an archive's entries, or the file itself. */
+export const expandArchive: (file: File, options: ArchiveOptions) => Promise<File[]> = (file) =>
+  Promise.resolve([file]);
+
+/** Lets go of the engines' cached bytes and open documents of a file. */
+export const releaseFileResources: (fileId: string) => void = () => undefined;
+
+/** The file name a server reply carries, else the given fallback. */
+export function replyFileName(contentDisposition: string | null | undefined, fallback: string): string {
+  const match = /filename\*?=(?:UTF-8'')?"?([^";]+)"?/i.exec(contentDisposition ?? '');
+  if (!match?.[1]) return fallback;
+  try {
+    return decodeURIComponent(match[1]);
+  } catch {
+    return match[1];
+  }
+}
