@@ -4,13 +4,19 @@ import { HandedOverFiles } from '../boot/HandedOverFiles';
 import { FileContextProvider } from './model/FileContextProvider';
 import { useFileActions } from './model/hooks';
 import type { TarnwellFileStub } from './model/types';
+import { PasswordPrompt } from './password/PasswordPrompt';
+import { OpenFileRestore } from './restore/OpenFileRestore';
 import { IndexedDBProvider, useIndexedDB } from './store/IndexedDBProvider';
 
 /** The browser file store and the file context, in that order. */
 export function FileProviders({ children }: { children: ReactNode }) {
   return (
     <IndexedDBProvider>
-      <FileContextProvider>{children}</FileContextProvider>
+      <FileContextProvider>
+        {children}
+        <PasswordPrompt />
+        <OpenFileRestore />
+      </FileContextProvider>
     </IndexedDBProvider>
   );
 }

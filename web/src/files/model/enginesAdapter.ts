@@ -3,13 +3,14 @@
  * Until those services are wired in, each entry has a plain fallback that keeps
  * files flowing without metadata.
  */
+import { readBlobBytes } from '../../server/readBlob';
 import type { ProcessedFile } from './types';
 
 const MARKER_WINDOW = 64 * 1024;
 const ENCRYPT_MARKER = '/Encrypt';
 
 async function textOf(blob: Blob): Promise<string> {
-  const bytes = new Uint8Array(await blob.arrayBuffer());
+  const bytes = new Uint8Array(await readBlobBytes(blob));
   let text = '';
   for (const byte of bytes) text += String.fromCharCode(byte);
   return text;
@@ -56,4 +57,36 @@ export function replyFileName(contentDisposition: string | null | undefined, fal
   } catch {
     return match[1];
   }
+}
+
+const MIME_BY_EXTENSION: Record<string, string> = {
+  png: 'image/png',
+  jpg: 'image/jpeg',
+  jpeg: 'image/jpeg',
+  gif: 'image/gif',
+  webp: 'image/webp',
+  bmp: 'image/bmp',
+  svg: 'image/svg+xml',
+  tiff: 'image/tiff',
+  tif: 'image/tiff',
+  pdf: 'application/pdf',
+  txt: 'text/plain',
+  html: 'text/html',
+  css: 'text/css',
+  js: 'application/javascript',
+  json: 'application/json',
+  xml: 'application/xml',
+  doc: 'application/msword',
+  docx: 'application/vnd.openxmlformats-officedocument.wordprocessingml.document',
+  xls: 'application/vnd.ms-excel',
+  xlsx: 'application/vnd.openxmlformats-officedocument.spreadsheetml.sheet',
+  zip: 'application/zip',
+  rar: 'application/x-rar-compressed',
+};
+
+/** The MIME type of a file name's extension (any case); "application/octet-stream" when unknown. */
+export function getMimeTypeFromExtension(name: string): string {
+  const dot = name.lastIndexOf('.');
+  const extension = dot >= 0 ? name.slice(dot + 1).toLowerCase() : '';
+  return MIME_BY_EXTENSION[extension] ?? 'application/octet-stream';
 }
