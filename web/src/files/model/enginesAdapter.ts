@@ -1,30 +1,14 @@
 /**
  * The one door from the file model to the PDF engines, archives and thumbnails.
- * Until those services are wired in, each entry has a plain fallback that keeps
- * files flowing without metadata.
+ * Entries whose service has not been wired in yet have a plain fallback that
+ * keeps files flowing without metadata.
  */
-import { readBlobBytes } from '../../server/readBlob';
+import { freeFileBytes, isPdfPasswordProtected } from '../../engines';
+import { readContentDispositionFilename } from '../../server/contentDisposition';
 import type { ProcessedFile } from './types';
 
-const MARKER_WINDOW = 64 * 1024;
-const ENCRYPT_MARKER = '/Encrypt';
-
-async function textOf(blob: Blob): Promise<string> {
-  const bytes = new Uint8Array(await readBlobBytes(blob));
-  let text = '';
-  for (const byte of bytes) text += String.fromCharCode(byte);
-  return text;
-}
-
-/** Whether a PDF asks for a password before it can be opened. */
-export async function detectPdfEncryption(file: File): Promise<boolean> {
-  const head = await textOf(file.slice(0, MARKER_WINDOW));
-  if (head.includes(ENCRYPT_MARKER)) return true;
-  if (file.size <= MARKER_WINDOW) return false;
-  return (await textOf(file.slice(Math.max(MARKER_WINDOW, file.size - MARKER_WINDOW)))).includes(
-    ENCRYPT_MARKER,
-  );
-}
+/** Whether a PDF asks for a password before it can be opened (the engines' early check). */
+export const detectPdfEncryption: (file: File) => Promise<boolean> = (file) => isPdfPasswordProtected(file);
 
 /** Page metadata (and page 1's thumbnail) of a PDF; null when it cannot be computed. */
 export const computePageMetadata: (file: File) => Promise<ProcessedFile | null> = () => Promise.resolve(null);
@@ -45,18 +29,12 @@ export interface ArchiveOptions {
 export const expandArchive: (file: File, options: ArchiveOptions) => Promise<File[]> = (file) =>
   Promise.resolve([file]);
 
-/** Lets go of the engines' cached bytes and open documents of a file. */
-export const releaseFileResources: (fileId: string) => void = () => undefined;
+/** Lets go of the engines' cached bytes of a file. */
+export const releaseFileResources: (file: File) => void = (file) => freeFileBytes(file);
 
 /** The file name a server reply carries, else the given fallback. */
 export function replyFileName(contentDisposition: string | null | undefined, fallback: string): string {
-  const match = /filename\*?=(?:UTF-8'')?"?([^";]+)"?/i.exec(contentDisposition ?? '');
-  if (!match?.[1]) return fallback;
-  try {
-    return decodeURIComponent(match[1]);
-  } catch {
-    return match[1];
-  }
+  return readContentDispositionFilename(contentDisposition) ?? fallback;
 }
 
 const MIME_BY_EXTENSION: Record<string, string> = {

@@ -18,6 +18,8 @@ vi.mock('../../server/fileRunEvents', () => ({ reportRemovedFiles: vi.fn(() => P
 vi.mock('./enginesAdapter', async (original) => ({
   ...(await original<typeof import('./enginesAdapter')>()),
   computePageMetadata: vi.fn(() => Promise.resolve(null)),
+  // The engines' check parses with PDF.js, which needs a browser; the marker stands in here.
+  detectPdfEncryption: vi.fn(async (file: File) => (await file.text()).includes('/Encrypt')),
 }));
 
 let fresh: ReturnType<typeof useFreshIndexedDb>;

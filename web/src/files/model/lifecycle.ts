@@ -34,9 +34,10 @@ export class FileLifecycle {
 
   /** Drops a file's bytes and everything made for it. */
   freeFile(id: string, stub: TarnwellFileStub | undefined, files: Map<string, File>): void {
+    const file = files.get(id);
     files.delete(id);
     this.cancelCleanup(id);
-    releaseFileResources(id);
+    if (file) releaseFileResources(file);
     if (!stub) return;
     this.revokeBlobUrl(stub.thumbnailUrl);
     this.revokeBlobUrl(stub.blobUrl);
