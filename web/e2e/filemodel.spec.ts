@@ -165,3 +165,34 @@ describe('open-file restore', () => {
     await page.context().close();
   });
 });
+
+describe('browser file store', () => {
+  it('gives up an upgrade that a page on the old version blocks, after 5 s, with the reason', async () => {
+    // The new page is handed a file over, so it stores one at once.
+    const holder = await openPage(session, {
+      bridge: { files: { '/docs/one.pdf': btoa('%PDF-1.7 one') }, openedFiles: ['/docs/one.pdf'] },
+    });
+    await holder.goto(`${session.baseUrl}/e2e/harness.html`);
+    await holder.evaluate(
+      () =>
+        new Promise<void>((resolve, reject) => {
+          const open = indexedDB.open('tarnwell-pdf-files', 10);
+          open.onupgradeneeded = () => open.result.createObjectStore('files', { keyPath: 'id' });
+          // Kept open with no version-change handler, as an old build would.
+          open.onsuccess = () => resolve();
+          open.onerror = () => reject(open.error);
+        }),
+    );
+    const page = await holder.context().newPage();
+    const messages: string[] = [];
+    page.on('console', (message) => messages.push(message.text()));
+    const started = Date.now();
+    await page.goto(session.baseUrl);
+    const reason =
+      'Opening tarnwell-pdf-files was blocked by another connection for 5000ms. Close other tabs of this app and reload.';
+    await expect.poll(() => messages.some((text) => text.includes(reason)), { timeout: 20_000 }).toBe(true);
+    expect(Date.now() - started).toBeGreaterThanOrEqual(5_000);
+    expect(await openedFiles(page)).toEqual([expect.objectContaining({ name: 'one.pdf' })]);
+    await holder.context().close();
+  });
+});
