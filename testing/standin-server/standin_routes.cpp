@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "standin_pdf.h"
+#include "standin_security_routes.h"
 
 namespace vq::standin {
 namespace {
@@ -136,6 +137,7 @@ void install_routes(httplib::Server& server, const StandinOptions& options,
         }
         reply_json(res, json::object());
     });
+    install_security_routes(server, options);
     server.Post(R"(/api/v1/.+)", [&options](const httplib::Request& req, httplib::Response& res) {
         answer_tool(req, res, options);
     });
