@@ -1,4 +1,4 @@
-import type { Point } from './geometry';
+import type { Matrix, Point } from './geometry';
 
 export interface Box {
   left: number;
@@ -8,13 +8,7 @@ export interface Box {
 }
 
 /** The plain record of a display transform, as handed to the interface. */
-export interface DisplayTransformData {
-  a: number;
-  b: number;
-  c: number;
-  d: number;
-  e: number;
-  f: number;
+export interface DisplayTransformData extends Matrix {
   cropLeft: number;
   cropBottom: number;
   cropWidth: number;
