@@ -87,9 +87,7 @@ export function decodeStream(entries: Map<string, Span>, raw: Uint8Array): Uint8
   if (filters.length === 0) return raw;
   if (!filters.every((filter) => filter.trim() === '/FlateDecode')) return null;
   let data: Uint8Array | null = raw;
-  for (const _ of filters) {
-    data = data ? inflate(data) : null;
-  }
+  for (let i = 0; i < filters.length && data; i += 1) data = inflate(data);
   if (!data || !parmsText || parmsText === 'null') return data;
   const parms = parmsText.startsWith('[') ? arrayItems(parmsText).pop() : parmsText;
   const read = (key: string, fallback: number) => {
