@@ -60,6 +60,10 @@ export class EngineMemory {
     return engineHeaps(this.engine).HEAP32[(ptr >> 2) + index] ?? 0;
   }
 
+  setU32(ptr: number, value: number): void {
+    engineHeaps(this.engine).HEAPU32[ptr >> 2] = value >>> 0;
+  }
+
   setF32(ptr: number, values: readonly number[]): void {
     engineHeaps(this.engine).HEAPF32.set(values, ptr >> 2);
   }
