@@ -29,7 +29,9 @@ const black = { r: 0, g: 0, b: 0, a: 255 };
 async function setup(
   bytes: Uint8Array,
   strategy: CharcodeStrategy,
-  requester = async (_r: CharcodeRequest) => null as null | { charcodes: number[]; missing: string[] },
+  requester: (
+    request: CharcodeRequest,
+  ) => Promise<null | { charcodes: number[]; missing: string[] }> = async () => null,
 ) {
   const document = EditorDocument.open(engine, bytes);
   const page = document.page(0);
