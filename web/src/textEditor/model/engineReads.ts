@@ -61,6 +61,30 @@ export function textObjectText(memory: EngineMemory, object: number, textPage: n
   return memory.utf16((buffer, bytes) => memory.engine.FPDFTextObj_GetText(object, textPage, buffer, bytes));
 }
 
+/**
+ * The text each object really draws, from the text page's characters. The engine's
+ * per-object text also carries the spaces it generates between objects, which are not
+ * part of the object and must not be written back into it.
+ */
+export function objectTexts(memory: EngineMemory, textPage: number): Map<number, string> {
+  const engine = memory.engine;
+  const texts = new Map<number, string>();
+  const count = engine.FPDFText_CountChars(textPage);
+  for (let i = 0; i < count; i += 1) {
+    if (engine.FPDFText_IsGenerated(textPage, i) === 1) continue;
+    const object = engine.FPDFText_GetTextObject(textPage, i);
+    if (!object) continue;
+    const code = engine.FPDFText_GetUnicode(textPage, i);
+    texts.set(object, (texts.get(object) ?? '') + String.fromCodePoint(code));
+  }
+  return texts;
+}
+
+/** The text one object draws, without the spaces the engine generates after it. */
+export function drawnText(memory: EngineMemory, object: number, textPage: number): string {
+  return objectTexts(memory, textPage).get(object) ?? '';
+}
+
 /** The marks worth keeping: those with an integer MCID, and artifacts. */
 export function objectMarks(memory: EngineMemory, object: number): TagMark[] {
   const engine = memory.engine;

@@ -10,6 +10,7 @@ import {
   strokeColour,
   strokeWidth,
   textObjectFontSize,
+  objectTexts,
   textObjectText,
 } from './engineReads';
 import type { PageModel } from './pageModel';
@@ -47,6 +48,7 @@ export function walkPageObjects(
   const engine = memory.engine;
   const result: WalkResult = { runs: [], images: [], shapes: [], rules: [], fills: [] };
   const pageArea = page.width * page.height;
+  const drawn = textPage ? objectTexts(memory, textPage) : new Map<number, string>();
 
   const visit = (object: number, frame: Frame) => {
     const type = engine.FPDFPageObj_GetType(object);
@@ -90,7 +92,7 @@ export function walkPageObjects(
   };
 
   const readText = (object: number, frame: Frame, bounds: Rect) => {
-    const text = textObjectText(memory, object, textPage);
+    const text = drawn.get(object) ?? textObjectText(memory, object, textPage);
     if (text.trim() === '') return;
     const matrix = compose(objectMatrix(memory, object), frame.matrix);
     const handle = engine.FPDFTextObj_GetFont(object);
