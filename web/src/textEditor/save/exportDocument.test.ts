@@ -10,7 +10,7 @@ import { parseRawIndex } from '../pdfRaw/rawIndex';
 import { readXrefChain } from '../pdfRaw/xrefChain';
 import { basicObjects, classicPdf, page as pageObject, stream, streamPdf } from '../testing/assemblePdf';
 import { buildPdf } from '../testing/buildPdf';
-import { qpdfCheck } from '../testing/qpdf';
+import { qpdfCheck, qpdfEncrypt } from '../testing/qpdf';
 import { exportDocument } from './exportDocument';
 import { editedFileName } from './filename';
 import { serialize } from './serialize';
@@ -171,6 +171,24 @@ describe('export', () => {
       const check = await qpdfCheck(saved);
       if (check) expect(check).toMatchObject({ ok: true });
     }
+  });
+});
+
+describe('encrypted files', () => {
+  it('saves an edited encrypted file in full without its security, as the user agreed', async () => {
+    const encrypted = await qpdfEncrypt(
+      await buildPdf([{ texts: [{ text: 'Secret', x: 20, y: 100 }] }]),
+      'pw',
+    );
+    if (!encrypted) return;
+    const document = EditorDocument.open(engine, encrypted, 'pw');
+    expect(document.encrypted()).toBe(true);
+    populate(document, document.page(0));
+    editRun(document, 'Secret', 'Public');
+    const saved = exportDocument(document).bytes;
+    document.dispose();
+    expect(parseRawIndex(saved)?.encrypted).toBe(false);
+    expect(textsOf(saved)).toEqual(['Public']);
   });
 });
 

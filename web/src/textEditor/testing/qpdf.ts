@@ -32,3 +32,22 @@ export async function qpdfCheck(bytes: Uint8Array): Promise<{ ok: boolean; outpu
     node.rmSync(dir, { recursive: true, force: true });
   }
 }
+
+/** Encrypts bytes with qpdf (AES-256, user password given); null when qpdf is not installed. */
+export async function qpdfEncrypt(bytes: Uint8Array, userPassword: string): Promise<Uint8Array | null> {
+  const node = await nodeBits();
+  const fs = (await import(/* @vite-ignore */ `node:${'fs'}`)) as { readFileSync(path: string): Uint8Array };
+  const dir = node.mkdtempSync(`${node.tmpdir()}/vq-qpdf-`);
+  try {
+    node.writeFileSync(`${dir}/in.pdf`, bytes);
+    const result = node.spawnSync(
+      'qpdf',
+      ['--encrypt', userPassword, 'owner-secret', '256', '--', `${dir}/in.pdf`, `${dir}/out.pdf`],
+      { encoding: 'utf8' },
+    );
+    if (result.error || result.status !== 0) return null;
+    return new Uint8Array(fs.readFileSync(`${dir}/out.pdf`));
+  } finally {
+    node.rmSync(dir, { recursive: true, force: true });
+  }
+}
