@@ -13,6 +13,7 @@ packages=(
   chromium
   clang-format clang-tidy
   minisign openssl procps psmisc
+  qpdf
 )
 
 sudo_cmd=()
