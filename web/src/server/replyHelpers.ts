@@ -108,6 +108,8 @@ export interface ReplyFileOptions {
   inputs: readonly File[];
   /** Put in front of the input's name when the server names no file. */
   prefix?: string;
+  /** Take the name the server gave (default); false always uses prefix and input name. */
+  useServerName?: boolean;
   handler?: ReplyHandler;
 }
 
@@ -120,7 +122,7 @@ function asBlob(data: unknown, type: string): Blob {
 /** The files a tool reply stands for. */
 export async function filesOfReply(
   response: Pick<AxiosResponse, 'headers' | 'data'>,
-  { inputs, prefix = '', handler }: ReplyFileOptions,
+  { inputs, prefix = '', handler, useServerName = true }: ReplyFileOptions,
 ): Promise<File[]> {
   const headerType = headerValue(response, 'content-type') ?? '';
   const body = asBlob(response.data, headerType);
@@ -128,7 +130,7 @@ export async function filesOfReply(
     const handled = await handler(body, inputs);
     return Array.isArray(handled) ? handled : [handled];
   }
-  const named = replyFileName(response);
+  const named = useServerName ? replyFileName(response) : null;
   if (named !== null) {
     return [new File([body], named, { type: body.type || headerType || 'application/octet-stream' })];
   }
