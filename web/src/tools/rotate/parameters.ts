@@ -1,3 +1,5 @@
+import { useCallback } from 'react';
+
 import { useToolParameters, type ToolParameters } from '../framework/useToolParameters';
 
 export interface RotateParameters {
@@ -27,9 +29,14 @@ export function useRotateParameters(): ToolParameters<RotateParameters> & {
     endpointName: ROTATE_ENDPOINT_KEY,
     validateFn: validateRotateParameters,
   });
-  return {
-    ...state,
-    rotateClockwise: () => state.updateParameter('angle', state.parameters.angle + 90),
-    rotateAnticlockwise: () => state.updateParameter('angle', state.parameters.angle - 90),
-  };
+  const { parameters, updateParameter } = state;
+  const rotateClockwise = useCallback(
+    () => updateParameter('angle', parameters.angle + 90),
+    [parameters.angle, updateParameter],
+  );
+  const rotateAnticlockwise = useCallback(
+    () => updateParameter('angle', parameters.angle - 90),
+    [parameters.angle, updateParameter],
+  );
+  return { ...state, rotateClockwise, rotateAnticlockwise };
 }
