@@ -58,11 +58,12 @@ class CommandKeyring final : public vq::platform::CredentialStore {
     std::optional<CredentialError> unreachable_;
 };
 
-// A token that can be read back from the credential store is answered before the
-// file copy; one that cannot be read is no token there.
-bool readable_token_left(vq::platform::CredentialStore& keyring, const CredentialEntry& entry) {
+// What a later read would answer from the credential store, if anything: a
+// credential that cannot be read back is no token there.
+std::optional<std::string> readable_credential(vq::platform::CredentialStore& keyring, const CredentialEntry& entry) {
     auto read = keyring.read_secret(entry);
-    return read && !read->empty();
+    if (!read) return std::nullopt;
+    return *read;
 }
 
 std::expected<std::shared_ptr<vq::fw::Store>, std::string> open_tokens(TokenStorage storage) {
@@ -106,7 +107,8 @@ std::expected<void, std::string> remove_shadowing_credential(CommandKeyring& key
         }
         return {};
     }
-    if (!readable_token_left(keyring, *entry)) return {};
+    // Even an empty credential would be answered in place of the file copy.
+    if (!readable_credential(keyring, *entry)) return {};
     return std::unexpected("Failed to remove older token from keyring: " + removed.error().description);
 }
 
@@ -140,7 +142,9 @@ std::optional<std::string> clear_credential(CommandKeyring& keyring, const Crede
     auto overwritten = keyring.write_secret(entry, "");
     if (overwritten) return std::nullopt;
     auth_log(AuthLogLevel::Warn, std::string(texts.overwrite_failed) + overwritten.error().description);
-    if (!readable_token_left(keyring, entry)) return std::nullopt;
+    // An empty credential is what a successful overwrite leaves: no token.
+    auto left = readable_credential(keyring, entry);
+    if (!left || left->empty()) return std::nullopt;
     return overwritten.error().description;
 }
 

@@ -250,6 +250,15 @@ TEST_F(Tokens, AFailedDeleteIsReportedOnlyWhileTheTokenCanStillBeRead) {
     credentials.secrets["auth-token"] = "unreadable";
     EXPECT_TRUE(save_auth_token(storage(), "new").has_value());
     EXPECT_TRUE(clear_auth_token(storage()).has_value());
+
+    // An empty credential (what an earlier overwrite left) is cleared enough, but
+    // it would still be answered in place of a token saved to the file.
+    credentials.fail_read = false;
+    credentials.secrets["auth-token"] = "";
+    EXPECT_TRUE(clear_auth_token(storage()).has_value());
+    auto saved = save_auth_token(storage(), "new");
+    ASSERT_FALSE(saved.has_value());
+    EXPECT_EQ(saved.error(), "Failed to remove older token from keyring: delete refused");
 }
 
 TEST_F(Tokens, SwitchValuesThatAreNotUnicodeCountAsAbsent) {
