@@ -2,14 +2,14 @@
 
 #include <cstdlib>
 #include <memory>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "standin_fixtures.h"
 #include "standin_journal.h"
 #include "standin_replies.h"
 #include "standin_request.h"
+#include "standin_security_routes.h"
 
 namespace vq::standin {
 namespace {
@@ -35,7 +35,9 @@ std::string allowed_origin(const httplib::Request& req) {
     return {};
 }
 
-bool from_app_origin(const httplib::Request& req) { return !allowed_origin(req).empty(); }
+bool from_app_origin(const httplib::Request& req) {
+    return !allowed_origin(req).empty();
+}
 
 httplib::Server::HandlerResponse answer_preflight(const httplib::Request& req, httplib::Response& res) {
     if (req.method != "OPTIONS") return httplib::Server::HandlerResponse::Unhandled;
@@ -184,13 +186,16 @@ void install_routes(httplib::Server& server, const StandinOptions& options,
         [](const httplib::Request&, httplib::Response& res, const json& fixtures) {
             answer_availability(res, fixtures);
         });
-    get("/api/v1/config/endpoint-enabled", [](const httplib::Request& req, httplib::Response& res, const json& f) {
-        answer_flag(req, res, f, "endpoint", "endpointEnabled");
-    });
-    get("/api/v1/config/group-enabled", [](const httplib::Request& req, httplib::Response& res, const json& f) {
-        answer_flag(req, res, f, "group", "groupEnabled");
-    });
-    get("/api/v1/config/login-disclaimer", [](const httplib::Request&, httplib::Response& res, const json& f) {
+    get("/api/v1/config/endpoint-enabled",
+        [](const httplib::Request& req, httplib::Response& res, const json& f) {
+            answer_flag(req, res, f, "endpoint", "endpointEnabled");
+        });
+    get("/api/v1/config/group-enabled",
+        [](const httplib::Request& req, httplib::Response& res, const json& f) {
+            answer_flag(req, res, f, "group", "groupEnabled");
+        });
+    get("/api/v1/config/login-disclaimer", [](const httplib::Request&, httplib::Response& res,
+                                              const json& f) {
         reply_json(res, f.value("loginDisclaimer",
                                 json{{"enabled", false}, {"showInAnonymousMode", false}, {"content", ""}}));
     });
@@ -201,23 +206,27 @@ void install_routes(httplib::Server& server, const StandinOptions& options,
         answer_recommendations(res, f);
     });
 
-    server.Post(R"(/api/v1/.+)", [&options, state](const httplib::Request& req, httplib::Response& res,
-                                                   const httplib::ContentReader& reader) {
-        PostedRequest posted = read_posted_request(req, reader);
-        state->journal.record(req, &posted);
-        if (auto scripted = state->fixtures.next_reply(req.path)) {
-            send_scripted_reply(*scripted, req.path, posted, res);
-            return;
-        }
-        json fixtures = state->fixtures.current();
-        if (req.path.starts_with("/api/v1/file-run-events/")) {
-            answer_json_post(fixtures, posted, res, false);
-        } else if (req.path == std::string(kRecommendationsPath) + "/usage") {
-            answer_json_post(fixtures, posted, res, true);
-        } else {
-            answer_tool(posted, req, res, options);
-        }
-    });
+    install_security_routes(server, options);
+    // Content-reader routes are tried before plain ones, so the generic reply
+    // must step aside for the routes with a real implementation.
+    server.Post(R"(/api/v1/(?!security/remove-password$).+)",
+                [&options, state](const httplib::Request& req, httplib::Response& res,
+                                  const httplib::ContentReader& reader) {
+                    PostedRequest posted = read_posted_request(req, reader);
+                    state->journal.record(req, &posted);
+                    if (auto scripted = state->fixtures.next_reply(req.path)) {
+                        send_scripted_reply(*scripted, req.path, posted, res);
+                        return;
+                    }
+                    json fixtures = state->fixtures.current();
+                    if (req.path.starts_with("/api/v1/file-run-events/")) {
+                        answer_json_post(fixtures, posted, res, false);
+                    } else if (req.path == std::string(kRecommendationsPath) + "/usage") {
+                        answer_json_post(fixtures, posted, res, true);
+                    } else {
+                        answer_tool(posted, req, res, options);
+                    }
+                });
 }
 
 }  // namespace vq::standin
