@@ -13,7 +13,7 @@ packages=(
   chromium
   clang-format clang-tidy
   minisign openssl procps psmisc
-  qpdf
+  fonts-noto-core fonts-liberation2 qpdf
 )
 
 sudo_cmd=()
