@@ -3,6 +3,7 @@ import { readXrefChain } from '../pdfRaw/xrefChain';
 import { editedFileName } from './filename';
 import { SaveError, saveMessages } from './saveErrors';
 import { serialize } from './serialize';
+import { retagMarkedContent } from './mcidRetag';
 import { restoreShadings } from './shadingRestore';
 import { firstDifference, validatePdfBytes } from './validate';
 import { repairLastXrefStream } from './xrefRepair';
@@ -18,7 +19,7 @@ export interface ExportRepairs {
   retagMarkedContent?(document: EditorDocument, bytes: Uint8Array): Uint8Array | null;
 }
 
-const DEFAULT_REPAIRS: ExportRepairs = { restoreShadings };
+const DEFAULT_REPAIRS: ExportRepairs = { restoreShadings, retagMarkedContent };
 
 function hasChanges(document: EditorDocument): boolean {
   return document
