@@ -24,11 +24,9 @@ export function numberTreeEntry(
     if (!body || !entries) return null;
     const nums = entries.get('Nums');
     if (nums) {
-      const start = nums.start + 1;
-      let i = start;
       const items = arrayItems(nums.text);
       // Walk the pairs keeping absolute positions inside the body.
-      let cursor = i;
+      let cursor = nums.start + 1;
       for (let k = 0; k + 1 < items.length; k += 2) {
         const keyText = items[k] as string;
         const valueText = items[k + 1] as string;
@@ -38,7 +36,6 @@ export function numberTreeEntry(
         if (parseNumber(keyText) === key)
           return { holder: num, span: { start: valueAt, end: valueAt + valueText.length, text: valueText } };
       }
-      i = cursor;
     }
     for (const kid of arrayItems(index.resolve(entries.get('Kids')?.text) ?? '')) {
       const ref = parseRef(kid);
