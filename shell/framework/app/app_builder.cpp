@@ -13,7 +13,7 @@ namespace vq::fw {
 
 namespace {
 
-std::expected<WebKitWebContext*, std::string> make_web_context(const std::filesystem::path& data_dir) {
+std::expected<WebKitWebContext*, std::string> make_bare_web_context(const std::filesystem::path& data_dir) {
     if (data_dir.empty()) return webkit_web_context_new_ephemeral();
     const auto data = (data_dir / "webview" / "data").string();
     const auto cache = (data_dir / "webview" / "cache").string();
@@ -27,6 +27,22 @@ std::expected<WebKitWebContext*, std::string> make_web_context(const std::filesy
     WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
     g_object_unref(manager);
     return context;
+}
+
+// The web process extension that gives the bridge its channel (top-level page
+// only) lives in "web-extensions" beside the executable.
+void load_web_extensions(WebKitWebContext* context) {
+    std::error_code error;
+    const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) return;
+    const auto folder = program.parent_path() / "web-extensions";
+    webkit_web_context_set_web_extensions_directory(context, folder.c_str());
+}
+
+std::expected<WebKitWebContext*, std::string> make_web_context(const std::filesystem::path& data_dir) {
+    auto made = make_bare_web_context(data_dir);
+    if (made) load_web_extensions(*made);
+    return made;
 }
 
 }  // namespace

@@ -43,7 +43,6 @@ WebKitUserContentManager* content_manager_for(const std::shared_ptr<AppCore>& co
                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
     webkit_user_content_manager_add_script(manager, user_script);
     webkit_user_script_unref(user_script);
-    attach_message_channel(core, manager, label);
     return manager;
 }
 
@@ -155,6 +154,7 @@ std::expected<void, std::string> AppCore::create_window(const WindowConfig& conf
                                               "user-content-manager", manager, "is-controlled-by-automation",
                                               automation ? TRUE : FALSE, nullptr));
     g_object_unref(manager);
+    attach_message_channel(self, view, config.label);
 
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(window), config.title.c_str());
