@@ -2,6 +2,9 @@
 // on-screen trigger yet, so the tests can drive them in a real browser.
 import { openExternalTab } from '../src/boot/desktop';
 import { engineChecks } from './engineChecks';
+import { textEditorChecks } from './textEditorChecks';
+
+const checks = { ...engineChecks, ...textEditorChecks };
 
 export interface CheckOutcome {
   ok: boolean;
@@ -10,7 +13,7 @@ export interface CheckOutcome {
 }
 
 async function runCheck(name: string): Promise<CheckOutcome> {
-  const check = engineChecks[name];
+  const check = checks[name];
   if (!check) return { ok: false, error: `no check named ${name}` };
   try {
     return { ok: true, value: (await check()) ?? null };
@@ -32,4 +35,4 @@ declare global {
   }
 }
 
-window.vqHarness = { openExternalTab, checkNames: Object.keys(engineChecks), runCheck };
+window.vqHarness = { openExternalTab, checkNames: Object.keys(checks), runCheck };
