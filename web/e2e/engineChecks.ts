@@ -4,6 +4,7 @@
 import {
   closePdfiumDocument,
   createEmptyDocument,
+  isPdfPasswordProtected,
   createPage,
   importPage,
   openPdfiumDocument,
@@ -16,6 +17,13 @@ import {
   savePdfiumDocument,
   setPageRotation,
 } from '../src/engines';
+import {
+  generateImageThumbnail,
+  generateProcessedFileMetadata,
+  generateThumbnailPairWithMetadata,
+  generateThumbnailWithMetadata,
+  PageThumbnailService,
+} from '../src/files/thumbnails';
 
 export type Check = () => Promise<unknown>;
 
@@ -32,6 +40,54 @@ export async function fixture(name: string): Promise<File> {
   const response = await fetch(`/e2e-fixtures/${name}`);
   if (!response.ok) throw new Error(`fixture ${name}: ${response.status}`);
   return new File([await response.arrayBuffer()], name, { type: 'application/pdf', lastModified: 1 });
+}
+
+function imageSize(dataUrl: string): Promise<{ width: number; height: number }> {
+  return new Promise((resolve, reject) => {
+    const image = new Image();
+    image.onload = () => resolve({ width: image.naturalWidth, height: image.naturalHeight });
+    image.onerror = () => reject(new Error('thumbnail does not decode'));
+    image.src = dataUrl;
+  });
+}
+
+/** A PDF of about 150 MiB: the plain fixture followed by filler, so only its head parses. */
+async function hugePdf(): Promise<File> {
+  const head = await fixtureBytes('plain.pdf');
+  const filler = new Uint8Array(150 * 1024 * 1024).fill(0x20);
+  return new File([head, filler], 'huge.pdf', { type: 'application/pdf', lastModified: 2 });
+}
+
+/** Counts the bytes read from blobs while `run` works. */
+async function countBytesRead<T>(run: () => Promise<T>): Promise<{ result: T; bytesRead: number }> {
+  const original = Blob.prototype.arrayBuffer;
+  let bytesRead = 0;
+  Blob.prototype.arrayBuffer = function (this: Blob) {
+    bytesRead += this.size;
+    return original.call(this);
+  };
+  try {
+    return { result: await run(), bytesRead };
+  } finally {
+    Blob.prototype.arrayBuffer = original;
+  }
+}
+
+/** A 4000 × 3000 JPEG carrying EXIF orientation 6 (shown turned, 3000 wide by 4000 high). */
+async function turnedJpeg(): Promise<File> {
+  const canvas = new OffscreenCanvas(4000, 3000);
+  const context = canvas.getContext('2d')!;
+  context.fillStyle = '#c00';
+  context.fillRect(0, 0, 4000, 3000);
+  const plain = new Uint8Array(
+    await (await canvas.convertToBlob({ type: 'image/jpeg', quality: 0.5 })).arrayBuffer(),
+  );
+  const tiff = [0x4d, 0x4d, 0, 42, 0, 0, 0, 8, 0, 1, 0x01, 0x12, 0, 3, 0, 0, 0, 1, 0, 6, 0, 0, 0, 0, 0, 0];
+  const data = [0x45, 0x78, 0x69, 0x66, 0, 0, ...tiff];
+  const app1 = [0xff, 0xe1, (data.length + 2) >> 8, (data.length + 2) & 0xff, ...data];
+  return new File([plain.subarray(0, 2), new Uint8Array(app1), plain.subarray(2)], 'turned.jpg', {
+    type: 'image/jpeg',
+  });
 }
 
 async function fixtureBytes(name: string): Promise<ArrayBuffer> {
@@ -131,5 +187,78 @@ export const engineChecks: Record<string, Check> = {
       await pdfDocumentManager.destroyDocument(document);
     }
     expectEqual(cached.byteLength, length, 'cached buffer length after PDF.js opened it');
+  },
+
+  async passwordCheckWithPdfjs() {
+    expectEqual(await isPdfPasswordProtected(await fixture('user-password.pdf')), true, 'user password');
+    expectEqual(
+      await isPdfPasswordProtected(await fixture('owner-restricted.pdf')),
+      false,
+      'owner-only restrictions',
+    );
+    expectEqual(await isPdfPasswordProtected(await fixture('plain.pdf')), false, 'plain');
+  },
+
+  async metadataOfRotatedAndProtectedFiles() {
+    const pair = await generateThumbnailPairWithMetadata(await fixture('rotated.pdf'));
+    const unrotated = await imageSize(pair.unrotated.thumbnail);
+    const rotated = await imageSize(pair.rotated.thumbnail);
+    expectEqual(unrotated, { width: 612, height: 792 }, 'unrotated thumbnail');
+    expectEqual(rotated, { width: 792, height: 612 }, 'rotated thumbnail');
+    expectEqual(pair.rotated.pageRotations, [90], 'rotations');
+    expectEqual(pair.rotated.pageDimensions, [{ width: 792, height: 612 }], 'page sizes as displayed');
+
+    const locked = await generateThumbnailWithMetadata(await fixture('user-password.pdf'));
+    expectEqual(
+      [locked.isEncrypted, locked.thumbnail, locked.pageCount],
+      [true, '', 1],
+      'user-password file',
+    );
+    const restricted = await generateProcessedFileMetadata(await fixture('owner-restricted.pdf'));
+    expectEqual([restricted?.isEncrypted, restricted?.totalPages], [undefined, 7], 'owner-only file');
+    expectTrue(
+      Boolean(restricted?.thumbnailUrl.startsWith('data:image/')),
+      'owner-only file has a thumbnail',
+    );
+  },
+
+  async largePdfReadsOnlyItsHead() {
+    const file = await hugePdf();
+    const { result, bytesRead } = await countBytesRead(() => generateThumbnailPairWithMetadata(file));
+    expectTrue(result.rotated.thumbnail.startsWith('data:image/'), 'large PDF has a thumbnail');
+    expectEqual(result.rotated.pageCount, 7, 'page count from the head');
+    expectEqual(result.rotated.pageDimensions, [{ width: 612, height: 792 }], 'only page 1 has a size');
+    expectTrue(bytesRead <= 2 * 1024 * 1024 + 128 * 1024, `read ${bytesRead} bytes`);
+    return { bytesRead };
+  },
+
+  async exifTurnedImageThumbnail() {
+    const thumbnail = await generateImageThumbnail(await turnedJpeg(), 320);
+    expectEqual(await imageSize(thumbnail), { width: 240, height: 320 }, 'thumbnail of EXIF 6 JPEG');
+  },
+
+  async pageThumbnailServiceRendersChosenPages() {
+    const service = new PageThumbnailService();
+    const bytes = await fixtureBytes('plain.pdf');
+    const progress: number[] = [];
+    const results = await service.generateThumbnails('plain', bytes, [3, 6, 7], { scale: 0.5 }, (event) =>
+      progress.push(event.completed),
+    );
+    expectEqual(
+      results.map((result) => [result.pageNumber, result.success]),
+      [
+        [3, true],
+        [6, true],
+        [7, true],
+      ],
+      'rendered pages',
+    );
+    expectEqual(progress, [3], 'progress after the group of 3');
+    expectEqual(
+      await imageSize(results[0]!.thumbnail),
+      { width: 306, height: 396 },
+      'page size at scale 0.5',
+    );
+    expectEqual(service.openDocumentCount, 0, 'documents closed after use');
   },
 };

@@ -9,6 +9,18 @@ beforeAll(async () => {
 });
 afterAll(() => session?.close());
 
+const CHECKS = [
+  'pdfiumSharesOneDocumentPerBuffer',
+  'pdfiumOpenErrors',
+  'pdfiumSaveAndPageOperations',
+  'pdfjsReadsCjkTextWithCmaps',
+  'passwordCheckWithPdfjs',
+  'metadataOfRotatedAndProtectedFiles',
+  'largePdfReadsOnlyItsHead',
+  'exifTurnedImageThumbnail',
+  'pageThumbnailServiceRendersChosenPages',
+];
+
 interface HarnessPage {
   page: Page;
   consoleLines: string[];
@@ -49,17 +61,12 @@ describe('engine checks in Chromium', () => {
     await harness.page.context().close();
   });
 
-  it('has every check of the harness', async () => {
+  it('runs every check of the harness', async () => {
     const names = await harness.page.evaluate(() => window.vqHarness!.checkNames);
-    expect(names.length).toBeGreaterThan(3);
+    expect([...names].sort()).toEqual([...CHECKS].sort());
   });
 
-  it.each([
-    'pdfiumSharesOneDocumentPerBuffer',
-    'pdfiumOpenErrors',
-    'pdfiumSaveAndPageOperations',
-    'pdfjsReadsCjkTextWithCmaps',
-  ])('%s', async (name) => {
+  it.each(CHECKS)('%s', async (name) => {
     await runCheck(harness.page, name);
   });
 
