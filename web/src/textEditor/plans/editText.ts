@@ -21,7 +21,7 @@ export function registerScannedTextStrategy(strategy: ScannedTextStrategy | null
   scannedStrategy = strategy;
 }
 
-type Strategy = 'unchanged' | 'scanned' | 'paragraph' | 'partial' | 'in-place' | 'overlay';
+type Strategy = 'unchanged' | 'scanned' | 'paragraph' | 'append-lines' | 'partial' | 'in-place' | 'overlay';
 
 const isVisibleRun = (run: TextRun) => run.renderMode !== 3;
 
@@ -117,6 +117,7 @@ export class EditTextCommand implements Command {
     this.journal = journal;
     this.used =
       this.paragraphPlan(document, page, run, journal) ??
+      this.appendLines(page, run, journal) ??
       this.partialPlan(document, page, run, journal) ??
       this.fullRewrite(document, page, run, journal);
     this.touch(page, run);
@@ -229,6 +230,73 @@ export class EditTextCommand implements Command {
       run.paragraphLineSlots.flatMap((s) => s.mergedFromBounds),
     );
     return 'paragraph';
+  }
+
+  /** Lines typed after a paragraph's last line are drawn below it; the paragraph's own lines stay untouched. */
+  private appendLines(page: PageModel, run: TextRun, journal: EditJournal): Strategy | null {
+    const slots = run.paragraphLineSlots;
+    const previous = this.previousText ?? run.text;
+    if (
+      slots.length < 1 ||
+      runRotation(run) ||
+      !isVisibleRun(run) ||
+      !this.nextText.startsWith(`${previous}\n`)
+    )
+      return null;
+    const extra = this.nextText.slice(previous.length + 1).split('\n');
+    const step = run.paragraphLineHeight || 1.2 * run.fontSize;
+    const lowest = Math.min(...slots.map((slot) => slot.baselineY));
+    const left = (slots[0] as LineSlot).matrixE;
+    const origins = extra.map((_, i) => ({ x: left, y: lowest - (i + 1) * step }));
+    const emitted = this.context.writer.emitLines(
+      run,
+      page,
+      extra,
+      origins,
+      0,
+      false,
+      runFallbackFamily(this.context, run),
+    );
+    let offset = previous.length + 1;
+    for (const line of emitted) {
+      journal.addCreated(line.objects);
+      slots.push({
+        startChar: offset,
+        endChar: offset + line.text.length,
+        baselineY: line.origin.y,
+        matrixE: line.origin.x,
+        containerPtr: 0,
+        fontId: `base14:${runFallbackFamily(this.context, run)}`,
+        fontSize: run.fontSize,
+        fontSubset: false,
+        mergedFromPtrs: [...line.objects],
+        mergedFromTexts:
+          line.objectTexts.length === line.objects.length
+            ? [...line.objectTexts]
+            : line.objects.map(() => line.text),
+        mergedFromBounds: line.objects.map(() => ({ x: line.origin.x, right: line.origin.x })),
+        mergedFromCharStarts: line.objects.map(() => 0),
+      });
+      run.paragraphLeafPtrs.push(...line.objects);
+      run.paragraphLeafContainers.push(...line.objects.map(() => 0));
+      if (line.objects[0]) {
+        run.paragraphMemberPtrs.push(line.objects[0]);
+        run.paragraphMemberContainers.push(0);
+        run.paragraphMemberFs.push(line.origin.y);
+      }
+      run.paragraphSoftStarts.push(false);
+      offset += line.text.length + 1;
+    }
+    run.paragraphLineHeight = step;
+    run.text = this.nextText;
+    const bottom = lowest - extra.length * step - 0.25 * run.fontSize;
+    const top = run.bounds.y + run.bounds.height;
+    run.bounds = {
+      ...run.bounds,
+      y: Math.min(run.bounds.y, bottom),
+      height: top - Math.min(run.bounds.y, bottom),
+    };
+    return 'append-lines';
   }
 
   private partialPlan(
