@@ -8,8 +8,8 @@ export interface ProcessedPage {
   thumbnail?: string;
   rotation: number;
   splitBefore: boolean;
-  width: number;
-  height: number;
+  width?: number;
+  height?: number;
 }
 
 /** Page metadata of a file. */
