@@ -61,9 +61,11 @@ describe('engine checks in Chromium', () => {
     await harness.page.context().close();
   });
 
-  it('runs every check of the harness', async () => {
+  it('runs every engine check of the harness', async () => {
+    // The harness also carries other modules' checks; their own suites run those.
     const names = await harness.page.evaluate(() => window.vqHarness!.checkNames);
-    expect([...names].sort()).toEqual([...CHECKS].sort());
+    const engineNames = names.filter((name) => !name.startsWith('textEditor'));
+    expect([...engineNames].sort()).toEqual([...CHECKS].sort());
   });
 
   it.each(CHECKS)('%s', async (name) => {
