@@ -72,13 +72,11 @@ describe('main view layouts', () => {
       await page.waitForFunction(
         () => document.querySelector('.vq-narrow')?.getAttribute('data-view') === 'tools',
       );
-      await page
-        .locator('input[data-vq-file-input]')
-        .setInputFiles({
-          name: 'report.pdf',
-          mimeType: 'application/pdf',
-          buffer: Buffer.from('%PDF-1.4\n%%EOF\n'),
-        });
+      await page.locator('input[data-vq-file-input]').setInputFiles({
+        name: 'report.pdf',
+        mimeType: 'application/pdf',
+        buffer: Buffer.from('%PDF-1.4\n%%EOF\n'),
+      });
       await page.waitForFunction(
         () => document.querySelector('.vq-narrow')?.getAttribute('data-view') === 'workspace',
       );
