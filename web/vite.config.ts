@@ -3,10 +3,12 @@ import { fileURLToPath } from 'node:url';
 import type { Plugin } from 'vite';
 import { defineConfig } from 'vitest/config';
 
+import { landingPages } from './scripts/landingPages.mjs';
 import { buildReferenceFile } from './scripts/translations.mjs';
 
 const SOURCE_DIR = fileURLToPath(new URL('./src', import.meta.url));
 const REFERENCE_FILE = 'locales/en-US/translation.toml';
+const PAGE_TEXTS = fileURLToPath(new URL('./src/frame/pageMeta/pageTexts.json', import.meta.url));
 
 /** Emits the English reference translations made from the code's own texts. */
 function englishReference(): Plugin {
@@ -35,7 +37,7 @@ function englishReference(): Plugin {
 }
 
 export default defineConfig({
-  plugins: [react(), englishReference()],
+  plugins: [react(), englishReference(), landingPages(PAGE_TEXTS)],
   // Absolute asset addresses: the shell serves every route's fallback page from the
   // same index.html, so a relative base would break a reload at a nested address.
   base: '/',
