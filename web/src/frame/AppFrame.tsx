@@ -3,10 +3,10 @@ import './frame.css';
 import { QueryClientProvider } from '@tanstack/react-query';
 import { useState } from 'react';
 
-import { HandedOverFiles } from '../boot/HandedOverFiles';
 import { createQueryClient } from '../boot/queryClient';
 import { TitleBar } from '../boot/TitleBar';
 import { useWindowTitle } from '../boot/useWindowTitle';
+import { FileProviders, WorkbenchFileEntry } from '../files/FileProviders';
 import { AppConfigProvider } from '../server/AppConfigProvider';
 import { ToolRegistryProvider } from '../tools/registry/ToolRegistryProvider';
 import { PreferencesProvider } from '../ui/preferences/PreferencesProvider';
@@ -19,19 +19,9 @@ import { WorkbenchBarProvider } from './main/WorkbenchBarProvider';
 import { ModernLogoLinks } from './ModernLogoLinks';
 import { NavigationProvider } from './navigation/NavigationProvider';
 import { UnsavedChangesDialog } from './navigation/UnsavedChangesDialog';
-import { FrameFilesProvider, useFrameFiles } from './seams/frameFiles';
+import { FileModelFrameFiles } from './seams/frameFiles';
 import { ServerLanguageStep, ServerPreferenceDefaultsStep } from './ServerSettingsSteps';
 import { ToolWorkflowProvider } from './toolWorkflow/ToolWorkflowProvider';
-
-// Until the file store exists, handed-over ids have no stored record to open.
-const noStoredFile = () => Promise.resolve(null);
-
-function HandedOverFilesIntoFrame() {
-  const { addFiles } = useFrameFiles();
-  return (
-    <HandedOverFiles addFiles={addFiles} loadStoredFile={noStoredFile} addStoredFiles={() => undefined} />
-  );
-}
 
 function WindowTitle() {
   useWindowTitle();
@@ -50,30 +40,31 @@ export default function AppFrame() {
               <AppConfigProvider>
                 <ServerLanguageStep />
                 <ServerPreferenceDefaultsStep />
-                {/* The file model's store and file context take this place. */}
-                <FrameFilesProvider>
-                  {/* The file library's folder provider wraps from here. */}
-                  <HandedOverFilesIntoFrame />
-                  <ModernLogoLinks />
-                  <WindowTitle />
-                  <ToolRegistryProvider>
-                    <NavigationProvider>
-                      {/* Files modal (file library) */}
-                      <ToolWorkflowProvider>
-                        {/* Hotkeys, sidebar, viewer, signature, signing overlay, redaction, form fill, annotation */}
-                        <WorkbenchBarProvider>
-                          {/* Tour orchestration */}
-                          <TitleBar>
-                            <FrameContent />
-                          </TitleBar>
-                          <UnsavedChangesDialog />
-                          <LoginNotice />
-                          {/* The open-file restore sits here, beside the content. */}
-                        </WorkbenchBarProvider>
-                      </ToolWorkflowProvider>
-                    </NavigationProvider>
-                  </ToolRegistryProvider>
-                </FrameFilesProvider>
+                {/* The browser file store and the file context, with the password prompt and the open-file restore. */}
+                <FileProviders>
+                  <FileModelFrameFiles>
+                    {/* The file library's folder provider wraps from here. */}
+                    <WorkbenchFileEntry />
+                    <ModernLogoLinks />
+                    <WindowTitle />
+                    <ToolRegistryProvider>
+                      <NavigationProvider>
+                        {/* Files modal (file library) */}
+                        <ToolWorkflowProvider>
+                          {/* Hotkeys, sidebar, viewer, signature, signing overlay, redaction, form fill, annotation */}
+                          <WorkbenchBarProvider>
+                            {/* Tour orchestration */}
+                            <TitleBar>
+                              <FrameContent />
+                            </TitleBar>
+                            <UnsavedChangesDialog />
+                            <LoginNotice />
+                          </WorkbenchBarProvider>
+                        </ToolWorkflowProvider>
+                      </NavigationProvider>
+                    </ToolRegistryProvider>
+                  </FileModelFrameFiles>
+                </FileProviders>
               </AppConfigProvider>
             </BannerProvider>
           </FrameErrorBoundary>

@@ -14,7 +14,7 @@ import {
 
 import { WorkbenchBarProvider } from '../frame/main/WorkbenchBarProvider';
 import { NavigationProvider } from '../frame/navigation/NavigationProvider';
-import { FrameFilesProvider } from '../frame/seams/frameFiles';
+import { MemoryFrameFiles } from '../frame/seams/frameFiles';
 import { ToolWorkflowProvider } from '../frame/toolWorkflow/ToolWorkflowProvider';
 import { APP_CONFIG_QUERY_KEY, AppConfigProvider, type AppConfig } from '../server/AppConfigProvider';
 import type { EndpointAvailabilityMap, ToolRegistry } from '../tools/registry/types';
@@ -67,7 +67,7 @@ export function renderInFrame(ui: ReactNode, options: FrameHarnessOptions = {}) 
         <PreferencesProvider>
           <MantineProvider env="test">
             <AppConfigProvider>
-              <FrameFilesProvider>
+              <MemoryFrameFiles>
                 <ToolRegistryFixtureProvider
                   registry={options.registry}
                   endpointAvailability={
@@ -84,7 +84,7 @@ export function renderInFrame(ui: ReactNode, options: FrameHarnessOptions = {}) 
                     </ToolWorkflowProvider>
                   </NavigationProvider>
                 </ToolRegistryFixtureProvider>
-              </FrameFilesProvider>
+              </MemoryFrameFiles>
             </AppConfigProvider>
           </MantineProvider>
         </PreferencesProvider>

@@ -14,7 +14,12 @@ export function OpenFilesList() {
       </Text>
       <List aria-labelledby="vq-open-files-title" listStyleType="none" spacing={4}>
         {files.map((file, index) => (
-          <List.Item key={file.id} data-type={file.type} fw={index === activeFileIndex ? 600 : undefined}>
+          <List.Item
+            key={file.id}
+            data-type={file.type}
+            data-file-id={file.id}
+            fw={index === activeFileIndex ? 600 : undefined}
+          >
             {file.name}
           </List.Item>
         ))}

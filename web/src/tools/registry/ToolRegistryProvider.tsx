@@ -1,9 +1,9 @@
 import { useMemo, type ReactNode } from 'react';
 
-import { registryEndpointKeys } from './availability';
+import { useEndpointAvailability } from './endpointAvailability';
+import { registryEndpointKeys } from './registryAvailability';
 import { RegistryValueProvider } from './RegistryValueProvider';
 import type { ToolRegistry } from './types';
-import { useEndpointAvailability } from './useEndpointAvailability';
 
 /** The tools this build offers. */
 function useBuiltRegistry(): ToolRegistry {
@@ -13,14 +13,10 @@ function useBuiltRegistry(): ToolRegistry {
 /** Builds the registry once per page and provides it with the server's availability. */
 export function ToolRegistryProvider({ children }: { children: ReactNode }) {
   const registry = useBuiltRegistry();
-  const keys = useMemo(() => registryEndpointKeys(registry), [registry]);
-  const availability = useEndpointAvailability(keys);
+  const asksServer = useMemo(() => registryEndpointKeys(registry).length > 0, [registry]);
+  const map = useEndpointAvailability(asksServer);
   return (
-    <RegistryValueProvider
-      registry={registry}
-      endpointAvailability={availability.map}
-      availabilityLoading={availability.loading}
-    >
+    <RegistryValueProvider registry={registry} endpointAvailability={map} availabilityLoading={map === null}>
       {children}
     </RegistryValueProvider>
   );

@@ -1,4 +1,9 @@
-import { computeToolAvailability, isToolAvailable, shownRegistry, toolUnavailableInfo } from './availability';
+import {
+  computeToolAvailability,
+  isToolAvailable,
+  shownRegistry,
+  toolUnavailableInfo,
+} from './registryAvailability';
 import { subcategoryInfo, subcategoryTable } from './subcategories';
 import type { ToolRegistryValue } from './toolRegistryContext';
 import { resolveToolLocation, toolPath } from './toolPaths';

@@ -48,14 +48,8 @@ export interface ToolRegistryEntry {
 
 export type ToolRegistry = Partial<Record<ToolId, ToolRegistryEntry>>;
 
-/** The server's report for one endpoint key. */
-export interface EndpointAvailabilityDetails {
-  enabled?: boolean;
-  /** "CONFIG" (switched off) or "DEPENDENCY" (a program is missing). */
-  reason?: string | null;
-}
-
-export type EndpointAvailabilityMap = Record<string, EndpointAvailabilityDetails>;
+/** The server's report for one endpoint key, and the whole map. */
+export type { EndpointStatus as EndpointAvailabilityDetails, EndpointAvailabilityMap } from './availability';
 
 export type ToolUnavailableReason = 'disabledByAdmin' | 'missingDependency' | 'unknown';
 
