@@ -4,6 +4,7 @@ import type { Plugin } from 'vite';
 import { viteStaticCopy } from 'vite-plugin-static-copy';
 import { defineConfig } from 'vitest/config';
 
+import { landingPages } from './scripts/landingPages.mjs';
 import { bundledFonts } from './scripts/bundledFonts.mjs';
 import { verifyEngineAssets } from './scripts/engineAssets.mjs';
 import { buildReferenceFile } from './scripts/translations.mjs';
@@ -11,6 +12,7 @@ import { buildReferenceFile } from './scripts/translations.mjs';
 const SOURCE_DIR = fileURLToPath(new URL('./src', import.meta.url));
 const ENGINES_DIR = fileURLToPath(new URL('./src/engines/', import.meta.url));
 const REFERENCE_FILE = 'locales/en-US/translation.toml';
+const PAGE_TEXTS = fileURLToPath(new URL('./src/frame/pageMeta/pageTexts.json', import.meta.url));
 
 /** Emits the English reference translations made from the code's own texts. */
 function englishReference(): Plugin {
@@ -72,6 +74,7 @@ export default defineConfig({
   plugins: [
     react(),
     englishReference(),
+    landingPages(PAGE_TEXTS),
     viteStaticCopy({
       targets: PDFJS_RESOURCE_FOLDERS.map((folder) => ({
         src: `node_modules/pdfjs-dist/${folder}/*`,

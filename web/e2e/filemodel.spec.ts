@@ -36,7 +36,8 @@ async function openWithFiles(files: Record<string, string>): Promise<Page> {
 
 const openedFiles = (page: Page) =>
   page
-    .locator('[data-testid="opened-files"] li')
+    .getByRole('list', { name: 'Open files' })
+    .getByRole('listitem')
     .evaluateAll((items) =>
       items.map((item) => ({ name: item.textContent, id: item.getAttribute('data-file-id') })),
     );
@@ -85,7 +86,7 @@ describe.skipIf(!binary)('password prompt against the stand-in', () => {
     await submit(page, 'secret');
     await page.getByText('Remove password to continue').waitFor({ state: 'detached' });
     await page.waitForFunction((lockedId) => {
-      const items = document.querySelectorAll('[data-testid="opened-files"] li');
+      const items = document.querySelectorAll('[aria-labelledby="vq-open-files-title"] li');
       return items.length === 1 && items[0]?.getAttribute('data-file-id') !== lockedId;
     }, locked?.id);
     const [unlocked] = await openedFiles(page);
@@ -136,14 +137,14 @@ describe('open-file restore', () => {
       window.__fakeBridge!.queueOpenedFiles(['/docs/one.pdf', '/docs/two.pdf']);
       window.__fakeBridge!.emit('files-changed');
     });
-    await page.locator('[data-testid="opened-files"] li').nth(1).waitFor();
+    await page.getByRole('list', { name: 'Open files' }).getByRole('listitem').nth(1).waitFor();
     const before = await openedFiles(page);
     await page.waitForFunction(() =>
       sessionStorage.getItem('tarnwell.workbench.session')?.includes('fileIds'),
     );
     await page.waitForTimeout(400);
     await page.reload();
-    await page.locator('[data-testid="opened-files"] li').nth(1).waitFor();
+    await page.getByRole('list', { name: 'Open files' }).getByRole('listitem').nth(1).waitFor();
     expect(await openedFiles(page)).toEqual(before);
 
     await page.evaluate(async (id) => {

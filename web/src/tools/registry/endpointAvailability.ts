@@ -38,9 +38,15 @@ function subscribe(listener: () => void): () => void {
   return () => listeners.delete(listener);
 }
 
-/** The map, or null while it loads (every tool then counts as available). */
-export function useEndpointAvailability(): EndpointAvailabilityMap | null {
+const NOTHING_ASKED: EndpointAvailabilityMap = {};
+
+/**
+ * The map, or null while it loads (every tool then counts as available). A
+ * registry without endpoint keys does not ask and reads an empty map.
+ */
+export function useEndpointAvailability(ask = true): EndpointAvailabilityMap | null {
   const current = useSyncExternalStore(subscribe, () => map);
+  if (!ask) return NOTHING_ASKED;
   if (current === null) void loadEndpointAvailability();
   return current;
 }
