@@ -16,7 +16,7 @@ import { waitFor } from '../lib/wait.js';
 const FIXTURES = path.join(path.dirname(fileURLToPath(import.meta.url)), '..', '..', 'fixtures', 'encrypted');
 
 const OPENED_FILES = `
-  return Array.from(document.querySelectorAll('[data-testid="opened-files"] li'),
+  return Array.from(document.querySelectorAll('[aria-labelledby="vq-open-files-title"] li'),
     (item) => ({ name: item.textContent, type: item.dataset.type, id: item.dataset.fileId }));`;
 
 const STORED_RECORDS = `
@@ -59,8 +59,9 @@ scenario('an encrypted PDF handed over is unlocked in place and stays stored', {
   const locked = path.join(sandbox.root, 'secret.pdf');
   copyFileSync(path.join(FIXTURES, 'secret.pdf'), locked);
   const app = await App.launch(sandbox);
-  await waitFor('the server to be online', () =>
-    app.inPage(`return document.querySelector('[data-testid="backend-status"]')?.dataset.online === 'true';`),
+  // The window takes the server's application name once the server answers.
+  await waitFor('the server to be online', async () =>
+    (await app.inPage('return document.title;')) === 'Tarnwell PDF (stand-in)',
   );
 
   const second = await runDirectly(sandbox, [locked]);
