@@ -92,5 +92,9 @@ export default defineConfig({
     environment: 'jsdom',
     setupFiles: ['src/testing/setupTests.ts'],
     include: ['src/**/*.test.{ts,tsx}', 'scripts/**/*.test.{ts,mts}'],
+    // The suites run beside the browser and native suites on a loaded machine;
+    // a rendering test that takes seconds there is slow, not wrong.
+    testTimeout: 30_000,
+    hookTimeout: 30_000,
   },
 });

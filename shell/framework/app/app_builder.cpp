@@ -5,6 +5,7 @@
 #include "framework/automation/automation.h"
 #include "framework/core/app_plugin.h"
 #include "framework/core/event_plugin.h"
+#include "framework/downloads/download_handler.h"
 #include "framework/scheme/app_scheme.h"
 #include "platform/fs/private_dirs.h"
 
@@ -97,6 +98,7 @@ std::expected<App, std::string> AppBuilder::build(Context context) {
     if (!web_context) return std::unexpected(web_context.error());
     core->web_context = *web_context;
     register_app_scheme(core, core->web_context);
+    downloads::attach_download_handler(core->web_context, downloads::desktop_download_settings());
     if (core->automation) enable_automation(core);
     return App(core);
 }

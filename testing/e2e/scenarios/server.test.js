@@ -49,6 +49,10 @@ scenario(
     const port = await app.invoke('get_backend_port');
     assert.ok(Number.isInteger(port) && port > 0, `a port: ${port}`);
     const reply = await app.inPage(POST_TOOL_REQUEST, port);
-    assert.deepEqual(reply, { status: 200, disposition: 'attachment; filename="input.pdf"', start: '%PDF-' });
+    assert.deepEqual(reply, {
+      status: 200,
+      disposition: 'attachment; filename="input_compress-pdf.pdf"',
+      start: '%PDF-',
+    });
   },
 );

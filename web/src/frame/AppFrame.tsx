@@ -1,12 +1,13 @@
 import { Group, Stack, Text, Title } from '@mantine/core';
 import { QueryClientProvider } from '@tanstack/react-query';
-import { useCallback, useState } from 'react';
+import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
-import { HandedOverFiles } from '../boot/HandedOverFiles';
 import { createQueryClient } from '../boot/queryClient';
 import { TitleBar } from '../boot/TitleBar';
 import { useWindowTitle } from '../boot/useWindowTitle';
+import { FileProviders, WorkbenchFileEntry } from '../files/FileProviders';
+import { useWorkbenchFiles } from '../files/model/hooks';
 import { LanguageMenu } from '../i18n/LanguageMenu';
 import { AppConfigProvider, useAppConfig } from '../server/AppConfigProvider';
 import { useBackendHealth } from '../server/backendHealth';
@@ -15,20 +16,16 @@ import { ThemeProvider } from '../ui/preferences/ThemeProvider';
 import { UpdateRailButton } from '../update/UpdateRailButton';
 import { ServerLanguageStep, ServerPreferenceDefaultsStep } from './ServerSettingsSteps';
 
-// Until the file store exists, handed-over ids have no stored record to open.
-const noStoredFile = () => Promise.resolve(null);
-
 function FrameContent() {
   const { t } = useTranslation();
   const { config } = useAppConfig();
   const health = useBackendHealth();
-  const [files, setFiles] = useState<File[]>([]);
-  const addFiles = useCallback((added: File[]) => setFiles((current) => [...current, ...added]), []);
+  const files = useWorkbenchFiles();
   useWindowTitle();
 
   return (
     <div className="app-frame" style={{ display: 'flex', minHeight: '100vh' }}>
-      <HandedOverFiles addFiles={addFiles} loadStoredFile={noStoredFile} addStoredFiles={() => undefined} />
+      <WorkbenchFileEntry />
       <nav
         style={{
           width: 88,
@@ -51,8 +48,8 @@ function FrameContent() {
           {health.isOnline ? t('backendHealth.online', 'Backend online') : health.message}
         </Text>
         <ul data-testid="opened-files">
-          {files.map((file, index) => (
-            <li key={`${file.name}-${index}`} data-type={file.type}>
+          {files.map((file) => (
+            <li key={file.id} data-type={file.type} data-file-id={file.id}>
               {file.name}
             </li>
           ))}
@@ -72,9 +69,11 @@ export default function AppFrame() {
           <AppConfigProvider>
             <ServerLanguageStep />
             <ServerPreferenceDefaultsStep />
-            <TitleBar>
-              <FrameContent />
-            </TitleBar>
+            <FileProviders>
+              <TitleBar>
+                <FrameContent />
+              </TitleBar>
+            </FileProviders>
           </AppConfigProvider>
         </ThemeProvider>
       </PreferencesProvider>
