@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -106,3 +107,24 @@ TEST_F(EngineHarnessTest, ReadsBlobsAndCompilesPdfiumByStreaming) {
 
 }  // namespace
 
+
+namespace {
+
+// Benchmark figures in WebKitGTK (see bench/engines_bench.mjs); run on purpose with
+// --gtest_also_run_disabled_tests --gtest_filter='*Benchmark*'.
+TEST_F(EngineHarnessTest, DISABLED_BenchmarkFigures) {
+    ASSERT_TRUE(run(kWaitForHarness).is_array());
+    for (const char* bench : {"requestQueue", "thumbnailPair"}) {
+        run(std::string("window.__benchResult = null; window.vqHarness.bench.") + bench +
+            "().then((figures) => { window.__benchResult = figures; },"
+            " (error) => { window.__benchResult = { error: String(error) }; }); return null;");
+        nlohmann::json figures = nullptr;
+        for (int polls = 0; polls < 120 && figures.is_null(); polls++) {
+            driver_->settle(std::chrono::seconds(5));
+            figures = run("return window.__benchResult;");
+        }
+        std::printf("%s (WebKitGTK): %s\n", bench, figures.dump().c_str());
+    }
+}
+
+}  // namespace
