@@ -4,6 +4,7 @@ import type { Plugin } from 'vite';
 import { viteStaticCopy } from 'vite-plugin-static-copy';
 import { defineConfig } from 'vitest/config';
 
+import { bundledFonts } from './scripts/bundledFonts.mjs';
 import { verifyEngineAssets } from './scripts/engineAssets.mjs';
 import { buildReferenceFile } from './scripts/translations.mjs';
 
@@ -79,6 +80,7 @@ export default defineConfig({
       })),
     }),
     engineAssetCheck(),
+    bundledFonts(),
   ],
   // Absolute asset addresses: the shell serves every route's fallback page from the
   // same index.html, so a relative base would break a reload at a nested address.

@@ -61,9 +61,9 @@ describe('engine checks in Chromium', () => {
     await harness.page.context().close();
   });
 
-  it('runs every check of the harness', async () => {
+  it('runs every engine check of the harness', async () => {
     const names = await harness.page.evaluate(() => window.vqHarness!.checkNames);
-    expect([...names].sort()).toEqual([...CHECKS].sort());
+    expect(names).toEqual(expect.arrayContaining(CHECKS));
   });
 
   it.each(CHECKS)('%s', async (name) => {

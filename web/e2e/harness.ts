@@ -4,6 +4,9 @@ import { openExternalTab } from '../src/boot/desktop';
 import { installPolyfills } from '../src/boot/polyfills';
 import { benchRequestQueue, benchThumbnailPair } from './engineBench';
 import { engineChecks } from './engineChecks';
+import { textEditorChecks } from './textEditorChecks';
+
+const checks = { ...engineChecks, ...textEditorChecks };
 
 export interface CheckOutcome {
   ok: boolean;
@@ -12,7 +15,7 @@ export interface CheckOutcome {
 }
 
 async function runCheck(name: string): Promise<CheckOutcome> {
-  const check = engineChecks[name];
+  const check = checks[name];
   if (!check) return { ok: false, error: `no check named ${name}` };
   try {
     return { ok: true, value: (await check()) ?? null };
@@ -40,7 +43,7 @@ declare global {
 
 window.vqHarness = {
   openExternalTab,
-  checkNames: Object.keys(engineChecks),
+  checkNames: Object.keys(checks),
   runCheck,
   bench: { requestQueue: benchRequestQueue, thumbnailPair: benchThumbnailPair },
 };

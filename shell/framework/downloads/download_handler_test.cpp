@@ -77,6 +77,25 @@ TEST_F(DownloadHandler, SameNamedDownloadsLandBesideTheOriginalUnderFreeNames) {
                               "Download complete: report (2).pdf was saved to " + folder.path().string()}));
 }
 
+TEST_F(DownloadHandler, APageLinkWithTheDownloadAttributeIsSavedUnderItsName) {
+    TempDir folder;
+    attach(folder.path());
+    auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, nullptr));
+    g_object_ref_sink(view);
+    webkit_web_view_load_html(view, R"(<script>
+        window.onload = () => {
+          const link = document.createElement('a');
+          link.href = URL.createObjectURL(new Blob(['%PDF-1.7 from the page'], { type: 'application/pdf' }));
+          link.download = 'report.pdf';
+          document.body.appendChild(link);
+          link.click();
+        };
+      </script>)", "http://127.0.0.1/");
+    EXPECT_TRUE(fw::testing::pump_until([&] { return !announced_.empty(); }, 60));
+    EXPECT_EQ(read_text_file(folder.path() / "report.pdf"), "%PDF-1.7 from the page");
+    g_object_unref(view);
+}
+
 TEST_F(DownloadHandler, AFolderThatCannotBeWrittenIsAnnouncedAsAFailure) {
     TempDir place;
     write_text_file(place.path() / "not-a-folder", "x");

@@ -8,17 +8,16 @@ import { App } from '../lib/app.js';
 import { scenario } from '../lib/scenario.js';
 import { waitFor } from '../lib/wait.js';
 
-// What the front end's download helper does: a temporary link with the download attribute.
+// A data: link with the download attribute, as the front end's download helper
+// hands bytes over in the shell (WebKit refuses blob: links from the app's local scheme).
 const DOWNLOAD = `
   const [name, text] = args;
-  const url = URL.createObjectURL(new Blob([text], { type: 'application/pdf' }));
   const link = document.createElement('a');
-  link.href = url;
+  link.href = 'data:application/pdf;base64,' + btoa(text);
   link.download = name;
   document.body.appendChild(link);
   link.click();
-  link.remove();
-  setTimeout(() => URL.revokeObjectURL(url), 5000);`;
+  link.remove();`;
 
 scenario('two downloads next to an existing report.pdf take free names', {}, async (sandbox) => {
   const downloads = path.join(sandbox.home, 'Downloads');

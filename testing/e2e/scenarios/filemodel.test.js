@@ -7,7 +7,7 @@ import { copyFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-import { By } from 'selenium-webdriver';
+import { By, Key } from 'selenium-webdriver';
 
 import { App, runDirectly } from '../lib/app.js';
 import { scenario } from '../lib/scenario.js';
@@ -41,13 +41,17 @@ const STORED_RECORDS = `
   return out;`;
 
 async function promptError(app) {
-  return app.inPage(`return document.querySelector('[data-testid="password-prompt-error"]')?.textContent ?? null;`);
+  return app.inPage(
+    `return document.querySelector('[data-testid="password-prompt-error"]')?.textContent ?? null;`,
+  );
 }
 
 async function submitPassword(app, password) {
   const input = await app.driver.findElement(By.css('input[data-testid="password-prompt-input"]'));
-  await input.clear();
-  await input.sendKeys(password);
+  // Keys rather than clear(): the field is controlled by React, which clear() bypasses.
+  // Typed deletions rather than clear(): the field is controlled by React, which clear() bypasses.
+  const typed = await input.getAttribute('value');
+  await input.sendKeys(Key.BACK_SPACE.repeat(typed.length), password);
   await app.driver.findElement(By.css('[data-testid="password-prompt-unlock"]')).click();
 }
 
@@ -72,8 +76,9 @@ scenario('an encrypted PDF handed over is unlocked in place and stays stored', {
   assert.equal(await waitFor('the wrong-password message', () => promptError(app)), 'Incorrect password');
 
   await submitPassword(app, 'secret');
-  await waitFor('the prompt to close', async () =>
-    (await app.inPage(`return !document.querySelector('[data-testid="password-prompt-file"]');`)),
+  await waitFor(
+    'the prompt to close',
+    async () => await app.inPage(`return !document.querySelector('[data-testid="password-prompt-file"]');`),
   );
   const unlocked = await waitFor('the unlocked version in the workbench', async () => {
     const files = await app.inPage(OPENED_FILES);
@@ -117,6 +122,41 @@ scenario('an encrypted PDF handed over is unlocked in place and stays stored', {
   });
   assert.equal(records.filter((record) => record.isLeaf).length, 1);
   assert.deepEqual(await restarted.inPage(OPENED_FILES), [], 'a new session starts with an empty workbench');
+});
+
+scenario('a handed-over file is stored and remembered for this tab', {}, async (sandbox) => {
+  const plain = path.join(sandbox.root, 'plain.pdf');
+  copyFileSync(path.join(FIXTURES, 'plain.pdf'), plain);
+  const app = await App.launch(sandbox);
+  const second = await runDirectly(sandbox, [plain]);
+  assert.equal(second.code, 0, second.output);
+  const [shown] = await waitFor('the file in the workbench', async () => {
+    const files = await app.inPage(OPENED_FILES);
+    return files.length === 1 ? files : null;
+  });
+  assert.deepEqual([shown.name, shown.type], ['plain.pdf', 'application/pdf']);
+  const stored = await waitFor('the stored record', () =>
+    app.inPage(
+      `
+      const db = await new Promise((resolve, reject) => {
+        const open = indexedDB.open('tarnwell-pdf-files');
+        open.onsuccess = () => resolve(open.result);
+        open.onerror = () => reject(open.error);
+      });
+      const record = await new Promise((resolve) => {
+        const request = db.transaction('files').objectStore('files').get(args[0]);
+        request.onsuccess = () => resolve(request.result ?? null);
+      });
+      db.close();
+      return record && { name: record.name, versionNumber: record.versionNumber, isLeaf: record.isLeaf };`,
+      shown.id,
+    ),
+  );
+  assert.deepEqual(stored, { name: 'plain.pdf', versionNumber: 1, isLeaf: true });
+  const remembered = await waitFor('the open-file record', () =>
+    app.inPage(`return JSON.parse(sessionStorage.getItem('tarnwell.workbench.session') ?? 'null');`),
+  );
+  assert.deepEqual([remembered.v, remembered.fileIds], [2, [shown.id]]);
 });
 
 // How WebKitGTK keeps a large Blob value in IndexedDB across a restart: the

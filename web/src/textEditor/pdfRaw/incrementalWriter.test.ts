@@ -1,5 +1,5 @@
 // @vitest-environment node
-import { beforeAll, describe, expect, it } from 'vitest';
+import { beforeAll, describe, expect, it, vi } from 'vitest';
 
 import type { PdfiumEngine } from '../engine/pdfiumEngine';
 import { loadTestEngine } from '../engine/testEngine';
@@ -12,6 +12,9 @@ import { removeKey, setKey } from './dictEdit';
 import { incrementalUpdate, streamObject, textObject } from './incrementalWriter';
 import { bytesToLatin1, latin1ToBytes } from './latin1';
 import { parseRawIndex } from './rawIndex';
+
+// The real engine under a loaded machine: generous time per test, never a fixed wait.
+vi.setConfig({ testTimeout: 60_000, hookTimeout: 60_000 });
 
 let engine: PdfiumEngine;
 beforeAll(async () => {

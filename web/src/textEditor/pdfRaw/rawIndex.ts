@@ -183,6 +183,8 @@ export class RawIndex {
   }
 
   private compressedBody(stream: number, index: number, num: number): string | null {
+    // An object stream is never itself compressed; a table that says so is damaged (and would loop).
+    if (this.objects.get(stream)?.kind !== 'offset') return null;
     if (!this.objectStreams.has(stream)) {
       const dict = this.dictOf(stream);
       const data = this.streamData(stream);
@@ -242,8 +244,23 @@ function locate(text: string, entries: Map<number, ObjectLocation>): Map<number,
   return objects;
 }
 
+/** The largest number, without spreading a huge list onto the call stack. */
+function largest(values: number[]): number {
+  let max = 0;
+  for (const value of values) if (value > max) max = value;
+  return max;
+}
+
 /** Builds the raw index of a PDF; null when it has no header near the start, no objects or no root. */
 export function parseRawIndex(bytes: Uint8Array): RawIndex | null {
+  try {
+    return buildRawIndex(bytes);
+  } catch {
+    return null;
+  }
+}
+
+function buildRawIndex(bytes: Uint8Array): RawIndex | null {
   const text = bytesToLatin1(bytes);
   const header = text.indexOf('%PDF-');
   if (header < 0 || header > 1024) return null;
@@ -254,7 +271,7 @@ export function parseRawIndex(bytes: Uint8Array): RawIndex | null {
     const objects = locate(text, chain.entries);
     const root = parseRef(chain.trailer.get('Root')?.text)?.num ?? null;
     if (objects.size === 0 || root === null) return null;
-    const highest = Math.max(...objects.keys(), ...chain.sizes.map((size) => size - 1));
+    const highest = largest([...objects.keys(), ...chain.sizes.map((size) => size - 1)]);
     const id = chain.trailer.get('ID')?.text ?? null;
     return new RawIndex(
       bytes,
@@ -275,7 +292,7 @@ export function parseRawIndex(bytes: Uint8Array): RawIndex | null {
   if (objects.size === 0 || trailer.root === null) return null;
   addCompressedByScan(bytes, text, objects);
   const sizes = [...text.matchAll(/\/Size\s+(\d+)/g)].map((match) => Number(match[1]) - 1);
-  const highest = Math.max(...objects.keys(), ...sizes);
+  const highest = largest([...objects.keys(), ...sizes]);
   const usesXrefStream = startxref >= 0 && !text.startsWith('xref', skipWhite(text, startxref));
   return new RawIndex(
     bytes,

@@ -58,13 +58,16 @@ function tokenEnd(text: string, at: number): number {
 }
 
 const INTEGER = /^\d+$/;
+const MAX_NESTING = 256;
 
 /** The end of the value starting at `at` (after white space): a dictionary, array, reference or single token. */
-export function valueEnd(text: string, at: number): number {
+export function valueEnd(text: string, at: number, depth = 0): number {
   const start = skipWhite(text, at);
   const c = text[start];
-  if (c === '<' && text[start + 1] === '<') return closeOf(text, start + 2, '>>');
-  if (c === '[') return closeOf(text, start + 1, ']');
+  // Nesting deeper than any sound file means damaged data: it runs to the end.
+  if ((c === '[' || c === '<') && depth > MAX_NESTING) return text.length;
+  if (c === '<' && text[start + 1] === '<') return closeOf(text, start + 2, '>>', depth + 1);
+  if (c === '[') return closeOf(text, start + 1, ']', depth + 1);
   const end = tokenEnd(text, start);
   const token = text.slice(start, end);
   if (INTEGER.test(token)) {
@@ -78,13 +81,13 @@ export function valueEnd(text: string, at: number): number {
   return end;
 }
 
-function closeOf(text: string, from: number, close: '>>' | ']'): number {
+function closeOf(text: string, from: number, close: '>>' | ']', depth: number): number {
   let i = from;
   while (i < text.length) {
     i = skipWhite(text, i);
     if (text.startsWith(close, i)) return i + close.length;
     if (i >= text.length) break;
-    i = valueEnd(text, i);
+    i = Math.max(i + 1, valueEnd(text, i, depth));
   }
   return text.length;
 }

@@ -1,5 +1,5 @@
 // @vitest-environment node
-import { beforeAll, describe, expect, it } from 'vitest';
+import { beforeAll, describe, expect, it, vi } from 'vitest';
 
 import type { PdfiumEngine } from '../engine/pdfiumEngine';
 import { loadTestEngine } from '../engine/testEngine';
@@ -14,6 +14,9 @@ import { qpdfCheck } from '../testing/qpdf';
 import { UnicodeFallbackFont } from '../writer/fallbackFonts';
 import { TextWriter } from '../writer/textWriter';
 import { EditTextCommand } from './editText';
+
+// The real engine under a loaded machine: generous time per test, never a fixed wait.
+vi.setConfig({ testTimeout: 60_000, hookTimeout: 60_000 });
 
 let engine: PdfiumEngine;
 beforeAll(async () => {

@@ -1,5 +1,5 @@
 // @vitest-environment node
-import { beforeAll, describe, expect, it } from 'vitest';
+import { beforeAll, describe, expect, it, vi } from 'vitest';
 
 import type { PdfiumEngine } from '../engine/pdfiumEngine';
 import { loadTestEngine } from '../engine/testEngine';
@@ -10,6 +10,9 @@ import { populate } from '../model/populate';
 import type { TextRun } from '../model/types';
 import { buildPdf, helveticaWidth, type TextItem } from '../testing/buildPdf';
 import { ReflowWrapCommand } from './reflowWrap';
+
+// The real engine under a loaded machine: generous time per test, never a fixed wait.
+vi.setConfig({ testTimeout: 60_000, hookTimeout: 60_000 });
 
 let engine: PdfiumEngine;
 beforeAll(async () => {

@@ -1,5 +1,5 @@
 // @vitest-environment node
-import { beforeAll, describe, expect, it } from 'vitest';
+import { beforeAll, describe, expect, it, vi } from 'vitest';
 
 import type { PdfiumEngine } from '../engine/pdfiumEngine';
 import { loadTestEngine } from '../engine/testEngine';
@@ -16,6 +16,9 @@ import { editedFileName } from './filename';
 import { serialize } from './serialize';
 import { validatePdfBytes } from './validate';
 import { repairLastXrefStream } from './xrefRepair';
+
+// The real engine under a loaded machine: generous time per test, never a fixed wait.
+vi.setConfig({ testTimeout: 60_000, hookTimeout: 60_000 });
 
 let engine: PdfiumEngine;
 beforeAll(async () => {

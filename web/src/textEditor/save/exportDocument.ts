@@ -3,6 +3,8 @@ import { readXrefChain } from '../pdfRaw/xrefChain';
 import { editedFileName } from './filename';
 import { SaveError, saveMessages } from './saveErrors';
 import { serialize } from './serialize';
+import { retagMarkedContent } from './mcidRetag';
+import { restoreShadings } from './shadingRestore';
 import { firstDifference, validatePdfBytes } from './validate';
 import { repairLastXrefStream } from './xrefRepair';
 
@@ -16,6 +18,8 @@ export interface ExportRepairs {
   restoreShadings?(document: EditorDocument, bytes: Uint8Array): Uint8Array | null;
   retagMarkedContent?(document: EditorDocument, bytes: Uint8Array): Uint8Array | null;
 }
+
+const DEFAULT_REPAIRS: ExportRepairs = { restoreShadings, retagMarkedContent };
 
 function hasChanges(document: EditorDocument): boolean {
   return document
@@ -52,14 +56,14 @@ function readableOrRepaired(bytes: Uint8Array): Uint8Array {
 export function exportDocument(
   document: EditorDocument,
   name?: string,
-  repairs: ExportRepairs = {},
+  repairs: ExportRepairs = DEFAULT_REPAIRS,
 ): ExportResult {
   const filename = editedFileName(name);
   const opened = document.openedBytes;
   if (opened.length > 0 && !hasChanges(document)) return { bytes: opened, filename };
   const signed = document.signatureCount() > 0;
   applyPendingFormRemovals(document);
-  let bytes = serialize(document, { incremental: signed });
+  let bytes = readableOrRepaired(serialize(document, { incremental: signed }));
   const regenerated = document.regeneratedPages().length > 0;
   if (regenerated && opened.length > 0 && repairs.restoreShadings) {
     const restored = safely(() => repairs.restoreShadings?.(document, bytes));

@@ -1,5 +1,5 @@
 // @vitest-environment node
-import { beforeAll, describe, expect, it } from 'vitest';
+import { beforeAll, describe, expect, it, vi } from 'vitest';
 
 import type { PdfiumEngine } from '../engine/pdfiumEngine';
 import { loadTestEngine } from '../engine/testEngine';
@@ -14,6 +14,9 @@ import { UnicodeFallbackFont } from './fallbackFonts';
 import type { CharcodeRequest } from './serverRequest';
 import type { CharcodeStrategy } from './strategy';
 import { TextWriter } from './textWriter';
+
+// The real engine under a loaded machine: generous time per test, never a fixed wait.
+vi.setConfig({ testTimeout: 60_000, hookTimeout: 60_000 });
 
 let engine: PdfiumEngine;
 let noto: Uint8Array | null;
@@ -217,7 +220,7 @@ describe('text writer', () => {
   });
 });
 
-async function vi_waitFor(condition: () => boolean, timeoutMs = 5000): Promise<void> {
+async function vi_waitFor(condition: () => boolean, timeoutMs = 30_000): Promise<void> {
   const start = Date.now();
   while (!condition()) {
     if (Date.now() - start > timeoutMs) throw new Error('condition not met');

@@ -17,8 +17,33 @@ export function downloadUrl(url: string, filename: string): void {
   }
 }
 
-/** Downloads bytes under a name, releasing the temporary URL once the click has been taken. */
-export function downloadBlob(blob: Blob, filename: string): void {
+function readAsDataUrl(blob: Blob): Promise<string> {
+  return new Promise((resolve, reject) => {
+    const reader = new FileReader();
+    reader.onload = () => resolve(String(reader.result));
+    reader.onerror = () => reject(reader.error ?? new Error('The file could not be read'));
+    reader.readAsDataURL(blob);
+  });
+}
+
+function inDesktopShell(): boolean {
+  return typeof window !== 'undefined' && '__TAURI_INTERNALS__' in window;
+}
+
+/**
+ * Downloads bytes under a name. The desktop shell's pages come from a local
+ * scheme, and WebKit refuses blob: links from local origins, so there the bytes
+ * go as a data: link; elsewhere a blob URL, released once the click was taken.
+ */
+export async function downloadBlob(blob: Blob, filename: string): Promise<void> {
+  if (inDesktopShell()) {
+    try {
+      downloadUrl(await readAsDataUrl(blob), filename);
+      return;
+    } catch (error) {
+      console.warn('[download] Could not hand the bytes over as a data: link; trying a blob: link', error);
+    }
+  }
   const url = URL.createObjectURL(blob);
   try {
     downloadUrl(url, filename);
