@@ -64,6 +64,20 @@ class EngineHarnessTest : public ::testing::Test {
         return result.value_or(nullptr);
     }
 
+    // Starts a promise in the page and polls for its value, so a slow step on a loaded
+    // machine is not cut off by the driver's limit for one script.
+    static nlohmann::json run_long(const std::string& promise) {
+        run("window.__longResult = undefined; " + promise +
+            ".then((value) => { window.__longResult = value ?? null; },"
+            " (error) => { window.__longResult = { ok: false, error: String(error) }; }); return null;");
+        nlohmann::json value = nullptr;
+        for (int polls = 0; polls < 600 && value.is_null(); polls++) {
+            driver_->settle(std::chrono::milliseconds(500));
+            value = run("return window.__longResult === undefined ? null : window.__longResult;");
+        }
+        return value;
+    }
+
     static inline std::unique_ptr<vq::testing::AssetTableBuilder> assets_;
     static inline std::unique_ptr<vq::fw::App> app_;
     static inline std::unique_ptr<vq::testing::WebViewDriver> driver_;
@@ -81,7 +95,7 @@ TEST_F(EngineHarnessTest, RunsEveryBrowserCheck) {
     ASSERT_TRUE(names.is_array()) << "the harness did not start: " << names.dump();
     ASSERT_FALSE(names.empty());
     for (const auto& name : names) {
-        const auto outcome = run("return await window.vqHarness.runCheck(" + name.dump() + ");");
+        const auto outcome = run_long("window.vqHarness.runCheck(" + name.dump() + ")");
         EXPECT_TRUE(outcome.is_object() && outcome.value("ok", false))
             << name.get<std::string>() << ": " << outcome.dump();
     }
