@@ -1,6 +1,8 @@
 // Only in the browser-test build: exposes front-end functions that have no
 // on-screen trigger yet, so the tests can drive them in a real browser.
 import { openExternalTab } from '../src/boot/desktop';
+import { installPolyfills } from '../src/boot/polyfills';
+import { benchRequestQueue, benchThumbnailPair } from './engineBench';
 import { engineChecks } from './engineChecks';
 import { textEditorChecks } from './textEditorChecks';
 
@@ -25,14 +27,23 @@ async function runCheck(name: string): Promise<CheckOutcome> {
   }
 }
 
+// As the application's entry does, before any engine loads.
+installPolyfills();
+
 declare global {
   interface Window {
     vqHarness?: {
       openExternalTab: typeof openExternalTab;
       checkNames: string[];
       runCheck: typeof runCheck;
+      bench: { requestQueue: typeof benchRequestQueue; thumbnailPair: typeof benchThumbnailPair };
     };
   }
 }
 
-window.vqHarness = { openExternalTab, checkNames: Object.keys(checks), runCheck };
+window.vqHarness = {
+  openExternalTab,
+  checkNames: Object.keys(checks),
+  runCheck,
+  bench: { requestQueue: benchRequestQueue, thumbnailPair: benchThumbnailPair },
+};

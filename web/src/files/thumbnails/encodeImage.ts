@@ -33,6 +33,20 @@ async function encodeSurface(surface: Surface, format: ImageFormat, quality: num
   return blobToDataUrl(await surface.convertToBlob({ type: format, quality }));
 }
 
+type Context2d = OffscreenCanvasRenderingContext2D | CanvasRenderingContext2D;
+
+function drawAndEncode(
+  width: number,
+  height: number,
+  draw: (context: Context2d) => void,
+  format: ImageFormat,
+  quality: number,
+): Promise<string> {
+  const surface = createSurface(width, height);
+  draw(context2d(surface));
+  return encodeSurface(surface, format, quality);
+}
+
 /** Tightly packed RGBA pixels as a data URL. */
 export function encodePixels(
   pixels: Uint8ClampedArray<ArrayBuffer>,
@@ -41,9 +55,8 @@ export function encodePixels(
   format: ImageFormat = 'image/jpeg',
   quality = 0.8,
 ): Promise<string> {
-  const surface = createSurface(width, height);
-  context2d(surface).putImageData(new ImageData(pixels, width, height), 0, 0);
-  return encodeSurface(surface, format, quality);
+  const draw = (context: Context2d) => context.putImageData(new ImageData(pixels, width, height), 0, 0);
+  return drawAndEncode(width, height, draw, format, quality);
 }
 
 /** Draws an image on white at the given size and encodes it. */
@@ -54,13 +67,13 @@ export function encodeDrawn(
   format: ImageFormat = 'image/jpeg',
   quality = 0.8,
 ): Promise<string> {
-  const surface = createSurface(width, height);
-  const context = context2d(surface);
-  context.fillStyle = '#ffffff';
-  context.fillRect(0, 0, width, height);
-  context.imageSmoothingQuality = 'high';
-  context.drawImage(image, 0, 0, width, height);
-  return encodeSurface(surface, format, quality);
+  const draw = (context: Context2d) => {
+    context.fillStyle = '#ffffff';
+    context.fillRect(0, 0, width, height);
+    context.imageSmoothingQuality = 'high';
+    context.drawImage(image, 0, 0, width, height);
+  };
+  return drawAndEncode(width, height, draw, format, quality);
 }
 
 export { blobToDataUrl };

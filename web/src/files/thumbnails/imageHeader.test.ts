@@ -29,32 +29,37 @@ function jpeg(
   height: number,
   options: { orientation?: number; fillerSegments?: number } = {},
 ): Uint8Array {
-  const bytes = [0xff, 0xd8];
+  const parts: number[][] = [[0xff, 0xd8]];
   if (options.orientation) {
     const tiff = [
       ...text('MM'),
-      0,
-      42,
+      ...[0, 42],
       ...u32be(8),
       ...u16be(1),
       ...u16be(274),
       ...u16be(3),
       ...u32be(1),
       ...u16be(options.orientation),
-      0,
-      0,
+      ...[0, 0],
     ];
     const data = [...text('Exif'), 0, 0, ...tiff];
-    bytes.push(0xff, 0xe1, ...u16be(data.length + 2), ...data);
+    parts.push([0xff, 0xe1, ...u16be(data.length + 2), ...data]);
   }
-  for (let index = 0; index < (options.fillerSegments ?? 0); index++) {
-    bytes.push(0xff, 0xfe, ...u16be(65535), ...new Array(65533).fill(0x20));
-  }
-  bytes.push(0xff, 0xff, 0xff, 0xd0); // fill bytes, then a marker without length
-  bytes.push(0xff, 0xc4, ...u16be(4), 0, 0); // a Huffman table, which is no frame
-  bytes.push(0xff, 0xc2, ...u16be(17), 8, ...u16be(height), ...u16be(width), 3, ...new Array(9).fill(0));
-  bytes.push(0xff, 0xd9);
-  return new Uint8Array(bytes);
+  const filler = new Uint8Array(65537).fill(0x20);
+  filler.set([0xff, 0xfe, ...u16be(65535)]);
+  const tail = [
+    ...[0xff, 0xff, 0xff, 0xd0], // fill bytes, then a marker without length
+    ...[0xff, 0xc4, ...u16be(4), 0, 0], // a Huffman table, which is no frame
+    ...[0xff, 0xc2, ...u16be(17), 8, ...u16be(height), ...u16be(width), 3, ...new Array(9).fill(0)],
+    ...[0xff, 0xd9],
+  ];
+  const segments = options.fillerSegments ?? 0;
+  const head = parts.flat();
+  const out = new Uint8Array(head.length + segments * filler.length + tail.length);
+  out.set(head);
+  for (let index = 0; index < segments; index++) out.set(filler, head.length + index * filler.length);
+  out.set(tail, head.length + segments * filler.length);
+  return out;
 }
 
 describe('parseImageHeader', () => {

@@ -1,0 +1,105 @@
+import { beforeEach, describe, expect, it, vi } from 'vitest';
+
+import type { PdfiumEngine } from './pdfiumEngine';
+
+let engine: ReturnType<typeof fakeEngine>;
+vi.mock('./pdfiumEngine', () => ({
+  runPdfiumTask: async (task: (current: PdfiumEngine) => unknown) => task(engine as unknown as PdfiumEngine),
+  onPdfiumReset: () => () => undefined,
+}));
+
+/** Just enough of the engine: memory, loading (password "bad" fails with code 4) and closing. */
+function fakeEngine() {
+  let nextHandle = 100;
+  const live = new Set<number>();
+  const allocated = new Set<number>();
+  let nextPtr = 8;
+  let lastError = 0;
+  return {
+    live,
+    allocated,
+    pdfium: {
+      HEAPU8: new Uint8Array(1 << 16),
+      wasmExports: {
+        malloc: (size: number) => {
+          const ptr = nextPtr;
+          nextPtr += size;
+          allocated.add(ptr);
+          return ptr;
+        },
+        free: (ptr: number) => allocated.delete(ptr),
+      },
+    },
+    FPDF_LoadMemDocument: (_ptr: number, _size: number, password: string) => {
+      if (password === 'bad') {
+        lastError = 4;
+        return 0;
+      }
+      live.add(nextHandle);
+      return nextHandle++;
+    },
+    FPDF_GetLastError: () => lastError,
+    FPDF_CloseDocument: (handle: number) => live.delete(handle),
+  };
+}
+
+async function documents() {
+  vi.resetModules();
+  return import('./pdfiumDocuments');
+}
+
+const asEngine = () => engine as unknown as PdfiumEngine;
+
+beforeEach(() => {
+  engine = fakeEngine();
+});
+
+describe('PDFium documents', () => {
+  it('shares one document per buffer and keeps it for reuse until a release is requested', async () => {
+    const { openPdfiumDocument, closePdfiumDocument, releaseSharedPdfiumDocument } = await documents();
+    const bytes = new Uint8Array([1, 2, 3]).buffer;
+    const first = openPdfiumDocument(asEngine(), bytes);
+    const second = openPdfiumDocument(asEngine(), bytes);
+    expect(second).toBe(first);
+    closePdfiumDocument(first);
+    closePdfiumDocument(second);
+    expect(engine.live.size).toBe(1);
+    await releaseSharedPdfiumDocument();
+    expect(engine.live.size).toBe(0);
+    expect(engine.allocated.size).toBe(0);
+  });
+
+  it('closes a released document when its last user closes it', async () => {
+    const { openPdfiumDocument, closePdfiumDocument, releaseSharedPdfiumDocument } = await documents();
+    const shared = openPdfiumDocument(asEngine(), new ArrayBuffer(4));
+    await releaseSharedPdfiumDocument();
+    expect(engine.live.size).toBe(1);
+    closePdfiumDocument(shared);
+    expect(engine.live.size).toBe(0);
+  });
+
+  it('replaces an idle shared document and opens a held one beside another buffer', async () => {
+    const { openPdfiumDocument, closePdfiumDocument } = await documents();
+    const idle = openPdfiumDocument(asEngine(), new ArrayBuffer(4));
+    closePdfiumDocument(idle);
+    const held = openPdfiumDocument(asEngine(), new ArrayBuffer(4));
+    expect(idle.closed).toBe(true);
+    const beside = openPdfiumDocument(asEngine(), new ArrayBuffer(4));
+    expect(beside.shared).toBe(false);
+    closePdfiumDocument(beside);
+    expect(beside.closed).toBe(true);
+    expect(held.closed).toBe(false);
+  });
+
+  it('never shares a document opened with a password, and frees the copy of a failed open', async () => {
+    const { openPdfiumDocument, closePdfiumDocument } = await documents();
+    const bytes = new ArrayBuffer(4);
+    const locked = openPdfiumDocument(asEngine(), bytes, 'right');
+    expect(locked.shared).toBe(false);
+    expect(() => openPdfiumDocument(asEngine(), bytes, 'bad')).toThrow(
+      expect.objectContaining({ code: 4, message: 'This PDF is password-protected.' }),
+    );
+    closePdfiumDocument(locked);
+    expect(engine.allocated.size).toBe(0);
+  });
+});
