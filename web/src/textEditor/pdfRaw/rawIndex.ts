@@ -195,7 +195,9 @@ export class RawIndex {
         const text = bytesToLatin1(data);
         const numbers = text.slice(0, first).trim().split(/\s+/).map(Number);
         const offsets: [number, number][] = [];
-        for (let i = 0; i < count; i += 1) offsets.push([numbers[2 * i] ?? -1, numbers[2 * i + 1] ?? 0]);
+        // A damaged /N can claim billions of objects; only the pairs the header holds exist.
+        const held = Math.min(count, Math.floor(numbers.length / 2));
+        for (let i = 0; i < held; i += 1) offsets.push([numbers[2 * i] ?? -1, numbers[2 * i + 1] ?? 0]);
         this.objectStreams.set(stream, { first, offsets, text });
       }
     }

@@ -64,6 +64,15 @@ describe('raw reader under damaged input', () => {
     streamPdf(basicObjects('Hybrid'), { compressed: [2, 3], hybrid: true }),
   ];
 
+  it('reads an object stream whose /N claims billions of objects', () => {
+    const packed = streamPdf(basicObjects('Packed'), { compressed: [1, 2, 3], predictor: true });
+    const text = Array.from(packed, (byte) => String.fromCharCode(byte)).join('');
+    expect(text).toContain('/N 3 ');
+    const damaged = latin1ToBytes(text.replace('/N 3 ', '/N 39999999999 '));
+    expect(() => exercise(damaged)).not.toThrow();
+    expect(parseRawIndex(damaged)?.pageNumbers().length).toBe(1);
+  });
+
   it('never throws or hangs on randomly damaged files', () => {
     const random = generator(20261213);
     const deadline = Date.now() + 3000;
