@@ -5,6 +5,7 @@
 #include "framework/automation/automation.h"
 #include "framework/core/app_plugin.h"
 #include "framework/core/event_plugin.h"
+#include "framework/ipc/command_router.h"
 #include "framework/scheme/app_scheme.h"
 #include "platform/fs/private_dirs.h"
 
@@ -26,6 +27,18 @@ std::expected<WebKitWebContext*, std::string> make_web_context(const std::filesy
     WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
     g_object_unref(manager);
     return context;
+}
+
+// The web process extension ships in the "webext" folder beside the executable.
+// WebKit reads the folder only when it starts a web process; without it, raw
+// bytes take the script road.
+void load_web_extensions(WebKitWebContext* context) {
+    std::error_code error;
+    const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) return;
+    webkit_web_context_set_web_extensions_directory(context, (executable.parent_path() / "webext").c_str());
+    webkit_web_context_set_web_extensions_initialization_user_data(
+        context, g_variant_new_string(std::string(kAppOrigin).c_str()));
 }
 
 }  // namespace
@@ -97,6 +110,7 @@ std::expected<App, std::string> AppBuilder::build(Context context) {
     if (!web_context) return std::unexpected(web_context.error());
     core->web_context = *web_context;
     register_app_scheme(core, core->web_context);
+    load_web_extensions(core->web_context);
     if (core->automation) enable_automation(core);
     return App(core);
 }

@@ -11,7 +11,8 @@ namespace {
 // JSON calls travel as a script message whose reply is a JSON envelope text:
 // {"value": v}, {"error": e} or {"bytesTicket": n}. Raw-byte calls are a POST to
 // the application's own scheme, answered with a JSON value, or with a ticket of
-// type application/vnd.vq.bytes-ticket. Bytes arrive apart, as __deliverBytes(ticket, base64).
+// type application/vnd.vq.bytes-ticket. Bytes arrive apart, as __deliverBytes(ticket, data):
+// an ArrayBuffer from the web process extension, or Base64 text without it.
 constexpr std::string_view kBridgeTemplate = R"JS((function () {
   if (window.__TAURI_INTERNALS__) return;
   const label = __LABEL__;
@@ -56,8 +57,8 @@ constexpr std::string_view kBridgeTemplate = R"JS((function () {
     return bytes.buffer;
   }
   // The bytes and the call's answer may come in either order.
-  function deliverBytes(ticket, text) {
-    const data = fromBase64(text);
+  function deliverBytes(ticket, bytes) {
+    const data = typeof bytes === 'string' ? fromBase64(bytes) : bytes;
     const waiting = pendingBytes.get(ticket);
     if (waiting && waiting.resolve) {
       pendingBytes.delete(ticket);
@@ -89,6 +90,10 @@ constexpr std::string_view kBridgeTemplate = R"JS((function () {
   }
   function invoke(cmd, args, options) {
     const headers = headerObject(options && options.headers);
+    // WebKit's custom-scheme body reader crashes on a Blob body: send its bytes.
+    if (typeof Blob === 'function' && args instanceof Blob) {
+      return args.arrayBuffer().then((buffer) => invokeRaw(cmd, buffer, headers));
+    }
     if (args instanceof ArrayBuffer || ArrayBuffer.isView(args)) return invokeRaw(cmd, args, headers);
     if (!messages) return Promise.reject('The command bridge is not available');
     return messages

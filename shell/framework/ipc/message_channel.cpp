@@ -30,14 +30,14 @@ ReplySink script_reply_sink(const ChannelData& channel, WebKitScriptMessageReply
     webkit_script_message_reply_ref(reply);
     g_object_ref(context);
     return [core = channel.core, label = channel.label, reply, context](Reply answer) {
-        run_on_main_loop([core, label, reply, context, answer = std::move(answer)] {
+        run_on_main_loop([core, label, reply, context, answer = std::move(answer)]() mutable {
             std::uint64_t ticket = 0;
-            if (const auto* bytes = std::get_if<std::vector<std::uint8_t>>(&answer)) {
+            if (auto* bytes = std::get_if<std::vector<std::uint8_t>>(&answer)) {
                 auto app = core.lock();
                 WindowRecord* record = app ? app->find_window(label) : nullptr;
                 if (record != nullptr) {
                     ticket = app->next_bytes_ticket++;
-                    deliver_bytes_to_page(record->view, ticket, *bytes);
+                    app->bytes_delivery.deliver(record->view, ticket, std::move(*bytes));
                 }
             }
             const std::string text = reply_envelope(answer, ticket);
