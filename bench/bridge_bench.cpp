@@ -60,17 +60,18 @@ std::string json_round_trips(const std::string& call) {
            " batches.sort((a, b) => a - b); return [batches[100], batches[198]];";
 }
 
-// Median of five runs of `call` on `mib` MiB of bytes in `sent`; the call's answer
+// Median of five runs (three for large sizes) of `call` on `mib` MiB of bytes in `sent`; the call's answer
 // (bytes, or a length) must account for all of them.
 std::string raw_timing(int mib, const std::string& call) {
     return "const size = " + std::to_string(mib) +
            " * 1024 * 1024; const sent = new Uint8Array(size);"
            " for (let i = 0; i < sent.length; i += 4096) sent[i] = i >> 12;"
-           " const times = []; for (let r = 0; r < 5; r++) { const s = performance.now(); const back = " +
+           " const runs = size > 32 * 1024 * 1024 ? 3 : 5;"
+           " const times = []; for (let r = 0; r < runs; r++) { const s = performance.now(); const back = " +
            call +
            "; const got = typeof back === 'number' ? back : back.byteLength;"
            " if (got !== size) return -1; times.push(performance.now() - s); }"
-           " times.sort((a, b) => a - b); return times[2];";
+           " times.sort((a, b) => a - b); return times[runs >> 1];";
 }
 
 // The floor serves answers of any size from memory over its plain custom scheme.
@@ -92,6 +93,7 @@ std::string asset_fetch(const std::string& origin, const std::string& path) {
 }  // namespace
 
 int main() {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure as soon as it is known
     const auto table = vq_embedded_assets();
     std::map<std::string, std::string> files;
     std::string largest;
