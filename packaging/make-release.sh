@@ -57,7 +57,7 @@ if [ -z "$build_dir" ]; then
   build_dir="$root/build/release"
 fi
 binary="$build_dir/shell/app/vasten-quire"
-extension="$build_dir/shell/app/webext/vasten-quire-webext.so"
+extension="$build_dir/shell/app/web-extensions/libvq-webext.so"
 [ -x "$binary" ] || die "no executable at $binary"
 [ -f "$extension" ] || die "no web process extension at $extension"
 if [ -z "$version" ]; then
@@ -68,9 +68,9 @@ fi
 # The install folder as the updater swaps it in. The processing server's runtime/,
 # libs/ and ocr/ are not part of it: the updater carries them over from the old folder.
 stage="$work/stage"
-mkdir -p "$stage/webext" "$stage/share/applications" "$stage/share/icons/hicolor/scalable/apps"
+mkdir -p "$stage/web-extensions" "$stage/share/applications" "$stage/share/icons/hicolor/scalable/apps"
 install -m 0755 "$binary" "$stage/vasten-quire"
-install -m 0644 "$extension" "$stage/webext/vasten-quire-webext.so"
+install -m 0644 "$extension" "$stage/web-extensions/libvq-webext.so"
 install -m 0644 "$here/vasten-quire.desktop" "$stage/share/applications/vasten-quire.desktop"
 install -m 0644 "$here/icons/com.vastenquire.desktop.svg" \
   "$stage/share/icons/hicolor/scalable/apps/com.vastenquire.desktop.svg"

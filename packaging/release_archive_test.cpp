@@ -36,9 +36,9 @@ class ReleaseArchive : public test::UpdateFixture {
     // A build folder as the release preset leaves it, holding the stand-in program.
     fs::path fake_build() {
         const auto build = temp.path() / "build";
-        fs::create_directories(build / "shell" / "app" / "webext");
+        fs::create_directories(build / "shell" / "app" / "web-extensions");
         fs::copy_file(VQ_UPDATE_RESTART_PROBE, build / "shell" / "app" / "vasten-quire");
-        fs::copy_file(VQ_WEB_EXTENSION_FILE, build / "shell" / "app" / "webext" / "vasten-quire-webext.so");
+        fs::copy_file(VQ_WEB_EXTENSION_FILE, build / "shell" / "app" / "web-extensions" / "libvq-webext.so");
         return build;
     }
 
@@ -108,7 +108,7 @@ TEST_F(ReleaseArchive, InstallsThroughTheUpdaterAndRestartsIntoTheNewProgram) {
 
     const std::string report = run_installed_program();
     EXPECT_TRUE(last_line(report).starts_with("new ")) << report;
-    for (const char* file : {"vasten-quire", "webext/vasten-quire-webext.so",
+    for (const char* file : {"vasten-quire", "web-extensions/libvq-webext.so",
                              "share/applications/vasten-quire.desktop",
                              "share/icons/hicolor/scalable/apps/com.vastenquire.desktop.svg", "libs/tarnwell-pdf-1.0.0.jar"}) {
         EXPECT_TRUE(fs::exists(install_dir() / file)) << file;
@@ -134,7 +134,7 @@ TEST_F(ReleaseArchive, ATamperedArchiveIsRefusedAndTheFolderStaysAsItWas) {
     const std::string report = run_installed_program();
     EXPECT_NE(report.find("signature"), std::string::npos) << report;
     EXPECT_EQ(installed_version(), "3.3.0");
-    EXPECT_FALSE(fs::exists(install_dir() / "webext"));
+    EXPECT_FALSE(fs::exists(install_dir() / "web-extensions"));
 #endif
 }
 

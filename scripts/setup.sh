@@ -7,12 +7,13 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   libgtk-3-dev libwebkit2gtk-4.1-dev
   nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev libssl-dev libbrotli-dev brotli libfmt-dev
-  libsecret-1-dev libsecret-tools gnome-keyring dbus dbus-x11 libarchive-dev
+  libsecret-1-dev libsecret-tools gnome-keyring dbus dbus-x11 libarchive-dev libqpdf-dev
   libgtest-dev libgmock-dev googletest
   xvfb xauth x11-utils webkit2gtk-driver libxtst-dev
   chromium
   clang-format clang-tidy
   minisign openssl procps psmisc
+  fonts-noto-core fonts-liberation2 qpdf
 )
 
 sudo_cmd=()

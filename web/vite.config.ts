@@ -1,12 +1,18 @@
 import react from '@vitejs/plugin-react';
 import { fileURLToPath } from 'node:url';
 import type { Plugin } from 'vite';
+import { viteStaticCopy } from 'vite-plugin-static-copy';
 import { defineConfig } from 'vitest/config';
 
+import { landingPages } from './scripts/landingPages.mjs';
+import { bundledFonts } from './scripts/bundledFonts.mjs';
+import { verifyEngineAssets } from './scripts/engineAssets.mjs';
 import { buildReferenceFile } from './scripts/translations.mjs';
 
 const SOURCE_DIR = fileURLToPath(new URL('./src', import.meta.url));
+const ENGINES_DIR = fileURLToPath(new URL('./src/engines/', import.meta.url));
 const REFERENCE_FILE = 'locales/en-US/translation.toml';
+const PAGE_TEXTS = fileURLToPath(new URL('./src/frame/pageMeta/pageTexts.json', import.meta.url));
 
 /** Emits the English reference translations made from the code's own texts. */
 function englishReference(): Plugin {
@@ -34,8 +40,51 @@ function englishReference(): Plugin {
   };
 }
 
+/** PDF.js resource folders the engine reads at run time, served from the page's own origin. */
+export const PDFJS_RESOURCE_FOLDERS = ['cmaps', 'standard_fonts', 'wasm', 'iccs'] as const;
+
+/**
+ * Fails the build when an engine file is missing from the output: the shell answers
+ * index.html for an unknown path, so a missing wasm would otherwise only show up as a
+ * compile error in the user's session.
+ */
+function engineAssetCheck(): Plugin {
+  let outDir = 'dist';
+  let enginesBundled = false;
+  return {
+    name: 'vq-engine-asset-check',
+    apply: 'build',
+    configResolved(config) {
+      outDir = config.build.outDir;
+    },
+    generateBundle(_options, bundle) {
+      enginesBundled = Object.values(bundle).some(
+        (output) =>
+          output.type === 'chunk' && Object.keys(output.modules).some((id) => id.includes(ENGINES_DIR)),
+      );
+    },
+    closeBundle() {
+      const problems = verifyEngineAssets(outDir, PDFJS_RESOURCE_FOLDERS, enginesBundled);
+      if (problems.length > 0) throw new Error(`Engine assets are incomplete:\n${problems.join('\n')}`);
+    },
+  };
+}
+
 export default defineConfig({
-  plugins: [react(), englishReference()],
+  plugins: [
+    react(),
+    englishReference(),
+    landingPages(PAGE_TEXTS),
+    viteStaticCopy({
+      targets: PDFJS_RESOURCE_FOLDERS.map((folder) => ({
+        src: `node_modules/pdfjs-dist/${folder}/*`,
+        dest: `pdfjs/${folder}`,
+        rename: { stripBase: true },
+      })),
+    }),
+    engineAssetCheck(),
+    bundledFonts(),
+  ],
   // Absolute asset addresses: the shell serves every route's fallback page from the
   // same index.html, so a relative base would break a reload at a nested address.
   base: '/',
@@ -48,5 +97,9 @@ export default defineConfig({
     environment: 'jsdom',
     setupFiles: ['src/testing/setupTests.ts'],
     include: ['src/**/*.test.{ts,tsx}', 'scripts/**/*.test.{ts,mts}'],
+    // The suites run beside the browser and native suites on a loaded machine;
+    // a rendering test that takes seconds there is slow, not wrong.
+    testTimeout: 30_000,
+    hookTimeout: 30_000,
   },
 });

@@ -1,11 +1,18 @@
 import { fileURLToPath } from 'node:url';
 import { mergeConfig } from 'vite';
+import { viteStaticCopy } from 'vite-plugin-static-copy';
 
 import base from './vite.config';
 
 // The production build plus a harness page, written to its own folder so browser
 // tests never race the build the shell embeds.
 export default mergeConfig(base, {
+  // The PDFs the engine checks open, served from the page's own origin.
+  plugins: [
+    viteStaticCopy({
+      targets: [{ src: '../testing/fixtures/pdf/*.pdf', dest: 'e2e-fixtures', rename: { stripBase: true } }],
+    }),
+  ],
   build: {
     outDir: 'dist-e2e',
     rollupOptions: {

@@ -14,6 +14,7 @@
 #include "app/commands/backend/backend_commands.h"
 #include "app/commands/connection/provisioning.h"
 #include "app/commands/files/opened_files.h"
+#include "app/handed_over/handed_over_files.h"
 #include "app/commands/window/app_windows.h"
 #include "app/deep_links.h"
 #include "app/dispatch/backend_start_options.h"
@@ -121,6 +122,11 @@ std::expected<void, std::string> setup_application(fw::AppHandle& app, const std
         return {};
     }
 
+    if (auto remembered = stores->open(handed_over::kStoreFile)) {
+        handed_over::restore_and_remember(app, *remembered);
+    } else {
+        append_log(fmt::format("⚠️ Failed to open the handed-over files store: {}", remembered.error()));
+    }
     if (auto window = commands::window::build_main_window(app); !window) {
         append_log(fmt::format("❌ Failed to build main window: {}", window.error()));
         return std::unexpected(window.error());
@@ -128,6 +134,7 @@ std::expected<void, std::string> setup_application(fw::AppHandle& app, const std
 
     for (auto& path : existing_path_arguments(args, 1)) {
         append_log(fmt::format("📂 Initial file from command line: {}", path));
+        handed_over::hand_over(app, {path});
         commands::files::remember_opened_file(std::move(path));
     }
 

@@ -5,8 +5,10 @@
 namespace vq::app {
 
 // Whether the application's web views may show a URL: its own scheme, about:, blob: and data:, and
-// http(s) to localhost, 127.0.0.1 or tauri.localhost. The URL comes canonical from WebKit (scheme and
-// host in lower case, IP addresses in their standard form). Usable from any thread.
+// http(s) to localhost, 127.0.0.1 or tauri.localhost. Scheme and host are read as WebKit's own URL
+// parser reads them, so the verdict holds for exactly the address WebKit navigates to (upper case,
+// "127.1", a bare "%" in a path or query); port, user information, path, query and fragment play
+// no part. Usable from any thread.
 [[nodiscard]] bool is_allowed_navigation_url(std::string_view url);
 
 // The navigation hook of the "navigation-guard" plugin: allows what the policy allows; refuses and logs

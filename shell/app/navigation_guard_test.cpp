@@ -26,6 +26,53 @@ TEST(NavigationGuard, AllowsOnlyTheApplicationsOwnContent) {
     }
 }
 
+// Scheme and host are what WebKit's own URL parser makes of the address, so
+// every address WebKit would navigate to gets its verdict, whatever its path holds.
+TEST(NavigationGuard, ReadsSchemeAndHostAsWebKitDoes) {
+    struct Case {
+        const char* url;
+        bool allowed;
+    };
+    for (const auto& c : {
+             // A "%" that starts no escape is fine in a path, a query or data.
+             Case{R"(data:text/html,<div style="width:100%">x</div>)", true},
+             Case{"data:text/plain,50%", true},
+             Case{"http://localhost:5173/search?q=100%", true},
+             Case{"http://localhost:5173/%zz#100%", true},
+             // Other hosts and schemes.
+             Case{"http://127.0.0.1.evil.invalid/", false},
+             Case{"file:///etc/passwd", false},
+             Case{"https://example.invalid/", false},
+             Case{"http://localhost%2eexample.invalid/", false},
+             Case{"javascript:alert(1)", false},
+             // Case of scheme and host.
+             Case{"HTTP://LOCALHOST:5173/", true},
+             Case{"HTTPS://Tauri.LocalHost/x", true},
+             Case{"DATA:text/plain,x", true},
+             Case{"Tauri://localhost/", true},
+             // IPv6 loopback is not on the list, however written.
+             Case{"http://[::1]:5173/", false},
+             Case{"http://[0:0:0:0:0:0:0:1]/", false},
+             // User information and ports play no part.
+             Case{"http://user:secret@localhost/", true},
+             Case{"http://example.invalid@127.0.0.1:1/", true},
+             Case{"http://localhost@example.invalid/", false},
+             Case{"http://localhost:0/", true},
+             Case{"https://127.0.0.1:65535/", true},
+             Case{"http://localhost:65536/", false},  // no URL at all
+             // Forms the URL standard reads as a loopback host or as another one.
+             Case{"http://127.1/", true},
+             Case{"http://0x7f000001/", true},
+             Case{"http://loc%61lhost/", true},
+             Case{"http:\\\\localhost\\x", true},
+             Case{"http://localhost\\@example.invalid/", true},
+             Case{"http://example.invalid\\@localhost/", false},
+             Case{"  http://local\thost/ ", true},
+         }) {
+        EXPECT_EQ(is_allowed_navigation_url(c.url), c.allowed) << c.url;
+    }
+}
+
 TEST(NavigationGuard, LogsEachRefusalOnce) {
     vq::testing::TempDir dir;
     vq::testing::ScopedEnv appdata("APPDATA", dir.path().string());

@@ -1,11 +1,15 @@
 #include "standin_routes.h"
 
 #include <cstdlib>
+#include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
-#include "standin_pdf.h"
+#include "standin_fixtures.h"
+#include "standin_journal.h"
+#include "standin_replies.h"
+#include "standin_request.h"
+#include "standin_security_routes.h"
 
 namespace vq::standin {
 namespace {
@@ -14,6 +18,7 @@ using nlohmann::json;
 
 constexpr auto kSlowHealthDelay = std::chrono::seconds(2);
 constexpr const char* kFallbackFileId = "00000000-0000-4000-8000-000000000000";
+constexpr const char* kRecommendationsPath = "/api/v1/proprietary/ui-data/tool-recommendations";
 
 void reply_json(httplib::Response& res, const json& body, int status = 200) {
     res.status = status;
@@ -30,7 +35,9 @@ std::string allowed_origin(const httplib::Request& req) {
     return {};
 }
 
-bool from_app_origin(const httplib::Request& req) { return !allowed_origin(req).empty(); }
+bool from_app_origin(const httplib::Request& req) {
+    return !allowed_origin(req).empty();
+}
 
 httplib::Server::HandlerResponse answer_preflight(const httplib::Request& req, httplib::Response& res) {
     if (req.method != "OPTIONS") return httplib::Server::HandlerResponse::Unhandled;
@@ -57,7 +64,7 @@ void add_cors_headers(const httplib::Request& req, httplib::Response& res) {
     res.set_header("Access-Control-Expose-Headers", "Content-Disposition");
 }
 
-json app_config() {
+json default_app_config() {
     return {{"appNameNavbar", "Tarnwell PDF (stand-in)"},
             {"languages", json::array()},
             {"defaultLocale", "en-GB"},
@@ -67,78 +74,159 @@ json app_config() {
             {"enableMobileScanner", false}};
 }
 
-void answer_tool(const httplib::Request& req, httplib::Response& res, const StandinOptions& options) {
-    if (!req.is_multipart_form_data()) {
+json app_config(const json& fixtures) {
+    json config = default_app_config();
+    if (auto overrides = fixtures.find("appConfig"); overrides != fixtures.end() && overrides->is_object()) {
+        for (const auto& [key, value] : overrides->items()) config[key] = value;
+    }
+    return config;
+}
+
+// A name's entry in a fixture map of booleans; absent names are enabled.
+bool enabled_in(const json& fixtures, const char* map, const std::string& name) {
+    auto entries = fixtures.find(map);
+    if (entries == fixtures.end() || !entries->is_object()) return true;
+    auto entry = entries->find(name);
+    return entry == entries->end() || !entry->is_boolean() || entry->get<bool>();
+}
+
+void answer_flag(const httplib::Request& req, httplib::Response& res, const json& fixtures, const char* param,
+                 const char* map) {
+    if (!req.has_param(param)) {
+        reply_json(res, {{"message", std::string(param) + " is required"}}, 400);
+        return;
+    }
+    reply_json(res, enabled_in(fixtures, map, req.get_param_value(param)));
+}
+
+void answer_availability(httplib::Response& res, const json& fixtures) {
+    if (auto status = fixtures.find("endpointsAvailabilityStatus");
+        status != fixtures.end() && status->is_number_integer()) {
+        reply_json(res, {{"message", "Stand-in availability failure"}}, status->get<int>());
+        return;
+    }
+    reply_json(res, fixtures.value("endpointsAvailability", json::object()));
+}
+
+void answer_recommendations(httplib::Response& res, const json& fixtures) {
+    auto recommendations = fixtures.find("recommendations");
+    if (recommendations == fixtures.end()) {
+        reply_json(res, {{"recommendations", json::array()}});
+    } else if (recommendations->is_number_integer()) {
+        reply_json(res, {{"message", "Recommendations are not offered"}}, recommendations->get<int>());
+    } else {
+        reply_json(res, {{"recommendations", *recommendations}});
+    }
+}
+
+void answer_json_post(const json& fixtures, const PostedRequest& posted, httplib::Response& res,
+                      bool recommendations_usage) {
+    if (!json::accept(posted.body)) {
+        reply_json(res, {{"detail", "body is not JSON"}}, 400);
+        return;
+    }
+    auto recommendations = fixtures.find("recommendations");
+    if (recommendations_usage && recommendations != fixtures.end() && recommendations->is_number_integer()) {
+        reply_json(res, {{"message", "Recommendations are not offered"}}, recommendations->get<int>());
+        return;
+    }
+    reply_json(res, json::object());
+}
+
+void answer_tool(const PostedRequest& posted, const httplib::Request& req, httplib::Response& res,
+                 const StandinOptions& options) {
+    if (!posted.multipart) {
         reply_json(res, {{"message", "Expected multipart form data"}}, 400);
         return;
     }
     if (options.scenarios.contains("reject-tools")) {
         json ids = json::array();
-        for (const auto& [name, part] : req.files) {
-            if (name == "fileId") ids.push_back(part.content);
-        }
+        for (const auto& id : posted.values_of("fileId")) ids.push_back(id);
         if (ids.empty()) ids.push_back(kFallbackFileId);
         reply_json(res,
                    {{"message", "Stand-in rejected the files"}, {"errorFileIds", ids}, {"errorCode", "E004"}},
                    422);
         return;
     }
-    std::string file_name = "result.pdf";
-    for (const auto& [name, part] : req.files) {
-        if (!part.filename.empty()) {
-            file_name = part.filename;
-            break;
-        }
-    }
-    for (char& c : file_name) {
-        if (c == '"' || c == '\r' || c == '\n') c = '_';
-    }
-    res.set_header("Content-Disposition", "attachment; filename=\"" + file_name + "\"");
-    res.set_content(one_page_pdf(), "application/pdf");
+    send_echo(req.path, posted, res);
 }
+
+struct StandinState {
+    Fixtures fixtures;
+    RequestJournal journal;
+};
 
 }  // namespace
 
 void install_routes(httplib::Server& server, const StandinOptions& options,
                     std::chrono::steady_clock::time_point started) {
+    auto state = std::make_shared<StandinState>();
     server.set_pre_routing_handler(answer_preflight);
     server.set_post_routing_handler(add_cors_headers);
 
-    server.Get("/api/v1/config/app-config",
-               [&options, started](const httplib::Request&, httplib::Response& res) {
-                   bool warming_up = options.scenarios.contains("slow-health") &&
-                                     std::chrono::steady_clock::now() - started < kSlowHealthDelay;
-                   if (warming_up) {
-                       reply_json(res, {{"message", "Stand-in is still starting"}}, 503);
-                   } else {
-                       reply_json(res, app_config());
-                   }
-               });
-    server.Get("/api/v1/config/endpoints-availability",
-               [](const httplib::Request&, httplib::Response& res) { reply_json(res, json::object()); });
-    server.Get("/api/v1/config/endpoint-enabled", [](const httplib::Request& req, httplib::Response& res) {
-        reply_json(res, req.has_param("endpoint") ? json(true) : json{{"message", "endpoint is required"}},
-                   req.has_param("endpoint") ? 200 : 400);
+    // Every GET is journaled, then answered from the fixture file as it reads now.
+    auto get = [&server, state](const char* path, auto answer) {
+        server.Get(path, [state, answer](const httplib::Request& req, httplib::Response& res) {
+            state->journal.record(req, nullptr);
+            answer(req, res, state->fixtures.current());
+        });
+    };
+
+    get("/api/v1/config/app-config",
+        [&options, started](const httplib::Request&, httplib::Response& res, const json& fixtures) {
+            bool warming_up = options.scenarios.contains("slow-health") &&
+                              std::chrono::steady_clock::now() - started < kSlowHealthDelay;
+            if (warming_up) {
+                reply_json(res, {{"message", "Stand-in is still starting"}}, 503);
+            } else {
+                reply_json(res, app_config(fixtures));
+            }
+        });
+    get("/api/v1/config/endpoints-availability",
+        [](const httplib::Request&, httplib::Response& res, const json& fixtures) {
+            answer_availability(res, fixtures);
+        });
+    get("/api/v1/config/endpoint-enabled",
+        [](const httplib::Request& req, httplib::Response& res, const json& f) {
+            answer_flag(req, res, f, "endpoint", "endpointEnabled");
+        });
+    get("/api/v1/config/group-enabled",
+        [](const httplib::Request& req, httplib::Response& res, const json& f) {
+            answer_flag(req, res, f, "group", "groupEnabled");
+        });
+    get("/api/v1/config/login-disclaimer", [](const httplib::Request&, httplib::Response& res,
+                                              const json& f) {
+        reply_json(res, f.value("loginDisclaimer",
+                                json{{"enabled", false}, {"showInAnonymousMode", false}, {"content", ""}}));
     });
-    server.Get("/api/v1/config/group-enabled", [](const httplib::Request& req, httplib::Response& res) {
-        reply_json(res, req.has_param("group") ? json(true) : json{{"message", "group is required"}},
-                   req.has_param("group") ? 200 : 400);
+    get("/api/v1/ui-data/footer-info", [](const httplib::Request&, httplib::Response& res, const json& f) {
+        reply_json(res, f.value("footerInfo", json::object()));
     });
-    server.Get("/api/v1/config/login-disclaimer", [](const httplib::Request&, httplib::Response& res) {
-        reply_json(res, {{"enabled", false}, {"showInAnonymousMode", false}, {"content", ""}});
+    get(kRecommendationsPath, [](const httplib::Request&, httplib::Response& res, const json& f) {
+        answer_recommendations(res, f);
     });
-    server.Get("/api/v1/ui-data/footer-info",
-               [](const httplib::Request&, httplib::Response& res) { reply_json(res, json::object()); });
-    server.Post(R"(/api/v1/file-run-events/.+)", [](const httplib::Request& req, httplib::Response& res) {
-        if (!json::accept(req.body)) {
-            reply_json(res, {{"detail", "body is not JSON"}}, 400);
-            return;
-        }
-        reply_json(res, json::object());
-    });
-    server.Post(R"(/api/v1/.+)", [&options](const httplib::Request& req, httplib::Response& res) {
-        answer_tool(req, res, options);
-    });
+
+    install_security_routes(server, options);
+    // Content-reader routes are tried before plain ones, so the generic reply
+    // must step aside for the routes with a real implementation.
+    server.Post(R"(/api/v1/(?!security/remove-password$).+)",
+                [&options, state](const httplib::Request& req, httplib::Response& res,
+                                  const httplib::ContentReader& reader) {
+                    PostedRequest posted = read_posted_request(req, reader);
+                    state->journal.record(req, &posted);
+                    if (auto scripted = state->fixtures.next_reply(req.path)) {
+                        send_scripted_reply(*scripted, req.path, posted, res);
+                        return;
+                    }
+                    json fixtures = state->fixtures.current();
+                    if (req.path.starts_with("/api/v1/file-run-events/")) {
+                        answer_json_post(fixtures, posted, res, false);
+                    } else if (req.path == std::string(kRecommendationsPath) + "/usage") {
+                        answer_json_post(fixtures, posted, res, true);
+                    } else {
+                        answer_tool(posted, req, res, options);
+                    }
+                });
 }
 
 }  // namespace vq::standin

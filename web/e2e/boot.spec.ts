@@ -47,7 +47,7 @@ describe('page boot', () => {
   });
 
   it('boots at a nested address, names its window and starts the server once', async () => {
-    const server = await startFakeProcessingServer({ appNameNavbar: 'Vasten Quire' });
+    const server = await startFakeProcessingServer({ appNameNavbar: 'Tarnwell Test' });
     try {
       const page = await openPage(session, {
         bridge: {
@@ -58,9 +58,11 @@ describe('page boot', () => {
         },
       });
       await page.goto(`${session.baseUrl}/settings/general`);
-      await page.getByRole('heading', { name: 'Vasten Quire' }).waitFor();
-      await page.getByText('Backend online').waitFor();
+      await page.getByRole('heading', { name: 'General' }).waitFor();
+      // The settings page keeps the page's own title; the main view names the server's application.
       expect(await page.title()).toBe('Vasten Quire — Private PDF Workbench');
+      await page.getByRole('button', { name: 'Editor' }).click();
+      await page.waitForFunction(() => document.title === 'Tarnwell Test');
       expect(await bridgeCalls(page, 'start_backend')).toHaveLength(1);
       expect(await bridgeCalls(page, 'get_backend_port')).toHaveLength(2);
       expect(await bridgeCalls(page, 'plugin:window|set_title')).toEqual([

@@ -15,7 +15,7 @@ it('opens handed-over files once each, skipping an unreadable path', async () =>
     },
   });
   await page.goto(session.baseUrl);
-  await page.getByTestId('opened-files').waitFor({ state: 'attached' });
+  await page.getByRole('button', { name: 'Open from computer' }).first().waitFor();
   await page.waitForFunction(() => (window.__fakeBridge?.listenerCount('files-changed') ?? 0) > 0);
 
   await page.evaluate(() => {
@@ -26,11 +26,12 @@ it('opens handed-over files once each, skipping an unreadable path', async () =>
     bridge.addFile('C:\\docs\\notes.txt', btoa('notes'));
     bridge.emit('files-changed');
   });
-  await page.locator('[data-testid="opened-files"] li').nth(1).waitFor();
+  const openFiles = page.getByRole('list', { name: 'Open files' }).getByRole('listitem');
+  await openFiles.nth(1).waitFor();
   await page.waitForTimeout(200);
-  const files = await page
-    .locator('[data-testid="opened-files"] li')
-    .evaluateAll((items) => items.map((item) => [item.textContent, item.getAttribute('data-type')]));
+  const files = await openFiles.evaluateAll((items) =>
+    items.map((item) => [item.textContent, item.getAttribute('data-type')]),
+  );
   // The two passes run side by side, so only the set of files is fixed, not their order.
   expect(files.sort()).toEqual([
     ['Report.PDF', 'application/pdf'],

@@ -1,11 +1,38 @@
 // Only in the browser-test build: exposes front-end functions that have no
 // on-screen trigger yet, so the tests can drive them in a real browser.
 import { openExternalTab } from '../src/boot/desktop';
+import { engineChecks } from './engineChecks';
+import { textEditorChecks } from './textEditorChecks';
 
-declare global {
-  interface Window {
-    vqHarness?: { openExternalTab: typeof openExternalTab };
+const checks = { ...engineChecks, ...textEditorChecks };
+
+export interface CheckOutcome {
+  ok: boolean;
+  value?: unknown;
+  error?: string;
+}
+
+async function runCheck(name: string): Promise<CheckOutcome> {
+  const check = checks[name];
+  if (!check) return { ok: false, error: `no check named ${name}` };
+  try {
+    return { ok: true, value: (await check()) ?? null };
+  } catch (error) {
+    return {
+      ok: false,
+      error: error instanceof Error ? `${error.message}\n${error.stack ?? ''}` : String(error),
+    };
   }
 }
 
-window.vqHarness = { openExternalTab };
+declare global {
+  interface Window {
+    vqHarness?: {
+      openExternalTab: typeof openExternalTab;
+      checkNames: string[];
+      runCheck: typeof runCheck;
+    };
+  }
+}
+
+window.vqHarness = { openExternalTab, checkNames: Object.keys(checks), runCheck };

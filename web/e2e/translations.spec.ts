@@ -2,7 +2,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
 import { openPage, startSession, type Session } from './support/browser';
 
-// The server never finishes starting, so the status line keeps its "starting" text.
+// The server never finishes starting: the frame shows only its own texts.
 const STARTING = { responses: { start_backend: { value: null, delayMs: 600_000 } } };
 
 let session: Session;
@@ -22,7 +22,7 @@ describe('translations in the browser', () => {
   ])('a browser in %s starts in %s', async (locale, code) => {
     const page = await openPage(session, { context: { locale } });
     await page.goto(session.baseUrl);
-    await page.getByRole('heading', { name: 'Vasten Quire' }).waitFor();
+    await page.getByRole('navigation', { name: 'Main navigation' }).waitFor();
     expect(await page.evaluate(() => document.documentElement.lang)).toBe(code);
     expect(
       await page.evaluate(() => [
@@ -35,25 +35,28 @@ describe('translations in the browser', () => {
 
   it.each([
     ['a missing file', { status: 404, body: '' }],
-    ['a broken file', { status: 200, body: '[backendHealth\nstarting = "unfinished' }],
+    ['a broken file', { status: 200, body: '[workbench.empty\ntitle = "unfinished' }],
   ])('shows English texts, not keys, for %s', async (_case, reply) => {
     const page = await openPage(session, { storage: { i18nextLng: 'de-DE' }, bridge: STARTING });
     await page.route('**/locales/de-DE/translation.toml', (route) =>
       route.fulfill({ status: reply.status, body: reply.body, contentType: 'application/toml' }),
     );
     await page.goto(session.baseUrl);
-    await page.getByText('Backend starting up...').waitFor();
-    expect(await page.getByText('backendHealth.starting').count()).toBe(0);
+    await page.getByText('Open a PDF to get started').waitFor();
+    expect(await page.getByText('workbench.empty.title').count()).toBe(0);
     await page.context().close();
   });
 
   it('uses a loaded translation and switches to right-to-left for Arabic', async () => {
     const page = await openPage(session, { storage: { i18nextLng: 'de-DE' }, bridge: STARTING });
     await page.route('**/locales/de-DE/translation.toml', (route) =>
-      route.fulfill({ status: 200, body: '[backendHealth]\nstarting = "Server startet..."\n' }),
+      route.fulfill({ status: 200, body: '[workbench.empty]\ntitle = "Öffne eine PDF-Datei"\n' }),
     );
     await page.goto(session.baseUrl);
-    await page.getByText('Server startet...').waitFor();
+    await page.getByText('Öffne eine PDF-Datei').waitFor();
+    // The language menu lives in the settings.
+    await page.getByRole('button', { name: 'Editor' }).waitFor();
+    await page.goto(`${session.baseUrl}/settings/general`);
 
     await page.getByTestId('language-menu').click();
     // Picking a language reloads the page; wait for that load before reading it.
@@ -61,7 +64,7 @@ describe('translations in the browser', () => {
     await page.waitForFunction(
       () => document.documentElement.dir === 'rtl' && document.readyState === 'complete',
     );
-    await page.getByRole('heading', { name: 'Vasten Quire' }).waitFor();
+    await page.getByRole('heading', { name: 'General' }).waitFor();
     expect(
       await page.evaluate(() => [document.documentElement.dir, localStorage.getItem('i18nextLng-source')]),
     ).toEqual(['rtl', '3']);

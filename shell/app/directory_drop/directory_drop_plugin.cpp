@@ -7,6 +7,8 @@
 #include "app/directory_drop/drop_message.h"
 #include "app/directory_drop/drop_page_script.h"
 #include "app/directory_drop/drop_record.h"
+#include "app/handed_over/handed_over_files.h"
+#include "framework/app/app_handle.h"
 #include "framework/plugins/log/log.h"
 
 namespace vq::app::directory_drop {
@@ -59,9 +61,20 @@ class DirectoryDropPlugin final : public fw::Plugin {
   public:
     [[nodiscard]] std::string_view name() const override { return "directory-drop"; }
     [[nodiscard]] std::optional<std::string> page_script() const override { return kDropPageScript; }
-    void on_web_view_created(std::string_view /*window_label*/, WebKitWebView* view) override {
-        attach_directory_drop(view);
+    std::expected<void, std::string> initialize(fw::AppHandle& app) override {
+        core_ = app.core();
+        return {};
     }
+
+    void on_web_view_created(std::string_view /*window_label*/, WebKitWebView* view) override {
+        // A dropped file is handed over to the page, which reads it through the fs commands.
+        attach_directory_drop(view, [core = core_](const std::vector<std::string>& paths) {
+            if (auto alive = core.lock()) handed_over::hand_over(fw::AppHandle(alive), paths);
+        });
+    }
+
+  private:
+    std::weak_ptr<fw::AppCore> core_;
 };
 
 }  // namespace
@@ -70,7 +83,8 @@ std::unique_ptr<fw::Plugin> directory_drop_plugin() {
     return std::make_unique<DirectoryDropPlugin>();
 }
 
-void attach_directory_drop(WebKitWebView* view) {
+void attach_directory_drop(WebKitWebView* view,
+                           std::function<void(const std::vector<std::string>&)> on_drop) {
     if (view == nullptr) {
         fw::log::warn(kLogTarget, "Could not access folder drop webview: the window has no web view");
         return;
@@ -79,7 +93,7 @@ void attach_directory_drop(WebKitWebView* view) {
         fw::log::warn(kLogTarget, "Could not attach folder drop handler: " + installed.error());
         return;
     }
-    watch_drops(view);
+    watch_drops(view, std::move(on_drop));
 }
 
 std::expected<void, std::string> install_drop_message_handler(WebKitWebView* view) {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <expected>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/app/plugin.h"
 
@@ -17,8 +19,10 @@ inline constexpr const char* kLogTarget = "app_lib::directory_drop";
 [[nodiscard]] std::unique_ptr<fw::Plugin> directory_drop_plugin();
 
 // Per web view: records its drops and answers its pages' drop requests. Failures
-// are logged; the web view then works without drop capture.
-void attach_directory_drop(WebKitWebView* view);
+// are logged; the web view then works without drop capture. `on_drop` sees the
+// paths of each recorded drop.
+void attach_directory_drop(WebKitWebView* view,
+                           std::function<void(const std::vector<std::string>&)> on_drop = {});
 
 [[nodiscard]] std::expected<void, std::string> install_drop_message_handler(WebKitWebView* view);
 

@@ -14,6 +14,7 @@
 #include "app/directory_drop/xtest_pointer.h"
 #include "asset_table_builder.h"
 #include "framework/app/app.h"
+#include "framework/plugins/fs/fs_scope.h"
 #include "framework/plugins/gtk_test_support.h"
 #include "test_support.h"
 #include "web_view_driver.h"
@@ -232,6 +233,10 @@ TEST_F(DirectoryDropPluginTest, RecordsARealDropThatThePageStillReceives) {
     ASSERT_TRUE(app_->run_until([] { return !last_drop_paths(view("main")).empty(); },
                                 vq::testing::WebViewDriver::kLimit));
     EXPECT_EQ(last_drop_paths(view("main")), std::vector<std::string>{file});
+    // The dropped file is handed over: the page may read it through the fs commands.
+    EXPECT_TRUE(app_->handle().fs_scope().allows(file));
+    vq::testing::write_text_file(dir.path() / "beside.pdf", "pdf");
+    EXPECT_FALSE(app_->handle().fs_scope().allows(dir.path() / "beside.pdf"));
     auto drops = driver_->run("main", "return window.drops;");
     ASSERT_TRUE(drops.has_value()) << drops.error();
     ASSERT_EQ(drops->size(), 1u) << *drops;

@@ -84,14 +84,15 @@ std::optional<std::string> dropped_folder_path(const std::vector<DroppedItem>& i
 
 std::optional<std::string> handle_drop_message(const DropMessage& message,
                                                const std::vector<std::string>& recorded) {
-    if (!message.text) return std::nullopt;
+    // The sender is checked before its text is read, so no page but the
+    // application's own can make the reader work.
+    if (!message.text || !is_trusted_message_source(message.source_url)) return std::nullopt;
     auto request = parse_drop_request(*message.text);
     if (!request) return std::nullopt;
     const bool file_drop = request->type == kFileDropType;
     if ((!file_drop && request->type != kFolderDropType) || request->request_id.size() > kMaxRequestIdBytes) {
         return std::nullopt;
     }
-    if (!is_trusted_message_source(message.source_url)) return std::nullopt;
     if (file_drop) {
         auto paths = collect_dropped_file_paths(message.items, recorded);
         for (auto& path : paths) {

@@ -68,6 +68,14 @@ TEST_F(DropMessageTest, AnswersOnlyWellFormedRequests) {
                   R"({"type":"tarnwell-file-drop","requestId":"r"})",
                   std::nullopt},
              Case{R"({"type":"tarnwell-file-drop","requestId":"r"} x)", std::nullopt},
+             // Nesting is bounded like every reader of outside JSON.
+             Case{std::string(7 * 1024 * 1024, '['), std::nullopt},
+             Case{R"({"type":"tarnwell-file-drop","requestId":"r","x":)" + std::string(128, '[') +
+                      std::string(128, ']') + "}",
+                  std::nullopt},
+             Case{R"({"type":"tarnwell-file-drop","requestId":"r","x":)" + std::string(127, '[') +
+                      std::string(127, ']') + "}",
+                  "{" + empty_files + R"(r","type":"tarnwell-file-drop-result"})"},
          }) {
         EXPECT_EQ(reply(c.text), c.expected) << c.text;
     }
@@ -128,12 +136,18 @@ TEST(DropMessageSource, TrustsOnlyTheApplicationsOwnPages) {
     };
     for (const auto& c :
          {Case{"tauri://localhost/", true}, Case{"tauri://other/x", true},
-          Case{"http://localhost:5173/a", true}, Case{"https://127.0.0.1/", true},
-          Case{"http://tauri.localhost/", true}, Case{"http://[::1]/", false}, Case{"about:blank", false},
-          Case{"blob:tauri://localhost/1", false}, Case{"data:text/html,x", false},
-          Case{"https://example.org/", false}, Case{"file:///tmp/x.html", false}, Case{"", false}}) {
+          Case{"http://localhost:5173/?q=100%", true}, Case{"http://localhost:5173/a", true},
+          Case{"https://127.0.0.1/", true}, Case{"http://tauri.localhost/", true},
+          Case{"http://[::1]/", false}, Case{"about:blank", false}, Case{"blob:tauri://localhost/1", false},
+          Case{"data:text/html,x", false}, Case{"https://example.org/", false},
+          Case{"file:///tmp/x.html", false}, Case{"", false}}) {
         EXPECT_EQ(is_trusted_message_source(c.url), c.trusted) << c.url;
     }
+}
+
+TEST(DropRequestReading, RefusesDeepNesting) {
+    EXPECT_EQ(parse_drop_request(std::string(7 * 1024 * 1024, '[')), std::nullopt);
+    EXPECT_EQ(parse_drop_request(std::string(7 * 1024 * 1024, '{')), std::nullopt);
 }
 
 TEST(DropRequestReading, ReadsTheTwoFormsAlike) {

@@ -17,6 +17,7 @@ struct DropRecord {
     std::optional<std::vector<std::string>> offered;  // the data of the drag now over the view
     bool dropped_before_data = false;
     std::vector<std::string> last_drop;
+    std::function<void(const std::vector<std::string>&)> on_drop;
 };
 
 DropRecord& record_of(WebKitWebView* view) {
@@ -77,8 +78,8 @@ gboolean on_drag_drop(GtkWidget* widget, GdkDragContext* context, gint, gint, gu
 
 }  // namespace
 
-void watch_drops(WebKitWebView* view) {
-    record_of(view);
+void watch_drops(WebKitWebView* view, std::function<void(const std::vector<std::string>&)> on_drop) {
+    record_of(view).on_drop = std::move(on_drop);
     g_signal_connect(view, "drag-data-received", G_CALLBACK(on_drag_data_received), nullptr);
     g_signal_connect(view, "drag-drop", G_CALLBACK(on_drag_drop), nullptr);
 }
@@ -88,7 +89,9 @@ std::vector<std::string> last_drop_paths(WebKitWebView* view) {
 }
 
 void record_drop(WebKitWebView* view, std::vector<std::string> paths) {
-    record_of(view).last_drop = paths;
+    auto& record = record_of(view);
+    record.last_drop = paths;
+    if (record.on_drop) record.on_drop(paths);
     commands::files::replace_dropped_paths(std::move(paths));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,8 @@ namespace vq::app::directory_drop {
 // Watches the drags that reach a web view and remembers the file paths of the
 // last drop on it. The handlers run before WebKit's own and leave the drop to
 // WebKit, so the page still receives it.
-void watch_drops(WebKitWebView* view);
+// `on_drop` (may be empty) sees the paths of every drop recorded on the view.
+void watch_drops(WebKitWebView* view, std::function<void(const std::vector<std::string>&)> on_drop = {});
 
 // The paths of the last drop on the view, in the order the drag offered them.
 [[nodiscard]] std::vector<std::string> last_drop_paths(WebKitWebView* view);

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "framework/json/bounded_json.h"
+
 namespace vq::app::directory_drop {
 
 namespace {
@@ -24,15 +26,14 @@ std::optional<DropRequest> parse_drop_request(std::string_view text) {
     MemberCounts counts;
     // Collapsing a repeated member would answer a request the page did not make
     // unambiguously; repeats of the skipped members do not matter.
-    auto count_members = [&counts](int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
-        if (event == nlohmann::json::parse_event_t::key && depth == 1) {
-            if (parsed == "type") ++counts.type;
-            if (parsed == "requestId") ++counts.request_id;
-        }
-        return true;
+    auto count_members = [&counts](std::size_t depth, const std::string& name) {
+        if (depth != 1) return;
+        if (name == "type") ++counts.type;
+        if (name == "requestId") ++counts.request_id;
     };
-    const auto value = nlohmann::json::parse(text, count_members, false);
-    if (value.is_discarded()) return std::nullopt;
+    const auto parsed = vq::fw::parse_json_bounded(text, count_members);
+    if (!parsed) return std::nullopt;
+    const auto& value = *parsed;
     if (value.is_array()) return from_array(value);
     if (!value.is_object() || counts.type != 1 || counts.request_id != 1) return std::nullopt;
     const auto& type = value.at("type");

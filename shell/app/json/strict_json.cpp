@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/json/tracked_text.h"
+#include "framework/json/dom_sax.h"
 
 namespace vq::app::json {
 namespace {
@@ -13,24 +14,10 @@ std::string describe(TextPosition position) {
     return "line " + std::to_string(position.line) + ", column " + std::to_string(position.column);
 }
 
-class StrictSax {
+class StrictSax : public vq::fw::DomBuildingSax {
   public:
-    using number_integer_t = nlohmann::json::number_integer_t;
-    using number_unsigned_t = nlohmann::json::number_unsigned_t;
-    using number_float_t = nlohmann::json::number_float_t;
-    using string_t = nlohmann::json::string_t;
-    using binary_t = nlohmann::json::binary_t;
-
     StrictSax(nlohmann::json& root, const TrackedText& text, StrictJsonOptions options)
-        : dom_(root, /*allow_exceptions=*/false), text_(text), options_(options) {}
-
-    bool null() { return dom_.null(); }
-    bool boolean(bool value) { return dom_.boolean(value); }
-    bool number_integer(number_integer_t value) { return dom_.number_integer(value); }
-    bool number_unsigned(number_unsigned_t value) { return dom_.number_unsigned(value); }
-    bool number_float(number_float_t value, const string_t& text) { return dom_.number_float(value, text); }
-    bool string(string_t& value) { return dom_.string(value); }
-    bool binary(binary_t& value) { return dom_.binary(value); }
+        : DomBuildingSax(root), text_(text), options_(options) {}
 
     bool start_object(std::size_t elements) {
         if (!enter()) return false;
@@ -78,7 +65,6 @@ class StrictSax {
         return true;
     }
 
-    nlohmann::detail::json_sax_dom_parser<nlohmann::json> dom_;
     const TrackedText& text_;
     StrictJsonOptions options_;
     std::vector<std::set<std::string>> member_names_;

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "framework/json/bounded_json.h"
+
 namespace vq::app::json {
 
 // The project's one strict JSON reader. Use it for every JSON text that comes
@@ -24,7 +26,7 @@ namespace vq::app::json {
 // Turning a parsed value into a record (object or array form, aliases, unit
 // enumerations) is json/record_form.h; reading a record straight from the text,
 // without a tree, is json/streamed_record.h.
-inline constexpr std::size_t kMaxStrictJsonDepth = 128;
+inline constexpr std::size_t kMaxStrictJsonDepth = vq::fw::kMaxJsonNesting;
 
 // How a member given twice is reported.
 enum class DuplicateWording {

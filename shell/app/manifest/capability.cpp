@@ -19,9 +19,8 @@ const std::array<PluginGrants, 16> kGrants{{
       "version"}},
     {"dialog", {"message", "open", "save"}},
     {"event", {"emit", "emit_to", "listen", "unlisten"}},
-    {"fs",
-     {"exists", "lstat", "mkdir", "open", "read_dir", "read_file", "remove", "rename", "stat", "write",
-      "write_file"}},
+    // Only what the front end calls: reading the files handed over to it.
+    {"fs", {"read_file", "stat"}},
     {"http", {"fetch", "fetch_cancel", "fetch_cancel_body", "fetch_read_body", "fetch_send"}},
     {"image", {"from_bytes", "from_path", "new", "rgba", "size"}},
     {"menu",
@@ -133,9 +132,9 @@ std::string command_name(std::string_view plugin, std::string_view command) {
 }
 
 void grant_once(vq::fw::RuntimeAuthority& authority, std::string_view plugin, std::string_view command) {
+    // The fs grants carry no path pattern: they reach only the files the shell
+    // handed over to the pages (the application's FsScope).
     vq::fw::Grant grant{kWindowPatterns, nullptr};
-    // Every fs permission carries a scope that reaches every path.
-    if (plugin == "fs") grant.scope = {{"allow", nlohmann::json::array({{{"path", "**"}}})}};
     if (plugin == "http" && command == "fetch") grant.scope = http_fetch_scope();
     authority.grant(command_name(plugin, command), std::move(grant));
 }

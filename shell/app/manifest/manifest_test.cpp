@@ -35,8 +35,14 @@ std::string route_error(const vq::fw::RuntimeAuthority& authority, const std::st
 
 TEST(Capability, GrantsPluginCommandsToTheApplicationWindowsOnly) {
     const auto authority = build_capability();
-    EXPECT_EQ(authority.command_count(), 126u);
-    EXPECT_EQ(authority.grant_count(), 140u);
+    // 126 commands less the nine fs commands the front end never calls.
+    EXPECT_EQ(authority.command_count(), 117u);
+    EXPECT_EQ(authority.grant_count(), 131u);
+    std::vector<std::string> fs_grants;
+    for (const auto& command : authority.commands()) {
+        if (command.starts_with("plugin:fs|")) fs_grants.push_back(command);
+    }
+    EXPECT_EQ(fs_grants, (std::vector<std::string>{"plugin:fs|read_file", "plugin:fs|stat"}));
 
     EXPECT_EQ(route_error(authority, "plugin:fs|read_file", "main-7"), "<answered>");
     EXPECT_EQ(route_error(authority, "plugin:window|set_title", "main"), "<answered>");
@@ -45,7 +51,9 @@ TEST(Capability, GrantsPluginCommandsToTheApplicationWindowsOnly) {
         ASSERT_EQ(route_error(authority, command, "viewer"), "Command " + command + " not allowed by ACL");
     }
     for (const char* ungranted :
-         {"plugin:store|load", "plugin:log|log", "plugin:deep-link|get_current", "plugin:shell|execute"}) {
+         {"plugin:store|load", "plugin:log|log", "plugin:deep-link|get_current", "plugin:shell|execute",
+          "plugin:fs|exists", "plugin:fs|lstat", "plugin:fs|mkdir", "plugin:fs|open", "plugin:fs|read_dir",
+          "plugin:fs|remove", "plugin:fs|rename", "plugin:fs|write", "plugin:fs|write_file"}) {
         EXPECT_EQ(route_error(authority, ungranted, "main"),
                   std::string("Command ") + ungranted + " not allowed by ACL");
     }
@@ -53,8 +61,12 @@ TEST(Capability, GrantsPluginCommandsToTheApplicationWindowsOnly) {
 
 TEST(Capability, ScopesOfFilesLinksAndFetch) {
     const auto authority = build_capability();
-    const auto fs_scopes = authority.command_scopes("plugin:fs|read_file", "main");
-    EXPECT_TRUE(vq::fw::scope_allows(fs_scopes, "path", "/home/user/.config/.hidden.pdf"));
+    // No path pattern: the fs commands reach only the files handed over at run time.
+    for (const char* command : {"plugin:fs|read_file", "plugin:fs|stat"}) {
+        const auto fs_scopes = authority.command_scopes(command, "main");
+        EXPECT_TRUE(fs_scopes.empty()) << command;
+        EXPECT_FALSE(vq::fw::scope_allows(fs_scopes, "path", "/home/user/.ssh/id_rsa")) << command;
+    }
 
     auto opener = authority.command_scopes("plugin:opener|open_url", "main");
     opener.push_back(authority.global_scope("opener"));

@@ -6,6 +6,7 @@
 #include "framework/core/app_plugin.h"
 #include "framework/core/event_plugin.h"
 #include "framework/ipc/command_router.h"
+#include "framework/downloads/download_handler.h"
 #include "framework/scheme/app_scheme.h"
 #include "platform/fs/private_dirs.h"
 
@@ -13,7 +14,7 @@ namespace vq::fw {
 
 namespace {
 
-std::expected<WebKitWebContext*, std::string> make_web_context(const std::filesystem::path& data_dir) {
+std::expected<WebKitWebContext*, std::string> make_bare_web_context(const std::filesystem::path& data_dir) {
     if (data_dir.empty()) return webkit_web_context_new_ephemeral();
     const auto data = (data_dir / "webview" / "data").string();
     const auto cache = (data_dir / "webview" / "cache").string();
@@ -29,16 +30,23 @@ std::expected<WebKitWebContext*, std::string> make_web_context(const std::filesy
     return context;
 }
 
-// The web process extension ships in the "webext" folder beside the executable.
-// WebKit reads the folder only when it starts a web process; without it, raw
-// bytes take the script road.
+// The web process extension that gives the bridge its channel (top-level page
+// only) lives in "web-extensions" beside the executable.
 void load_web_extensions(WebKitWebContext* context) {
     std::error_code error;
-    const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error) return;
-    webkit_web_context_set_web_extensions_directory(context, (executable.parent_path() / "webext").c_str());
+    const auto folder = program.parent_path() / "web-extensions";
+    webkit_web_context_set_web_extensions_directory(context, folder.c_str());
+    // The extension serves only pages of the application's own origin.
     webkit_web_context_set_web_extensions_initialization_user_data(
         context, g_variant_new_string(std::string(kAppOrigin).c_str()));
+}
+
+std::expected<WebKitWebContext*, std::string> make_web_context(const std::filesystem::path& data_dir) {
+    auto made = make_bare_web_context(data_dir);
+    if (made) load_web_extensions(*made);
+    return made;
 }
 
 }  // namespace
@@ -110,7 +118,7 @@ std::expected<App, std::string> AppBuilder::build(Context context) {
     if (!web_context) return std::unexpected(web_context.error());
     core->web_context = *web_context;
     register_app_scheme(core, core->web_context);
-    load_web_extensions(core->web_context);
+    downloads::attach_download_handler(core->web_context, downloads::desktop_download_settings());
     if (core->automation) enable_automation(core);
     return App(core);
 }

@@ -27,6 +27,7 @@
 #include "framework/ipc/bytes_delivery.h"
 #include "framework/ipc/invocation.h"
 #include "framework/ipc/responder.h"
+#include "framework/plugins/fs/fs_scope.h"
 #include "framework/runtime/runtime.h"
 #include "framework/window/window_config.h"
 
@@ -67,6 +68,7 @@ class AppCore : public std::enable_shared_from_this<AppCore> {
 
     Runtime runtime;
     EventHub events;
+    FsScope fs_scope;
     std::atomic<std::uint64_t> next_bytes_ticket{1};
     BytesDelivery bytes_delivery;  // main thread only
 

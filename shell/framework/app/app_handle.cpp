@@ -61,6 +61,10 @@ void AppHandle::cleanup_before_exit() const {
     run_on_main_thread_sync([this] { core_->cleanup_plugins(); });
 }
 
+FsScope& AppHandle::fs_scope() const {
+    return core_->fs_scope;
+}
+
 Runtime& AppHandle::runtime() const {
     return core_->runtime;
 }

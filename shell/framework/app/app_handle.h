@@ -22,6 +22,7 @@
 namespace vq::fw {
 
 class AppCore;
+class FsScope;
 
 // A cheap, copyable handle on the running application, usable from any thread.
 class AppHandle {
@@ -69,6 +70,8 @@ class AppHandle {
     void cleanup_before_exit() const;
 
     [[nodiscard]] Runtime& runtime() const;
+    // The files handed over to the pages, the fs commands' reach.
+    [[nodiscard]] FsScope& fs_scope() const;
     [[nodiscard]] const Context& context() const;
     [[nodiscard]] const PackageInfo& package_info() const;
     // A plugin's configuration from the context; null when it has none.

@@ -4,20 +4,33 @@
 
 #include <nlohmann/json.hpp>
 
+#include "webext/channel_names.h"
+
 namespace vq::fw {
 
 namespace {
 
-// JSON calls travel as a script message whose reply is a JSON envelope text:
+// JSON calls travel as a user message of the page (see frame_guard) whose reply is a JSON envelope text:
 // {"value": v}, {"error": e} or {"bytesTicket": n}. Raw-byte calls are a POST to
 // the application's own scheme, answered with a JSON value, or with a ticket of
 // type application/vnd.vq.bytes-ticket. Bytes arrive apart, as __deliverBytes(ticket, data):
 // an ArrayBuffer from the web process extension, or Base64 text without it.
 constexpr std::string_view kBridgeTemplate = R"JS((function () {
+  // The shell's web process extension gives only the top-level page this post
+  // function; it is taken off the window before any page script runs.
+  function takeChannel(name) {
+    const post = window[name];
+    delete window[name];
+    if (typeof post !== 'function') return null;
+    return {
+      postMessage: (message) =>
+        new Promise((resolve, reject) => post(JSON.stringify(message), resolve, reject)),
+    };
+  }
   if (window.__TAURI_INTERNALS__) return;
   const label = __LABEL__;
   const rawPrefix = __RAW_PREFIX__;
-  const messages = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.__HANDLER__;
+  const messages = takeChannel(__CHANNEL__);
   const callbacks = new Map();
   let nextCallbackId = 1 + Math.floor(Math.random() * 1000000);
 
@@ -143,7 +156,7 @@ std::string bridge_script(std::string_view window_label) {
     std::string script(kBridgeTemplate);
     replace_all(script, "__LABEL__", js_string(window_label));
     replace_all(script, "__RAW_PREFIX__", js_string(fmt::format("tauri://localhost{}", kRawIpcPath)));
-    replace_all(script, "__HANDLER__", kIpcMessageHandler);
+    replace_all(script, "__CHANNEL__", js_string(webext::kChannelProperty));
     return script;
 }
 

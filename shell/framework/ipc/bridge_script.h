@@ -5,8 +5,6 @@
 
 namespace vq::fw {
 
-// Name of the script-message handler that carries JSON calls.
-inline constexpr const char* kIpcMessageHandler = "vqIpc";
 // Path prefix on the application's scheme that carries raw-byte calls: POST <prefix><command>.
 inline constexpr std::string_view kRawIpcPath = "/__vq_ipc__/";
 

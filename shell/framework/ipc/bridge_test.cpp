@@ -203,13 +203,62 @@ TEST_F(BridgeTest, PluginCommandsNeedAGrantForTheCallingWindow) {
               (nlohmann::json{{"ok", true}, {"value", {{"a", 1}}}}));
 }
 
+// Frames inside the application's page reach no channel of their own: the
+// script-message road does not exist, their bridge refuses, and the top-level
+// page keeps working.
+TEST_F(BridgeTest, FramesInsideThePageAreRefused) {
+    const auto result = run("main-2", R"JS(
+      const probe = `<script>
+        (async () => {
+          const out = { messageHandler: typeof (window.webkit && window.webkit.messageHandlers &&
+                                              window.webkit.messageHandlers.vqIpc),
+                        channel: typeof window.__VQ_BRIDGE_CHANNEL__ };
+          try { out.invoke = await window.__TAURI_INTERNALS__.invoke('echo', { a: 1 }); }
+          catch (error) { out.invoke = 'refused: ' + String(error); }
+          parent.postMessage(out, '*');
+        })();
+      <\/script>`;
+      const frames = [
+        ['srcdoc', (f) => { f.srcdoc = probe; }],
+        ['sandboxed', (f) => { f.sandbox = 'allow-scripts'; f.srcdoc = probe; }],
+        ['data', (f) => { f.src = 'data:text/html,' + encodeURIComponent(probe); }],
+      ];
+      const results = {};
+      for (const [name, setUp] of frames) {
+        const frame = document.createElement('iframe');
+        setUp(frame);
+        results[name] = await new Promise((resolve) => {
+          window.addEventListener('message', function take(event) {
+            if (event.source !== frame.contentWindow) return;
+            window.removeEventListener('message', take);
+            resolve(event.data);
+          });
+          document.body.appendChild(frame);
+        });
+      }
+      results.top = await window.__TAURI_INTERNALS__.invoke('echo', { top: true });
+      return results;
+    )JS");
+    for (const char* frame : {"srcdoc", "sandboxed", "data"}) {
+        EXPECT_EQ(result[frame], (nlohmann::json{{"messageHandler", "undefined"},
+                                                 {"channel", "undefined"},
+                                                 {"invoke",
+                                                  "refused: Command echo not allowed from a frame "
+                                                  "inside the page"}}))
+            << frame;
+    }
+    EXPECT_EQ(result["top"], (nlohmann::json{{"top", true}}));
+}
+
 TEST_F(BridgeTest, PagesOfOtherOriginsGetNoBridgeAndAreRefused) {
     auto window = app_->handle().window("viewer");
     ASSERT_TRUE(window.has_value());
     webkit_web_view_load_html(window->web_view(), "<p>elsewhere</p>", "http://127.0.0.1:9/");
     ASSERT_TRUE(driver_->wait_loaded("viewer"));
     const auto result = run("viewer", R"JS(
-      const text = await window.webkit.messageHandlers.vqIpc.postMessage({ cmd: 'echo', args: { a: 1 } });
+      const post = window.__VQ_BRIDGE_CHANNEL__;
+      const text = await new Promise((resolve, reject) =>
+        post(JSON.stringify({ cmd: 'echo', args: { a: 1 } }), resolve, reject));
       return { hasBridge: typeof window.__TAURI_INTERNALS__ !== 'undefined', reply: JSON.parse(text) };
     )JS");
     EXPECT_EQ(result["hasBridge"], false);

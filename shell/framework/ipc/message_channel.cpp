@@ -1,14 +1,20 @@
 #include "framework/ipc/message_channel.h"
 
+#include <fmt/format.h>
+
 #include "framework/app/app_core.h"
 #include "framework/app/main_loop.h"
 #include "framework/ipc/bridge_script.h"
 #include "framework/ipc/bytes_delivery.h"
 #include "framework/ipc/reply_envelope.h"
+#include "framework/plugins/log/log.h"
+#include "webext/channel_names.h"
 
 namespace vq::fw {
 
 namespace {
+
+constexpr std::string_view kBridgeLogTarget = "vq::bridge";
 
 struct ChannelData {
     std::weak_ptr<AppCore> core;
@@ -24,13 +30,11 @@ std::map<std::string, std::string> header_map(const nlohmann::json& headers) {
     return out;
 }
 
-// The reply must be built on the main thread, in the JavaScript context the message came from.
-ReplySink script_reply_sink(const ChannelData& channel, WebKitScriptMessageReply* reply,
-                            JSCContext* context) {
-    webkit_script_message_reply_ref(reply);
-    g_object_ref(context);
-    return [core = channel.core, label = channel.label, reply, context](Reply answer) {
-        run_on_main_loop([core, label, reply, context, answer = std::move(answer)]() mutable {
+// The reply goes back on the main thread, as the answer to the page's message.
+ReplySink user_message_reply_sink(const ChannelData& channel, WebKitUserMessage* message) {
+    g_object_ref(message);
+    return [core = channel.core, label = channel.label, message](Reply answer) {
+        run_on_main_loop([core, label, message, answer = std::move(answer)]() mutable {
             std::uint64_t ticket = 0;
             if (auto* bytes = std::get_if<std::vector<std::uint8_t>>(&answer)) {
                 auto app = core.lock();
@@ -41,52 +45,74 @@ ReplySink script_reply_sink(const ChannelData& channel, WebKitScriptMessageReply
                 }
             }
             const std::string text = reply_envelope(answer, ticket);
-            JSCValue* value = jsc_value_new_string(context, text.c_str());
-            webkit_script_message_reply_return_value(reply, value);
-            g_object_unref(value);
-            webkit_script_message_reply_unref(reply);
-            g_object_unref(context);
+            webkit_user_message_send_reply(
+                message, webkit_user_message_new(webext::kCallMessage, g_variant_new_string(text.c_str())));
+            g_object_unref(message);
         });
     };
 }
 
-gboolean on_script_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
-                           gpointer user_data) {
-    auto* data = static_cast<ChannelData*>(user_data);
-    gchar* text = jsc_value_to_json(message, 0);
+void handle_call(const ChannelData& data, WebKitWebView* view, WebKitUserMessage* message) {
+    GVariant* parameters = webkit_user_message_get_parameters(message);
+    const gchar* text = nullptr;
+    if (parameters != nullptr && g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ss)"))) {
+        g_variant_get(parameters, "(&s&s)", nullptr, &text);
+    }
     auto parsed = nlohmann::json::parse(text ? text : "", nullptr, false);
-    g_free(text);
     const bool well_formed = parsed.is_object() && parsed.contains("cmd") && parsed["cmd"].is_string();
     Invocation invocation;
     if (well_formed) invocation.command = parsed["cmd"].get<std::string>();
-    Responder responder(invocation.command, script_reply_sink(*data, reply, jsc_value_get_context(message)));
-    auto core = data->core.lock();
-    if (!core) return TRUE;  // the responder rejects the dropped call
+    Responder responder(invocation.command, user_message_reply_sink(data, message));
+    auto core = data.core.lock();
+    if (!core) return;  // the responder rejects the dropped call
     if (!well_formed) {
         responder.reject("invalid command message");
-        return TRUE;
+        return;
     }
     invocation.args = parsed.value("args", nlohmann::json::object());
     invocation.headers = header_map(parsed.value("headers", nlohmann::json::object()));
-    invocation.window_label = data->label;
-    if (auto* record = core->find_window(data->label); record != nullptr && record->view != nullptr) {
-        const gchar* uri = webkit_web_view_get_uri(record->view);
-        invocation.url = uri ? uri : "";
-    }
+    invocation.window_label = data.label;
+    // The web view's own address, not what the web process reports: the router
+    // decides by what the shell itself loaded.
+    const gchar* uri = webkit_web_view_get_uri(view);
+    invocation.url = uri ? uri : "";
     core->route(std::move(invocation), responder);
-    return TRUE;
+}
+
+void log_refused_frame(const ChannelData& data, WebKitUserMessage* message) {
+    GVariant* parameters = webkit_user_message_get_parameters(message);
+    const gchar* frame = "";
+    if (parameters != nullptr && g_variant_is_of_type(parameters, G_VARIANT_TYPE_STRING)) {
+        frame = g_variant_get_string(parameters, nullptr);
+    }
+    // A data: address can be the whole frame document: the start names it well enough.
+    constexpr std::size_t kShown = 160;
+    std::string shown(frame);
+    if (shown.size() > kShown) shown = shown.substr(0, kShown) + "…";
+    log::warn(kBridgeLogTarget,
+              fmt::format("Refused the command bridge to a frame inside window '{}': {}", data.label, shown));
+}
+
+gboolean on_user_message(WebKitWebView* view, WebKitUserMessage* message, gpointer user_data) {
+    const auto& data = *static_cast<ChannelData*>(user_data);
+    const char* name = webkit_user_message_get_name(message);
+    if (g_strcmp0(name, webext::kCallMessage) == 0) {
+        handle_call(data, view, message);
+        return TRUE;
+    }
+    if (g_strcmp0(name, webext::kRefusedFrameMessage) == 0) {
+        log_refused_frame(data, message);
+        return TRUE;
+    }
+    return FALSE;
 }
 
 }  // namespace
 
-void attach_message_channel(const std::shared_ptr<AppCore>& core, WebKitUserContentManager* manager,
+void attach_message_channel(const std::shared_ptr<AppCore>& core, WebKitWebView* view,
                             const std::string& window_label) {
-    webkit_user_content_manager_register_script_message_handler_with_reply(manager, kIpcMessageHandler,
-                                                                           nullptr);
-    auto* data = new ChannelData{core, window_label};
-    std::string signal = std::string("script-message-with-reply-received::") + kIpcMessageHandler;
     g_signal_connect_data(
-        manager, signal.c_str(), G_CALLBACK(on_script_message), data,
+        view, "user-message-received", G_CALLBACK(on_user_message), new ChannelData{core, window_label},
         [](gpointer user_data, GClosure*) { delete static_cast<ChannelData*>(user_data); }, GConnectFlags{});
 }
 

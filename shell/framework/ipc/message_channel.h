@@ -9,9 +9,11 @@ namespace vq::fw {
 
 class AppCore;
 
-// Carries a window's JSON calls: a script-message handler with reply on its
-// content manager, answering each call once through the command router.
-void attach_message_channel(const std::shared_ptr<AppCore>& core, WebKitUserContentManager* manager,
+// Carries a window's JSON calls: user messages that the web process extension
+// sends for the top-level page only (the bridge has no script-message handler
+// that frames inside the page could reach), each answered once through the
+// command router. Frames inside the page that try the bridge are logged.
+void attach_message_channel(const std::shared_ptr<AppCore>& core, WebKitWebView* view,
                             const std::string& window_label);
 
 }  // namespace vq::fw

@@ -175,7 +175,8 @@ void register_app_scheme(const std::shared_ptr<AppCore>& core, WebKitWebContext*
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
     webkit_security_manager_register_uri_scheme_as_secure(security, kScheme);
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kScheme);
-    webkit_security_manager_register_uri_scheme_as_local(security, kScheme);
+    // Deliberately not registered as local: a local scheme makes WebKitGTK refuse every
+    // Blob read of the page ("The I/O read operation failed."), so no opened file could be read.
 }
 
 }  // namespace vq::fw

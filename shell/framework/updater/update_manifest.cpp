@@ -1,12 +1,12 @@
-#include <nlohmann/json.hpp>
-
+#include "framework/json/bounded_json.h"
 #include "framework/updater/updater.h"
 
 namespace vq::fw {
 
 std::expected<OfferedUpdate, std::string> parse_update_manifest(const std::string& body,
                                                                 const std::string& platform_key) {
-    auto json = nlohmann::json::parse(body, nullptr, false);
+    auto parsed = parse_json_bounded(body);
+    const nlohmann::json json = parsed ? std::move(*parsed) : nlohmann::json();
     if (!json.is_object()) return std::unexpected(std::string("the update manifest is not a JSON object"));
     OfferedUpdate update;
     auto version = json.find("version");

@@ -24,11 +24,17 @@ struct Transfer {
     std::vector<std::uint8_t> body;
     const ChunkCallback* on_chunk = nullptr;
     CURL* handle = nullptr;
+    std::optional<std::size_t> max_bytes;
+    bool too_large = false;
 };
 
 std::size_t collect(char* data, std::size_t size, std::size_t count, void* user) {
     auto* transfer = static_cast<Transfer*>(user);
     std::size_t length = size * count;
+    if (transfer->max_bytes && transfer->body.size() + length > *transfer->max_bytes) {
+        transfer->too_large = true;
+        return 0;  // ends the transfer
+    }
     transfer->body.insert(transfer->body.end(), data, data + length);
     if (transfer->on_chunk != nullptr && *transfer->on_chunk && length > 0) {
         curl_off_t content_length = -1;
@@ -40,15 +46,20 @@ std::size_t collect(char* data, std::size_t size, std::size_t count, void* user)
     return length;
 }
 
+struct HttpGetOptions {
+    const ChunkCallback* on_chunk = nullptr;
+    std::optional<std::size_t> max_bytes;  // a longer body is refused
+};
+
 std::expected<std::vector<std::uint8_t>, std::string> http_get(const std::string& url,
                                                                std::chrono::seconds timeout,
-                                                               const ChunkCallback* on_chunk,
-                                                               long* status_out) {
+                                                               HttpGetOptions options, long* status_out) {
     std::unique_ptr<CURL, CurlDeleter> handle(curl_easy_init());
     if (!handle) return std::unexpected(std::string("cannot start an HTTP client"));
     Transfer transfer;
-    transfer.on_chunk = on_chunk;
+    transfer.on_chunk = options.on_chunk;
     transfer.handle = handle.get();
+    transfer.max_bytes = options.max_bytes;
     char error_buffer[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(handle.get(), CURLOPT_URL, url.c_str());
     curl_easy_setopt(handle.get(), CURLOPT_PROTOCOLS_STR, "http,https");
@@ -63,7 +74,16 @@ std::expected<std::vector<std::uint8_t>, std::string> http_get(const std::string
     curl_easy_setopt(handle.get(), CURLOPT_ERRORBUFFER, error_buffer);
     curl_easy_setopt(handle.get(), CURLOPT_WRITEFUNCTION, collect);
     curl_easy_setopt(handle.get(), CURLOPT_WRITEDATA, &transfer);
+    if (options.max_bytes) {
+        // Refuses an announced length at once; the write callback catches the rest.
+        curl_easy_setopt(handle.get(), CURLOPT_MAXFILESIZE_LARGE,
+                         static_cast<curl_off_t>(*options.max_bytes));
+    }
     CURLcode code = curl_easy_perform(handle.get());
+    if (transfer.too_large || code == CURLE_FILESIZE_EXCEEDED) {
+        return std::unexpected("the answer from " + url + " is larger than " +
+                               std::to_string(*options.max_bytes) + " bytes");
+    }
     if (code != CURLE_OK) {
         std::string detail = error_buffer[0] != '\0' ? error_buffer : curl_easy_strerror(code);
         return std::unexpected("error sending request for url (" + url + "): " + detail);
@@ -132,7 +152,8 @@ std::expected<Updater, std::string> Updater::create(UpdaterConfig config) {
 
 std::expected<std::optional<OfferedUpdate>, std::string> Updater::check() const {
     long status = 0;
-    auto body = http_get(config_.endpoint, config_.timeout, nullptr, &status);
+    auto body = http_get(config_.endpoint, config_.timeout,
+                         {.on_chunk = nullptr, .max_bytes = kMaxUpdateManifestBytes}, &status);
     if (!body) return std::unexpected(body.error());
     if (status == 204) return std::optional<OfferedUpdate>{};
     if (status < 200 || status >= 300) {
@@ -151,7 +172,8 @@ std::expected<std::vector<std::uint8_t>, std::string> Updater::download(
     const OfferedUpdate& update, const ChunkCallback& on_chunk,
     const std::function<void()>& on_finished) const {
     long status = 0;
-    auto body = http_get(update.url, config_.timeout, &on_chunk, &status);
+    auto body =
+        http_get(update.url, config_.timeout, {.on_chunk = &on_chunk, .max_bytes = std::nullopt}, &status);
     if (!body) return body;
     if (status < 200 || status >= 300) {
         return std::unexpected("the download answered with status " + std::to_string(status));

@@ -66,6 +66,9 @@ class Updater {
     MinisignPublicKey key_;
 };
 
+// No real update manifest comes near this; a longer answer is refused unread.
+inline constexpr std::size_t kMaxUpdateManifestBytes = 1024 * 1024;
+
 // Parses an update manifest for one platform key; exposed for tests.
 std::expected<OfferedUpdate, std::string> parse_update_manifest(const std::string& body,
                                                                 const std::string& platform_key);

@@ -62,6 +62,13 @@ class UpdateSite : public ::testing::Test {
                                                  return true;
                                              });
         });
+        // A manifest that never ends and announces no length.
+        server.Get("/endless.json", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("application/json", [](std::size_t, httplib::DataSink& sink) {
+                std::string data(64 * 1024, '[');
+                return sink.write(data.data(), data.size());
+            });
+        });
         port = server.bind_to_any_port("127.0.0.1");
         thread = std::thread([this] { server.listen_after_bind(); });
         while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -125,6 +132,19 @@ TEST_F(UpdateSite, FailedChecksAreErrors) {
     EXPECT_FALSE(updater().check().has_value());
     TearDown();
     EXPECT_FALSE(updater().check().has_value()) << "endpoint unreachable";
+}
+
+TEST_F(UpdateSite, AManifestOverTheSizeCapIsRefusedUnread) {
+    manifest = std::string(kMaxUpdateManifestBytes + 1, ' ');
+    auto announced = updater().check();
+    ASSERT_FALSE(announced.has_value());
+    EXPECT_NE(announced.error().find("is larger than 1048576 bytes"), std::string::npos) << announced.error();
+    auto endless = updater(url("/endless.json")).check();
+    ASSERT_FALSE(endless.has_value());
+    EXPECT_NE(endless.error().find("is larger than 1048576 bytes"), std::string::npos) << endless.error();
+    // Right at the cap the manifest is read (and its blank text refused as such).
+    manifest = std::string(kMaxUpdateManifestBytes, ' ');
+    EXPECT_EQ(updater().check().error(), "the update manifest is not a JSON object");
 }
 
 TEST_F(UpdateSite, ReportsEveryChunkWithTheContentLength) {

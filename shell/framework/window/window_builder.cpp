@@ -43,7 +43,6 @@ WebKitUserContentManager* content_manager_for(const std::shared_ptr<AppCore>& co
                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
     webkit_user_content_manager_add_script(manager, user_script);
     webkit_user_script_unref(user_script);
-    attach_message_channel(core, manager, label);
     return manager;
 }
 
@@ -155,10 +154,7 @@ std::expected<void, std::string> AppCore::create_window(const WindowConfig& conf
                                               "user-content-manager", manager, "is-controlled-by-automation",
                                               automation ? TRUE : FALSE, nullptr));
     g_object_unref(manager);
-    // The application's scheme is local, and WebKit gives each local page an origin
-    // of its own path unless this is set: then the page cannot read its own Blobs
-    // (every Blob read fails as "not readable"). File pages stay of another origin.
-    webkit_settings_set_allow_file_access_from_file_urls(webkit_web_view_get_settings(view), TRUE);
+    attach_message_channel(self, view, config.label);
 
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(window), config.title.c_str());

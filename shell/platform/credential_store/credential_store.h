@@ -6,10 +6,17 @@
 namespace vq::platform {
 
 struct CredentialError {
+    // no_logon_session: no credential storage can be reached for this login (no
+    // session bus, no Secret Service on it, the service refusing to start), so
+    // nothing can be stored in it and nothing can be left behind in it either.
     enum class Kind { not_found, no_logon_session, system_error, bad_encoding, too_long };
     Kind kind = Kind::system_error;
     std::string description;
 };
+
+[[nodiscard]] inline bool is_unreachable(const CredentialError& error) {
+    return error.kind == CredentialError::Kind::no_logon_session;
+}
 
 // Names one credential (service and user); holds no secret itself.
 struct CredentialEntry {

@@ -20,18 +20,56 @@ const SecretSchema* credential_schema() {
     return &schema;
 }
 
+// Errors that say the Secret Service is not there to ask, as opposed to errors
+// the service itself answered.
+bool names_missing_service(const GError* error) {
+    if (error->domain != G_DBUS_ERROR) return false;
+    switch (static_cast<GDBusError>(error->code)) {
+        case G_DBUS_ERROR_SERVICE_UNKNOWN:
+        case G_DBUS_ERROR_NAME_HAS_NO_OWNER:
+        case G_DBUS_ERROR_NO_SERVER:
+        case G_DBUS_ERROR_DISCONNECTED:
+        case G_DBUS_ERROR_SPAWN_EXEC_FAILED:
+        case G_DBUS_ERROR_SPAWN_FORK_FAILED:
+        case G_DBUS_ERROR_SPAWN_CHILD_EXITED:
+        case G_DBUS_ERROR_SPAWN_CHILD_SIGNALED:
+        case G_DBUS_ERROR_SPAWN_FAILED:
+        case G_DBUS_ERROR_SPAWN_SETUP_FAILED:
+        case G_DBUS_ERROR_SPAWN_CONFIG_INVALID:
+        case G_DBUS_ERROR_SPAWN_SERVICE_INVALID:
+        case G_DBUS_ERROR_SPAWN_SERVICE_NOT_FOUND:
+        case G_DBUS_ERROR_SPAWN_PERMISSIONS_INVALID:
+        case G_DBUS_ERROR_SPAWN_FILE_INVALID:
+        case G_DBUS_ERROR_SPAWN_NO_MEMORY:
+            return true;
+        default:
+            return false;
+    }
+}
+
 CredentialError error_from(GError* error) {
     CredentialError result;
     result.description = error != nullptr ? error->message : "unknown Secret Service failure";
-    // No session bus or no Secret Service on it: the counterpart of "no credential storage for this logon".
-    if (error != nullptr && (g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_SERVICE_UNKNOWN) ||
-                             g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_NO_SERVER) ||
-                             g_error_matches(error, G_IO_ERROR, G_IO_ERROR_NOT_FOUND) ||
-                             g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_SPAWN_EXEC_FAILED))) {
+    if (error != nullptr && names_missing_service(error))
         result.kind = CredentialError::Kind::no_logon_session;
-    }
     if (error != nullptr) g_error_free(error);
     return result;
+}
+
+// Without a session bus there is no Secret Service to reach. GIO keeps the
+// connection once made, so this costs a lookup after the first call.
+std::expected<void, CredentialError> session_bus_reachable() {
+    GError* error = nullptr;
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+    if (bus == nullptr) {
+        CredentialError result{
+            CredentialError::Kind::no_logon_session,
+            std::string("no session bus: ") + (error != nullptr ? error->message : "cannot connect")};
+        if (error != nullptr) g_error_free(error);
+        return std::unexpected(result);
+    }
+    g_object_unref(bus);
+    return {};
 }
 
 std::string label_for(const CredentialEntry& entry) { return entry.user + "." + entry.service; }
@@ -44,6 +82,7 @@ std::expected<void, CredentialError> SecretServiceStore::write_secret(const Cred
         return std::unexpected(CredentialError{CredentialError::Kind::too_long,
                                                "the secret is longer than the credential store allows"});
     }
+    if (auto bus = session_bus_reachable(); !bus) return bus;
     GError* error = nullptr;
     gboolean stored = secret_password_store_sync(credential_schema(), SECRET_COLLECTION_DEFAULT,
                                                  label_for(entry).c_str(), secret.c_str(), nullptr, &error,
@@ -54,6 +93,7 @@ std::expected<void, CredentialError> SecretServiceStore::write_secret(const Cred
 }
 
 std::expected<std::string, CredentialError> SecretServiceStore::read_secret(const CredentialEntry& entry) {
+    if (auto bus = session_bus_reachable(); !bus) return std::unexpected(bus.error());
     GError* error = nullptr;
     gchar* secret = secret_password_lookup_sync(credential_schema(), nullptr, &error, "service",
                                                 entry.service.c_str(), "user", entry.user.c_str(), nullptr);
@@ -71,6 +111,7 @@ std::expected<std::string, CredentialError> SecretServiceStore::read_secret(cons
 }
 
 std::expected<void, CredentialError> SecretServiceStore::delete_secret(const CredentialEntry& entry) {
+    if (auto bus = session_bus_reachable(); !bus) return bus;
     GError* error = nullptr;
     gboolean removed = secret_password_clear_sync(credential_schema(), nullptr, &error, "service",
                                                   entry.service.c_str(), "user", entry.user.c_str(), nullptr);

@@ -10,9 +10,11 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/fs/private_dirs.h"
 #include "platform/os_error.h"
+#include "platform/single_instance/peer_reads.h"
 #include "platform/single_instance/socket_io.h"
 
 namespace vq::platform::single_instance {
@@ -24,6 +26,8 @@ using namespace std::chrono_literals;
 // (lock taken, socket not yet listening) or while it confirms.
 constexpr auto kHandOverPatience = 5s;
 constexpr auto kRetryPause = 20ms;
+// Connections read at once; more are refused until some are done.
+constexpr std::size_t kMaxOpenPeers = 16;
 
 // The socket folder must be ours and closed to others, even when it already existed.
 std::expected<void, std::string> ensure_private_folder(const std::filesystem::path& folder) {
@@ -123,18 +127,31 @@ std::expected<void, std::string> InstanceGuard::start_listening(Receiver receive
 }
 
 void InstanceGuard::listen_loop(Receiver receiver) const {
+    const PeerReads::Finished finished = [&receiver](std::expected<HandOver, std::string> handover) {
+        if (receiver) receiver(std::move(handover));
+    };
+    PeerReads peers;
     for (;;) {
-        pollfd waiting[2] = {{listen_fd_, POLLIN, 0}, {stop_fd_, POLLIN, 0}};
-        if (poll(waiting, 2, -1) < 0) {
+        auto entries = peers.poll_entries();
+        std::vector<pollfd> waiting{{listen_fd_, POLLIN, 0}, {stop_fd_, POLLIN, 0}};
+        waiting.insert(waiting.end(), entries.begin(), entries.end());
+        if (poll(waiting.data(), waiting.size(), peers.poll_timeout(PeerReads::Clock::now())) < 0) {
             if (errno == EINTR) continue;
             return;
         }
         if ((waiting[1].revents & POLLIN) != 0) return;
+        for (std::size_t i = 0; i < entries.size(); ++i) entries[i].revents = waiting[i + 2].revents;
+        const auto now = PeerReads::Clock::now();
+        peers.on_ready(entries, now, finished);
+        if ((waiting[0].revents & POLLIN) == 0) continue;
         const int connection = accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
         if (connection < 0) continue;
-        auto handover = receive_handover(connection);
-        close(connection);
-        if (receiver) receiver(std::move(handover));
+        if (peers.open_count() >= kMaxOpenPeers) {
+            close(connection);
+            finished(std::unexpected(std::string("too many connections at once")));
+            continue;
+        }
+        peers.add(connection, now, finished);
     }
 }
 

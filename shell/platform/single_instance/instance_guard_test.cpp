@@ -6,10 +6,13 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
 #include <optional>
+#include <thread>
+#include <vector>
 
 #include "platform/single_instance/socket_io.h"
 #include "test_support.h"
@@ -121,6 +124,50 @@ TEST(InstanceGuard, GarbageFromAPeerIsReportedAndListeningGoesOn) {
     EXPECT_EQ(later.acquire_or_hand_over({{"vq"}, "/"}, nullptr), Role::handed_over);
     const auto good = inbox.wait();
     ASSERT_TRUE(good && *good);
+}
+
+// A local process that trickles one byte at a time: its connection ends at its
+// overall deadline, and a real later launch is served while it still trickles.
+TEST(InstanceGuard, ATricklingPeerIsCutOffAndDoesNotHoldUpTheNextLaunch) {
+    vq::testing::TempDir dir;
+    std::mutex mutex;
+    std::condition_variable arrived;
+    std::vector<std::expected<HandOver, std::string>> received;
+    InstanceGuard guard(dir.path());
+    ASSERT_EQ(guard.acquire_or_hand_over({{"vq"}, "/"},
+                                         [&](std::expected<HandOver, std::string> item) {
+                                             std::lock_guard lock(mutex);
+                                             received.push_back(std::move(item));
+                                             arrived.notify_all();
+                                         }),
+              Role::primary);
+
+    const auto slow = connect_to(guard.socket_path());
+    ASSERT_TRUE(slow);
+    std::atomic<bool> cut_off = false;
+    // Far longer than the deadline: only the primary can end this connection early.
+    std::thread trickler([fd = *slow, &cut_off] {
+        for (int i = 0; i < 60 && !cut_off; ++i) {
+            if (send(fd, "{", 1, MSG_NOSIGNAL) != 1) cut_off = true;
+            std::this_thread::sleep_for(100ms);
+        }
+    });
+
+    InstanceGuard later(dir.path());
+    const HandOver mine{{"vq", "/tmp/in-time.pdf"}, "/"};
+    EXPECT_EQ(later.acquire_or_hand_over(mine, nullptr), Role::handed_over);
+    {
+        std::unique_lock lock(mutex);
+        arrived.wait_for(lock, 10s, [&] { return received.size() >= 2; });
+        ASSERT_EQ(received.size(), 2u);
+        ASSERT_TRUE(received[0].has_value()) << received[0].error();
+        EXPECT_EQ(*received[0], mine);
+        ASSERT_FALSE(received[1].has_value());
+        EXPECT_EQ(received[1].error(), "timed out reading from socket");
+    }
+    trickler.join();
+    close(*slow);
+    EXPECT_TRUE(cut_off) << "the primary kept the trickling connection open";
 }
 
 TEST(SocketFolder, RuntimeFolderWhenAbsoluteElseFallback) {

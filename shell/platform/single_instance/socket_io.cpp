@@ -11,6 +11,7 @@
 
 #include "platform/os_error.h"
 #include "platform/single_instance/peer_check.h"
+#include "platform/single_instance/peer_reads.h"
 
 namespace vq::platform::single_instance {
 namespace {
@@ -73,9 +74,12 @@ std::expected<std::string, std::string> read_to_end(int fd, std::size_t limit,
                                                     std::chrono::milliseconds timeout) {
     std::string data;
     char buffer[4096];
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
         pollfd waiting{fd, POLLIN, 0};
-        const int ready = poll(&waiting, 1, static_cast<int>(timeout.count()));
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const int ready = left.count() <= 0 ? 0 : poll(&waiting, 1, static_cast<int>(left.count()));
         if (ready < 0 && errno == EINTR) continue;
         if (ready < 0) return std::unexpected("cannot wait for socket: " + os_error_text(errno));
         if (ready == 0) return std::unexpected("timed out reading from socket");
@@ -90,7 +94,7 @@ std::expected<std::string, std::string> read_to_end(int fd, std::size_t limit,
 
 std::expected<HandOver, std::string> receive_handover(int connection_fd) {
     if (auto allowed = check_peer(connection_fd); !allowed) return std::unexpected(allowed.error());
-    const auto text = read_to_end(connection_fd, kMaxHandOverBytes, std::chrono::seconds(2));
+    const auto text = read_to_end(connection_fd, kMaxHandOverBytes, kPeerDeadline);
     if (!text) return std::unexpected(text.error());
     auto handover = decode_handover(*text);
     if (!handover) return std::unexpected(handover.error());

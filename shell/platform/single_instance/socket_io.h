@@ -22,7 +22,7 @@ inline constexpr std::string_view kAck = "ok";
 
 [[nodiscard]] std::expected<void, std::string> write_all(int fd, std::string_view data);
 
-// Everything up to end of stream, at most `limit` bytes, each read waiting at most `timeout`.
+// Everything up to end of stream, at most `limit` bytes, all of it within `timeout`.
 [[nodiscard]] std::expected<std::string, std::string> read_to_end(int fd, std::size_t limit,
                                                                   std::chrono::milliseconds timeout);
 

@@ -1,6 +1,6 @@
 // A file opened from outside: a second launch hands its paths (absolute and
 // relative to its own folder) to the running instance and ends at once; the
-// first window takes the files and shows them.
+// first window takes the files and shows them among its open files.
 import assert from 'node:assert/strict';
 import { writeFileSync } from 'node:fs';
 import path from 'node:path';
@@ -28,8 +28,10 @@ scenario('a second launch hands its files to the running window', {}, async (san
 
   const shown = await waitFor('both files in the window', async () => {
     const names = await app.inPage(`
-      return Array.from(document.querySelectorAll('[data-testid="opened-files"] li'),
-        (item) => [item.textContent, item.dataset.type]);`);
+      const list = Array.from(document.querySelectorAll('[role="list"], ul'))
+        .find((element) => element.getAttribute('aria-labelledby') &&
+          document.getElementById(element.getAttribute('aria-labelledby'))?.textContent === 'Open files');
+      return list ? Array.from(list.querySelectorAll('li'), (item) => [item.textContent, item.dataset.type]) : [];`);
     return names.length >= 2 ? names : null;
   });
   assert.deepEqual(shown.sort(), [

@@ -1,15 +1,14 @@
-// Raw bytes between the shell and the page, on both roads: through the web
-// process extension installed beside the binary, and without it (the binary
-// copied to a folder of its own). A handed-over file read whole, a large reply
+// Raw bytes between the shell and the page through the web process extension
+// installed beside the binary (the bridge itself needs the extension, so there
+// is no road without it to check). A handed-over file read whole, a large reply
 // of the local proxy, and Blob / File arguments must arrive byte for byte while
 // the page keeps turning its event loop.
 import assert from 'node:assert/strict';
 import { createHash } from 'node:crypto';
-import { copyFileSync, mkdirSync, writeFileSync } from 'node:fs';
+import { writeFileSync } from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
 
-import { requiredEnv } from '../lib/config.js';
 import { App } from '../lib/app.js';
 import { scenario } from '../lib/scenario.js';
 
@@ -81,7 +80,12 @@ async function checkRoad(sandbox, { env, largeFile }) {
   const echoed = pattern(MiB + 5, 3);
   const { server, url } = await startServer(proxied);
   try {
-    const app = await App.launch(sandbox, { args: [handedPath], env });
+    // What opening a 100 MiB scan asks of the road; handed over like the other
+    // file, since the page may read only files the user gave it.
+    const scan = largeFile ? pattern(100 * MiB, 11) : null;
+    const scanPath = path.join(sandbox.root, 'scan.pdf');
+    if (scan) writeFileSync(scanPath, scan);
+    const app = await App.launch(sandbox, { args: scan ? [handedPath, scanPath] : [handedPath], env });
     const seen = await app.inPage(
       `${PAGE_HELPERS}
        const [handedPath, url, echoedLength] = args;
@@ -114,11 +118,7 @@ async function checkRoad(sandbox, { env, largeFile }) {
       file: { status: 200, hash: sha256(echoed) },
     });
 
-    if (largeFile) {
-      // What opening a 100 MiB scan asks of the road.
-      const scan = pattern(100 * MiB, 11);
-      const scanPath = path.join(sandbox.root, 'scan.pdf');
-      writeFileSync(scanPath, scan);
+    if (scan) {
       const large = await app.inPage(
         `${PAGE_HELPERS}
          const read = await whileTicking(() => invoke('plugin:fs|read_file', { path: args[0] }));
@@ -134,13 +134,4 @@ async function checkRoad(sandbox, { env, largeFile }) {
 
 scenario('raw bytes arrive whole through the web process extension', {}, async (sandbox) => {
   await checkRoad(sandbox, { env: {}, largeFile: true });
-});
-
-scenario('raw bytes arrive whole without the web process extension', {}, async (sandbox) => {
-  // The binary alone, without the "webext" folder that ships beside it.
-  const bare = path.join(sandbox.root, 'bare');
-  mkdirSync(bare);
-  const binary = path.join(bare, 'vasten-quire');
-  copyFileSync(requiredEnv('VQ_E2E_APP'), binary);
-  await checkRoad(sandbox, { env: { VQ_E2E_APP: binary }, largeFile: false });
 });

@@ -1,5 +1,5 @@
 // Server road: the front end's bootstrap starts the stand-in server, learns its
-// port and reports the server healthy; a multipart request from the page's
+// port and shows the server's configuration; a multipart request from the page's
 // origin reaches the server directly and the page reads the reply.
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync } from 'node:fs';
@@ -30,17 +30,16 @@ scenario(
   async (sandbox) => {
     const app = await App.launch(sandbox);
 
-    const status = await waitFor(
-      'the front end to report the server healthy',
+    // The main view names the application as the server's configuration does.
+    const title = await waitFor(
+      "the front end to show the server's application name",
       async () => {
-        const [text, online] = await app.inPage(`
-        const status = document.querySelector('[data-testid="backend-status"]');
-        return status ? [status.textContent, status.dataset.online] : [null, null];`);
-        return online === 'true' ? text : null;
+        const shown = await app.inPage('return document.title;');
+        return shown === 'Tarnwell PDF (stand-in)' ? shown : null;
       },
       { timeoutMs: 120000 },
     );
-    assert.equal(status, 'Backend online');
+    assert.equal(title, 'Tarnwell PDF (stand-in)');
 
     await waitFor('the stand-in to record its start', () => existsSync(sandbox.standinDumpFile));
     const started = JSON.parse(readFileSync(sandbox.standinDumpFile, 'utf8'));
@@ -49,6 +48,10 @@ scenario(
     const port = await app.invoke('get_backend_port');
     assert.ok(Number.isInteger(port) && port > 0, `a port: ${port}`);
     const reply = await app.inPage(POST_TOOL_REQUEST, port);
-    assert.deepEqual(reply, { status: 200, disposition: 'attachment; filename="input.pdf"', start: '%PDF-' });
+    assert.deepEqual(reply, {
+      status: 200,
+      disposition: 'attachment; filename="input_compress-pdf.pdf"',
+      start: '%PDF-',
+    });
   },
 );

@@ -1,81 +1,73 @@
-import { Group, Stack, Text, Title } from '@mantine/core';
-import { QueryClientProvider } from '@tanstack/react-query';
-import { useCallback, useState } from 'react';
-import { useTranslation } from 'react-i18next';
+import './frame.css';
 
-import { HandedOverFiles } from '../boot/HandedOverFiles';
+import { QueryClientProvider } from '@tanstack/react-query';
+import { useState } from 'react';
+
 import { createQueryClient } from '../boot/queryClient';
 import { TitleBar } from '../boot/TitleBar';
 import { useWindowTitle } from '../boot/useWindowTitle';
-import { LanguageMenu } from '../i18n/LanguageMenu';
-import { AppConfigProvider, useAppConfig } from '../server/AppConfigProvider';
-import { useBackendHealth } from '../server/backendHealth';
+import { FileProviders, WorkbenchFileEntry } from '../files/FileProviders';
+import { AppConfigProvider } from '../server/AppConfigProvider';
+import { ToolRegistryProvider } from '../tools/registry/ToolRegistryProvider';
 import { PreferencesProvider } from '../ui/preferences/PreferencesProvider';
 import { ThemeProvider } from '../ui/preferences/ThemeProvider';
-import { UpdateRailButton } from '../update/UpdateRailButton';
+import { BannerProvider } from './BannerProvider';
+import { FrameContent } from './FrameContent';
+import { FrameErrorBoundary } from './FrameErrorBoundary';
+import { LoginNotice } from './loginNotice/LoginNotice';
+import { WorkbenchBarProvider } from './main/WorkbenchBarProvider';
+import { ModernLogoLinks } from './ModernLogoLinks';
+import { NavigationProvider } from './navigation/NavigationProvider';
+import { UnsavedChangesDialog } from './navigation/UnsavedChangesDialog';
+import { FileModelFrameFiles } from './seams/frameFiles';
 import { ServerLanguageStep, ServerPreferenceDefaultsStep } from './ServerSettingsSteps';
+import { ToolWorkflowProvider } from './toolWorkflow/ToolWorkflowProvider';
 
-// Until the file store exists, handed-over ids have no stored record to open.
-const noStoredFile = () => Promise.resolve(null);
-
-function FrameContent() {
-  const { t } = useTranslation();
-  const { config } = useAppConfig();
-  const health = useBackendHealth();
-  const [files, setFiles] = useState<File[]>([]);
-  const addFiles = useCallback((added: File[]) => setFiles((current) => [...current, ...added]), []);
+function WindowTitle() {
   useWindowTitle();
-
-  return (
-    <div className="app-frame" style={{ display: 'flex', minHeight: '100vh' }}>
-      <HandedOverFiles addFiles={addFiles} loadStoredFile={noStoredFile} addStoredFiles={() => undefined} />
-      <nav
-        style={{
-          width: 88,
-          display: 'flex',
-          flexDirection: 'column',
-          justifyContent: 'flex-end',
-          alignItems: 'center',
-          padding: 12,
-          borderRight: '1px solid var(--mantine-color-default-border)',
-        }}
-      >
-        <UpdateRailButton />
-      </nav>
-      <Stack p="lg" gap="md" style={{ flex: 1 }}>
-        <Group justify="space-between">
-          <Title order={1}>{config?.appNameNavbar ?? 'Vasten Quire'}</Title>
-          <LanguageMenu />
-        </Group>
-        <Text data-testid="backend-status" data-online={health.isOnline}>
-          {health.isOnline ? t('backendHealth.online', 'Backend online') : health.message}
-        </Text>
-        <ul data-testid="opened-files">
-          {files.map((file, index) => (
-            <li key={`${file.name}-${index}`} data-type={file.type}>
-              {file.name}
-            </li>
-          ))}
-        </ul>
-      </Stack>
-    </div>
-  );
+  return null;
 }
 
-/** The route "*": the provider tree around the application's screens. */
+/** The route "*": the provider tree every screen lives in, outermost first. */
 export default function AppFrame() {
   const [queryClient] = useState(createQueryClient);
   return (
     <QueryClientProvider client={queryClient}>
       <PreferencesProvider>
         <ThemeProvider>
-          <AppConfigProvider>
-            <ServerLanguageStep />
-            <ServerPreferenceDefaultsStep />
-            <TitleBar>
-              <FrameContent />
-            </TitleBar>
-          </AppConfigProvider>
+          <FrameErrorBoundary>
+            <BannerProvider>
+              <AppConfigProvider>
+                <ServerLanguageStep />
+                <ServerPreferenceDefaultsStep />
+                {/* The browser file store and the file context, with the password prompt and the open-file restore. */}
+                <FileProviders>
+                  <FileModelFrameFiles>
+                    {/* The file library's folder provider wraps from here. */}
+                    <WorkbenchFileEntry />
+                    <ModernLogoLinks />
+                    <WindowTitle />
+                    <ToolRegistryProvider>
+                      <NavigationProvider>
+                        {/* Files modal (file library) */}
+                        <ToolWorkflowProvider>
+                          {/* Hotkeys, sidebar, viewer, signature, signing overlay, redaction, form fill, annotation */}
+                          <WorkbenchBarProvider>
+                            {/* Tour orchestration */}
+                            <TitleBar>
+                              <FrameContent />
+                            </TitleBar>
+                            <UnsavedChangesDialog />
+                            <LoginNotice />
+                          </WorkbenchBarProvider>
+                        </ToolWorkflowProvider>
+                      </NavigationProvider>
+                    </ToolRegistryProvider>
+                  </FileModelFrameFiles>
+                </FileProviders>
+              </AppConfigProvider>
+            </BannerProvider>
+          </FrameErrorBoundary>
         </ThemeProvider>
       </PreferencesProvider>
     </QueryClientProvider>

@@ -1,6 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
-import { apiClient, copyFilePart, detachFileParts, MAX_IN_MEMORY_PART_BYTES } from './apiClient';
+import { copyFilePart, MAX_IN_MEMORY_PART_BYTES } from '../files/model/copyFilePart';
+import { apiClient, detachFileParts } from './apiClient';
 import { resetBackendStatusForTests, setBackendStatus } from './backendStatus';
 import { BROWSER_ID_KEY } from './browserId';
 import { reportFileRunFailure, reportRemovedFiles } from './fileRunEvents';

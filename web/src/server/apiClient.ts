@@ -2,26 +2,11 @@ import './requestOptions';
 
 import axios, { type InternalAxiosRequestConfig } from 'axios';
 
+import { copyFilePart } from '../files/model/copyFilePart';
+
 import { bootstrapBackend } from './bootstrapBackend';
 import { getBrowserId } from './browserId';
 import { handleHttpError } from './handleHttpError';
-import { readBlobBytes } from './readBlob';
-
-export const MAX_IN_MEMORY_PART_BYTES = 268_435_456;
-
-export async function copyFilePart(file: File): Promise<File> {
-  if (file.size > MAX_IN_MEMORY_PART_BYTES) return file;
-  try {
-    const copy = new File([await readBlobBytes(file)], file.name, {
-      type: file.type,
-      lastModified: file.lastModified,
-    });
-    // Keep what callers attached to the file (its place on disk, for one).
-    return Object.assign(copy, file);
-  } catch {
-    return file;
-  }
-}
 
 /**
  * Replaces file parts by in-memory copies, so a file that changes or vanishes on

@@ -14,3 +14,14 @@ export function replyWith(status: number, data: unknown, headers: Record<string,
 /** An adapter whose requests never get a reply. */
 export const noReply: AxiosAdapter = (config) =>
   Promise.reject(new AxiosError('Network Error', 'ERR_NETWORK', config, {}));
+
+/** Answers each request with the next adapter of the list; the last one repeats. */
+export function replyInTurn(...adapters: AxiosAdapter[]): AxiosAdapter {
+  let next = 0;
+  return (config) => {
+    const adapter = adapters[Math.min(next, adapters.length - 1)];
+    next += 1;
+    if (!adapter) return Promise.reject(new Error('replyInTurn needs at least one adapter'));
+    return adapter(config);
+  };
+}

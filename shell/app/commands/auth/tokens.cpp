@@ -1,5 +1,7 @@
 #include "app/commands/auth/tokens.h"
 
+#include <glib.h>
+
 #include <cstdlib>
 
 #include "app/commands/auth/auth_log.h"
@@ -16,8 +18,53 @@ constexpr const char* kFallbackUsed = "; using tokens store fallback";
 constexpr const char* kTryingStoreFile = "; trying tokens store";
 constexpr const char* kStoreFileOnly = "; clearing tokens store only";
 
-// Present with any value, the empty one included, forces the credential store to fail.
-bool forced_failure(const char* switch_name) { return std::getenv(switch_name) != nullptr; }
+// Present with any text, the empty one included, forces the credential store to
+// fail; a value that is not valid UTF-8 counts as absent.
+bool forced_failure(const char* switch_name) {
+    const char* value = std::getenv(switch_name);
+    return value != nullptr && g_utf8_validate(value, -1, nullptr);
+}
+
+// One command's view of the credential store. Once the store proved unreachable,
+// later steps of the same command do not ask again: the answer would be the
+// same, and every attempt may start a D-Bus activation.
+class CommandKeyring final : public vq::platform::CredentialStore {
+  public:
+    explicit CommandKeyring(vq::platform::CredentialStore& store) : store_(store) {}
+
+    std::expected<void, CredentialError> write_secret(const CredentialEntry& entry,
+                                                      const std::string& secret) override {
+        if (unreachable_) return std::unexpected(*unreachable_);
+        return remember(store_.write_secret(entry, secret));
+    }
+    std::expected<std::string, CredentialError> read_secret(const CredentialEntry& entry) override {
+        if (unreachable_) return std::unexpected(*unreachable_);
+        return remember(store_.read_secret(entry));
+    }
+    std::expected<void, CredentialError> delete_secret(const CredentialEntry& entry) override {
+        if (unreachable_) return std::unexpected(*unreachable_);
+        return remember(store_.delete_secret(entry));
+    }
+    [[nodiscard]] const std::optional<CredentialError>& unreachable() const { return unreachable_; }
+
+  private:
+    template <typename Result>
+    Result remember(Result result) {
+        if (!result && vq::platform::is_unreachable(result.error())) unreachable_ = result.error();
+        return result;
+    }
+
+    vq::platform::CredentialStore& store_;
+    std::optional<CredentialError> unreachable_;
+};
+
+// What a later read would answer from the credential store, if anything: a
+// credential that cannot be read back is no token there.
+std::optional<std::string> readable_credential(vq::platform::CredentialStore& keyring, const CredentialEntry& entry) {
+    auto read = keyring.read_secret(entry);
+    if (!read) return std::nullopt;
+    return *read;
+}
 
 std::expected<std::shared_ptr<vq::fw::Store>, std::string> open_tokens(TokenStorage storage) {
     auto store = storage.stores.open(kTokensStoreFile);
@@ -43,15 +90,26 @@ std::expected<void, std::string> write_file_copy(TokenStorage storage, const cha
 }
 
 // A token saved to the file must not be shadowed by an older one left in the
-// credential store, because reads prefer the credential store.
-std::expected<void, std::string> remove_shadowing_credential(TokenStorage storage,
-                                                             const std::optional<CredentialEntry>& entry) {
+// credential store, because reads prefer the credential store. An unreachable
+// store holds nothing that could shadow it: logged once (unless the command
+// already logged why the store failed) and otherwise ignored.
+std::expected<void, std::string> remove_shadowing_credential(CommandKeyring& keyring,
+                                                             const std::optional<CredentialEntry>& entry,
+                                                             bool reason_logged, const char* kind) {
     if (!entry) return {};
-    auto removed = storage.credentials.delete_secret(*entry);
-    if (!removed && removed.error().kind != Kind::not_found) {
-        return std::unexpected("Failed to remove older token from keyring: " + removed.error().description);
+    if (keyring.unreachable() && reason_logged) return {};
+    auto removed = keyring.delete_secret(*entry);
+    if (removed || removed.error().kind == Kind::not_found) return {};
+    if (vq::platform::is_unreachable(removed.error())) {
+        if (!reason_logged) {
+            auth_log(AuthLogLevel::Info, std::string("Keyring unreachable, so no older ") + kind +
+                                             " is left in it: " + removed.error().description);
+        }
+        return {};
     }
-    return {};
+    // Even an empty credential would be answered in place of the file copy.
+    if (!readable_credential(keyring, *entry)) return {};
+    return std::unexpected("Failed to remove older token from keyring: " + removed.error().description);
 }
 
 std::expected<std::optional<std::string>, std::string> read_file_copy(TokenStorage storage, const char* key) {
@@ -65,18 +123,28 @@ std::expected<std::optional<std::string>, std::string> read_file_copy(TokenStora
 struct ClearTexts {
     const char* delete_failed;     // "...: {}. Attempting overwrite with empty token."
     const char* overwrite_failed;  // "...: {}"
+    const char* unreachable;       // "...: {}" and the only-the-store-file phrase
 };
 
 // Deletes the credential, or failing that overwrites it with the empty text.
-// Answers the failure only when the token survived both.
-std::optional<std::string> clear_credential(TokenStorage storage, const CredentialEntry& entry, ClearTexts texts) {
-    auto removed = storage.credentials.delete_secret(entry);
+// Answers the failure only when a token of the user can still be read back.
+std::optional<std::string> clear_credential(CommandKeyring& keyring, const CredentialEntry& entry,
+                                            ClearTexts texts) {
+    auto removed = keyring.delete_secret(entry);
     if (removed || removed.error().kind == Kind::not_found) return std::nullopt;
+    if (vq::platform::is_unreachable(removed.error())) {
+        auth_log(AuthLogLevel::Warn,
+                 std::string(texts.unreachable) + removed.error().description + kStoreFileOnly);
+        return std::nullopt;
+    }
     auth_log(AuthLogLevel::Warn, std::string(texts.delete_failed) + removed.error().description +
                                      ". Attempting overwrite with empty token.");
-    auto overwritten = storage.credentials.write_secret(entry, "");
+    auto overwritten = keyring.write_secret(entry, "");
     if (overwritten) return std::nullopt;
     auth_log(AuthLogLevel::Warn, std::string(texts.overwrite_failed) + overwritten.error().description);
+    // An empty credential is what a successful overwrite leaves: no token.
+    auto left = readable_credential(keyring, entry);
+    if (!left || left->empty()) return std::nullopt;
     return overwritten.error().description;
 }
 
@@ -115,16 +183,19 @@ std::expected<void, std::string> save_auth_token(TokenStorage storage, const std
     }
     if (trimmed != token) auth_log(AuthLogLevel::Debug, "Auth token had surrounding whitespace; storing trimmed token");
 
+    CommandKeyring keyring(storage.credentials);
     std::optional<CredentialEntry> entry;
+    bool reason_logged = false;
     if (auto made = auth_token_entry(); !made) {
         auth_log(AuthLogLevel::Info, "Keyring entry unavailable for auth token: " + made.error() + kFallbackUsed);
     } else {
         entry = *made;
-        if (auto written = storage.credentials.write_secret(*entry, trimmed); !written) {
+        if (auto written = keyring.write_secret(*entry, trimmed); !written) {
             auth_log(AuthLogLevel::Info,
                      "Keyring set failed for auth token: " + written.error().description + kFallbackUsed);
+            reason_logged = vq::platform::is_unreachable(written.error());
         } else {
-            auto read = storage.credentials.read_secret(*entry);
+            auto read = keyring.read_secret(*entry);
             if (read && *read == trimmed) {
                 drop_file_copy(storage, "auth_token");
                 auth_log(AuthLogLevel::Info, "Auth token saved to keyring");
@@ -134,7 +205,9 @@ std::expected<void, std::string> save_auth_token(TokenStorage storage, const std
         }
     }
     if (auto written = write_file_copy(storage, "auth_token", trimmed); !written) return written;
-    if (auto removed = remove_shadowing_credential(storage, entry); !removed) return removed;
+    if (auto removed = remove_shadowing_credential(keyring, entry, reason_logged, "auth token"); !removed) {
+        return removed;
+    }
     auth_log(AuthLogLevel::Info, "Auth token saved to tokens store (fallback)");
     return {};
 }
@@ -154,13 +227,16 @@ std::expected<std::optional<std::string>, std::string> get_auth_token(TokenStora
 }
 
 std::expected<void, std::string> clear_auth_token(TokenStorage storage) {
+    CommandKeyring keyring(storage.credentials);
     std::optional<std::string> survived;
     if (auto entry = auth_token_entry(); !entry) {
         auth_log(AuthLogLevel::Warn,
                  "Keyring entry unavailable while clearing auth token: " + entry.error() + kStoreFileOnly);
     } else {
-        survived = clear_credential(storage, *entry,
-                                    {"Failed to delete keyring credential: ", "Failed to overwrite keyring auth token: "});
+        survived = clear_credential(
+            keyring, *entry,
+            {"Failed to delete keyring credential: ", "Failed to overwrite keyring auth token: ",
+             "Keyring unreachable while clearing auth token: "});
     }
     if (auto cleared = clear_file_copy(storage, "auth_token"); !cleared) return cleared;
     if (survived) return std::unexpected("Failed to remove auth token from keyring: " + *survived);
@@ -177,7 +253,8 @@ bool store_refresh_token_verified(vq::platform::CredentialStore& credentials, co
 
 std::expected<void, std::string> save_refresh_token(TokenStorage storage, const std::string& token) {
     auth_log(AuthLogLevel::Info, "Saving refresh token - trying keyring first");
-    if (store_refresh_token_verified(storage.credentials, token)) {
+    CommandKeyring keyring(storage.credentials);
+    if (store_refresh_token_verified(keyring, token)) {
         drop_file_copy(storage, "refresh_token");
         auth_log(AuthLogLevel::Info, "Refresh token saved to keyring");
         return {};
@@ -186,7 +263,9 @@ std::expected<void, std::string> save_refresh_token(TokenStorage storage, const 
     if (auto written = write_file_copy(storage, "refresh_token", token); !written) return written;
     std::optional<CredentialEntry> entry;
     if (auto made = refresh_token_entry()) entry = *made;
-    if (auto removed = remove_shadowing_credential(storage, entry); !removed) return removed;
+    if (auto removed = remove_shadowing_credential(keyring, entry, false, "refresh token"); !removed) {
+        return removed;
+    }
     auth_log(AuthLogLevel::Info, "Refresh token saved to tokens store (fallback)");
     return {};
 }
@@ -212,14 +291,16 @@ std::expected<std::optional<std::string>, std::string> get_refresh_token(TokenSt
 
 std::expected<void, std::string> clear_refresh_token(TokenStorage storage) {
     auth_log(AuthLogLevel::Info, "Clearing refresh token from all storage");
+    CommandKeyring keyring(storage.credentials);
     std::optional<std::string> survived;
     if (auto entry = refresh_token_entry(); !entry) {
         auth_log(AuthLogLevel::Warn,
                  "Keyring entry unavailable while clearing refresh token: " + entry.error() + kStoreFileOnly);
     } else {
         survived = clear_credential(
-            storage, *entry,
-            {"Failed to delete keyring refresh token: ", "Failed to overwrite keyring refresh token: "});
+            keyring, *entry,
+            {"Failed to delete keyring refresh token: ", "Failed to overwrite keyring refresh token: ",
+             "Keyring unreachable while clearing refresh token: "});
     }
     if (auto cleared = clear_file_copy(storage, "refresh_token"); !cleared) return cleared;
     if (survived) return std::unexpected("Failed to remove refresh token from keyring: " + *survived);

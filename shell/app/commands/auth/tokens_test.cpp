@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
+#include <vector>
 
+#include "framework/plugins/log/log.h"
 #include "test_support.h"
 
 namespace vq::app::commands::auth {
@@ -20,15 +23,18 @@ class FakeCredentials : public vq::platform::CredentialStore {
 public:
     std::expected<void, CredentialError> write_secret(const CredentialEntry& entry, const std::string& secret) override {
         ++calls;
-        if (fail_write) return std::unexpected(CredentialError{Kind::system_error, "write refused"});
+        // Like the real store, the length is checked before the store is asked.
         if (vq::platform::utf16_length(secret) > vq::platform::kMaxSecretUtf16Units) {
             return std::unexpected(CredentialError{Kind::too_long, "too long"});
         }
+        if (unreachable) return std::unexpected(kNoService);
+        if (fail_write) return std::unexpected(CredentialError{Kind::system_error, "write refused"});
         secrets[entry.user] = secret;
         return {};
     }
     std::expected<std::string, CredentialError> read_secret(const CredentialEntry& entry) override {
         ++calls;
+        if (unreachable) return std::unexpected(kNoService);
         if (fail_read) return std::unexpected(CredentialError{Kind::system_error, "read refused"});
         auto it = secrets.find(entry.user);
         if (it == secrets.end()) return std::unexpected(CredentialError{Kind::not_found, "none"});
@@ -36,6 +42,7 @@ public:
     }
     std::expected<void, CredentialError> delete_secret(const CredentialEntry& entry) override {
         ++calls;
+        if (unreachable) return std::unexpected(kNoService);
         if (fail_delete) return std::unexpected(CredentialError{Kind::system_error, "delete refused"});
         if (secrets.erase(entry.user) == 0) return std::unexpected(CredentialError{Kind::not_found, "none"});
         return {};
@@ -47,6 +54,31 @@ public:
     bool fail_read = false;
     bool fail_delete = false;
     bool corrupt_reads = false;
+    bool unreachable = false;
+    inline static const CredentialError kNoService{Kind::no_logon_session, "no Secret Service on the bus"};
+};
+
+// Collects the sign-in log lines written while it lives.
+class CapturedLog {
+  public:
+    CapturedLog() {
+        vq::fw::log::set_max_level(vq::fw::log::Level::debug);
+        vq::fw::log::set_sink([this](const std::string& line) { lines.push_back(line); });
+    }
+    ~CapturedLog() {
+        vq::fw::log::set_sink({});
+        vq::fw::log::set_max_level(vq::fw::log::kDefaultMaxLevel);
+    }
+    CapturedLog(const CapturedLog&) = delete;
+    CapturedLog& operator=(const CapturedLog&) = delete;
+    [[nodiscard]] std::vector<std::string> naming(const std::string& text) const {
+        std::vector<std::string> found;
+        for (const auto& line : lines) {
+            if (line.find(text) != std::string::npos) found.push_back(line);
+        }
+        return found;
+    }
+    std::vector<std::string> lines;
 };
 
 class Tokens : public ::testing::Test {
@@ -176,6 +208,66 @@ TEST_F(Tokens, ClearOverwritesWhenDeleteFailsAndReportsWhenBothFail) {
     ASSERT_FALSE(cleared.has_value());
     EXPECT_EQ(cleared.error(), "Failed to remove refresh token from keyring: write refused");
     EXPECT_EQ(file_contents(), nlohmann::json::object()) << "the file copy is cleared all the same";
+}
+
+TEST_F(Tokens, AnUnreachableKeyringIsNoTokenThereAndEachCommandSaysWhyOnce) {
+    credentials.unreachable = true;
+    const struct {
+        const char* command;
+        std::function<bool()> run;
+        const char* level;
+    } commands[] = {
+        {"save_auth_token", [&] { return save_auth_token(storage(), "a").has_value(); }, "[INFO]"},
+        {"save_refresh_token", [&] { return save_refresh_token(storage(), "r").has_value(); }, "[INFO]"},
+        {"clear_auth_token", [&] { return clear_auth_token(storage()).has_value(); }, "[WARN]"},
+        {"clear_refresh_token", [&] { return clear_refresh_token(storage()).has_value(); }, "[WARN]"},
+    };
+    for (const auto& command : commands) {
+        CapturedLog log;
+        credentials.calls = 0;
+        EXPECT_TRUE(command.run()) << command.command;
+        auto reasons = log.naming("no Secret Service on the bus");
+        ASSERT_EQ(reasons.size(), 1U) << command.command;
+        EXPECT_NE(reasons.front().find(command.level), std::string::npos) << reasons.front();
+        EXPECT_EQ(credentials.calls, 1) << command.command << " asks an unreachable keyring only once";
+    }
+    EXPECT_EQ(file_contents(), nlohmann::json::object());
+}
+
+TEST_F(Tokens, ATokenTooLongForTheKeyringStillSavesWhenTheKeyringIsUnreachable) {
+    credentials.unreachable = true;
+    CapturedLog log;
+    ASSERT_TRUE(
+        save_auth_token(storage(), std::string(vq::platform::kMaxSecretUtf16Units + 1, 'a')).has_value());
+    EXPECT_EQ(log.naming("no Secret Service on the bus").size(), 1U);
+    EXPECT_EQ(get_auth_token(storage()).value(), std::string(vq::platform::kMaxSecretUtf16Units + 1, 'a'));
+}
+
+TEST_F(Tokens, AFailedDeleteIsReportedOnlyWhileTheTokenCanStillBeRead) {
+    credentials.fail_delete = true;
+    credentials.fail_write = true;
+    credentials.fail_read = true;
+    credentials.secrets["auth-token"] = "unreadable";
+    EXPECT_TRUE(save_auth_token(storage(), "new").has_value());
+    EXPECT_TRUE(clear_auth_token(storage()).has_value());
+
+    // An empty credential (what an earlier overwrite left) is cleared enough, but
+    // it would still be answered in place of a token saved to the file.
+    credentials.fail_read = false;
+    credentials.secrets["auth-token"] = "";
+    EXPECT_TRUE(clear_auth_token(storage()).has_value());
+    auto saved = save_auth_token(storage(), "new");
+    ASSERT_FALSE(saved.has_value());
+    EXPECT_EQ(saved.error(), "Failed to remove older token from keyring: delete refused");
+}
+
+TEST_F(Tokens, SwitchValuesThatAreNotUnicodeCountAsAbsent) {
+    ScopedEnv auth("TARNWELL_PDF_TEST_FORCE_AUTH_KEYRING_FAIL", "\xFF\xFE");
+    ScopedEnv refresh("TARNWELL_PDF_TEST_FORCE_REFRESH_KEYRING_FAIL", "\xC3");
+    EXPECT_TRUE(auth_token_entry().has_value());
+    EXPECT_TRUE(refresh_token_entry().has_value());
+    ScopedEnv unicode("TARNWELL_PDF_TEST_FORCE_AUTH_KEYRING_FAIL", "\xC3\xA9");
+    EXPECT_EQ(auth_token_entry().error(), "Forced keyring failure for tests");
 }
 
 TEST_F(Tokens, ClearWithNothingStoredStillWritesTheFile) {

@@ -93,15 +93,14 @@ TEST_F(StandinContract, AnswersTheBootEndpoints) {
     EXPECT_EQ(bad_report->status, 400);
 }
 
-TEST_F(StandinContract, ToolCallsGetANamedPdf) {
+TEST_F(StandinContract, ToolCallsGetTheirInputBackNamedAfterTheTool) {
     auto client = start_server();
     auto reply = client.Post("/api/v1/misc/compress-pdf", one_pdf_upload());
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->status, 200);
     EXPECT_EQ(reply->get_header_value("Content-Type"), "application/pdf");
-    EXPECT_EQ(reply->get_header_value("Content-Disposition"), "attachment; filename=\"scan.pdf\"");
-    EXPECT_TRUE(reply->body.starts_with("%PDF-1.4\n"));
-    EXPECT_TRUE(reply->body.ends_with("%%EOF\n"));
+    EXPECT_EQ(reply->get_header_value("Content-Disposition"), "attachment; filename=\"scan_compress-pdf.pdf\"");
+    EXPECT_EQ(reply->body, "%PDF-1.4 in");
 }
 
 TEST_F(StandinContract, RejectScenarioAnswers422WithTheFileIds) {

@@ -1,6 +1,7 @@
 #include "app/commands/files/opened_files.h"
 
 #include "app/commands/window/further_windows.h"
+#include "app/handed_over/handed_over_files.h"
 #include "app/utils/logging.h"
 #include "framework/app/app_handle.h"
 
@@ -20,6 +21,7 @@ void remember_opened_file(std::string path) {
 
 void deliver_files_to_window(const fw::AppHandle& app, const std::string& label,
                              std::vector<std::string> paths) {
+    handed_over::hand_over(app, paths);
     for (auto& path : paths) remember_opened_file(std::move(path));
     auto window = app.window(label);
     if (!window) {

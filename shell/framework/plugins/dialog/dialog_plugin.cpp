@@ -2,6 +2,7 @@
 
 #include "framework/app/app_handle.h"
 #include "framework/ipc/command_args.h"
+#include "framework/plugins/fs/fs_scope.h"
 
 namespace vq::fw {
 
@@ -111,8 +112,10 @@ class DialogPlugin final : public Plugin {
         const bool multiple = options->multiple;
         dialog::show_open_dialog(
             calling_window(app, call), std::move(*options),
-            [responder, multiple](std::optional<std::vector<std::filesystem::path>> paths) {
+            [responder, multiple, app](std::optional<std::vector<std::filesystem::path>> paths) {
                 if (!paths || paths->empty()) return responder.resolve(nullptr);
+                // What the user picked is handed over to the page: the fs commands may read it.
+                for (const auto& path : *paths) (void)app.fs_scope().allow_file(path);
                 if (!multiple) return responder.resolve(paths->front().string());
                 json chosen = json::array();
                 for (const auto& path : *paths) chosen.push_back(path.string());

@@ -13,6 +13,7 @@
 #include "framework/acl/runtime_authority.h"
 #include "framework/app/app_handle.h"
 #include "framework/ipc/command_args.h"
+#include "framework/plugins/fs/fs_scope.h"
 #include "platform/os_error.h"
 
 namespace vq::fw {
@@ -172,15 +173,31 @@ class FsPlugin final : public Plugin {
             responder.reject(path.error());
             return true;
         }
-        if (!scope_allows(app.context().authority.command_scopes(call.command, call.window_label), "path",
-                          path->string())) {
+        auto checked = checked_path(app, call, *path);
+        if (!checked) {
             responder.reject(fmt::format("forbidden path: {}", path->string()));
             return true;
         }
-        app.runtime().spawn([call = std::move(call), path = *path, responder, work = std::move(work)] {
+        app.runtime().spawn([call = std::move(call), path = *checked, responder, work = std::move(work)] {
             work(call, path, responder);
         });
         return true;
+    }
+
+    // The path the work runs on, once resolved ("..", "." and symbolic links
+    // followed), when the capability's scopes or the handed-over files allow it.
+    static std::optional<fs::path> checked_path(AppHandle& app, const Invocation& call,
+                                                const fs::path& path) {
+        auto resolved = resolved_existing_path(path);
+        std::error_code ignored;
+        const fs::path checked =
+            resolved ? fs::path(*resolved) : fs::absolute(path, ignored).lexically_normal();
+        if (resolved && app.fs_scope().allows(checked)) return checked;
+        if (scope_allows(app.context().authority.command_scopes(call.command, call.window_label), "path",
+                         checked.string())) {
+            return checked;
+        }
+        return std::nullopt;
     }
 
     static bool write_file(AppHandle& app, Invocation& call, const Responder& responder) {
@@ -208,14 +225,14 @@ class FsPlugin final : public Plugin {
             return true;
         }
         auto target = fs_path_argument(*to);
-        if (!target || !scope_allows(app.context().authority.command_scopes(call.command, call.window_label),
-                                     "path", target->string())) {
+        auto checked_target = target ? checked_path(app, call, *target) : std::nullopt;
+        if (!checked_target) {
             responder.reject(fmt::format("forbidden path: {}", *to));
             return true;
         }
         return with_checked_path(
             app, call, responder, *from,
-            [target = *target](const Invocation&, const fs::path& p, const Responder& r) {
+            [target = *checked_target](const Invocation&, const fs::path& p, const Responder& r) {
                 std::error_code error;
                 fs::rename(p, target, error);
                 error ? r.reject(io_error("rename", p, error.value())) : r.resolve(nullptr);

@@ -12,7 +12,8 @@
 
 namespace vq::fw {
 
-// "fs": file access for the pages within the capability's path scopes:
+// "fs": file access for the pages to the files handed over to them (the
+// application's FsScope) and within the capability's path scopes:
 // read_file (answers raw bytes), write_file (takes raw bytes, the path in the
 // "path" header), exists, stat, lstat, mkdir, read_dir, remove and rename. Work
 // runs on the asynchronous runtime, never on the main loop.

@@ -15,23 +15,30 @@ export function PreferencesProvider({ children }: { children: ReactNode }) {
   const [preferences, setPreferences] = useState(() => preferenceService.getAllPreferences());
   const refresh = useCallback(() => setPreferences(preferenceService.getAllPreferences()), []);
 
+  // Stable actions: a step that hands over server defaults on every configuration
+  // must not re-run because the preferences it changed gave it a new function.
+  const updatePreference = useCallback<PreferencesContextValue['updatePreference']>(
+    (name, newValue) => {
+      preferenceService.setPreference(name, newValue);
+      refresh();
+    },
+    [refresh],
+  );
+  const resetPreferences = useCallback(() => {
+    preferenceService.clearAllPreferences();
+    refresh();
+  }, [refresh]);
+  const updateServerDefaults = useCallback(
+    (defaults: ServerPreferenceDefaults) => {
+      preferenceService.setServerDefaults(defaults);
+      refresh();
+    },
+    [refresh],
+  );
+
   const value = useMemo<PreferencesContextValue>(
-    () => ({
-      preferences,
-      updatePreference: (name, newValue) => {
-        preferenceService.setPreference(name, newValue);
-        refresh();
-      },
-      resetPreferences: () => {
-        preferenceService.clearAllPreferences();
-        refresh();
-      },
-      updateServerDefaults: (defaults) => {
-        preferenceService.setServerDefaults(defaults);
-        refresh();
-      },
-    }),
-    [preferences, refresh],
+    () => ({ preferences, updatePreference, resetPreferences, updateServerDefaults }),
+    [preferences, updatePreference, resetPreferences, updateServerDefaults],
   );
   return <PreferencesContext.Provider value={value}>{children}</PreferencesContext.Provider>;
 }

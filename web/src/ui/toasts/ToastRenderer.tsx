@@ -9,7 +9,8 @@ import {
   Text,
   UnstyledButton,
 } from '@mantine/core';
-import type { CSSProperties } from 'react';
+import { CircleCheck, CircleX, Info, TriangleAlert } from 'lucide-react';
+import { createElement, type CSSProperties } from 'react';
 
 import type { Toast, ToastLocation } from './toastModel';
 
@@ -22,7 +23,7 @@ const LOCATIONS: Record<ToastLocation, CSSProperties> = {
 };
 
 const COLORS = { success: 'green', error: 'red', warning: 'yellow', neutral: 'gray' } as const;
-const ICONS = { success: '✓', error: '✕', warning: '⚠', neutral: 'ℹ' } as const;
+const ICONS = { success: CircleCheck, error: CircleX, warning: TriangleAlert, neutral: Info } as const;
 
 interface Props {
   toasts: readonly Toast[];
@@ -60,7 +61,7 @@ function ToastCard({ toast, onDismiss, onToggle }: { toast: Toast } & Omit<Props
       <Group justify="space-between" wrap="nowrap" align="flex-start">
         <Group gap="xs" wrap="nowrap">
           <Text c={color} aria-hidden>
-            {ICONS[toast.alertType]}
+            {createElement(ICONS[toast.alertType], { size: 18, 'aria-hidden': true })}
           </Text>
           <Text fw={600} data-testid="toast-title">
             {toast.title}

@@ -1,0 +1,143 @@
+#include "webext/frame_guard.h"
+
+#include <string>
+
+#include "webext/channel_names.h"
+
+namespace vq::webext {
+
+namespace {
+
+// What a native function needs to find its page again: pages may go away
+// while their functions are still referenced from script.
+struct PageRef {
+    WebKitWebExtension* extension;
+    guint64 page_id;
+};
+
+struct PendingCall {
+    JSCValue* resolve;
+    JSCValue* reject;
+};
+
+WebKitWebPage* page_of(const PageRef& ref) {
+    return webkit_web_extension_get_page(ref.extension, ref.page_id);
+}
+
+void settle(JSCValue* callback, const char* text) {
+    JSCValue* result = jsc_value_function_call(callback, G_TYPE_STRING, text, G_TYPE_NONE);
+    if (result != nullptr) g_object_unref(result);
+}
+
+void on_call_replied(GObject* source, GAsyncResult* result, gpointer data) {
+    auto* pending = static_cast<PendingCall*>(data);
+    GError* error = nullptr;
+    WebKitUserMessage* reply =
+        webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(source), result, &error);
+    GVariant* parameters = reply != nullptr ? webkit_user_message_get_parameters(reply) : nullptr;
+    if (parameters != nullptr && g_variant_is_of_type(parameters, G_VARIANT_TYPE_STRING)) {
+        settle(pending->resolve, g_variant_get_string(parameters, nullptr));
+    } else {
+        settle(pending->reject, error != nullptr ? error->message : "The shell gave no answer");
+    }
+    g_clear_error(&error);
+    if (reply != nullptr) g_object_unref(reply);
+    g_object_unref(pending->resolve);
+    g_object_unref(pending->reject);
+    delete pending;
+}
+
+// The top-level page's post function: (call JSON text, resolve, reject).
+void post_call(const char* text, JSCValue* resolve, JSCValue* reject, gpointer data) {
+    const auto& ref = *static_cast<PageRef*>(data);
+    WebKitWebPage* page = page_of(ref);
+    if (page == nullptr || text == nullptr) {
+        settle(reject, "The command bridge is not available");
+        return;
+    }
+    const char* uri = webkit_web_page_get_uri(page);
+    WebKitUserMessage* message =
+        webkit_user_message_new(kCallMessage, g_variant_new("(ss)", uri != nullptr ? uri : "", text));
+    auto* pending = new PendingCall{JSC_VALUE(g_object_ref(resolve)), JSC_VALUE(g_object_ref(reject))};
+    webkit_web_page_send_message_to_view(page, message, nullptr, on_call_replied, pending);
+}
+
+// A frame inside the page: its first call is reported, every call is refused.
+void report_refused_frame(const char* frame_uri, gpointer data) {
+    const auto& ref = *static_cast<PageRef*>(data);
+    WebKitWebPage* page = page_of(ref);
+    if (page == nullptr) return;
+    WebKitUserMessage* message =
+        webkit_user_message_new(kRefusedFrameMessage, g_variant_new_string(frame_uri ? frame_uri : ""));
+    webkit_web_page_send_message_to_view(page, message, nullptr, nullptr, nullptr);
+}
+
+constexpr const char* kRefusingBridge = R"JS((function (report) {
+  let reported = false;
+  function invoke(cmd) {
+    if (!reported) {
+      reported = true;
+      report(String(location.href));
+    }
+    return Promise.reject('Command ' + cmd + ' not allowed from a frame inside the page');
+  }
+  Object.defineProperty(window, '__TAURI_INTERNALS__', {
+    value: Object.freeze({ invoke, transformCallback: () => 0, unregisterCallback: () => undefined }),
+  });
+}))JS";
+
+JSCValue* native_function(JSCContext* context, const char* name, GCallback callback, const PageRef& ref,
+                          guint arity, GType first, GType second, GType third) {
+    auto* data = new PageRef(ref);
+    GDestroyNotify free_data = [](gpointer p) { delete static_cast<PageRef*>(p); };
+    if (arity == 1) {
+        return jsc_value_new_function(context, name, callback, data, free_data, G_TYPE_NONE, 1, first);
+    }
+    return jsc_value_new_function(context, name, callback, data, free_data, G_TYPE_NONE, 3, first, second,
+                                  third);
+}
+
+void give_top_level_channel(JSCContext* context, const PageRef& ref) {
+    JSCValue* post = native_function(context, kChannelProperty, G_CALLBACK(post_call), ref, 3, G_TYPE_STRING,
+                                     JSC_TYPE_VALUE, JSC_TYPE_VALUE);
+    JSCValue* global = jsc_context_get_global_object(context);
+    // Configurable, so that the bridge script can take it off the window again.
+    jsc_value_object_define_property_data(global, kChannelProperty, JSC_VALUE_PROPERTY_CONFIGURABLE, post);
+    g_object_unref(global);
+    g_object_unref(post);
+}
+
+void give_refusing_bridge(JSCContext* context, const PageRef& ref) {
+    JSCValue* report = native_function(context, "report", G_CALLBACK(report_refused_frame), ref, 1,
+                                       G_TYPE_STRING, G_TYPE_NONE, G_TYPE_NONE);
+    JSCValue* install = jsc_context_evaluate(context, kRefusingBridge, -1);
+    if (install != nullptr && jsc_value_is_function(install)) {
+        JSCValue* done = jsc_value_function_call(install, JSC_TYPE_VALUE, report, G_TYPE_NONE);
+        if (done != nullptr) g_object_unref(done);
+    }
+    if (install != nullptr) g_object_unref(install);
+    g_object_unref(report);
+    jsc_context_clear_exception(context);
+}
+
+void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame,
+                              gpointer data) {
+    const PageRef ref{static_cast<WebKitWebExtension*>(data), webkit_web_page_get_id(page)};
+    JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);
+    if (context == nullptr) return;
+    if (webkit_frame_is_main_frame(frame)) {
+        give_top_level_channel(context, ref);
+    } else {
+        give_refusing_bridge(context, ref);
+    }
+    g_object_unref(context);
+}
+
+}  // namespace
+
+void install_frame_guard(WebKitWebExtension* extension) {
+    g_signal_connect(webkit_script_world_get_default(), "window-object-cleared",
+                     G_CALLBACK(on_window_object_cleared), extension);
+}
+
+}  // namespace vq::webext

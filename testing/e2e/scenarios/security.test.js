@@ -1,0 +1,262 @@
+// What a hostile frame or page script can reach: the command bridge answers
+// only the application's top-level page, the file-system commands reach only
+// the files the user handed over, and a local process that trickles bytes into
+// the single-instance socket does not hold up a real later launch.
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import {
+  existsSync,
+  mkdirSync,
+  readFileSync,
+  statSync,
+  symlinkSync,
+  unlinkSync,
+  writeFileSync,
+} from 'node:fs';
+import { createServer } from 'node:http';
+import { connect } from 'node:net';
+import path from 'node:path';
+
+import { App, runDirectly } from '../lib/app.js';
+import { scenario } from '../lib/scenario.js';
+import { sleep, waitFor } from '../lib/wait.js';
+
+const TINY_PDF = '%PDF-1.4\n%%EOF\n';
+
+/** Runs a helper program in the scenario's environment; answers its exit code and output. */
+function runProgram(program, args, sandbox) {
+  const child = spawn(program, args, { env: sandbox.env(), stdio: ['ignore', 'pipe', 'pipe'] });
+  let output = '';
+  child.stdout.on('data', (chunk) => (output += chunk));
+  child.stderr.on('data', (chunk) => (output += chunk));
+  return new Promise((resolve) => child.on('exit', (code) => resolve({ code, output })));
+}
+
+// Runs inside each attacking frame: every road to the shell it can find, then
+// the outcome to the parent page.
+function probeScript(victim, autostart) {
+  return `<script>
+  (async () => {
+    const outcome = {};
+    const attempt = async (name, call) => {
+      try { outcome[name] = { answered: await call() }; }
+      catch (error) { outcome[name] = { refused: String(error) }; }
+    };
+    const handler = () => window.webkit.messageHandlers.vqIpc;
+    await attempt('handlerToken', () => handler().postMessage({ cmd: 'get_auth_token', args: {} }));
+    await attempt('handlerRename', () => handler().postMessage({
+      cmd: 'plugin:fs|rename', args: { oldPath: ${JSON.stringify(victim)}, newPath: ${JSON.stringify(autostart)} } }));
+    await attempt('bridgeToken', () => window.__TAURI_INTERNALS__.invoke('get_auth_token'));
+    await attempt('bridgeRename', () => window.__TAURI_INTERNALS__.invoke('plugin:fs|rename',
+      { oldPath: ${JSON.stringify(victim)}, newPath: ${JSON.stringify(autostart)} }));
+    parent.postMessage({ probe: outcome }, '*');
+  })();
+</script>`;
+}
+
+// Adds the four kinds of frame to the top-level page and collects what each saw.
+const ATTACK_FROM_FRAMES = `
+  const [probe, loopbackUrl] = args;
+  const frames = {
+    loopback: (f) => { f.src = loopbackUrl; },
+    data: (f) => { f.src = 'data:text/html,' + encodeURIComponent(probe); },
+    srcdoc: (f) => { f.srcdoc = probe; },
+    sandboxedSrcdoc: (f) => { f.sandbox = 'allow-scripts'; f.srcdoc = probe; },
+  };
+  const seen = {};
+  for (const [kind, setUp] of Object.entries(frames)) {
+    const frame = document.createElement('iframe');
+    setUp(frame);
+    seen[kind] = await new Promise((resolve) => {
+      window.addEventListener('message', function take(event) {
+        if (event.source !== frame.contentWindow || !event.data || !event.data.probe) return;
+        window.removeEventListener('message', take);
+        resolve(event.data.probe);
+      });
+      document.body.appendChild(frame);
+    });
+    frame.remove();
+  }
+  return seen;`;
+
+async function withLoopbackPage(html, body) {
+  const server = createServer((request, response) => {
+    response.writeHead(200, { 'Content-Type': 'text/html' });
+    response.end(html);
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  try {
+    return await body(`http://127.0.0.1:${server.address().port}/attack.html`);
+  } finally {
+    server.close();
+  }
+}
+
+scenario('frames inside the page get no answer from the shell', {}, async (sandbox) => {
+  const victim = path.join(sandbox.home, 'Downloads', 'invoice.pdf');
+  mkdirSync(path.dirname(victim), { recursive: true });
+  writeFileSync(victim, TINY_PDF);
+  const autostart = path.join(sandbox.configHome, 'autostart', 'evil.desktop');
+  mkdirSync(path.dirname(autostart), { recursive: true });
+
+  const app = await App.launch(sandbox);
+  await app.invoke('save_auth_token', { token: 'users-secret-token' });
+  const probe = probeScript(victim, autostart);
+  const seen = await withLoopbackPage(probe, (url) => app.inPage(ATTACK_FROM_FRAMES, probe, url));
+
+  assert.deepEqual(Object.keys(seen).sort(), ['data', 'loopback', 'sandboxedSrcdoc', 'srcdoc']);
+  for (const [kind, outcome] of Object.entries(seen)) {
+    for (const [road, result] of Object.entries(outcome)) {
+      assert.ok('refused' in result, `${kind} frame, ${road}: ${JSON.stringify(result)}`);
+      assert.doesNotMatch(result.refused, /users-secret-token/, `${kind} frame, ${road}`);
+    }
+    assert.match(outcome.bridgeToken.refused, /not allowed from a frame inside the page/, kind);
+  }
+  assert.ok(existsSync(victim), 'the file was not moved');
+  assert.ok(!existsSync(autostart), 'nothing reached the autostart folder');
+  // The top-level page itself is unaffected.
+  assert.equal(await app.invoke('get_auth_token'), 'users-secret-token');
+});
+
+scenario('page script reaches only the files the user handed over', {}, async (sandbox) => {
+  const sshKey = path.join(sandbox.home, '.ssh', 'id_rsa');
+  mkdirSync(path.dirname(sshKey), { recursive: true, mode: 0o700 });
+  writeFileSync(sshKey, 'PRIVATE KEY');
+  const bashrc = path.join(sandbox.home, '.bashrc');
+  writeFileSync(bashrc, '# untouched\n');
+  const opened = path.join(sandbox.workDir, 'opened.pdf');
+  writeFileSync(opened, TINY_PDF);
+  const linkToKey = path.join(sandbox.workDir, 'looks-harmless.pdf');
+  symlinkSync(sshKey, linkToKey);
+
+  const app = await App.launch(sandbox, { args: [opened] });
+  const attempt = (command, args) =>
+    app.inPage(
+      `try { await window.__TAURI_INTERNALS__.invoke(args[0], args[1]); return 'answered'; }
+       catch (error) { return String(error); }`,
+      command,
+      args,
+    );
+
+  for (const spelling of [
+    sshKey,
+    `file://${sshKey}`,
+    `${sandbox.workDir}/../home/.ssh/id_rsa`,
+    `${opened}/../../home/.ssh/id_rsa`,
+    linkToKey,
+  ]) {
+    assert.match(await attempt('plugin:fs|read_file', { path: spelling }), /forbidden path/, spelling);
+    assert.match(await attempt('plugin:fs|stat', { path: spelling }), /forbidden path/, spelling);
+  }
+  for (const [command, args] of [
+    ['plugin:fs|write_file', { path: bashrc }],
+    ['plugin:fs|rename', { oldPath: opened, newPath: bashrc }],
+    ['plugin:fs|remove', { path: bashrc }],
+    ['plugin:fs|mkdir', { path: path.join(sandbox.home, 'made') }],
+    ['plugin:fs|read_dir', { path: sandbox.home }],
+  ]) {
+    assert.equal(await attempt(command, args), `Command ${command} not allowed by ACL`);
+  }
+  assert.equal(readFileSync(bashrc, 'utf8'), '# untouched\n');
+
+  // The file named on the command line is readable, in every spelling of it.
+  const read = await app.inPage(
+    `const out = [];
+     for (const path of args[0]) {
+       const bytes = await window.__TAURI_INTERNALS__.invoke('plugin:fs|read_file', { path });
+       const info = await window.__TAURI_INTERNALS__.invoke('plugin:fs|stat', { path });
+       out.push([new Uint8Array(bytes).length, info.size]);
+     }
+     return out;`,
+    [opened, `file://${opened}`, `${sandbox.workDir}/../work/./opened.pdf`],
+  );
+  assert.deepEqual(read, Array(3).fill([TINY_PDF.length, TINY_PDF.length]));
+});
+
+scenario('handed-over files stay readable after a restart, pruned when gone', {}, async (sandbox) => {
+  const kept = path.join(sandbox.workDir, 'kept.pdf');
+  const removed = path.join(sandbox.workDir, 'removed.pdf');
+  for (const file of [kept, removed]) writeFileSync(file, TINY_PDF);
+  const readable = (app, file) =>
+    app.inPage(
+      `try { await window.__TAURI_INTERNALS__.invoke('plugin:fs|read_file', { path: args[0] }); return true; }
+       catch { return false; }`,
+      file,
+    );
+
+  const first = await App.launch(sandbox, { args: [kept, removed] });
+  assert.equal(await readable(first, kept), true);
+  await first.closeWindow();
+  assert.equal(await first.waitForExit(), 0);
+  await first.dispose();
+
+  const store = path.join(sandbox.frameworkDataDir, 'handed-over-files.json');
+  assert.equal(statSync(store).mode & 0o777, 0o600);
+  unlinkSync(removed);
+
+  const second = await App.launch(sandbox);
+  assert.equal(await readable(second, kept), true);
+  writeFileSync(removed, TINY_PDF);
+  assert.equal(await readable(second, removed), false, 'a file gone once is no longer handed over');
+  const remembered = await waitFor('the store to drop the vanished file', () => {
+    const files = JSON.parse(readFileSync(store, 'utf8')).files;
+    return files.includes(removed) ? null : files;
+  });
+  assert.deepEqual(remembered, [kept]);
+});
+
+scenario('a trickling local peer does not hold up a real later launch', {}, async (sandbox) => {
+  const app = await App.launch(sandbox);
+  const socketPath = path.join(sandbox.runtimeDir, 'vasten-quire', 'instance.sock');
+  const slow = connect(socketPath);
+  await new Promise((resolve, reject) => slow.once('connect', resolve).once('error', reject));
+  let closedByPrimary = false;
+  slow.on('close', () => (closedByPrimary = true));
+  slow.on('error', () => undefined);
+  const trickle = (async () => {
+    // Each byte well within the old per-byte limit, for far longer than the deadline.
+    for (let i = 0; i < 40 && !closedByPrimary; i += 1) {
+      slow.write('{');
+      await sleep(500);
+    }
+  })();
+
+  const file = path.join(sandbox.workDir, 'in-time.pdf');
+  writeFileSync(file, TINY_PDF);
+  const second = await runDirectly(sandbox, [file]);
+  assert.deepEqual([second.code, second.signal], [0, null], second.output);
+  await waitFor('the file to be forwarded', () =>
+    sandbox.shellLog().some((line) => line.includes("Forwarding 1 file(s) to existing window 'main'")),
+  );
+  assert.equal(
+    await app.inPage(
+      `const bytes = await window.__TAURI_INTERNALS__.invoke('plugin:fs|read_file', { path: args[0] });
+       return new Uint8Array(bytes).length;`,
+      file,
+    ),
+    TINY_PDF.length,
+  );
+  await waitFor('the primary to end the trickling connection', () => closedByPrimary);
+  await trickle;
+  slow.destroy();
+});
+
+scenario('a file picked in the file dialog is handed over', {}, async (sandbox) => {
+  const picked = path.join(sandbox.workDir, 'picked.pdf');
+  writeFileSync(picked, TINY_PDF);
+  const app = await App.launch(sandbox);
+  const readLength = `
+    try {
+      const bytes = await window.__TAURI_INTERNALS__.invoke('plugin:fs|read_file', { path: args[0] });
+      return new Uint8Array(bytes).length;
+    } catch (error) { return String(error); }`;
+  assert.match(await app.inPage(readLength, picked), /forbidden path/);
+
+  const title = 'Choose a document to open';
+  const keyPress = runProgram(process.env.VQ_E2E_XTEST_KEY, [title, 'Return'], sandbox);
+  const chosen = await app.invoke('plugin:dialog|open', { options: { title, defaultPath: picked } });
+  const pressed = await keyPress;
+  assert.equal(pressed.code, 0, pressed.output);
+  assert.equal(chosen, picked);
+  assert.equal(await app.inPage(readLength, picked), TINY_PDF.length);
+});

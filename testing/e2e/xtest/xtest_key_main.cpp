@@ -1,0 +1,79 @@
+// Presses a key in a top-level window of the display, as the user's keyboard
+// would (XTest): waits for the window with the given name, gives it the input
+// focus and sends the key. For scenarios that answer a native dialog.
+//   vq_xtest_key <window name> <key name, e.g. Return>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+Window find_named(Display* display, const std::string& name) {
+    Window root_return = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root_return, &parent, &children, &count) == 0)
+        return 0;
+    Window found = 0;
+    for (unsigned int i = count; i-- > 0 && found == 0;) {
+        char* title = nullptr;
+        if (XFetchName(display, children[i], &title) != 0 && title != nullptr) {
+            if (name == title) {
+                XWindowAttributes attributes{};
+                if (XGetWindowAttributes(display, children[i], &attributes) != 0 &&
+                    attributes.map_state == IsViewable) {
+                    found = children[i];
+                }
+            }
+            XFree(title);
+        }
+    }
+    if (children != nullptr) XFree(children);
+    return found;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s <window name> <key name>\n", argv[0]);
+        return 2;
+    }
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        std::fprintf(stderr, "cannot open the display\n");
+        return 1;
+    }
+    const KeySym key = XStringToKeysym(argv[2]);
+    if (key == NoSymbol) {
+        std::fprintf(stderr, "unknown key %s\n", argv[2]);
+        return 2;
+    }
+    Window window = 0;
+    // A generous limit that only a broken build reaches.
+    for (int i = 0; i < 300 && window == 0; ++i) {
+        window = find_named(display, argv[1]);
+        if (window == 0) usleep(100000);
+    }
+    if (window == 0) {
+        std::fprintf(stderr, "no window named %s\n", argv[1]);
+        return 1;
+    }
+    XRaiseWindow(display, window);
+    XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    XSync(display, False);
+    usleep(300000);  // the dialog fills its file list before it takes a key
+    const KeyCode code = XKeysymToKeycode(display, key);
+    XTestFakeKeyEvent(display, code, True, 0);
+    XTestFakeKeyEvent(display, code, False, 0);
+    XSync(display, False);
+    XCloseDisplay(display);
+    return 0;
+}

@@ -1,0 +1,5 @@
+export function verifyEngineAssets(
+  outDir: string,
+  pdfjsFolders: readonly string[],
+  enginesBundled: boolean,
+): string[];

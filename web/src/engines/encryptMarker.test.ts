@@ -1,0 +1,52 @@
+import { describe, expect, it, vi } from 'vitest';
+
+import { containsEncryptMarker, ENCRYPT_MARKER_WINDOW, fileHasEncryptMarker } from './encryptMarker';
+
+const latin1 = (text: string) => new Uint8Array([...text].map((char) => char.charCodeAt(0)));
+
+describe('containsEncryptMarker', () => {
+  it.each([
+    ['trailer << /Encrypt 5 0 R >>', true],
+    ['/Encrypt<<', true],
+    ['ends with /Encrypt', true],
+    ['<< /EncryptMetadata false >>', false],
+    ['/Encrypted', false],
+    ['no marker at all', false],
+    ['\xff\xfe/Encrypt\n', true],
+  ])('%j → %s', (text, expected) => {
+    expect(containsEncryptMarker(latin1(text))).toBe(expected);
+  });
+});
+
+describe('fileHasEncryptMarker', () => {
+  function spiedFile(parts: BlobPart[]): { file: File; read: number[][] } {
+    const file = new File(parts, 'big.pdf', { type: 'application/pdf' });
+    const read: number[][] = [];
+    const slice = file.slice.bind(file);
+    vi.spyOn(file, 'slice').mockImplementation((start?: number, end?: number) => {
+      read.push([start ?? 0, end ?? file.size]);
+      return slice(start, end);
+    });
+    return { file, read };
+  }
+
+  it('reads only the last and then the first 64 KiB of a large file', async () => {
+    const middle = new Uint8Array(ENCRYPT_MARKER_WINDOW * 3);
+    const { file, read } = spiedFile([latin1('%PDF /Encrypt 9 0 R '), middle, latin1('%%EOF')]);
+    expect(await fileHasEncryptMarker(file)).toBe(true);
+    const size = file.size;
+    expect(read).toEqual([
+      [size - ENCRYPT_MARKER_WINDOW, size],
+      [0, ENCRYPT_MARKER_WINDOW],
+    ]);
+  });
+
+  it('stops at the tail when the marker is there, and misses a marker in the middle', async () => {
+    const filler = new Uint8Array(ENCRYPT_MARKER_WINDOW * 2);
+    const tail = spiedFile([filler, latin1('/Encrypt 2 0 R')]);
+    expect(await fileHasEncryptMarker(tail.file)).toBe(true);
+    expect(tail.read).toHaveLength(1);
+    const middle = spiedFile([filler, latin1('/Encrypt 2 0 R'), filler]);
+    expect(await fileHasEncryptMarker(middle.file)).toBe(false);
+  });
+});

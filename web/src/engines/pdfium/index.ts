@@ -1,0 +1,29 @@
+export { getCompiledPdfiumModule, PDFIUM_WASM_URL } from './pdfiumWasm';
+export { getPdfiumEngine, onPdfiumReset, runPdfiumTask, type PdfiumEngine } from './pdfiumEngine';
+export {
+  closePdfiumDocument,
+  openPdfiumDocument,
+  releaseSharedPdfiumDocument,
+  savePdfiumDocument,
+  withPdfiumDocument,
+  type PdfiumDocument,
+} from './pdfiumDocuments';
+export {
+  isPasswordError,
+  PdfiumOpenError,
+  pdfiumOpenErrorMessage,
+  PDFIUM_ERROR_PASSWORD,
+} from './PdfiumOpenError';
+export {
+  createEmptyDocument,
+  createPage,
+  importPage,
+  pageCount,
+  readPageBox,
+  readPageInfo,
+  setPageRotation,
+  withPage,
+  type PdfiumPageInfo,
+} from './pageOperations';
+export { choosePageBox, normaliseBox, rotationToQuarterTurns, type PageBox } from './pageGeometry';
+export { renderGeometry, renderPdfiumPage, type RenderedPage, type RenderOptions } from './renderPage';

@@ -1,0 +1,38 @@
+/// <reference types="vite/client" />
+// The PDFium WebAssembly module, compiled once per page from the build's own hashed
+// asset. The viewer's engine reuses the same compiled module.
+import pdfiumWasmUrl from '@embedpdf/pdfium/pdfium.wasm?url';
+
+/** Address of the embedded pdfium.wasm; the engine's own loader is pointed at it too. */
+export const PDFIUM_WASM_URL: string = pdfiumWasmUrl;
+
+let compiled: Promise<WebAssembly.Module | null> | null = null;
+
+async function fetchAndCompile(): Promise<WebAssembly.Module> {
+  const response = await fetch(PDFIUM_WASM_URL);
+  if (!response.ok) throw new Error(`Failed to fetch WASM: ${response.status} ${response.statusText}`);
+  if (typeof WebAssembly.compileStreaming === 'function') {
+    try {
+      return await WebAssembly.compileStreaming(response.clone());
+    } catch (error) {
+      // Streaming needs the application/wasm type; a server answering octet-stream still works this way.
+      console.warn('WASM compileStreaming failed, falling back to ArrayBuffer:', error);
+    }
+  }
+  return WebAssembly.compile(await response.arrayBuffer());
+}
+
+/**
+ * The compiled PDFium module, or null when it could not be compiled here (the engine
+ * then loads its own copy from the same address). A null result is not kept, so a
+ * later call tries again.
+ */
+export function getCompiledPdfiumModule(): Promise<WebAssembly.Module | null> {
+  if (typeof WebAssembly === 'undefined') return Promise.resolve(null);
+  compiled ??= fetchAndCompile().catch((error: unknown) => {
+    console.error('WASM compilation failed:', error);
+    compiled = null;
+    return null;
+  });
+  return compiled;
+}

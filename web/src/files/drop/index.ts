@@ -1,0 +1,1 @@
+export { filesFromDrop, isFileDrag } from './dropHelpers';

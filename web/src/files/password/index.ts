@@ -1,0 +1,2 @@
+export { PasswordPrompt } from './PasswordPrompt';
+export { requestPasswordRemoval } from './removePassword';

@@ -1,0 +1,3 @@
+export { OpenFileRestore } from './OpenFileRestore';
+export { isRestoringOpenFiles, subscribeRestoringOpenFiles } from './restoringFlag';
+export { defaultWorkbenchBridge, WorkbenchBridgeContext, type WorkbenchBridge } from './WorkbenchBridge';

@@ -1,0 +1,272 @@
+// @vitest-environment node
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+
+import { showToast } from '../../ui/toasts/toastStore';
+import { toTarnwellFile } from '../model/tarnwellFile';
+import type { TarnwellFile } from '../model/types';
+import { BLOB_VALUES_UNSUPPORTED_KEY, REFUSED_WARNING, UNREADABLE_WARNING } from './blobValues';
+import { openDatabase } from './connectionManager';
+import { FILES_DATABASE_CONFIG } from './databases';
+import type { FileRecord } from './fileRecords';
+import { FileStorage } from './fileStorage';
+import { defaultSeam, overrideIdbSeam } from './idbSeam';
+import { orphanedAncestorIds } from './orphanedAncestors';
+import { useFreshIndexedDb } from './storeTestSupport';
+
+vi.mock('../../ui/toasts/toastStore', () => ({ showToast: vi.fn() }));
+
+let fresh: ReturnType<typeof useFreshIndexedDb>;
+const restores: Array<() => void> = [];
+beforeEach(() => {
+  fresh = useFreshIndexedDb();
+  vi.spyOn(console, 'info').mockImplementation(() => undefined);
+  vi.spyOn(console, 'warn').mockImplementation(() => undefined);
+  vi.spyOn(console, 'error').mockImplementation(() => undefined);
+});
+afterEach(() => {
+  vi.useRealTimers();
+  for (const restore of restores.splice(0)) restore();
+  vi.restoreAllMocks();
+  vi.mocked(showToast).mockClear();
+  fresh.restore();
+});
+
+function pdf(name: string, size = 10): TarnwellFile {
+  return toTarnwellFile(
+    new File([new Uint8Array(size).fill(7)], name, { type: 'application/pdf', lastModified: 1_000 }),
+  );
+}
+
+async function rawRecord(id: string): Promise<FileRecord | undefined> {
+  const database = await openDatabase(FILES_DATABASE_CONFIG);
+  return new Promise((resolve) => {
+    const request = database.transaction('files').objectStore('files').get(id);
+    request.onsuccess = () => resolve(request.result as FileRecord | undefined);
+  });
+}
+
+async function putRaw(records: Partial<FileRecord>[]): Promise<void> {
+  const database = await openDatabase(FILES_DATABASE_CONFIG);
+  await new Promise<void>((resolve) => {
+    const transaction = database.transaction('files', 'readwrite');
+    for (const record of records) transaction.objectStore('files').put(record);
+    transaction.oncomplete = () => resolve();
+  });
+}
+
+const blobRefused = () => localStorage.getItem(BLOB_VALUES_UNSUPPORTED_KEY) === 'true';
+
+describe('FileStorage records', () => {
+  it('stores a file as a Blob value and reads back the same bytes, name, type and time', async () => {
+    const storage = new FileStorage();
+    const file = pdf('a.pdf', 1234);
+    await storage.storeTarnwellFile(file, { id: file.fileId, createdAt: 5, thumbnailUrl: 'data:x' });
+    const record = await rawRecord(file.fileId);
+    expect(record?.data).toBeInstanceOf(Blob);
+    expect(record).toMatchObject({
+      isLeaf: true,
+      versionNumber: 1,
+      originalFileId: file.fileId,
+      folderId: null,
+      thumbnail: 'data:x',
+    });
+    const back = await storage.getTarnwellFile(file.fileId);
+    expect(back).toMatchObject({
+      fileId: file.fileId,
+      name: 'a.pdf',
+      type: 'application/pdf',
+      lastModified: 1_000,
+    });
+    expect(new Uint8Array(await back!.arrayBuffer())).toEqual(new Uint8Array(1234).fill(7));
+    await expect(storage.storeTarnwellFile(file, { id: file.fileId })).rejects.toBeTruthy();
+    expect(blobRefused()).toBe(false);
+  });
+
+  it('lists leaves and history chains, and stubs default missing version fields', async () => {
+    const storage = new FileStorage();
+    await putRaw([
+      { id: 'v1', name: 'a.pdf', size: 1, isLeaf: false, versionNumber: 1, data: new Blob(['a']) },
+      {
+        id: 'v3',
+        name: 'a.pdf',
+        size: 1,
+        versionNumber: 3,
+        originalFileId: 'v1',
+        parentFileId: 'v2',
+        data: new Blob(['a']),
+      },
+      {
+        id: 'v2',
+        name: 'a.pdf',
+        size: 1,
+        isLeaf: false,
+        versionNumber: 2,
+        originalFileId: 'v1',
+        parentFileId: 'v1',
+        toolHistory: [{ toolId: 'x', timestamp: 1 }],
+        data: new Blob(['a']),
+      },
+      { id: 'nameless', size: 1, data: new Blob(['a']) },
+    ]);
+    expect((await storage.getLeafTarnwellFileStubs()).map((stub) => stub.id)).toEqual(['v3']);
+    const chain = await storage.getHistoryChainStubs('v1');
+    expect(chain.map((stub) => [stub.id, stub.derivedFromTool])).toEqual([
+      ['v1', false],
+      ['v2', true],
+      ['v3', true],
+    ]);
+    expect(chain[0]).toMatchObject({ originalFileId: 'v1', toolHistory: [], folderId: null });
+  });
+
+  it('renews a thumbnail stored 400 hours ago and clears one stored 800 hours ago', async () => {
+    const storage = new FileStorage();
+    const now = Date.now();
+    const hours = (count: number) => now - count * 3_600_000;
+    await putRaw([
+      {
+        id: 'renew',
+        name: 'a.pdf',
+        size: 1,
+        thumbnail: 'data:renew',
+        thumbnailStoredAt: hours(400),
+        data: new ArrayBuffer(1),
+      },
+      {
+        id: 'expire',
+        name: 'b.pdf',
+        size: 1,
+        thumbnail: 'data:expire',
+        thumbnailStoredAt: hours(800),
+        data: new ArrayBuffer(1),
+      },
+    ]);
+    const stubs = await storage.getAllTarnwellFileStubs();
+    expect(stubs.find((stub) => stub.id === 'renew')?.thumbnailUrl).toBe('data:renew');
+    expect(stubs.find((stub) => stub.id === 'expire')?.thumbnailUrl).toBeUndefined();
+    await vi.waitFor(async () => {
+      expect((await rawRecord('renew'))?.thumbnailStoredAt).toBeGreaterThanOrEqual(now);
+      expect(await rawRecord('expire')).not.toHaveProperty('thumbnail');
+    });
+  });
+
+  it('moves files to a folder and back to the root', async () => {
+    const storage = new FileStorage();
+    await putRaw([
+      { id: 'a', name: 'a', size: 1, folderId: null, data: new ArrayBuffer(1) },
+      { id: 'b', name: 'b', size: 1, folderId: null, data: new ArrayBuffer(1) },
+    ]);
+    expect(await storage.moveFilesToFolder(['a', 'gone', 'b'], 'f1')).toEqual(['a', 'b']);
+    expect(await storage.clearFolderForFiles(['f1'])).toBe(2);
+    expect((await rawRecord('a'))?.folderId).toBeNull();
+  });
+});
+
+describe('FileStorage Blob defences', () => {
+  it('stores an in-memory copy when the browser refuses the Blob value, and remembers it', async () => {
+    restores.push(
+      overrideIdbSeam({
+        write: (store, value, kind) => {
+          if ((value as FileRecord).data instanceof Blob)
+            throw new DOMException('no blobs', 'DataCloneError');
+          return defaultSeam.write(store, value, kind);
+        },
+      }),
+    );
+    const storage = new FileStorage();
+    const file = pdf('refused.pdf', 50);
+    await storage.storeTarnwellFile(file, { id: file.fileId });
+    expect((await rawRecord(file.fileId))?.data).toBeInstanceOf(ArrayBuffer);
+    expect(blobRefused()).toBe(true);
+    expect(console.warn).toHaveBeenCalledWith(REFUSED_WARNING);
+    const back = await storage.getTarnwellFile(file.fileId);
+    expect(back?.size).toBe(50);
+  });
+
+  it('fails a 50,000-byte Blob write unsettled at 5,005 ms as stalled and rewrites it in memory', async () => {
+    let stalls = 1;
+    restores.push(
+      overrideIdbSeam({
+        completion: (transaction) => {
+          const done = defaultSeam.completion(transaction);
+          if (stalls-- > 0) {
+            done.catch(() => undefined);
+            return new Promise<void>(() => undefined);
+          }
+          return done;
+        },
+      }),
+    );
+    const storage = new FileStorage();
+    const file = pdf('slow.pdf', 50_000);
+    await openDatabase(FILES_DATABASE_CONFIG);
+    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] });
+    let settled = false;
+    const storing = storage.storeTarnwellFile(file, { id: file.fileId }).finally(() => (settled = true));
+    await vi.advanceTimersByTimeAsync(5_004);
+    expect(settled).toBe(false);
+    await vi.advanceTimersByTimeAsync(1);
+    vi.useRealTimers();
+    await storing;
+    const record = await rawRecord(file.fileId);
+    expect(record?.data).toBeInstanceOf(ArrayBuffer);
+    expect((record?.data as ArrayBuffer).byteLength).toBe(50_000);
+  });
+
+  it('disables Blob values when a stored Blob cannot be read back, and rewrites the record in memory', async () => {
+    const file = pdf('lost.pdf', 20);
+    restores.push(
+      overrideIdbSeam({
+        readBytes: (blob, end) =>
+          blob === file ? defaultSeam.readBytes(blob, end) : Promise.reject(new Error('backing store gone')),
+      }),
+    );
+    const storage = new FileStorage();
+    await storage.storeTarnwellFile(file, { id: file.fileId });
+    expect(blobRefused()).toBe(true);
+    expect(console.warn).toHaveBeenCalledWith(UNREADABLE_WARNING);
+    expect((await rawRecord(file.fileId))?.data).toBeInstanceOf(ArrayBuffer);
+  });
+
+  it('reports an unreadable record once: null, listeners, one toast, and a stub marked unavailable', async () => {
+    const file = pdf('gone.pdf', 20);
+    await new FileStorage().storeTarnwellFile(file, { id: file.fileId });
+    restores.push(overrideIdbSeam({ readBytes: () => Promise.reject(new Error('gone')) }));
+    const storage = new FileStorage();
+    const listener = vi.fn();
+    storage.onUnreadable(listener);
+    expect(await storage.getTarnwellFile(file.fileId)).toBeNull();
+    expect(await storage.getTarnwellFile(file.fileId)).toBeNull();
+    expect(listener).toHaveBeenCalledTimes(1);
+    expect(listener).toHaveBeenCalledWith(file.fileId);
+    expect(showToast).toHaveBeenCalledTimes(1);
+    expect(showToast).toHaveBeenCalledWith(
+      expect.objectContaining({
+        alertType: 'warning',
+        title: 'File data is unavailable',
+        body: '"gone.pdf" is saved in this browser but its contents can no longer be read. Upload the file again to keep working on it.',
+        durationMs: 8_000,
+      }),
+    );
+    expect(await storage.getTarnwellFileStub(file.fileId)).toMatchObject({ dataUnavailable: true });
+  });
+});
+
+describe('orphanedAncestorIds', () => {
+  const chain = [{ id: 'v1' }, { id: 'v2', parentFileId: 'v1' }, { id: 'v3', parentFileId: 'v2' }];
+  it.each([
+    ['the newest version of a lone chain', chain, ['v3'], ['v2', 'v1']],
+    ['a branch that still needs the root', [...chain, { id: 'b2', parentFileId: 'v1' }], ['v3'], ['v2']],
+    ['ancestors given already', chain, ['v3', 'v2'], ['v1']],
+    [
+      'a corrupt cycle',
+      [
+        { id: 'a', parentFileId: 'b' },
+        { id: 'b', parentFileId: 'a' },
+      ],
+      ['a'],
+      ['b'],
+    ],
+  ])('%s', (_case, records, ids, expected) => {
+    expect(orphanedAncestorIds(records, ids)).toEqual(expected);
+  });
+});

@@ -1,0 +1,497 @@
+import { translate } from '../../i18n/translate';
+import { showToast } from '../../ui/toasts/toastStore';
+import { omitFields } from '../model/omitFields';
+import { toTarnwellFile } from '../model/tarnwellFile';
+import type { TarnwellFile, TarnwellFileStub } from '../model/types';
+import {
+  blobValuesEnabled,
+  disableBlobValues,
+  inMemoryCopy,
+  isBlobRefusal,
+  probeBlob,
+  REFUSED_WARNING,
+  TimeoutError,
+  UNREADABLE_WARNING,
+  withTimeout,
+} from './blobValues';
+import { openDatabase } from './connectionManager';
+import {
+  FILES_DATABASE_CONFIG,
+  FILES_STORE,
+  READ_PROBE_LIMIT_MS,
+  THUMBNAIL_LIFETIME_MS,
+  THUMBNAIL_RENEW_AGE_MS,
+  writeStallLimitMs,
+} from './databases';
+import {
+  buildFileRecord,
+  isListableRecord,
+  isThumbnailFresh,
+  recordToStub,
+  type FileRecord,
+} from './fileRecords';
+import { idbSeam, requestResult } from './idbSeam';
+import { orphanedAncestorIds } from './orphanedAncestors';
+
+export class StalledWriteError extends Error {
+  constructor(ms: number) {
+    super(`write unsettled after ${ms}ms`);
+    this.name = 'StalledWriteError';
+  }
+}
+
+export interface StorageStats {
+  used: number;
+  available: number;
+  fileCount: number;
+  quota?: number;
+}
+
+type UnreadableListener = (fileId: string) => void;
+
+const isBlob = (value: unknown): value is Blob => typeof Blob !== 'undefined' && value instanceof Blob;
+
+function bytesOf(data: Blob | ArrayBuffer): Blob {
+  return isBlob(data) ? data : new Blob([data]);
+}
+
+/** Reads and writes file records, defending against browsers that lose Blob values. */
+export class FileStorage {
+  private blobWriteWorks = false;
+  private blobReadBackWorks = false;
+  private readonly unwritable = new Set<string>();
+  private readonly unreadable = new Set<string>();
+  private readonly audited = new Set<string>();
+  private readonly listeners = new Set<UnreadableListener>();
+
+  private database(): Promise<IDBDatabase> {
+    return openDatabase(FILES_DATABASE_CONFIG);
+  }
+
+  private async transaction(
+    mode: IDBTransactionMode,
+  ): Promise<{ transaction: IDBTransaction; store: IDBObjectStore }> {
+    const database = await this.database();
+    if (!database.objectStoreNames.contains(FILES_STORE)) {
+      throw new Error(
+        `Object store '${FILES_STORE}' not found. Available stores: ${[...database.objectStoreNames].join(', ')}`,
+      );
+    }
+    const transaction = database.transaction(FILES_STORE, mode);
+    return { transaction, store: transaction.objectStore(FILES_STORE) };
+  }
+
+  private async readRecord(id: string): Promise<FileRecord | null> {
+    const { store } = await this.transaction('readonly');
+    const record = (await requestResult(store.get(id))) as FileRecord | undefined;
+    return record ?? null;
+  }
+
+  private async readAllRecords(): Promise<FileRecord[]> {
+    const { store } = await this.transaction('readonly');
+    return (await requestResult(store.getAll())) as FileRecord[];
+  }
+
+  /** Writes one record in its own transaction; a stall limit aborts a write that never settles. */
+  private async writeRecord(record: FileRecord, kind: 'add' | 'put', stallLimitMs?: number): Promise<void> {
+    const { transaction, store } = await this.transaction('readwrite');
+    const seam = idbSeam();
+    const done = seam.completion(transaction);
+    try {
+      seam.write(store, record, kind);
+    } catch (error) {
+      done.catch(() => undefined);
+      try {
+        transaction.abort();
+      } catch {
+        // Already finished.
+      }
+      throw error;
+    }
+    if (stallLimitMs === undefined) return done;
+    try {
+      await withTimeout(done, stallLimitMs, 'stalled');
+    } catch (error) {
+      if (!(error instanceof TimeoutError)) throw error;
+      done.catch(() => undefined);
+      try {
+        transaction.abort();
+      } catch {
+        // It completed just now; the caller still treats it as stalled and rewrites.
+      }
+      throw new StalledWriteError(stallLimitMs);
+    }
+  }
+
+  onUnreadable(listener: UnreadableListener): () => void {
+    this.listeners.add(listener);
+    return () => this.listeners.delete(listener);
+  }
+
+  async storeTarnwellFile(file: TarnwellFile, stub: TarnwellFileStub): Promise<void> {
+    const now = Date.now();
+    if (!blobValuesEnabled()) {
+      await this.writeRecord(buildFileRecord(file, stub, await inMemoryCopy(file), now), 'add');
+      return;
+    }
+    const record = buildFileRecord(file, stub, file, now);
+    const limit = writeStallLimitMs(file.size);
+    try {
+      await this.writeRecord(record, 'add', this.blobWriteWorks ? undefined : limit);
+    } catch (error) {
+      if (isBlobRefusal(error)) disableBlobValues(REFUSED_WARNING);
+      else if (!(error instanceof StalledWriteError)) throw error;
+      else console.warn(`[fileStorage] Blob write for ${file.fileId} stalled; storing an in-memory copy`);
+      // A put: a stalled add may still land after it was given up on.
+      await this.writeRecord({ ...record, data: await inMemoryCopy(file) }, 'put', limit);
+      return;
+    }
+    this.blobWriteWorks = true;
+    if (!this.blobReadBackWorks) await this.verifyReadBack(file);
+  }
+
+  private async verifyReadBack(file: TarnwellFile): Promise<void> {
+    const stored = await this.readRecord(file.fileId).catch(() => null);
+    if (!stored) return;
+    try {
+      if (isBlob(stored.data)) await withTimeout(probeBlob(stored.data), READ_PROBE_LIMIT_MS, 'probe');
+      this.blobReadBackWorks = true;
+      return;
+    } catch (error) {
+      if (error instanceof TimeoutError) {
+        console.warn(
+          `[fileStorage] readability probe for ${file.fileId} did not answer in ${READ_PROBE_LIMIT_MS}ms`,
+        );
+        return;
+      }
+    }
+    disableBlobValues(UNREADABLE_WARNING);
+    try {
+      await this.writeRecord({ ...stored, data: await inMemoryCopy(file) }, 'put');
+    } catch (error) {
+      console.error(`[fileStorage] could not rewrite ${file.fileId} as an in-memory copy:`, error);
+    }
+  }
+
+  /** Probes a record's Blob value once per page; an unreadable one is reported and remembered. */
+  private async audit(record: FileRecord): Promise<boolean> {
+    if (this.unreadable.has(record.id)) return false;
+    if (this.audited.has(record.id) || !isBlob(record.data)) return true;
+    this.audited.add(record.id);
+    try {
+      await probeBlob(record.data);
+    } catch (error) {
+      this.markUnreadable(record, error);
+      return false;
+    }
+    this.blobReadBackWorks = true;
+    if (!blobValuesEnabled()) void this.rescue(record);
+    return true;
+  }
+
+  private markUnreadable(record: FileRecord, error: unknown): void {
+    disableBlobValues(UNREADABLE_WARNING);
+    this.unreadable.add(record.id);
+    console.error(`[fileStorage] stored data for "${record.name}" (${record.id}) cannot be read:`, error);
+    for (const listener of [...this.listeners]) listener(record.id);
+    showToast({
+      alertType: 'warning',
+      title: translate('fileStorage.unavailable.title', 'File data is unavailable'),
+      body: translate(
+        'fileStorage.unavailable.body',
+        '"{{name}}" is saved in this browser but its contents can no longer be read. Upload the file again to keep working on it.',
+        { name: record.name ?? record.id },
+      ),
+      durationMs: 8_000,
+    });
+  }
+
+  private async rescue(record: FileRecord): Promise<void> {
+    try {
+      const data = await withTimeout(idbSeam().readBytes(record.data as Blob), READ_PROBE_LIMIT_MS, 'rescue');
+      await this.writeRecord({ ...record, data }, 'put');
+      console.info(`[fileStorage] rescued "${record.name}" (${record.id}) as an in-memory copy`);
+    } catch (error) {
+      if (error instanceof TimeoutError) return;
+      console.error(`[fileStorage] could not rescue ${record.id}:`, error);
+    }
+  }
+
+  async getTarnwellFile(id: string): Promise<TarnwellFile | null> {
+    if (this.unreadable.has(id)) return null;
+    const record = await this.readRecord(id);
+    if (!record?.data) return null;
+    if (!(await this.audit(record))) return null;
+    const data = record.data;
+    const name = record.name ?? id;
+    const type = record.type ?? '';
+    const lastModified = record.lastModified ?? Date.now();
+    const matches =
+      typeof File !== 'undefined' &&
+      data instanceof File &&
+      data.name === name &&
+      data.type === type &&
+      data.lastModified === lastModified;
+    const file = matches ? data : new File([bytesOf(data)], name, { type, lastModified });
+    return toTarnwellFile(file, id);
+  }
+
+  async getTarnwellFiles(ids: string[]): Promise<TarnwellFile[]> {
+    const files = await Promise.all(ids.map((id) => this.getTarnwellFile(id)));
+    return files.filter((file): file is TarnwellFile => file !== null);
+  }
+
+  async getTarnwellFileStub(id: string): Promise<TarnwellFileStub | null> {
+    const record = await this.readRecord(id);
+    if (!record) return null;
+    const readable = await this.audit(record);
+    const stub = recordToStub(record);
+    return readable ? stub : { ...stub, dataUnavailable: true };
+  }
+
+  private async listStubs(keep: (record: FileRecord) => boolean): Promise<TarnwellFileStub[]> {
+    const now = Date.now();
+    const records = (await this.readAllRecords()).filter(
+      (record) => isListableRecord(record) && keep(record),
+    );
+    void this.sortThumbnails(records, now);
+    return records.map((record) => {
+      const stub = recordToStub(record, now);
+      return this.unreadable.has(record.id) ? { ...stub, dataUnavailable: true } : stub;
+    });
+  }
+
+  getAllTarnwellFileStubs(): Promise<TarnwellFileStub[]> {
+    return this.listStubs(() => true);
+  }
+
+  getLeafTarnwellFileStubs(): Promise<TarnwellFileStub[]> {
+    return this.listStubs((record) => record.isLeaf !== false);
+  }
+
+  async getHistoryChainStubs(originalFileId: string): Promise<TarnwellFileStub[]> {
+    const chain = await this.listStubs((record) => (record.originalFileId ?? record.id) === originalFileId);
+    return chain.sort((a, b) => (a.versionNumber ?? 1) - (b.versionNumber ?? 1));
+  }
+
+  /** Renews thumbnails past half their life and clears expired ones, after the list is answered. */
+  private async sortThumbnails(records: FileRecord[], now: number): Promise<void> {
+    const writable = records.filter(
+      (record) =>
+        record.thumbnail && !this.unwritable.has(record.id) && (!isBlob(record.data) || blobValuesEnabled()),
+    );
+    const age = (record: FileRecord) => now - (record.thumbnailStoredAt ?? 0);
+    const renew = writable.filter(
+      (record) => age(record) >= THUMBNAIL_RENEW_AGE_MS && age(record) < THUMBNAIL_LIFETIME_MS,
+    );
+    const expire = writable.filter((record) => age(record) >= THUMBNAIL_LIFETIME_MS);
+    await Promise.resolve();
+    if (renew.length > 0) {
+      await this.rewriteBatch(
+        renew.map((record) => ({ ...record, thumbnailStoredAt: now })),
+        true,
+      ).catch((error: unknown) => console.warn('[fileStorage] thumbnail TTL bump failed', error));
+    }
+    if (expire.length > 0) {
+      await this.rewriteBatch(
+        expire.map((record) => omitFields(record, ['thumbnail', 'thumbnailStoredAt']) as FileRecord),
+        false,
+      ).catch((error: unknown) => console.warn('[fileStorage] thumbnail expire failed', error));
+    }
+  }
+
+  private async rewriteBatch(records: FileRecord[], renewing: boolean): Promise<void> {
+    const { transaction, store } = await this.transaction('readwrite');
+    const seam = idbSeam();
+    const done = seam.completion(transaction);
+    for (const record of records) {
+      try {
+        const request = seam.write(store, record, 'put');
+        request.addEventListener('error', (event) => {
+          // One refused record must not abort the others.
+          event.preventDefault();
+          event.stopPropagation();
+          this.unwritable.add(record.id);
+          if (renewing)
+            console.warn(`[fileStorage] thumbnail TTL bump skipped for ${record.id}:`, request.error);
+        });
+      } catch (error) {
+        this.unwritable.add(record.id);
+        if (renewing)
+          console.warn(`[fileStorage] thumbnail TTL bump could not be issued for ${record.id}:`, error);
+      }
+    }
+    await done;
+  }
+
+  /** Read, change and write one record in one transaction; a refused Blob value is rewritten in memory. */
+  private async updateRecord(
+    id: string,
+    change: (record: FileRecord) => FileRecord,
+    failure: string,
+  ): Promise<boolean> {
+    try {
+      const { transaction, store } = await this.transaction('readwrite');
+      const seam = idbSeam();
+      const done = seam.completion(transaction);
+      const record = (await requestResult(store.get(id))) as FileRecord | undefined;
+      if (!record) {
+        await done;
+        return false;
+      }
+      const updated = change(record);
+      try {
+        seam.write(store, updated, 'put');
+      } catch (error) {
+        done.catch(() => undefined);
+        if (!isBlobRefusal(error) || !isBlob(updated.data)) throw error;
+        disableBlobValues(REFUSED_WARNING);
+        await this.writeRecord({ ...updated, data: await inMemoryCopy(updated.data) }, 'put');
+        return true;
+      }
+      await done;
+      return true;
+    } catch (error) {
+      console.error(failure, error);
+      return false;
+    }
+  }
+
+  updateThumbnail(id: string, thumbnail: string): Promise<boolean> {
+    return this.updateRecord(
+      id,
+      (record) => ({ ...record, thumbnail, thumbnailStoredAt: Date.now() }),
+      'Failed to update thumbnail:',
+    );
+  }
+
+  markFileAsProcessed(id: string): Promise<boolean> {
+    return this.updateRecord(
+      id,
+      (record) => ({ ...record, isLeaf: false }),
+      'Failed to mark file as processed:',
+    );
+  }
+
+  markFileAsLeaf(id: string): Promise<boolean> {
+    return this.updateRecord(id, (record) => ({ ...record, isLeaf: true }), 'Failed to mark file as leaf:');
+  }
+
+  updateFileMetadata(id: string, fields: Partial<TarnwellFileStub>): Promise<boolean> {
+    const { thumbnailUrl } = fields;
+    const rest = omitFields(fields, ['thumbnailUrl', 'processedFile', 'blobUrl']);
+    return this.updateRecord(
+      id,
+      (record) => ({
+        ...record,
+        ...rest,
+        id: record.id,
+        fileId: record.fileId,
+        ...(thumbnailUrl ? { thumbnail: thumbnailUrl, thumbnailStoredAt: Date.now() } : {}),
+      }),
+      'Failed to update file metadata:',
+    );
+  }
+
+  /** Marks the inputs as older versions when the outputs are versions, then stores the outputs. */
+  async persistVersionedOutputs(
+    inputIds: string[],
+    files: TarnwellFile[],
+    stubs: TarnwellFileStub[],
+  ): Promise<void> {
+    if (stubs.some((stub) => (stub.versionNumber ?? 1) !== 1)) {
+      for (const id of inputIds) {
+        if (!(await this.markFileAsProcessed(id)))
+          console.warn(`Failed to mark file ${id} as processed:`, id);
+      }
+    }
+    for (const [index, file] of files.entries()) {
+      try {
+        await this.storeTarnwellFile(file, stubs[index] ?? { id: file.fileId });
+      } catch (error) {
+        console.error('Failed to persist output file to storage:', error);
+      }
+    }
+  }
+
+  async moveFilesToFolder(ids: string[], folderId: string | null): Promise<string[]> {
+    const { transaction, store } = await this.transaction('readwrite');
+    const done = idbSeam().completion(transaction);
+    const moved: string[] = [];
+    for (const id of ids) {
+      const record = (await requestResult(store.get(id))) as FileRecord | undefined;
+      if (!record) continue;
+      idbSeam().write(store, { ...record, folderId }, 'put');
+      moved.push(id);
+    }
+    await done.catch((error: unknown) => {
+      throw error instanceof Error ? error : new Error('Move transaction aborted');
+    });
+    return moved;
+  }
+
+  async clearFolderForFiles(folderIds: string[]): Promise<number> {
+    const { transaction, store } = await this.transaction('readwrite');
+    const done = idbSeam().completion(transaction);
+    let count = 0;
+    for (const folderId of folderIds) {
+      const records = (await requestResult(store.index('folderId').getAll(folderId))) as FileRecord[];
+      for (const record of records) {
+        idbSeam().write(store, { ...record, folderId: null }, 'put');
+        count += 1;
+      }
+    }
+    await done.catch((error: unknown) => {
+      throw error instanceof Error ? error : new Error('Clear folder transaction aborted');
+    });
+    return count;
+  }
+
+  async orphanedAncestorIds(ids: string[]): Promise<string[]> {
+    const records = await this.readAllRecords();
+    return orphanedAncestorIds(records, ids);
+  }
+
+  async deleteTarnwellFile(id: string): Promise<void> {
+    await this.deleteMultipleTarnwellFiles([id]);
+  }
+
+  async deleteMultipleTarnwellFiles(ids: string[]): Promise<void> {
+    const { transaction, store } = await this.transaction('readwrite');
+    const done = idbSeam().completion(transaction);
+    for (const id of ids) store.delete(id);
+    await done;
+  }
+
+  async clearAll(): Promise<void> {
+    const { transaction, store } = await this.transaction('readwrite');
+    const done = idbSeam().completion(transaction);
+    store.clear();
+    await done;
+  }
+
+  async getStorageStats(): Promise<StorageStats> {
+    try {
+      const records = await this.readAllRecords();
+      const used = records.reduce((sum, record) => sum + (record.size ?? 0), 0);
+      const estimate = await globalThis.navigator?.storage?.estimate?.().catch(() => undefined);
+      const quota = estimate?.quota;
+      return { used, fileCount: records.length, quota, available: quota === undefined ? 0 : quota - used };
+    } catch (error) {
+      console.warn('Could not get storage stats:', error);
+      return { used: 0, available: 0, fileCount: 0 };
+    }
+  }
+
+  async createBlobUrl(id: string): Promise<string | null> {
+    const file = await this.getTarnwellFile(id);
+    return file ? URL.createObjectURL(file) : null;
+  }
+
+  isThumbnailFresh(record: Pick<FileRecord, 'thumbnail' | 'thumbnailStoredAt'>): boolean {
+    return isThumbnailFresh(record);
+  }
+}
+
+/** The page's one storage service. */
+export const fileStorage = new FileStorage();

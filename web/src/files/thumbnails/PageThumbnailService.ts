@@ -1,0 +1,220 @@
+// Page thumbnails for the page editor: documents kept open while pages render, and
+// rendered thumbnails cached up to 1 GiB.
+import {
+  closePdfiumDocument,
+  openPdfiumDocument,
+  renderPdfiumPage,
+  runPdfiumTask,
+  type PdfiumDocument,
+  type RenderedPage,
+} from '../../engines';
+import { encodeRendered } from './pdfPageRender';
+
+export const MAX_THUMBNAIL_CACHE_BYTES = 1_073_741_824;
+export const MAX_CACHED_DOCUMENTS = 10;
+const RENDER_GROUP = 3;
+
+export interface PageThumbnailResult {
+  pageNumber: number;
+  thumbnail: string;
+  success: boolean;
+  error?: string;
+}
+
+export interface ThumbnailProgress {
+  completed: number;
+  total: number;
+  thumbnails: PageThumbnailResult[];
+}
+
+interface CachedThumbnail {
+  thumbnail: string;
+  lastUsed: number;
+  sizeBytes: number;
+}
+
+interface CachedDocument {
+  document: PdfiumDocument;
+  lastUsed: number;
+  refCount: number;
+}
+
+export class PageThumbnailService {
+  private thumbnails = new Map<string, CachedThumbnail>();
+  private thumbnailBytes = 0;
+  private documents = new Map<string, CachedDocument>();
+  private clock = 0;
+
+  constructor(private readonly maxCacheBytes = MAX_THUMBNAIL_CACHE_BYTES) {}
+
+  async generateThumbnails(
+    fileId: string,
+    pdfArrayBuffer: ArrayBuffer,
+    pageNumbers: readonly number[],
+    options: { scale?: number; quality?: number } = {},
+    onProgress?: (progress: ThumbnailProgress) => void,
+  ): Promise<PageThumbnailResult[]> {
+    if (typeof fileId !== 'string' || fileId.trim() === '') {
+      throw new Error('generateThumbnails: fileId must be a non-empty string');
+    }
+    if (!pdfArrayBuffer || pdfArrayBuffer.byteLength === 0) {
+      throw new Error('generateThumbnails: pdfArrayBuffer must not be empty');
+    }
+    if (pageNumbers.length === 0) throw new Error('generateThumbnails: pageNumbers must not be empty');
+    const scale = options.scale ?? 0.2;
+    const quality = options.quality ?? 0.8;
+
+    const cached = await this.acquire(fileId, pdfArrayBuffer);
+    const results: PageThumbnailResult[] = [];
+    try {
+      for (let start = 0; start < pageNumbers.length; start += RENDER_GROUP) {
+        const group = pageNumbers.slice(start, start + RENDER_GROUP);
+        const rendered = await runPdfiumTask(() =>
+          group.map((pageNumber) =>
+            renderPdfiumPage(cached.document, pageNumber - 1, { scale, applyRotation: false }),
+          ),
+        );
+        const groupResults = await Promise.all(
+          group.map((pageNumber, index) => this.encodeResult(pageNumber, rendered[index] ?? null, quality)),
+        );
+        results.push(...groupResults);
+        onProgress?.({
+          completed: results.length,
+          total: pageNumbers.length,
+          thumbnails: groupResults.filter((result) => result.success),
+        });
+        await new Promise((resolve) => setTimeout(resolve, 1));
+      }
+    } finally {
+      await this.releaseDocument(fileId, cached);
+    }
+    return results;
+  }
+
+  getThumbnailFromCache(pageId: string): string | null {
+    const entry = this.thumbnails.get(pageId);
+    if (!entry) return null;
+    entry.lastUsed = ++this.clock;
+    return entry.thumbnail;
+  }
+
+  addThumbnailToCache(pageId: string, thumbnail: string): void {
+    const sizeBytes = thumbnail.length * 2;
+    this.removeThumbnail(pageId);
+    while (this.thumbnailBytes + sizeBytes > this.maxCacheBytes && this.thumbnails.size > 0) {
+      let oldest: string | null = null;
+      let oldestUse = Infinity;
+      for (const [id, entry] of this.thumbnails) {
+        if (entry.lastUsed < oldestUse) [oldest, oldestUse] = [id, entry.lastUsed];
+      }
+      this.removeThumbnail(oldest!);
+    }
+    this.thumbnails.set(pageId, { thumbnail, lastUsed: ++this.clock, sizeBytes });
+    this.thumbnailBytes += sizeBytes;
+  }
+
+  getCacheStats(): { size: number; sizeBytes: number; maxSizeBytes: number } {
+    return { size: this.thumbnails.size, sizeBytes: this.thumbnailBytes, maxSizeBytes: this.maxCacheBytes };
+  }
+
+  clearCache(): void {
+    this.thumbnails.clear();
+    this.thumbnailBytes = 0;
+  }
+
+  clearPDFCache(): void {
+    const all = [...this.documents.values()];
+    this.documents.clear();
+    if (all.length > 0) void runPdfiumTask(() => all.forEach((entry) => closePdfiumDocument(entry.document)));
+  }
+
+  clearPDFCacheForFile(fileId: string): void {
+    const entry = this.documents.get(fileId);
+    if (!entry) return;
+    this.documents.delete(fileId);
+    void runPdfiumTask(() => closePdfiumDocument(entry.document));
+  }
+
+  destroy(): void {
+    this.clearCache();
+    this.clearPDFCache();
+  }
+
+  /** Documents open for rendering (for tests and diagnostics). */
+  get openDocumentCount(): number {
+    return this.documents.size;
+  }
+
+  private removeThumbnail(pageId: string): void {
+    const entry = this.thumbnails.get(pageId);
+    if (!entry) return;
+    this.thumbnails.delete(pageId);
+    this.thumbnailBytes -= entry.sizeBytes;
+  }
+
+  private async encodeResult(
+    pageNumber: number,
+    rendered: RenderedPage | null,
+    quality: number,
+  ): Promise<PageThumbnailResult> {
+    try {
+      if (!rendered) throw new Error(`Could not render page ${pageNumber}`);
+      return { pageNumber, thumbnail: await encodeRendered(rendered, 'image/jpeg', quality), success: true };
+    } catch (error) {
+      console.error(`Failed to generate thumbnail for page ${pageNumber}:`, error);
+      return {
+        pageNumber,
+        thumbnail: '',
+        success: false,
+        error: error instanceof Error ? error.message : String(error),
+      };
+    }
+  }
+
+  /**
+   * The cached document or a newly opened one. Before opening, idle documents beyond
+   * the limit are closed, least recently used first; when all are busy the new one
+   * opens anyway and is closed as soon as its user is done.
+   */
+  private async acquire(fileId: string, bytes: ArrayBuffer): Promise<CachedDocument> {
+    const existing = this.documents.get(fileId);
+    if (existing) {
+      existing.refCount += 1;
+      existing.lastUsed = ++this.clock;
+      return existing;
+    }
+    const evicted: PdfiumDocument[] = [];
+    while (this.documents.size >= MAX_CACHED_DOCUMENTS) {
+      const idle = [...this.documents.entries()]
+        .filter(([, entry]) => entry.refCount === 0)
+        .sort(([, a], [, b]) => a.lastUsed - b.lastUsed)[0];
+      if (!idle) break;
+      this.documents.delete(idle[0]);
+      evicted.push(idle[1].document);
+    }
+    const document = await runPdfiumTask((engine) => {
+      evicted.forEach(closePdfiumDocument);
+      return openPdfiumDocument(engine, bytes);
+    });
+    const raced = this.documents.get(fileId);
+    if (raced) {
+      await runPdfiumTask(() => closePdfiumDocument(document));
+      raced.refCount += 1;
+      raced.lastUsed = ++this.clock;
+      return raced;
+    }
+    const entry = { document, lastUsed: ++this.clock, refCount: 1 };
+    this.documents.set(fileId, entry);
+    return entry;
+  }
+
+  private async releaseDocument(fileId: string, entry: CachedDocument): Promise<void> {
+    entry.refCount -= 1;
+    if (entry.refCount > 0) return;
+    if (this.documents.get(fileId) === entry) this.documents.delete(fileId);
+    await runPdfiumTask(() => closePdfiumDocument(entry.document));
+  }
+}
+
+/** The page's one service. */
+export const pageThumbnailService = new PageThumbnailService();

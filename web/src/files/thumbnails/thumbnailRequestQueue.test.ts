@@ -1,0 +1,116 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+
+import { ThumbnailRequestQueue } from './thumbnailRequestQueue';
+
+function fakeService() {
+  const cache = new Map<string, string>();
+  return {
+    calls: [] as Array<{ fileId: string; pages: number[] }>,
+    generateThumbnails: vi.fn(
+      async (...args: [fileId: string, bytes: ArrayBuffer, pages: readonly number[], options?: object]) => {
+        const [fileId, , pages] = args;
+        service.calls.push({ fileId, pages: [...pages] });
+        return pages.map((pageNumber) => ({
+          pageNumber,
+          thumbnail: `thumb-${pageNumber}`,
+          success: pageNumber !== 13,
+        }));
+      },
+    ),
+    getThumbnailFromCache: vi.fn((id: string) => cache.get(id) ?? null),
+    addThumbnailToCache: vi.fn((id: string, thumbnail: string) => void cache.set(id, thumbnail)),
+    clearCache: vi.fn(() => cache.clear()),
+    clearPDFCache: vi.fn(),
+  };
+}
+let service: ReturnType<typeof fakeService>;
+
+const file = new File(['%PDF'], 'a.pdf', { lastModified: 5 });
+const other = new File(['%PDF-other'], 'b.pdf', { lastModified: 6 });
+
+function queue() {
+  return new ThumbnailRequestQueue({ service, readBytes: async () => new ArrayBuffer(4) });
+}
+
+beforeEach(() => {
+  vi.useFakeTimers();
+  service = fakeService();
+  vi.spyOn(console, 'warn').mockImplementation(() => {});
+  vi.spyOn(console, 'error').mockImplementation(() => {});
+});
+afterEach(() => {
+  vi.useRealTimers();
+  vi.restoreAllMocks();
+});
+
+describe('ThumbnailRequestQueue', () => {
+  it('waits 10 ms for a few early pages and 50 ms otherwise', async () => {
+    const early = queue();
+    void early.requestThumbnail('p1', file, 1);
+    await vi.advanceTimersByTimeAsync(9);
+    expect(service.generateThumbnails).not.toHaveBeenCalled();
+    await vi.advanceTimersByTimeAsync(1);
+    expect(service.generateThumbnails).toHaveBeenCalledOnce();
+
+    const late = queue();
+    void late.requestThumbnail('p11', file, 11);
+    await vi.advanceTimersByTimeAsync(49);
+    expect(service.generateThumbnails).toHaveBeenCalledOnce();
+    await vi.advanceTimersByTimeAsync(1);
+    expect(service.generateThumbnails).toHaveBeenCalledTimes(2);
+  });
+
+  it('shares a request in flight and answers cached pages at once', async () => {
+    const requests = queue();
+    const first = requests.requestThumbnail('p2', file, 2);
+    expect(requests.requestThumbnail('p2', file, 2)).toBe(first);
+    await vi.advanceTimersByTimeAsync(10);
+    expect(await first).toBe('thumb-2');
+    expect(await requests.requestThumbnail('p2', file, 2)).toBe('thumb-2');
+    expect(service.generateThumbnails).toHaveBeenCalledOnce();
+  });
+
+  it('renders sorted batches of 10, grouped by file, with scale 1 and quality 0.8', async () => {
+    const requests = queue();
+    const answers = [];
+    for (const page of [25, 3, 14, 1, 22, 7, 18, 9, 30, 12, 5, 27])
+      answers.push(requests.requestThumbnail(`a${page}`, file, page));
+    answers.push(requests.requestThumbnail('b2', other, 2));
+    await vi.advanceTimersByTimeAsync(50);
+    await Promise.all(answers);
+    expect(service.calls).toEqual([
+      { fileId: 'a.pdf|4|5', pages: [1, 3, 5, 7, 9, 12, 14, 18, 22] },
+      { fileId: 'b.pdf|10|6', pages: [2] },
+      { fileId: 'a.pdf|4|5', pages: [25, 27, 30] },
+    ]);
+    expect(service.generateThumbnails.mock.calls[0]![3]).toEqual({ scale: 1, quality: 0.8 });
+  });
+
+  it('answers nothing for a page without a result and fails the requests of a failed batch', async () => {
+    const requests = queue();
+    const missing = requests.requestThumbnail('p13', file, 13);
+    await vi.advanceTimersByTimeAsync(50);
+    expect(await missing).toBeNull();
+    expect(console.warn).toHaveBeenCalledWith('No result for page 13');
+
+    service.generateThumbnails.mockRejectedValueOnce(new Error('engine gone'));
+    const failed = requests.requestThumbnail('p4', file, 4);
+    const outcome = expect(failed).rejects.toThrow('engine gone');
+    await vi.advanceTimersByTimeAsync(10);
+    await outcome;
+    expect(console.error).toHaveBeenCalledWith(
+      'Batch thumbnail generation failed for 1 pages:',
+      expect.any(Error),
+    );
+  });
+
+  it('drops everything when destroyed', async () => {
+    const requests = queue();
+    void requests.requestThumbnail('p1', file, 1);
+    requests.destroyThumbnails();
+    await vi.advanceTimersByTimeAsync(100);
+    expect(service.generateThumbnails).not.toHaveBeenCalled();
+    expect(service.clearCache).toHaveBeenCalled();
+    expect(service.clearPDFCache).toHaveBeenCalled();
+  });
+});

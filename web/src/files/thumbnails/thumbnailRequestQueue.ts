@@ -1,0 +1,149 @@
+// The page editor's thumbnail requests, gathered briefly and rendered in sorted
+// batches so neighbouring pages of one file share a document open.
+import { readFileBytes } from '../../engines';
+import { pageThumbnailService, type PageThumbnailService } from './PageThumbnailService';
+
+export const BATCH_SIZE = 10;
+const QUICK_DELAY_MS = 10;
+const DELAY_MS = 50;
+
+type Service = Pick<
+  PageThumbnailService,
+  'generateThumbnails' | 'getThumbnailFromCache' | 'addThumbnailToCache'
+> & {
+  clearCache(): void;
+  clearPDFCache(): void;
+};
+
+interface QueuedRequest {
+  pageId: string;
+  file: File;
+  pageNumber: number;
+  resolve: (thumbnail: string | null) => void;
+  reject: (error: unknown) => void;
+}
+
+export interface RequestQueueDeps {
+  service: Service;
+  readBytes: (file: File) => Promise<ArrayBuffer>;
+}
+
+function quickKeyOf(file: File): string {
+  const carried = (file as File & { quickKey?: unknown }).quickKey;
+  return typeof carried === 'string' ? carried : `${file.name}|${file.size}|${file.lastModified}`;
+}
+
+export class ThumbnailRequestQueue {
+  private queue: QueuedRequest[] = [];
+  private inFlight = new Map<string, Promise<string | null>>();
+  private timer: ReturnType<typeof setTimeout> | null = null;
+  private running = false;
+  private generation = 0;
+
+  constructor(
+    private readonly deps: RequestQueueDeps = { service: pageThumbnailService, readBytes: readFileBytes },
+  ) {}
+
+  requestThumbnail(pageId: string, file: File, pageNumber: number): Promise<string | null> {
+    const cached = this.deps.service.getThumbnailFromCache(pageId);
+    if (cached) return Promise.resolve(cached);
+    const pending = this.inFlight.get(pageId);
+    if (pending) return pending;
+    const request = new Promise<string | null>((resolve, reject) => {
+      this.queue.push({ pageId, file, pageNumber, resolve, reject });
+    });
+    this.inFlight.set(pageId, request);
+    const forget = () => {
+      if (this.inFlight.get(pageId) === request) this.inFlight.delete(pageId);
+    };
+    request.then(forget, forget);
+    this.schedule();
+    return request;
+  }
+
+  /** Stops everything: the timer, the queue, the requests in flight and both caches. */
+  destroyThumbnails(): void {
+    this.generation += 1;
+    if (this.timer) clearTimeout(this.timer);
+    this.timer = null;
+    this.queue = [];
+    this.inFlight.clear();
+    this.deps.service.clearCache();
+    this.deps.service.clearPDFCache();
+  }
+
+  private schedule(): void {
+    if (this.timer) clearTimeout(this.timer);
+    const firstPagesOnly =
+      this.queue.length <= BATCH_SIZE &&
+      this.queue.every((request) => request.pageNumber >= 1 && request.pageNumber <= 10);
+    this.timer = setTimeout(
+      () => {
+        this.timer = null;
+        void this.run();
+      },
+      firstPagesOnly ? QUICK_DELAY_MS : DELAY_MS,
+    );
+  }
+
+  private async run(): Promise<void> {
+    if (this.running) return;
+    this.running = true;
+    const generation = this.generation;
+    try {
+      while (this.queue.length > 0 && generation === this.generation) {
+        this.queue.sort((a, b) => a.pageNumber - b.pageNumber);
+        await this.runBatch(this.queue.splice(0, BATCH_SIZE));
+      }
+    } finally {
+      this.running = false;
+    }
+  }
+
+  private async runBatch(batch: QueuedRequest[]): Promise<void> {
+    const byFile = new Map<File, QueuedRequest[]>();
+    for (const request of batch) {
+      const cached = this.deps.service.getThumbnailFromCache(request.pageId);
+      if (cached) {
+        request.resolve(cached);
+        continue;
+      }
+      byFile.set(request.file, [...(byFile.get(request.file) ?? []), request]);
+    }
+    for (const [file, requests] of byFile) {
+      try {
+        const bytes = await this.deps.readBytes(file);
+        const results = await this.deps.service.generateThumbnails(
+          quickKeyOf(file),
+          bytes,
+          requests.map((request) => request.pageNumber),
+          { scale: 1, quality: 0.8 },
+        );
+        for (const request of requests) {
+          const result = results.find((candidate) => candidate.pageNumber === request.pageNumber);
+          if (result?.success && result.thumbnail) {
+            this.deps.service.addThumbnailToCache(request.pageId, result.thumbnail);
+            request.resolve(result.thumbnail);
+          } else {
+            console.warn(`No result for page ${request.pageNumber}`);
+            request.resolve(null);
+          }
+        }
+      } catch (error) {
+        console.error(`Batch thumbnail generation failed for ${requests.length} pages:`, error);
+        for (const request of requests) request.reject(error);
+      }
+    }
+  }
+}
+
+/** The page editor's one queue. */
+export const thumbnailRequestQueue = new ThumbnailRequestQueue();
+
+export function requestThumbnail(pageId: string, file: File, pageNumber: number): Promise<string | null> {
+  return thumbnailRequestQueue.requestThumbnail(pageId, file, pageNumber);
+}
+
+export function destroyThumbnails(): void {
+  thumbnailRequestQueue.destroyThumbnails();
+}

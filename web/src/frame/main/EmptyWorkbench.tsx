@@ -1,0 +1,42 @@
+import { Button, Stack, Text, Title } from '@mantine/core';
+import { FileUp } from 'lucide-react';
+import { useRef } from 'react';
+import { useTranslation } from 'react-i18next';
+
+import { useFrameFiles } from '../seams/frameFiles';
+import { fileDialogSeam } from '../seams/workbenchSeams';
+
+/** What an empty workbench shows: an invitation to open files. */
+export function EmptyWorkbench() {
+  const { t } = useTranslation();
+  const { addFiles } = useFrameFiles();
+  const openFileDialog = fileDialogSeam.use();
+  const input = useRef<HTMLInputElement>(null);
+
+  return (
+    <Stack className="vq-empty-workbench" align="center" justify="center" gap="md">
+      <Title order={2}>{t('workbench.empty.title', 'Open a PDF to get started')}</Title>
+      <Text c="dimmed">
+        {t('workbench.empty.body', 'Drop files here, or choose them from your computer.')}
+      </Text>
+      <Button
+        leftSection={<FileUp size={18} />}
+        onClick={() => (openFileDialog ? openFileDialog() : input.current?.click())}
+      >
+        {t('fileSidebar.openFromComputer', 'Open from computer')}
+      </Button>
+      <input
+        ref={input}
+        type="file"
+        multiple
+        hidden
+        data-vq-file-input
+        onChange={(event) => {
+          const chosen = [...(event.currentTarget.files ?? [])];
+          event.currentTarget.value = '';
+          if (chosen.length > 0) void addFiles(chosen);
+        }}
+      />
+    </Stack>
+  );
+}

@@ -1,0 +1,105 @@
+import { BookOpen, CircleQuestionMark, FileUp, Folder, GitBranch, Pencil, PenTool } from 'lucide-react';
+import { useTranslation } from 'react-i18next';
+import { useLocation, useNavigate } from 'react-router';
+
+import { UpdateRailButton } from '../../update/UpdateRailButton';
+import { isMainViewPath, useFrameCommands } from '../main/useFrameCommands';
+import { useNavigationState } from '../navigation/NavigationProvider';
+import { openFromComputerSeam, signingUnreadSeam, signMenuSeam } from '../seams/workbenchSeams';
+import { useToolWorkflowActions, useToolWorkflowState } from '../toolWorkflow/ToolWorkflowProvider';
+import { BrandMark } from './BrandMark';
+import { RailEntry } from './RailEntry';
+import { railReasonText } from './railReasons';
+import { useRailReasons } from './useRailReasons';
+
+const ICON = { size: 22, strokeWidth: 1.75 } as const;
+
+/** The navigation rail at the window's left edge. */
+export function QuickAccessRail() {
+  const { t } = useTranslation();
+  const location = useLocation();
+  const navigate = useNavigate();
+  const { workbench, selectedTool } = useNavigationState();
+  const { readerMode } = useToolWorkflowState();
+  const workflow = useToolWorkflowActions();
+  const { goToDefaultState, goToStartView, selectToolOrGo } = useFrameCommands();
+  const reasons = useRailReasons();
+  const openFromComputer = openFromComputerSeam.use();
+  const unread = signingUnreadSeam.use();
+  const SignMenu = signMenuSeam.use();
+
+  const inMain = isMainViewPath(location.pathname);
+  const onSharedSign = location.pathname.startsWith('/shared-sign');
+  const signReason = reasons.sign && reasons.certSign ? reasons.sign : null;
+  const signLabel =
+    unread > 0
+      ? t('signMenu.triggerUnreadCount', 'Sign · {{count}} unread sessions', { count: unread })
+      : t('signMenu.title', 'Sign');
+
+  const signEntry = (
+    <RailEntry
+      label={t('signMenu.title', 'Sign')}
+      ariaLabel={signLabel}
+      icon={<PenTool {...ICON} />}
+      active={selectedTool === 'sign' || selectedTool === 'certSign' || onSharedSign}
+      disabledReason={signReason ? railReasonText(signReason) : null}
+      badge={unread}
+      onClick={SignMenu ? undefined : () => selectToolOrGo('sign', '/sign')}
+    />
+  );
+
+  return (
+    <nav className="vq-rail" aria-label={t('quickNav.label', 'Main navigation')}>
+      <BrandMark onClick={goToStartView} />
+      <div className="vq-rail-group">
+        <RailEntry
+          label={t('quickNav.reader', 'Reader')}
+          icon={<BookOpen {...ICON} />}
+          active={inMain && readerMode}
+          onClick={() => {
+            if (!inMain) void navigate('/reader');
+            else workflow.setReaderMode(!readerMode);
+          }}
+        />
+        <RailEntry
+          label={t('quickNav.editor', 'Editor')}
+          icon={<Pencil {...ICON} />}
+          active={inMain && !readerMode && workbench !== 'myFiles' && !onSharedSign}
+          onClick={() => (inMain ? goToDefaultState() : void navigate('/'))}
+        />
+        {openFromComputer && (
+          <RailEntry
+            label={t('fileSidebar.openFromComputer', 'Open from computer')}
+            icon={<FileUp {...ICON} />}
+            onClick={openFromComputer}
+          />
+        )}
+        <RailEntry
+          label={t('fileSidebar.myFiles', 'File library')}
+          icon={<Folder {...ICON} />}
+          active={inMain && workbench === 'myFiles'}
+          onClick={() => void navigate('/files')}
+        />
+      </div>
+      <div className="vq-rail-group">
+        <RailEntry
+          label={t('quickAccess.automate', 'Automate')}
+          icon={<GitBranch {...ICON} />}
+          active={selectedTool === 'automate'}
+          disabledReason={reasons.automate ? railReasonText(reasons.automate) : null}
+          onClick={() => selectToolOrGo('automate', '/automate')}
+        />
+        {SignMenu && !signReason ? <SignMenu trigger={signEntry} /> : signEntry}
+      </div>
+      <div className="vq-rail-footer">
+        <UpdateRailButton />
+        <RailEntry
+          label={t('quickNav.docs', 'Documentation')}
+          icon={<CircleQuestionMark {...ICON} />}
+          active={location.pathname.startsWith('/docs')}
+          onClick={() => void navigate('/docs')}
+        />
+      </div>
+    </nav>
+  );
+}

@@ -1,0 +1,144 @@
+import { isAxiosError, type AxiosResponse } from 'axios';
+
+import { translate } from '../i18n/translate';
+import { readContentDispositionFilename } from './contentDisposition';
+import { readBlobText } from './readBlob';
+import { failedFileIds, uuidsIn } from './replyBody';
+
+// For callers that show their own errors rather than the central notification.
+
+function replyData(error: unknown): unknown {
+  return isAxiosError(error) ? error.response?.data : undefined;
+}
+
+function ownMessage(error: unknown): string {
+  const message = (error as { message?: unknown } | null)?.message;
+  return typeof message === 'string' ? message : '';
+}
+
+/** The reply body when it is a non-empty text, else the error's message, else the fallback. */
+export function errorMessageWithFallback(error: unknown, fallback: string): string {
+  const data = replyData(error);
+  if (typeof data === 'string' && data.trim() !== '') return data;
+  return ownMessage(error) || fallback;
+}
+
+export function errorMessage(error: unknown): string {
+  return errorMessageWithFallback(
+    error,
+    translate('error.requestFallback', 'There was an error processing your request.'),
+  );
+}
+
+async function bodyText(data: unknown): Promise<string> {
+  if (typeof data === 'string') return data;
+  if (typeof Blob !== 'undefined' && data instanceof Blob) return readBlobText(data).catch(() => '');
+  if (data instanceof ArrayBuffer || ArrayBuffer.isView(data)) {
+    const bytes =
+      data instanceof ArrayBuffer
+        ? new Uint8Array(data)
+        : new Uint8Array(data.buffer, data.byteOffset, data.byteLength);
+    return new TextDecoder().decode(bytes);
+  }
+  return data === undefined || data === null ? '' : JSON.stringify(data);
+}
+
+/**
+ * For a 422 reply, calls `onFileId` once per file the server named (its
+ * `errorFileIds`, else every UUID in the body); answers whether any was named.
+ */
+export async function markFilesOf422(error: unknown, onFileId: (fileId: string) => void): Promise<boolean> {
+  if (!isAxiosError(error) || error.response?.status !== 422) return false;
+  const text = await bodyText(error.response.data);
+  let ids: string[];
+  try {
+    ids = failedFileIds(JSON.parse(text));
+    if (ids.length === 0) ids = uuidsIn(text);
+  } catch {
+    ids = uuidsIn(text);
+  }
+  const unique = [...new Set(ids)];
+  unique.forEach(onFileId);
+  return unique.length > 0;
+}
+
+/** A wrong or missing password reads as the caller's password text; anything else as the server said it. */
+export async function passwordFailureText(
+  error: unknown,
+  passwordText: string,
+  defaultText: string,
+): Promise<string> {
+  const response = isAxiosError(error) ? error.response : undefined;
+  if (response?.status === 500) return passwordText;
+  if (response?.status === 400) {
+    const data: unknown = response.data;
+    const type = typeof Blob !== 'undefined' && data instanceof Blob ? data.type : '';
+    const text = typeof data === 'string' ? '' : await bodyText(data);
+    if (type.includes('pdf-password') || text.includes('pdf-password') || text.includes('passworded')) {
+      return passwordText;
+    }
+  }
+  const data = response?.data;
+  if (typeof data === 'string' && data.trim() !== '') return data;
+  return ownMessage(error) || defaultText;
+}
+
+function headerValue(response: Pick<AxiosResponse, 'headers'>, name: string): string | null {
+  const headers = response.headers as Record<string, unknown> & { get?: (name: string) => unknown };
+  const value =
+    typeof headers.get === 'function' ? headers.get(name) : (headers[name] ?? headers[name.toLowerCase()]);
+  return typeof value === 'string' ? value : null;
+}
+
+/**
+ * A file name the server chose, fit to stand as a file name: only its last path
+ * segment, without control characters; null when nothing usable remains.
+ */
+export function replyFileName(response: Pick<AxiosResponse, 'headers'>): string | null {
+  const raw = readContentDispositionFilename(headerValue(response, 'content-disposition'));
+  if (raw === null) return null;
+  // eslint-disable-next-line no-control-regex
+  const cleaned = (raw.split(/[\\/]/).pop() ?? '').replace(/[\u0000-\u001f\u007f-\u009f]/g, '').trim();
+  return cleaned === '' || cleaned === '.' || cleaned === '..' ? null : cleaned;
+}
+
+export type ReplyHandler = (body: Blob, inputs: readonly File[]) => File | File[] | Promise<File | File[]>;
+
+export interface ReplyFileOptions {
+  inputs: readonly File[];
+  /** Put in front of the input's name when the server names no file. */
+  prefix?: string;
+  /** Take the name the server gave (default); false always uses prefix and input name. */
+  useServerName?: boolean;
+  handler?: ReplyHandler;
+}
+
+function asBlob(data: unknown, type: string): Blob {
+  if (typeof Blob !== 'undefined' && data instanceof Blob) return data;
+  if (data instanceof ArrayBuffer || ArrayBuffer.isView(data)) return new Blob([data as BlobPart], { type });
+  return new Blob([typeof data === 'string' ? data : JSON.stringify(data ?? '')], { type });
+}
+
+/** The files a tool reply stands for. */
+export async function filesOfReply(
+  response: Pick<AxiosResponse, 'headers' | 'data'>,
+  { inputs, prefix = '', handler, useServerName = true }: ReplyFileOptions,
+): Promise<File[]> {
+  const headerType = headerValue(response, 'content-type') ?? '';
+  const body = asBlob(response.data, headerType);
+  if (handler) {
+    const handled = await handler(body, inputs);
+    return Array.isArray(handled) ? handled : [handled];
+  }
+  const named = useServerName ? replyFileName(response) : null;
+  if (named !== null) {
+    return [new File([body], named, { type: body.type || headerType || 'application/octet-stream' })];
+  }
+  const fallbackName = `${prefix}${inputs[0]?.name ?? 'result.pdf'}`;
+  return [
+    new File([body], fallbackName, {
+      type: body.type || 'application/octet-stream',
+      lastModified: Date.now(),
+    }),
+  ];
+}

@@ -1,0 +1,33 @@
+import { standardVariant, type BaseFace } from '../writer/standard14';
+
+/** The family part of a font id: what follows its last ":". */
+export function familyOfFontId(fontId: string): string {
+  return fontId.slice(fontId.lastIndexOf(':') + 1);
+}
+
+const TIMES_LIKE =
+  /times|serif|roman|georgia|garamond|minion|palatino|cambria|book ?antiqua|cmr|lmroman|(?<![a-z])lmr/i;
+
+/**
+ * The family used wherever a run's text is redrawn without its own font: a loaded
+ * local font of the run's family, else the standard-14 face that resembles it.
+ */
+export function fallbackFamily(
+  fontId: string,
+  loadedDeviceFamilies: ReadonlySet<string> = new Set(),
+): string {
+  const family = familyOfFontId(fontId);
+  if (loadedDeviceFamilies.has(family.toLowerCase())) return family;
+  if (fontId.startsWith('device:')) return fontId.slice('device:'.length);
+  const bold = /bold|black|heavy/i.test(fontId);
+  const italic = /italic|oblique/i.test(fontId);
+  let face: BaseFace = 'Helvetica';
+  if (/mono|courier|consol/i.test(fontId)) face = 'Courier';
+  else if (TIMES_LIKE.test(fontId)) face = 'Times';
+  return standardVariant(face, bold, italic);
+}
+
+/** The font id of text that the editor drew in a family. */
+export function editorFontId(family: string, deviceFontUsed: boolean): string {
+  return deviceFontUsed ? `device:${family}` : `base14:${family}`;
+}

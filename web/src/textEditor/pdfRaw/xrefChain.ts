@@ -1,0 +1,205 @@
+import { bytesToLatin1 } from './latin1';
+import { decodeStream } from './streams';
+import { arrayItems, dictEntries, parseNumber, parseRef, skipWhite, type Span } from './tokenizer';
+
+/** Where an object lives: at a byte offset, inside an object stream, or nowhere (freed). */
+export type ObjectLocation =
+  | { kind: 'offset'; offset: number; gen: number }
+  | { kind: 'compressed'; stream: number; index: number }
+  | { kind: 'free' };
+
+export interface XrefChain {
+  entries: Map<number, ObjectLocation>;
+  /** The newest trailer's entries (the xref stream's dictionary for stream files). */
+  trailer: Map<string, Span>;
+  trailerText: string;
+  usesXrefStream: boolean;
+  /** Every /Size seen, for the highest object number. */
+  sizes: number[];
+}
+
+const OBJ_HEADER = /(\d+)\s+(\d+)\s+obj\b/y;
+
+/** The object header at an offset: number and generation, with the body's start. */
+export function headerAt(
+  text: string,
+  offset: number,
+): { num: number; gen: number; bodyStart: number } | null {
+  OBJ_HEADER.lastIndex = skipWhite(text, offset);
+  const match = OBJ_HEADER.exec(text);
+  return match ? { num: Number(match[1]), gen: Number(match[2]), bodyStart: OBJ_HEADER.lastIndex } : null;
+}
+
+/** The number after the last "startxref"; -1 when absent. */
+export function lastStartxref(text: string): number {
+  const at = text.lastIndexOf('startxref');
+  if (at < 0) return -1;
+  const match = /^\s*(\d+)/.exec(text.slice(at + 9, at + 40));
+  return match ? Number(match[1]) : -1;
+}
+
+const CLASSIC_ENTRY = /\s*(\d+)\s+(\d+)\s+([nf])/y;
+const SUBSECTION = /\s*(\d+)\s+(\d+)/y;
+
+function setOnce(entries: Map<number, ObjectLocation>, num: number, location: ObjectLocation): void {
+  if (!entries.has(num)) entries.set(num, location);
+}
+
+function readClassic(
+  text: string,
+  at: number,
+  entries: Map<number, ObjectLocation>,
+): { trailerAt: number } | null {
+  let i = at + 4;
+  for (;;) {
+    i = skipWhite(text, i);
+    if (text.startsWith('trailer', i)) return { trailerAt: i + 7 };
+    SUBSECTION.lastIndex = i;
+    const section = SUBSECTION.exec(text);
+    if (!section) return null;
+    const first = Number(section[1]);
+    const count = Number(section[2]);
+    i = SUBSECTION.lastIndex;
+    for (let k = 0; k < count; k += 1) {
+      CLASSIC_ENTRY.lastIndex = i;
+      const entry = CLASSIC_ENTRY.exec(text);
+      if (!entry) return null;
+      i = CLASSIC_ENTRY.lastIndex;
+      const num = first + k;
+      if (entry[3] === 'f') setOnce(entries, num, { kind: 'free' });
+      else setOnce(entries, num, { kind: 'offset', offset: Number(entry[1]), gen: Number(entry[2]) });
+    }
+  }
+}
+
+/** Reads a cross-reference stream at an offset into `entries`; its dictionary, or null when it is not one. */
+function readXrefStream(
+  text: string,
+  bytes: Uint8Array,
+  offset: number,
+  entries: Map<number, ObjectLocation>,
+): Map<string, Span> | null {
+  const header = headerAt(text, offset);
+  if (!header) return null;
+  const dict = dictEntries(text, header.bodyStart);
+  if (!dict || dict.entries.get('Type')?.text.trim() !== '/XRef') return null;
+  const data = streamBytes(text, bytes, dict.entries, dict.end);
+  const decoded = data ? decodeStream(dict.entries, data) : null;
+  if (!decoded) return null;
+  const widths = arrayItems(dict.entries.get('W')?.text ?? '').map((w) => parseNumber(w) ?? 0);
+  if (widths.length < 3) return null;
+  const size = parseNumber(dict.entries.get('Size')?.text) ?? 0;
+  const indexItems = arrayItems(dict.entries.get('Index')?.text ?? `[0 ${size}]`).map(
+    (v) => parseNumber(v) ?? 0,
+  );
+  const rowLength = widths.reduce((sum, w) => sum + w, 0);
+  const field = (row: number, which: number, fallback: number) => {
+    const width = widths[which] ?? 0;
+    if (width === 0) return fallback;
+    let start = row;
+    for (let w = 0; w < which; w += 1) start += widths[w] ?? 0;
+    let value = 0;
+    for (let b = 0; b < width; b += 1) value = value * 256 + (decoded[start + b] ?? 0);
+    return value;
+  };
+  let row = 0;
+  for (let s = 0; s + 1 < indexItems.length; s += 2) {
+    const first = indexItems[s] ?? 0;
+    const count = indexItems[s + 1] ?? 0;
+    for (let k = 0; k < count && row + rowLength <= decoded.length; k += 1, row += rowLength) {
+      const type = field(row, 0, 1);
+      const second = field(row, 1, 0);
+      const third = field(row, 2, 0);
+      if (type === 0) setOnce(entries, first + k, { kind: 'free' });
+      else if (type === 1) setOnce(entries, first + k, { kind: 'offset', offset: second, gen: third });
+      else if (type === 2) setOnce(entries, first + k, { kind: 'compressed', stream: second, index: third });
+    }
+  }
+  return dict.entries;
+}
+
+/** The raw data of a stream whose dictionary ends at `dictEnd`; /Length when sound, else up to "endstream". */
+export function streamBytes(
+  text: string,
+  bytes: Uint8Array,
+  entries: Map<string, Span>,
+  dictEnd: number,
+  lengthOf?: (span: string) => number | null,
+): Uint8Array | null {
+  let at = skipWhite(text, dictEnd);
+  if (!text.startsWith('stream', at)) return null;
+  at += 6;
+  if (text[at] === '\r') at += 1;
+  if (text[at] === '\n') at += 1;
+  const endstream = text.indexOf('endstream', at);
+  const lengthText = entries.get('Length')?.text;
+  const length = lengthText === undefined ? null : (lengthOf?.(lengthText) ?? parseNumber(lengthText));
+  if (length !== null && length >= 0 && (endstream < 0 || at + length <= endstream))
+    return bytes.subarray(at, at + length);
+  if (endstream < 0) return null;
+  let end = endstream;
+  if (text[end - 1] === '\n') end -= 1;
+  if (text[end - 1] === '\r') end -= 1;
+  return bytes.subarray(at, Math.max(at, end));
+}
+
+/**
+ * Follows the cross-reference chain from the last startxref: classic sections and
+ * streams, /XRefStm and /Prev, never an offset twice; the newest entry of each object
+ * wins. Null when any part cannot be read or an entry points at something that is not
+ * that object: such a file is only read by scanning, never updated.
+ */
+export function readXrefChain(bytes: Uint8Array, text: string = bytesToLatin1(bytes)): XrefChain | null {
+  const start = lastStartxref(text);
+  if (start < 0) return null;
+  const entries = new Map<number, ObjectLocation>();
+  const visited = new Set<number>();
+  const sizes: number[] = [];
+  let trailer: Map<string, Span> | null = null;
+  let trailerText = '';
+  let usesXrefStream = false;
+  let offset: number | null = start;
+  while (offset !== null && !visited.has(offset)) {
+    visited.add(offset);
+    if (offset >= text.length) return null;
+    const at = skipWhite(text, offset);
+    let dict: Map<string, Span> | null;
+    let dictText = '';
+    if (text.startsWith('xref', at)) {
+      const classic = readClassic(text, at, entries);
+      if (!classic) return null;
+      const parsed = dictEntries(text, classic.trailerAt);
+      if (!parsed) return null;
+      dict = parsed.entries;
+      dictText = text.slice(skipWhite(text, classic.trailerAt), parsed.end);
+      const hybrid = parseNumber(dict.get('XRefStm')?.text);
+      if (hybrid !== null && !visited.has(hybrid)) {
+        visited.add(hybrid);
+        if (!readXrefStream(text, bytes, hybrid, entries)) return null;
+      }
+    } else {
+      dict = readXrefStream(text, bytes, offset, entries);
+      if (!dict) return null;
+      if (trailer === null) usesXrefStream = true;
+      const header = headerAt(text, offset);
+      const parsed = header ? dictEntries(text, header.bodyStart) : null;
+      dictText = parsed && header ? text.slice(skipWhite(text, header.bodyStart), parsed.end) : '';
+    }
+    if (trailer === null) {
+      trailer = dict;
+      trailerText = dictText;
+    }
+    const size = parseNumber(dict.get('Size')?.text);
+    if (size !== null) sizes.push(size);
+    offset = parseNumber(dict.get('Prev')?.text);
+  }
+  if (!trailer) return null;
+  for (const [num, location] of entries) {
+    if (location.kind !== 'offset' || num === 0) continue;
+    const header = headerAt(text, location.offset);
+    if (!header || header.num !== num) return null;
+  }
+  return { entries, trailer, trailerText, usesXrefStream, sizes };
+}
+
+export { parseRef };

@@ -1,0 +1,156 @@
+import type { EditorDocument } from '../model/editorDocument';
+import { drawnText, objectMatrix } from '../model/engineReads';
+import { liftToPage } from '../model/formObjects';
+import type { Matrix } from '../model/geometry';
+import type { PageModel } from '../model/pageModel';
+import type { TextRun } from '../model/types';
+import { setUnicodeText } from '../writer/engineObjects';
+
+interface Removed {
+  object: number;
+  /** Index in the page's object list for objects that stood on the page. */
+  index: number;
+  /** The form object it was taken from; 0 for the page. */
+  container: number;
+  /** Where a form's object is drawn on the page, for putting it back there. */
+  enclosing: Matrix | null;
+}
+
+function pageIndexOf(document: EditorDocument, page: PageModel, object: number): number {
+  const count = document.engine.FPDFPage_CountObjects(page.handle);
+  for (let i = 0; i < count; i += 1)
+    if (document.engine.FPDFPage_GetObject(page.handle, i) === object) return i;
+  return -1;
+}
+
+/**
+ * Records every engine change an edit makes on a page, so revert can put back exactly
+ * the objects, texts and matrices that were there. Objects taken out of form objects
+ * come back on the page, drawn where they were: the engine cannot put them back into
+ * the form.
+ */
+export class EditJournal {
+  private readonly created: number[] = [];
+  private readonly removed: Removed[] = [];
+  private readonly texts = new Map<number, string>();
+  private readonly matrices = new Map<number, Matrix>();
+  private readonly lifted: number[] = [];
+  private snapshot: TextRun | null = null;
+
+  constructor(
+    private readonly document: EditorDocument,
+    private readonly page: PageModel,
+  ) {}
+
+  get createdObjects(): readonly number[] {
+    return this.created;
+  }
+
+  get onlyKeptOrInserted(): boolean {
+    return this.removed.length === 0;
+  }
+
+  remember(run: TextRun): void {
+    this.snapshot ??= structuredClone(run);
+  }
+
+  addCreated(objects: readonly number[]): void {
+    this.created.push(...objects);
+  }
+
+  /** Makes an object editable in a way that reaches the file: objects in form objects move onto the page. */
+  editable(object: number, container: number, enclosing: Matrix | null): boolean {
+    if (!container || this.lifted.includes(object)) return true;
+    if (!enclosing) return false;
+    if (!liftToPage(this.document.memory, this.page, object, container, enclosing)) return false;
+    this.lifted.push(object);
+    this.matrices.set(object, objectMatrix(this.document.memory, object));
+    return true;
+  }
+
+  setText(object: number, text: string): boolean {
+    if (!this.texts.has(object)) {
+      const textPage = this.document.engine.FPDFText_LoadPage(this.page.handle);
+      try {
+        this.texts.set(object, drawnText(this.document.memory, object, textPage));
+      } finally {
+        if (textPage) this.document.engine.FPDFText_ClosePage(textPage);
+      }
+    }
+    return setUnicodeText(this.document, object, text);
+  }
+
+  move(object: number, dx: number, dy: number): void {
+    if (Math.abs(dx) < 1e-9 && Math.abs(dy) < 1e-9) return;
+    if (!this.matrices.has(object)) this.matrices.set(object, objectMatrix(this.document.memory, object));
+    this.document.engine.FPDFPageObj_Transform(object, 1, 0, 0, 1, dx, dy);
+  }
+
+  /** Takes an object off the page or out of its form, keeping it for revert; false when the engine refused. */
+  remove(object: number, container: number, enclosing: Matrix | null): boolean {
+    const engine = this.document.engine;
+    if (container && !this.lifted.includes(object)) {
+      if (!engine.FPDFFormObj_RemoveObject(container, object)) return false;
+      this.removed.push({ object, index: -1, container, enclosing });
+      return true;
+    }
+    const index = pageIndexOf(this.document, this.page, object);
+    if (index < 0 || !engine.FPDFPage_RemoveObject(this.page.handle, object)) return false;
+    this.removed.push({ object, index, container: 0, enclosing: null });
+    return true;
+  }
+
+  /** Puts the page's objects and the run's model back as they were before the edit. */
+  undo(run?: TextRun): void {
+    const engine = this.document.engine;
+    for (const object of [...this.created].reverse()) {
+      if (engine.FPDFPage_RemoveObject(this.page.handle, object)) engine.FPDFPageObj_Destroy(object);
+    }
+    this.created.length = 0;
+    for (const [object, text] of this.texts) setUnicodeText(this.document, object, text);
+    // In reverse order of removal, each index is the one the object had when it left.
+    for (const removed of [...this.removed].reverse()) {
+      if (removed.container) {
+        const enclosing = removed.enclosing;
+        if (enclosing)
+          engine.FPDFPageObj_Transform(
+            removed.object,
+            enclosing.a,
+            enclosing.b,
+            enclosing.c,
+            enclosing.d,
+            enclosing.e,
+            enclosing.f,
+          );
+        engine.FPDFPage_InsertObject(this.page.handle, removed.object);
+      } else if (!engine.FPDFPage_InsertObjectAtIndex(this.page.handle, removed.object, removed.index)) {
+        engine.FPDFPage_InsertObject(this.page.handle, removed.object);
+      }
+    }
+    this.removed.length = 0;
+    for (const [object, matrix] of this.matrices) {
+      const ptr = this.document.memory.scratch('matrix-set', 24);
+      this.document.memory.setF32(ptr, [matrix.a, matrix.b, matrix.c, matrix.d, matrix.e, matrix.f]);
+      engine.FPDFPageObj_SetMatrix(object, ptr);
+    }
+    this.texts.clear();
+    this.matrices.clear();
+    if (run && this.snapshot) {
+      Object.assign(run, structuredClone(this.snapshot));
+      this.adoptLifted(run);
+    }
+    this.page.markDirty();
+    this.page.markNeedsGenerate();
+  }
+
+  /** Objects moved out of a form during the edit stay on the page: the run's model follows them there. */
+  private adoptLifted(run: TextRun): void {
+    if (this.lifted.length === 0) return;
+    const lifted = new Set(this.lifted);
+    const onPage = (ptrs: number[], containers: number[]) =>
+      ptrs.forEach((ptr, i) => lifted.has(ptr) && (containers[i] = 0));
+    onPage(run.paragraphLeafPtrs, run.paragraphLeafContainers);
+    onPage(run.paragraphMemberPtrs, run.paragraphMemberContainers);
+    if (lifted.has(run.pdfiumObjPtr)) run.containerPtr = 0;
+  }
+}

@@ -1,0 +1,41 @@
+import { leadingDict, setKey } from '../pdfRaw/dictEdit';
+import { incrementalUpdate, streamObject, textObject, type UpdateObject } from '../pdfRaw/incrementalWriter';
+import { bytesToLatin1, concatBytes } from '../pdfRaw/latin1';
+import { parseRawIndex } from '../pdfRaw/rawIndex';
+import { deflate } from '../pdfRaw/streams';
+
+const MAX_MERGED_FILE = 96 * 1024 * 1024;
+const CONTENT_ARRAY = /\/Contents[ \t\r\n\f\0]*\[/;
+const NEWLINE = new Uint8Array([10]);
+
+/**
+ * Rewrites pages whose content is an array of streams into one stream, as an
+ * incremental update; null when nothing was merged or the file cannot take it. The
+ * bytes handed in are never changed.
+ */
+export function mergeContentArrays(bytes: Uint8Array): Uint8Array | null {
+  try {
+    if (bytes.length > MAX_MERGED_FILE || !CONTENT_ARRAY.test(bytesToLatin1(bytes))) return null;
+    const index = parseRawIndex(bytes);
+    if (!index || index.encrypted || !index.fromXref) return null;
+    let next = index.highest + 1;
+    const objects: UpdateObject[] = [];
+    for (const page of index.pageNumbers()) {
+      const body = index.objectBody(page);
+      const refs = body === null ? [] : index.contentRefs(body);
+      if (body === null || refs.length < 2) continue;
+      const parts = refs.map((ref) => index.streamData(ref));
+      if (parts.some((part) => part === null)) continue;
+      const dict = leadingDict(body);
+      if (!dict) continue;
+      const joined = concatBytes(parts.flatMap((part) => [part as Uint8Array, NEWLINE]));
+      const num = next;
+      next += 1;
+      objects.push(streamObject(num, '/Filter /FlateDecode', deflate(joined)));
+      objects.push(textObject(page, setKey(dict, 'Contents', `${num} 0 R`)));
+    }
+    return objects.length > 0 ? incrementalUpdate(index, objects) : null;
+  } catch {
+    return null;
+  }
+}

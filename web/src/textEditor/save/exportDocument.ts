@@ -1,0 +1,91 @@
+import type { EditorDocument } from '../model/editorDocument';
+import { readXrefChain } from '../pdfRaw/xrefChain';
+import { editedFileName } from './filename';
+import { SaveError, saveMessages } from './saveErrors';
+import { serialize } from './serialize';
+import { retagMarkedContent } from './mcidRetag';
+import { restoreShadings } from './shadingRestore';
+import { firstDifference, validatePdfBytes } from './validate';
+import { repairLastXrefStream } from './xrefRepair';
+
+export interface ExportResult {
+  bytes: Uint8Array;
+  filename: string;
+}
+
+/** Optional repairs of regenerated pages; each gets the bytes and returns better ones or null. */
+export interface ExportRepairs {
+  restoreShadings?(document: EditorDocument, bytes: Uint8Array): Uint8Array | null;
+  retagMarkedContent?(document: EditorDocument, bytes: Uint8Array): Uint8Array | null;
+}
+
+const DEFAULT_REPAIRS: ExportRepairs = { restoreShadings, retagMarkedContent };
+
+function hasChanges(document: EditorDocument): boolean {
+  return document
+    .loadedPages()
+    .some(
+      (page) => page.regenerated || page.needsGenerate || page.dirty || page.pendingFormRemovals.size > 0,
+    );
+}
+
+/** Carries out removals from form objects that commands could only hide while editing. */
+function applyPendingFormRemovals(document: EditorDocument): void {
+  for (const page of document.loadedPages()) {
+    if (page.pendingFormRemovals.size === 0) continue;
+    for (const [object, form] of page.pendingFormRemovals) {
+      if (document.engine.FPDFFormObj_RemoveObject(form, object)) document.engine.FPDFPageObj_Destroy(object);
+    }
+    page.pendingFormRemovals.clear();
+    page.markNeedsGenerate();
+  }
+}
+
+/** Makes sure the saved file's cross-reference data reads back; repairs the engine's broken stream section. */
+function readableOrRepaired(bytes: Uint8Array): Uint8Array {
+  if (readXrefChain(bytes)) return bytes;
+  const repaired = repairLastXrefStream(bytes);
+  if (repaired) return repaired;
+  throw new SaveError(saveMessages.unreadableXref());
+}
+
+/**
+ * The edited document as a file. Unedited, it is the file exactly as opened; a signed
+ * file is saved incrementally and must still begin with every byte of the original.
+ */
+export function exportDocument(
+  document: EditorDocument,
+  name?: string,
+  repairs: ExportRepairs = DEFAULT_REPAIRS,
+): ExportResult {
+  const filename = editedFileName(name);
+  const opened = document.openedBytes;
+  if (opened.length > 0 && !hasChanges(document)) return { bytes: opened, filename };
+  const signed = document.signatureCount() > 0;
+  applyPendingFormRemovals(document);
+  let bytes = readableOrRepaired(serialize(document, { incremental: signed }));
+  const regenerated = document.regeneratedPages().length > 0;
+  if (regenerated && opened.length > 0 && repairs.restoreShadings) {
+    const restored = safely(() => repairs.restoreShadings?.(document, bytes));
+    if (restored && !(signed && restored.length < bytes.length)) bytes = restored;
+  }
+  if (regenerated && repairs.retagMarkedContent)
+    bytes = safely(() => repairs.retagMarkedContent?.(document, bytes)) ?? bytes;
+  bytes = readableOrRepaired(bytes);
+  const problem = validatePdfBytes(bytes);
+  if (problem) throw new SaveError(problem);
+  if (signed && opened.length > 0) {
+    if (bytes.length < opened.length) throw new SaveError(saveMessages.signedShorter());
+    const changed = firstDifference(opened, bytes);
+    if (changed >= 0) throw new SaveError(saveMessages.signedChanged(changed));
+  }
+  return { bytes, filename };
+}
+
+function safely(step: () => Uint8Array | null | undefined): Uint8Array | null {
+  try {
+    return step() ?? null;
+  } catch {
+    return null;
+  }
+}

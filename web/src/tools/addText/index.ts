@@ -1,0 +1,14 @@
+import { TextCursorInput } from 'lucide-react';
+
+import { translate } from '../../i18n/translate';
+import type { ToolDefinition } from '../framework/toolDefinition';
+
+export const addTextTool: ToolDefinition = {
+  id: 'addText',
+  icon: TextCursorInput,
+  name: () => translate('home.addText.title', 'Add Text'),
+  description: () => translate('home.addText.desc', 'Place text anywhere on the pages of a PDF.'),
+  tags: () => translate('home.addText.tags', 'text, write, label, type'),
+  // Its panel comes with the tool's own work; until then the picker shows it as coming soon.
+  component: null,
+};

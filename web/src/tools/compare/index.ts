@@ -1,0 +1,14 @@
+import { GitCompare } from 'lucide-react';
+
+import { translate } from '../../i18n/translate';
+import type { ToolDefinition } from '../framework/toolDefinition';
+
+export const compareTool: ToolDefinition = {
+  id: 'compare',
+  icon: GitCompare,
+  name: () => translate('home.compare.title', 'Compare'),
+  description: () => translate('home.compare.desc', 'Show the differences between two PDFs.'),
+  tags: () => translate('home.compare.tags', 'diff, differences, versions'),
+  // Its panel comes with the tool's own work; until then the picker shows it as coming soon.
+  component: null,
+};

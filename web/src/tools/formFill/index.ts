@@ -1,0 +1,14 @@
+import { FileInput } from 'lucide-react';
+
+import { translate } from '../../i18n/translate';
+import type { ToolDefinition } from '../framework/toolDefinition';
+
+export const formFillTool: ToolDefinition = {
+  id: 'formFill',
+  icon: FileInput,
+  name: () => translate('home.formFill.title', 'Form Editor'),
+  description: () => translate('home.formFill.desc', 'Fill in and edit the form fields of a PDF.'),
+  tags: () => translate('home.formFill.tags', 'forms, fill, fields'),
+  // Its panel comes with the tool's own work; until then the picker shows it as coming soon.
+  component: null,
+};

@@ -1,0 +1,15 @@
+import { LayoutGrid } from 'lucide-react';
+
+import { translate } from '../../i18n/translate';
+import type { ToolDefinition } from '../framework/toolDefinition';
+
+export const multiToolTool: ToolDefinition = {
+  id: 'multiTool',
+  icon: LayoutGrid,
+  name: () => translate('home.multiTool.title', 'Multi-Tool'),
+  description: () =>
+    translate('home.multiTool.desc', 'Arrange, rotate and remove pages of your files in one view.'),
+  tags: () => translate('home.multiTool.tags', 'pages, organise, arrange, page editor'),
+  // Its panel comes with the tool's own work; until then the picker shows it as coming soon.
+  component: null,
+};

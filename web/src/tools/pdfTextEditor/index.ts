@@ -1,0 +1,14 @@
+import { Type } from 'lucide-react';
+
+import { translate } from '../../i18n/translate';
+import type { ToolDefinition } from '../framework/toolDefinition';
+
+export const pdfTextEditorTool: ToolDefinition = {
+  id: 'pdfTextEditor',
+  icon: Type,
+  name: () => translate('home.pdfTextEditor.title', 'PDF Text Editor'),
+  description: () => translate('home.pdfTextEditor.desc', 'Edit the text of a PDF directly on its pages.'),
+  tags: () => translate('home.pdfTextEditor.tags', 'edit text, change wording, fix typos'),
+  // Its panel comes with the tool's own work; until then the picker shows it as coming soon.
+  component: null,
+};

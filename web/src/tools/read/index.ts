@@ -1,0 +1,14 @@
+import { BookOpen } from 'lucide-react';
+
+import { translate } from '../../i18n/translate';
+import type { ToolDefinition } from '../framework/toolDefinition';
+
+export const readTool: ToolDefinition = {
+  id: 'read',
+  icon: BookOpen,
+  name: () => translate('home.read.title', 'Read'),
+  description: () => translate('home.read.desc', 'Read a PDF in the viewer.'),
+  tags: () => translate('home.read.tags', 'view, open, read'),
+  // Its panel comes with the tool's own work; until then the picker shows it as coming soon.
+  component: null,
+};

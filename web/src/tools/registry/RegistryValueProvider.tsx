@@ -1,0 +1,30 @@
+import { useMemo, type ReactNode } from 'react';
+
+import { usePreferences } from '../../ui/preferences/PreferencesProvider';
+import { buildToolRegistryValue } from './buildToolRegistryValue';
+import { ToolRegistryContext } from './toolRegistryContext';
+import type { EndpointAvailabilityMap, ToolRegistry } from './types';
+
+interface Props {
+  registry: ToolRegistry;
+  endpointAvailability: EndpointAvailabilityMap | null;
+  availabilityLoading: boolean;
+  children: ReactNode;
+}
+
+/** Offers a registry with its availability; the hiding preference decides what is shown. */
+export function RegistryValueProvider({
+  registry,
+  endpointAvailability,
+  availabilityLoading,
+  children,
+}: Props) {
+  const { preferences } = usePreferences();
+  const hideUnavailableTools = preferences.hideUnavailableTools;
+  const value = useMemo(
+    () =>
+      buildToolRegistryValue({ registry, endpointAvailability, availabilityLoading, hideUnavailableTools }),
+    [registry, endpointAvailability, availabilityLoading, hideUnavailableTools],
+  );
+  return <ToolRegistryContext.Provider value={value}>{children}</ToolRegistryContext.Provider>;
+}

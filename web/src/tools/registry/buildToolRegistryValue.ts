@@ -1,0 +1,64 @@
+import {
+  computeToolAvailability,
+  isToolAvailable,
+  shownRegistry,
+  toolUnavailableInfo,
+} from './registryAvailability';
+import { subcategoryInfo, subcategoryTable } from './subcategories';
+import type { ToolRegistryValue } from './toolRegistryContext';
+import { resolveToolLocation, toolPath } from './toolPaths';
+import { isToolId, toolGroupOf, type ToolId } from './toolIds';
+import type { EndpointAvailabilityMap, ToolRegistry, ToolRegistryEntry } from './types';
+
+export interface RegistryInputs {
+  registry: ToolRegistry;
+  endpointAvailability: EndpointAvailabilityMap | null;
+  availabilityLoading: boolean;
+  hideUnavailableTools: boolean;
+}
+
+function pick(registry: ToolRegistry, group: 'regular' | 'super' | 'link'): ToolRegistry {
+  const picked: ToolRegistry = {};
+  for (const [id, entry] of Object.entries(registry) as Array<[ToolId, ToolRegistryEntry]>) {
+    if (toolGroupOf(id) === group) picked[id] = entry;
+  }
+  return picked;
+}
+
+function lookup(registry: ToolRegistry) {
+  return (id: ToolId | string | null | undefined) => (isToolId(id) ? (registry[id] ?? null) : null);
+}
+
+/** The registry value the provider offers, made from its inputs alone. */
+export function buildToolRegistryValue(inputs: RegistryInputs): ToolRegistryValue {
+  const regularTools = pick(inputs.registry, 'regular');
+  const superTools = pick(inputs.registry, 'super');
+  const linkTools = pick(inputs.registry, 'link');
+  const allTools: ToolRegistry = { ...regularTools, ...superTools, ...linkTools };
+  const map = inputs.availabilityLoading ? null : (inputs.endpointAvailability ?? {});
+  const toolAvailability = computeToolAvailability(allTools, map);
+  const toolRegistry = shownRegistry(allTools, toolAvailability, inputs.hideUnavailableTools);
+  const getToolById = lookup(allTools);
+
+  return {
+    allTools,
+    regularTools,
+    superTools,
+    linkTools,
+    getToolById,
+    toolRegistry,
+    getSelectedTool: lookup(toolRegistry),
+    toolAvailability,
+    availabilityLoading: inputs.availabilityLoading,
+    endpointAvailability: inputs.endpointAvailability,
+    isToolAvailable: (id) => isToolAvailable(toolAvailability, id),
+    getUnavailableInfo: (id) => {
+      const entry = allTools[id];
+      return entry ? toolUnavailableInfo(id, entry, toolAvailability) : null;
+    },
+    resolveToolLocation: (location) => resolveToolLocation(location, getToolById),
+    toolPath,
+    subcategories: subcategoryTable(),
+    getSubcategory: subcategoryInfo,
+  };
+}

@@ -1,0 +1,192 @@
+import { describe, expect, it } from 'vitest';
+
+import {
+  availabilityRecord,
+  toolAvailability,
+  toolStatus,
+  toolStatusText,
+  type EndpointAvailabilityMap,
+} from './availability';
+import { CAPABILITIES, INPUT_KINDS, isEligibleFor, kindsOf } from './capabilities';
+import { ALLOWED_SERVER_PATHS } from './serverPaths';
+import { resolveToolAddress, TOOL_ALIASES, toolOwnPath } from './toolAddresses';
+import { CONVERSION_EXTENSIONS, TOOL_CATALOG, toolGroupOf } from './toolCatalog';
+
+const ids = TOOL_CATALOG.map((tool) => tool.id);
+const byId = (id: string) => TOOL_CATALOG.find((tool) => tool.id === id)!;
+
+describe('registry tables', () => {
+  it('have the sizes the rest of the front end relies on', () => {
+    expect({
+      tools: TOOL_CATALOG.length,
+      uniqueTools: new Set(ids).size,
+      aliases: TOOL_ALIASES.size,
+      paths: ALLOWED_SERVER_PATHS.length,
+      uniquePaths: new Set(ALLOWED_SERVER_PATHS).size,
+      capabilities: CAPABILITIES.size,
+      kinds: INPUT_KINDS.length,
+      extensions: CONVERSION_EXTENSIONS.length,
+    }).toEqual({
+      tools: 58,
+      uniqueTools: 58,
+      aliases: 102,
+      paths: 108,
+      uniquePaths: 108,
+      capabilities: 101,
+      kinds: 24,
+      // The written list holds 77 extensions, though its heading counts 80; the list is what users meet.
+      extensions: 77,
+    });
+  });
+
+  it('keeps registry order and the groups', () => {
+    expect(ids.slice(0, 4)).toEqual(['pdfTextEditor', 'multiTool', 'merge', 'certSign']);
+    expect(ids.slice(-5)).toEqual(['classify', 'compress', 'convert', 'ocr', 'redact']);
+    expect(ids.filter((id) => toolGroupOf(id) === 'super')).toEqual(['multiTool', 'read', 'automate']);
+    expect(ids.filter((id) => toolGroupOf(id) === 'link')).toEqual(['devApi']);
+    expect(ids.filter((id) => toolGroupOf(id) === 'regular')).toHaveLength(54);
+  });
+
+  it('points every alias at a tool and every capability at an allowed path', () => {
+    for (const toolId of TOOL_ALIASES.values()) expect(ids).toContain(toolId);
+    for (const path of CAPABILITIES.keys()) expect(ALLOWED_SERVER_PATHS).toContain(path);
+  });
+});
+
+describe('addresses', () => {
+  const resolve = (pathname: string, search = '', registered: readonly string[] = ids) =>
+    resolveToolAddress(
+      pathname,
+      search,
+      (id) => registered.includes(id),
+      (id) => TOOL_CATALOG.find((tool) => tool.id === id)?.workbench,
+      registered,
+    );
+
+  it.each<[string, string]>([
+    ['addPassword', '/add-password'],
+    ['unlockPDFForms', '/unlock-p-d-f-forms'],
+    ['showJS', '/show-j-s'],
+    ['rotate', '/rotate'],
+  ])('%s lives at %s', (id, path) => {
+    expect(toolOwnPath(id)).toBe(path);
+  });
+
+  it.each<[string, string, string | null, string]>([
+    ['/rotate-pdf', '', 'rotate', 'fileEditor'],
+    ['/unlock-pdf-forms', '', 'unlockPDFForms', 'fileEditor'],
+    ['/unlock-p-d-f-forms', '', 'unlockPDFForms', 'fileEditor'],
+    ['/view-pdf', '', 'read', 'viewer'],
+    ['/multi-tool', '', 'multiTool', 'pageEditor'],
+    ['/pipeline/', '', 'automate', 'fileEditor'],
+    ['/', '?tool=compress', 'compress', 'fileEditor'],
+    ['/', '?tool=nothing', null, 'viewer'],
+    ['/nowhere', '', null, 'viewer'],
+  ])('%s%s resolves to %s in %s', (pathname, search, toolId, workbench) => {
+    expect(resolve(pathname, search)).toEqual({ toolId, workbench });
+  });
+
+  it('resolves aliases only for registered tools', () => {
+    expect(resolve('/rotate-pdf', '', ['merge'])).toEqual({ toolId: null, workbench: 'viewer' });
+  });
+});
+
+describe('eligibility', () => {
+  const encrypted = { name: 'locked.pdf', type: 'application/pdf', encrypted: true };
+  const pdf = { name: 'a.pdf', type: 'application/pdf' };
+  const jpeg = { name: 'photo.JPEG', type: 'image/jpeg' };
+  const avif = { name: 'photo.avif', type: 'image/avif' };
+  const unknown = { name: 'notes.xyz' };
+
+  it.each<[string, object, string | null, boolean]>([
+    ['encrypted PDF, remove password', encrypted, '/api/v1/security/remove-password', true],
+    ['encrypted PDF, file to PDF (ANY)', encrypted, '/api/v1/convert/file/pdf', true],
+    ['encrypted PDF, a browser-only tool', encrypted, null, false],
+    ['encrypted PDF, rotate', encrypted, '/api/v1/general/rotate-pdf', false],
+    ['PDF, rotate', pdf, '/api/v1/general/rotate-pdf', true],
+    ['PDF, a path without a row', pdf, '/api/v1/nothing', true],
+    ['JPEG, merge', jpeg, '/api/v1/general/merge-pdfs', true],
+    ['JPEG, rotate', jpeg, '/api/v1/general/rotate-pdf', false],
+    ['AVIF, merge', avif, '/api/v1/general/merge-pdfs', false],
+    ['AVIF, image to PDF', avif, '/api/v1/convert/img/pdf', false],
+    ['AVIF, extract image scans', avif, '/api/v1/misc/extract-image-scans', true],
+    ['unknown extension, portfolio (ANY)', unknown, '/api/v1/misc/create-portfolio', true],
+    ['unknown extension, compress', unknown, '/api/v1/misc/compress-pdf', false],
+    ['a name without a dot, no capability', { name: 'README' }, null, true],
+  ])('%s: %s', (_, file, path, eligible) => {
+    expect(isEligibleFor(file as never, path)).toBe(eligible);
+  });
+
+  it('reads kinds from the type, the encryption flag and the extension', () => {
+    expect(kindsOf({ name: 'x', type: 'application/pdf' })).toEqual(['PDF']);
+    expect(kindsOf({ name: 'book.txt' })).toEqual(['TEXT', 'EBOOK']);
+    expect(kindsOf({ name: 'notes.md' })).toEqual(['TEXT', 'MARKDOWN']);
+    expect(kindsOf({ name: 'README' })).toEqual([]);
+  });
+});
+
+describe('availability', () => {
+  const split = { id: 'split', endpoints: byId('split').endpoints };
+
+  it.each<[string, object, object]>([
+    ['a missing key', {}, { available: true }],
+    ['one split key off', { 'split-pages': { enabled: false } }, { available: true }],
+    [
+      'all six split keys off without reasons',
+      Object.fromEntries(split.endpoints.map((key) => [key, { enabled: false }])),
+      { available: false, reason: 'disabledByAdmin' },
+    ],
+    [
+      'CONFIG and DEPENDENCY on one tool',
+      Object.fromEntries(
+        split.endpoints.map((key, index) => [
+          key,
+          { enabled: false, reason: index ? 'CONFIG' : 'DEPENDENCY' },
+        ]),
+      ),
+      { available: false, reason: 'missingDependency' },
+    ],
+    [
+      'an unknown reason',
+      Object.fromEntries(split.endpoints.map((key) => [key, { enabled: false, reason: 'OTHER' }])),
+      { available: false, reason: 'unknown' },
+    ],
+    ['enabled missing', { 'split-pages': { reason: 'CONFIG' } }, { available: true }],
+  ])('%s', (_, map, expected) => {
+    expect(toolAvailability(split, map as EndpointAvailabilityMap)).toEqual(expected);
+  });
+
+  it('counts every tool available while the map loads', () => {
+    expect(availabilityRecord([split], null)).toEqual({});
+    expect(availabilityRecord([{ id: 'x', endpoints: [] }], { x: { enabled: false } })).toEqual({
+      x: { available: true },
+    });
+  });
+
+  it.each<[string, object, object | undefined, string | null]>([
+    ['a tool with a panel, available', { id: 'rotate', hasPanel: true }, { available: true }, null],
+    ['no panel and no link', { id: 'classify', hasPanel: false }, { available: true }, 'Coming soon:'],
+    ['read without a panel', { id: 'read', hasPanel: false }, { available: true }, null],
+    [
+      'missing dependency',
+      { id: 'ocr', hasPanel: true },
+      { available: false, reason: 'missingDependency' },
+      'Unavailable - required tool missing on server:',
+    ],
+    [
+      'unknown reason',
+      { id: 'ocr', hasPanel: true },
+      { available: false, reason: 'unknown' },
+      'Disabled by server administrator:',
+    ],
+    [
+      'own unavailable text',
+      { id: 'autoFormDetection', hasPanel: true, unavailableMessage: 'Needs the model.' },
+      { available: false, reason: 'missingDependency' },
+      'Needs the model.',
+    ],
+  ])('%s', (_, tool, availability, text) => {
+    const subject = tool as { id: string; hasPanel: boolean };
+    expect(toolStatusText(subject, toolStatus(subject, availability as never))).toBe(text);
+  });
+});

@@ -1,0 +1,24 @@
+import { SegmentedControl } from '@mantine/core';
+
+import type { AutomationSettingsProps } from '../framework/toolDefinition';
+import { normalisedAngle } from './parameters';
+
+const ANGLES = [0, 90, 180, 270];
+
+/** Rotate as an automation step: one of the four quarter turns. */
+export default function RotateAutomationSettings({
+  parameters,
+  onParameterChange,
+  disabled,
+}: AutomationSettingsProps) {
+  const angle = normalisedAngle(Number(parameters.angle) || 0);
+  return (
+    <SegmentedControl
+      fullWidth
+      disabled={disabled}
+      value={String(angle)}
+      onChange={(value) => onParameterChange('angle', Number(value))}
+      data={ANGLES.map((value) => ({ value: String(value), label: `${value}°` }))}
+    />
+  );
+}

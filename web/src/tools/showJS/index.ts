@@ -1,0 +1,14 @@
+import { Code } from 'lucide-react';
+
+import { translate } from '../../i18n/translate';
+import type { ToolDefinition } from '../framework/toolDefinition';
+
+export const showJSTool: ToolDefinition = {
+  id: 'showJS',
+  icon: Code,
+  name: () => translate('home.showJS.title', 'Show JavaScript'),
+  description: () => translate('home.showJS.desc', 'Show the JavaScript inside a PDF.'),
+  tags: () => translate('home.showJS.tags', 'javascript, scripts, inspect'),
+  // Its panel comes with the tool's own work; until then the picker shows it as coming soon.
+  component: null,
+};
