@@ -36,6 +36,12 @@ bool answer_bench_command(vq::fw::AppHandle&, vq::fw::Invocation& call, const vq
         responder.resolve(call.args);
     } else if (call.command == "bytes") {
         responder.resolve_bytes(std::move(call.body).value_or(std::vector<std::uint8_t>{}));
+    } else if (call.command == "make") {  // an answer of `size` bytes
+        std::vector<std::uint8_t> bytes(call.args.value("size", std::size_t{0}));
+        for (std::size_t i = 0; i < bytes.size(); i += 4096) bytes[i] = static_cast<std::uint8_t>(i >> 12);
+        responder.resolve_bytes(std::move(bytes));
+    } else if (call.command == "take") {  // a body, answered with its length
+        responder.resolve(call.body ? call.body->size() : 0);
     } else {
         return false;
     }
@@ -54,14 +60,27 @@ std::string json_round_trips(const std::string& call) {
            " batches.sort((a, b) => a - b); return [batches[100], batches[198]];";
 }
 
-std::string raw_round_trip(const std::string& call) {
-    return "const sent = new Uint8Array(10 * 1024 * 1024); for (let i = 0; i < sent.length; i++) sent[i] = i "
-           "& 0xff;"
-           " const times = []; for (let r = 0; r < 5; r++) { const s = performance.now(); const back = " +
+// Median of five runs (three for large sizes) of `call` on `mib` MiB of bytes in `sent`; the call's answer
+// (bytes, or a length) must account for all of them.
+std::string raw_timing(int mib, const std::string& call) {
+    return "const size = " + std::to_string(mib) +
+           " * 1024 * 1024; const sent = new Uint8Array(size);"
+           " for (let i = 0; i < sent.length; i += 4096) sent[i] = i >> 12;"
+           " const runs = size > 32 * 1024 * 1024 ? 3 : 5;"
+           " const times = []; for (let r = 0; r < runs; r++) { const s = performance.now(); const back = " +
            call +
-           "; if (back.byteLength !== sent.length) return -1; times.push(performance.now() - s); }"
-           " times.sort((a, b) => a - b); return times[2];";
+           "; const got = typeof back === 'number' ? back : back.byteLength;"
+           " if (got !== size) return -1; times.push(performance.now() - s); }"
+           " times.sort((a, b) => a - b); return times[runs >> 1];";
 }
+
+// The floor serves answers of any size from memory over its plain custom scheme.
+constexpr const char* kFloorAnswer =
+    "await (await fetch('floor://localhost/bytes?size=' + size)).arrayBuffer()";
+constexpr const char* kFloorBody =
+    "Number(await (await fetch('floor://localhost/take', { method: 'POST', body: sent })).text())";
+constexpr const char* kFloorEcho =
+    "await (await fetch('floor://localhost/echo', { method: 'POST', body: sent })).arrayBuffer()";
 
 std::string asset_fetch(const std::string& origin, const std::string& path) {
     return "const times = []; for (let r = 0; r < 21; r++) { const s = performance.now(); const b = await "
@@ -74,6 +93,7 @@ std::string asset_fetch(const std::string& origin, const std::string& path) {
 }  // namespace
 
 int main() {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure as soon as it is known
     const auto table = vq_embedded_assets();
     std::map<std::string, std::string> files;
     std::string largest;
@@ -142,13 +162,24 @@ int main() {
     report("small JSON command p50", framework_json[0].get<double>(), floor_json[0].get<double>(), "ms");
     report("small JSON command p99", framework_json[1].get<double>(), floor_json[1].get<double>(), "ms");
 
-    const auto framework_raw = vq::bench::run_in_page(
-        framework_view, raw_round_trip("await window.__TAURI_INTERNALS__.invoke('bytes', sent)"));
-    const auto floor_raw = vq::bench::run_in_page(
-        floor_view,
-        raw_round_trip(
-            "await (await fetch('floor://localhost/echo', { method: 'POST', body: sent })).arrayBuffer()"));
-    report("10 MiB raw-bytes command", framework_raw.get<double>(), floor_raw.get<double>(), "ms");
+    struct RawFigure {
+        const char* name;
+        const char* framework_call;
+        const char* floor_call;
+    };
+    const RawFigure raw_figures[] = {
+        {"raw-bytes answer", "await window.__TAURI_INTERNALS__.invoke('make', { size })", kFloorAnswer},
+        {"raw-bytes body", "await window.__TAURI_INTERNALS__.invoke('take', sent)", kFloorBody},
+        {"raw-bytes round trip", "await window.__TAURI_INTERNALS__.invoke('bytes', sent)", kFloorEcho},
+    };
+    for (const int mib : {10, 100}) {
+        for (const auto& figure : raw_figures) {
+            const auto framework_raw = vq::bench::run_in_page(framework_view, raw_timing(mib, figure.framework_call));
+            const auto floor_raw = vq::bench::run_in_page(floor_view, raw_timing(mib, figure.floor_call));
+            const std::string name = std::to_string(mib) + " MiB " + figure.name;
+            report(name.c_str(), framework_raw.get<double>(), floor_raw.get<double>(), "ms");
+        }
+    }
 
     const auto framework_asset =
         vq::bench::run_in_page(framework_view, asset_fetch("tauri://localhost", largest));

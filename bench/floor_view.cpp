@@ -4,6 +4,7 @@
 #include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -42,7 +43,18 @@ void on_request(WebKitURISchemeRequest* request, gpointer data) {
             }
             g_object_unref(stream);
         }
-        respond(request, std::move(body), "application/octet-stream");
+        if (path == "/take") {
+            respond(request, std::to_string(body.size()), "text/plain");
+        } else {
+            respond(request, std::move(body), "application/octet-stream");
+        }
+        return;
+    }
+    if (path == "/bytes") {
+        const char* query = webkit_uri_scheme_request_get_uri(request);
+        const char* size = query != nullptr ? std::strstr(query, "size=") : nullptr;
+        std::string bytes(size != nullptr ? std::strtoull(size + 5, nullptr, 10) : 0, '\0');
+        respond(request, std::move(bytes), "application/octet-stream");
         return;
     }
     auto it = files->find(path);

@@ -5,6 +5,7 @@
 #include "framework/automation/automation.h"
 #include "framework/core/app_plugin.h"
 #include "framework/core/event_plugin.h"
+#include "framework/ipc/command_router.h"
 #include "framework/downloads/download_handler.h"
 #include "framework/scheme/app_scheme.h"
 #include "platform/fs/private_dirs.h"
@@ -37,6 +38,9 @@ void load_web_extensions(WebKitWebContext* context) {
     if (error) return;
     const auto folder = program.parent_path() / "web-extensions";
     webkit_web_context_set_web_extensions_directory(context, folder.c_str());
+    // The extension serves only pages of the application's own origin.
+    webkit_web_context_set_web_extensions_initialization_user_data(
+        context, g_variant_new_string(std::string(kAppOrigin).c_str()));
 }
 
 std::expected<WebKitWebContext*, std::string> make_web_context(const std::filesystem::path& data_dir) {

@@ -24,6 +24,7 @@
 #include "framework/app/plugin.h"
 #include "framework/app/run_event.h"
 #include "framework/events/event_hub.h"
+#include "framework/ipc/bytes_delivery.h"
 #include "framework/ipc/invocation.h"
 #include "framework/ipc/responder.h"
 #include "framework/plugins/fs/fs_scope.h"
@@ -69,6 +70,7 @@ class AppCore : public std::enable_shared_from_this<AppCore> {
     EventHub events;
     FsScope fs_scope;
     std::atomic<std::uint64_t> next_bytes_ticket{1};
+    BytesDelivery bytes_delivery;  // main thread only
 
     [[nodiscard]] AppHandle handle();
     [[nodiscard]] Plugin* plugin(std::string_view name) const;

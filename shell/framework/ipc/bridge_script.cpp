@@ -13,7 +13,8 @@ namespace {
 // JSON calls travel as a user message of the page (see frame_guard) whose reply is a JSON envelope text:
 // {"value": v}, {"error": e} or {"bytesTicket": n}. Raw-byte calls are a POST to
 // the application's own scheme, answered with a JSON value, or with a ticket of
-// type application/vnd.vq.bytes-ticket. Bytes arrive apart, as __deliverBytes(ticket, base64).
+// type application/vnd.vq.bytes-ticket. Bytes arrive apart, as __deliverBytes(ticket, data):
+// an ArrayBuffer from the web process extension, or Base64 text without it.
 constexpr std::string_view kBridgeTemplate = R"JS((function () {
   // The shell's web process extension gives only the top-level page this post
   // function; it is taken off the window before any page script runs.
@@ -69,8 +70,8 @@ constexpr std::string_view kBridgeTemplate = R"JS((function () {
     return bytes.buffer;
   }
   // The bytes and the call's answer may come in either order.
-  function deliverBytes(ticket, text) {
-    const data = fromBase64(text);
+  function deliverBytes(ticket, bytes) {
+    const data = typeof bytes === 'string' ? fromBase64(bytes) : bytes;
     const waiting = pendingBytes.get(ticket);
     if (waiting && waiting.resolve) {
       pendingBytes.delete(ticket);
@@ -102,6 +103,10 @@ constexpr std::string_view kBridgeTemplate = R"JS((function () {
   }
   function invoke(cmd, args, options) {
     const headers = headerObject(options && options.headers);
+    // WebKit's custom-scheme body reader crashes on a Blob body: send its bytes.
+    if (typeof Blob === 'function' && args instanceof Blob) {
+      return args.arrayBuffer().then((buffer) => invokeRaw(cmd, buffer, headers));
+    }
     if (args instanceof ArrayBuffer || ArrayBuffer.isView(args)) return invokeRaw(cmd, args, headers);
     if (!messages) return Promise.reject('The command bridge is not available');
     return messages

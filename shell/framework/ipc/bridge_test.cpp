@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 #include "asset_table_builder.h"
 #include "framework/app/app.h"
+#include "framework/plugins/log/log.h"
 #include "web_view_driver.h"
 
 namespace vq::fw {
@@ -23,6 +26,10 @@ class BridgeTest : public ::testing::Test {
         context.package.name = "Bridge Test";
         context.package.version = "1.2.3";
         context.assets = assets_->table();
+        log::set_sink([](const std::string& line) {
+            std::lock_guard lock(log_mutex_);
+            log_lines_.push_back(line);
+        });
         for (const char* command : {"listen", "unlisten", "emit", "emit_to"}) {
             context.authority.grant(std::string("plugin:event|") + command,
                                     Grant{{"main", "main-*"}, nullptr});
@@ -66,6 +73,8 @@ class BridgeTest : public ::testing::Test {
     static inline std::unique_ptr<vq::testing::AssetTableBuilder> assets_;
     static inline std::unique_ptr<App> app_;
     static inline std::unique_ptr<vq::testing::WebViewDriver> driver_;
+    static inline std::mutex log_mutex_;
+    static inline std::vector<std::string> log_lines_;
 };
 
 // Runs a call and answers {ok, value} or {ok:false, error} as the page saw it.
@@ -114,6 +123,44 @@ TEST_F(BridgeTest, RawBytesTravelBothWaysUnchanged) {
       return { same, length: back.length, emptyLength: empty.byteLength };
     )JS");
     EXPECT_EQ(result, (nlohmann::json{{"same", true}, {"length", 3 * 1024 * 1024 + 7}, {"emptyLength", 0}}));
+}
+
+// The web process extension is loaded here, so answers come through shared memory.
+TEST_F(BridgeTest, LargeAnswersComeThroughSharedMemoryAndBlobsTravelAsTheirBytes) {
+    const auto result = run("main", R"JS(
+      const invoke = window.__TAURI_INTERNALS__.invoke;
+      const sent = new Uint8Array(12 * 1024 * 1024 + 3);
+      for (let i = 0; i < sent.length; i++) sent[i] = (i * 7 + (i >> 12)) & 0xff;
+      const same = (a, b) => {
+        if (a.length !== b.length) return false;
+        for (let i = 0; i < a.length; i++) if (a[i] !== b[i]) return false;
+        return true;
+      };
+      const back = await invoke('bytes', sent);
+      const changed = new Uint8Array(back);
+      changed[0] ^= 0xff;  // the page may write into its buffer
+      const again = new Uint8Array(await invoke('bytes', sent));
+      const fromBlob = new Uint8Array(await invoke('bytes', new Blob([sent.subarray(0, 70000), 'tail'])));
+      const file = new File([sent.subarray(5, 9)], 'a.pdf', { type: 'application/pdf' });
+      const fromFile = new Uint8Array(await invoke('bytes', file));
+      const tail = Array.from(new TextEncoder().encode('tail'));
+      let fileUrl;  // reading its own Blobs gives the page no reach into the file system
+      try { fileUrl = await (await fetch('file:///etc/hostname')).text(); } catch (e) { fileUrl = 'refused'; }
+      return {
+        fileUrl,
+        arrayBuffer: back instanceof ArrayBuffer,
+        same: same(again, sent) && changed[0] !== sent[0],
+        blob: fromBlob.length === 70004 && same(fromBlob.subarray(0, 70000), sent.subarray(0, 70000)) &&
+          same(fromBlob.subarray(70000), tail),
+        file: Array.from(fromFile),
+      };
+    )JS");
+    EXPECT_EQ(result, (nlohmann::json{{"fileUrl", "refused"}, {"arrayBuffer", true}, {"same", true}, {"blob", true},
+                                      {"file", {5 * 7 & 0xff, 6 * 7 & 0xff, 7 * 7 & 0xff, 8 * 7 & 0xff}}}));
+    std::lock_guard lock(log_mutex_);
+    EXPECT_TRUE(std::ranges::any_of(log_lines_, [](const std::string& line) {
+        return line.find("through shared memory") != std::string::npos;
+    })) << "the web process extension did not take the bytes";
 }
 
 TEST_F(BridgeTest, EventsReachTheirTargetsAndStopAfterUnlisten) {

@@ -1,24 +1,125 @@
 #include "framework/ipc/bytes_delivery.h"
 
+#include <fcntl.h>
 #include <fmt/format.h>
+#include <gio/gunixfdlist.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <webkit2/webkit2.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "framework/ipc/raw_bytes_message.h"
+#include "framework/plugins/log/log.h"
 
 namespace vq::fw {
 
-std::string bytes_delivery_script(std::uint64_t ticket, const std::vector<std::uint8_t>& bytes) {
-    gchar* encoded = g_base64_encode(bytes.data(), bytes.size());
+namespace {
+
+constexpr std::string_view kLogTarget = "vq_framework::ipc::bytes";
+constexpr const char* kSharedMemoryRoad = "Raw bytes reach the page through shared memory (web process extension)";
+constexpr const char* kScriptRoad = "Raw bytes reach the page as Base64 script text (no web process extension)";
+
+void log_road(bool& logged, const char* text) {
+    if (logged) return;
+    logged = true;
+    log::info(kLogTarget, text);
+}
+
+void deliver_by_script(WebKitWebView* view, std::uint64_t ticket, const std::uint8_t* data, std::size_t size) {
+    const std::string script = bytes_delivery_script(ticket, data, size);
+    webkit_web_view_evaluate_javascript(view, script.c_str(), static_cast<gssize>(script.size()), nullptr,
+                                        nullptr, nullptr, nullptr, nullptr);
+}
+
+// A memfd holding exactly the bytes, sealed so that neither side can change its
+// size or contents any more; -1 when the system refuses.
+int sealed_memfd(const std::vector<std::uint8_t>& bytes) {
+    const int fd = ::memfd_create("vq-raw-bytes", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    if (fd < 0) return -1;
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const auto done = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (done < 0 && errno == EINTR) continue;
+        if (done <= 0) {
+            ::close(fd);
+            return -1;
+        }
+        written += static_cast<std::size_t>(done);
+    }
+    if (::fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// The page did not take the memory: its bytes go by script after all.
+void deliver_memfd_by_script(WebKitWebView* view, std::uint64_t ticket, int fd, std::size_t size) {
+    void* data = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
+    if (data == MAP_FAILED) return;  // the call's promise then waits like one whose page went away
+    deliver_by_script(view, ticket, static_cast<const std::uint8_t*>(data), size);
+    ::munmap(data, size);
+}
+
+struct PendingMessage {
+    std::weak_ptr<BytesDelivery::State> state;
+    std::uint64_t ticket;
+    int fd;
+    std::size_t size;
+};
+
+}  // namespace
+
+void BytesDelivery::deliver(WebKitWebView* view, std::uint64_t ticket, std::vector<std::uint8_t> bytes) {
+    const int fd = state_->extension_absent || bytes.empty() ? -1 : sealed_memfd(bytes);
+    if (fd < 0) {
+        log_road(state_->script_logged, kScriptRoad);
+        deliver_by_script(view, ticket, bytes.data(), bytes.size());
+        return;
+    }
+    const std::size_t size = bytes.size();
+    bytes = {};  // the memfd holds them now
+    GUnixFDList* fds = g_unix_fd_list_new();
+    g_unix_fd_list_append(fds, fd, nullptr);  // appends a duplicate: ours stays for the fallback
+    WebKitUserMessage* message =
+        webkit_user_message_new_with_fd_list(kRawBytesMessage, g_variant_new("(t)", guint64{ticket}), fds);
+    g_object_unref(fds);
+    webkit_web_view_send_message_to_page(
+        view, message, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer user_data) {
+            auto* pending = static_cast<PendingMessage*>(user_data);
+            auto* sender = WEBKIT_WEB_VIEW(source);
+            GError* error = nullptr;
+            WebKitUserMessage* reply = webkit_web_view_send_message_to_page_finish(sender, result, &error);
+            auto state = pending->state.lock();
+            const bool taken =
+                reply != nullptr && std::strcmp(webkit_user_message_get_name(reply), kRawBytesMessage) == 0;
+            if (reply != nullptr) g_object_unref(reply);
+            if (taken) {
+                if (state) log_road(state->shared_memory_logged, kSharedMemoryRoad);
+            } else {
+                const bool unhandled = g_error_matches(error, WEBKIT_USER_MESSAGE_ERROR,
+                                                       WEBKIT_USER_MESSAGE_UNHANDLED_MESSAGE);
+                if (state && unhandled) state->extension_absent = true;
+                if (state) log_road(state->script_logged, kScriptRoad);
+                deliver_memfd_by_script(sender, pending->ticket, pending->fd, pending->size);
+            }
+            if (error != nullptr) g_error_free(error);
+            ::close(pending->fd);
+            delete pending;
+        },
+        new PendingMessage{state_, ticket, fd, size});
+}
+
+std::string bytes_delivery_script(std::uint64_t ticket, const std::uint8_t* data, std::size_t size) {
+    gchar* encoded = g_base64_encode(data, size);
     std::string script = fmt::format("window.__TAURI_INTERNALS__.__deliverBytes({}, '", ticket);
     script += encoded;
     script += "');";
     g_free(encoded);
     return script;
-}
-
-void deliver_bytes_to_page(WebKitWebView* view, std::uint64_t ticket,
-                           const std::vector<std::uint8_t>& bytes) {
-    const std::string script = bytes_delivery_script(ticket, bytes);
-    webkit_web_view_evaluate_javascript(view, script.c_str(), static_cast<gssize>(script.size()), nullptr,
-                                        nullptr, nullptr, nullptr, nullptr);
 }
 
 }  // namespace vq::fw

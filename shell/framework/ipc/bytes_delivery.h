@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,13 +9,34 @@ typedef struct _WebKitWebView WebKitWebView;
 
 namespace vq::fw {
 
-// Raw-byte answers reach the page as a script evaluation carrying Base64 text,
-// by far the quickest road WebKitGTK offers for large data: a custom-scheme
-// response is fed to the page in 8 KiB pieces, and a reply value is serialised.
-// The call itself is answered with the ticket under which the bytes arrive.
-void deliver_bytes_to_page(WebKitWebView* view, std::uint64_t ticket, const std::vector<std::uint8_t>& bytes);
+// Hands raw-byte answers to the page, under the ticket the call was answered with.
+//
+// The quick road: the bytes go into a sealed memfd that is passed to the web
+// process extension with a user message; the extension gives the page an
+// ArrayBuffer over that very memory (one copy in all, well under 10 ms for
+// 10 MiB). Without the extension the bytes travel as a script evaluation
+// carrying Base64 text, the quickest of WebKitGTK's own roads (a custom-scheme
+// response reaches the page in 8 KiB pieces; a reply value is serialised).
+// The road in use is logged once.
+class BytesDelivery {
+  public:
+    // Main thread only.
+    void deliver(WebKitWebView* view, std::uint64_t ticket, std::vector<std::uint8_t> bytes);
 
-// The script that hands the page the bytes of a ticket.
-[[nodiscard]] std::string bytes_delivery_script(std::uint64_t ticket, const std::vector<std::uint8_t>& bytes);
+    struct State {
+        bool extension_absent = false;  // set once a message to a page came back unhandled
+        bool shared_memory_logged = false;
+        bool script_logged = false;
+    };
+
+  private:
+    std::shared_ptr<State> state_ = std::make_shared<State>();
+};
+
+// The script that hands the page the bytes of a ticket as Base64 text.
+[[nodiscard]] std::string bytes_delivery_script(std::uint64_t ticket, const std::uint8_t* data, std::size_t size);
+[[nodiscard]] inline std::string bytes_delivery_script(std::uint64_t ticket, const std::vector<std::uint8_t>& bytes) {
+    return bytes_delivery_script(ticket, bytes.data(), bytes.size());
+}
 
 }  // namespace vq::fw

@@ -34,14 +34,14 @@ std::map<std::string, std::string> header_map(const nlohmann::json& headers) {
 ReplySink user_message_reply_sink(const ChannelData& channel, WebKitUserMessage* message) {
     g_object_ref(message);
     return [core = channel.core, label = channel.label, message](Reply answer) {
-        run_on_main_loop([core, label, message, answer = std::move(answer)] {
+        run_on_main_loop([core, label, message, answer = std::move(answer)]() mutable {
             std::uint64_t ticket = 0;
-            if (const auto* bytes = std::get_if<std::vector<std::uint8_t>>(&answer)) {
+            if (auto* bytes = std::get_if<std::vector<std::uint8_t>>(&answer)) {
                 auto app = core.lock();
                 WindowRecord* record = app ? app->find_window(label) : nullptr;
                 if (record != nullptr) {
                     ticket = app->next_bytes_ticket++;
-                    deliver_bytes_to_page(record->view, ticket, *bytes);
+                    app->bytes_delivery.deliver(record->view, ticket, std::move(*bytes));
                 }
             }
             const std::string text = reply_envelope(answer, ticket);

@@ -109,7 +109,7 @@ ReplySink raw_reply_sink(const std::shared_ptr<AppCore>& core, WebKitURISchemeRe
                 WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
                 if (app && view != nullptr) {
                     const auto ticket = app->next_bytes_ticket++;
-                    deliver_bytes_to_page(view, ticket, *bytes);
+                    app->bytes_delivery.deliver(view, ticket, std::move(*bytes));
                     finish(request, 200, kBytesTicketType, std::to_string(ticket));
                 } else {
                     finish(request, 503, "application/json", std::string(R"("The page has gone")"));

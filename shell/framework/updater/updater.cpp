@@ -109,6 +109,35 @@ std::expected<void, std::string> holds_main_binary(const std::filesystem::path& 
     return {};
 }
 
+void move_back(const std::filesystem::path& target, const std::filesystem::path& staging,
+               const std::vector<std::string>& names) {
+    for (const auto& name : names) ::rename((staging / name).c_str(), (target / name).c_str());
+}
+
+// Renames (never copies) the kept folders from the old tree into the new one; an
+// archive that brings a folder of that name keeps its own. Answers the moved names.
+std::expected<std::vector<std::string>, std::string> move_kept_folders(const std::filesystem::path& target,
+                                                                       const std::filesystem::path& staging,
+                                                                       const std::vector<std::string>& names) {
+    std::vector<std::string> moved;
+    for (const auto& name : names) {
+        std::error_code ignored;
+        const auto from = target / name;
+        const auto to = staging / name;
+        if (!std::filesystem::exists(std::filesystem::symlink_status(from, ignored)) ||
+            std::filesystem::exists(std::filesystem::symlink_status(to, ignored))) {
+            continue;
+        }
+        if (::rename(from.c_str(), to.c_str()) != 0) {
+            std::string error = vq::platform::os_error_text(errno);
+            move_back(target, staging, moved);
+            return std::unexpected("cannot keep " + name + " for the new version: " + error);
+        }
+        moved.push_back(name);
+    }
+    return moved;
+}
+
 }  // namespace
 
 std::expected<Updater, std::string> Updater::create(UpdaterConfig config) {
@@ -178,9 +207,15 @@ std::expected<void, std::string> Updater::install(const OfferedUpdate& update,
         std::filesystem::remove_all(staging, ignored);
         return complete;
     }
+    auto kept = move_kept_folders(target, staging, config_.kept_folders);
+    if (!kept) {
+        std::filesystem::remove_all(staging, ignored);
+        return std::unexpected(kept.error());
+    }
     // One atomic exchange: the install folder path holds either the old or the new tree, never a mix.
     if (::syscall(SYS_renameat2, AT_FDCWD, staging.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0) {
         std::string error = vq::platform::os_error_text(errno);
+        move_back(target, staging, *kept);
         std::filesystem::remove_all(staging, ignored);
         return std::unexpected("cannot swap in the new version: " + error);
     }

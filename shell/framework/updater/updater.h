@@ -24,6 +24,9 @@ struct UpdaterConfig {
     // without it as an executable file is refused before the swap, so that the
     // restart after an update always finds a program to start.
     std::string main_binary;
+    // Folders of the install folder that no update archive brings (installed
+    // apart, like a server runtime): the new folder takes them over from the old.
+    std::vector<std::string> kept_folders;
     std::chrono::seconds timeout{30};
 };
 

@@ -185,6 +185,23 @@ TEST_F(UpdateSite, InstallsASignedArchiveBySwappingTheFolder) {
     EXPECT_EQ(siblings, 6) << "no staging folder is left behind";
 }
 
+TEST_F(UpdateSite, TheNewFolderKeepsWhatNoArchiveBrings) {
+    write_text_file(temp.path() / "install" / "runtime" / "jre" / "bin" / "java", "runtime");
+    write_text_file(temp.path() / "install" / "libs" / "tarnwell-pdf-1.0.0.jar", "old jar");
+    auto config = updater().config();
+    config.kept_folders = {"runtime", "libs", "ocr"};
+    auto keeping = Updater::create(config).value();
+    auto offered = keeping.check().value().value();
+    auto installed = keeping.install(offered, keeping.download(offered, {}, {}).value());
+    ASSERT_TRUE(installed.has_value()) << installed.error();
+    EXPECT_EQ(read_text_file(temp.path() / "install" / "vasten-quire"), "new binary");
+    EXPECT_EQ(read_text_file(temp.path() / "install" / "runtime" / "jre" / "bin" / "java"), "runtime");
+    // The archive brings libs/ of its own: that one wins.
+    EXPECT_EQ(read_text_file(temp.path() / "install" / "libs" / "tarnwell-pdf-2.0.0.jar"), "new jar");
+    EXPECT_FALSE(std::filesystem::exists(temp.path() / "install" / "libs" / "tarnwell-pdf-1.0.0.jar"));
+    EXPECT_FALSE(std::filesystem::exists(temp.path() / "install" / "ocr"));
+}
+
 TEST_F(UpdateSite, RefusesATamperedArchiveAndLeavesTheFolderAlone) {
     auto offered = updater().check().value().value();
     auto bytes = updater().download(offered, {}, {}).value();

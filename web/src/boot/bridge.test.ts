@@ -18,6 +18,17 @@ describe('shell bridge', () => {
     expect(fake.callsOf('echo')[1]?.args).toEqual({});
   });
 
+  it('hands the bridge the bytes of a Blob or File, never the Blob itself', async () => {
+    for (const blob of [new Blob([new Uint8Array([1, 2, 255])]), new File(['%PDF'], 'a.pdf')]) {
+      await invokeCommand('echo', blob);
+      const sent = fake.callsOf('echo').at(-1)?.args;
+      expect(sent).toBeInstanceOf(Uint8Array);
+      expect(Array.from(sent as Uint8Array)).toEqual(
+        blob instanceof File ? [0x25, 0x50, 0x44, 0x46] : [1, 2, 255],
+      );
+    }
+  });
+
   it('rejects instead of throwing when the page has no bridge', async () => {
     removeFakeBridge();
     await expect(invokeCommand('echo')).rejects.toThrow('desktop bridge is not available');

@@ -1,7 +1,10 @@
 // The only module that touches the command bridge the desktop framework injects
 // into the page. Everything else reaches the shell through these functions.
 
-export type CommandArgs = Record<string, unknown> | Uint8Array | ArrayBuffer;
+type BridgeArgs = Record<string, unknown> | Uint8Array | ArrayBuffer;
+
+/** A `Blob` (or `File`) travels as its bytes: WebKit must never be handed a Blob body. */
+export type CommandArgs = BridgeArgs | Blob;
 
 export interface InvokeOptions {
   headers?: Record<string, string>;
@@ -23,7 +26,7 @@ export interface ListenOptions {
 export type Unsubscribe = () => Promise<void>;
 
 interface BridgeInternals {
-  invoke(cmd: string, args?: CommandArgs, options?: InvokeOptions): Promise<unknown>;
+  invoke(cmd: string, args?: BridgeArgs, options?: InvokeOptions): Promise<unknown>;
   transformCallback(callback: (payload: unknown) => void, once?: boolean): number;
   unregisterCallback(id: number): void;
   metadata?: { currentWindow?: { label: string }; currentWebview?: { label: string } };
@@ -41,13 +44,30 @@ function bridge(): BridgeInternals {
   return internals;
 }
 
+function blobBytes(blob: Blob): Promise<Uint8Array> {
+  if (typeof blob.arrayBuffer === 'function') {
+    return blob.arrayBuffer().then((buffer) => new Uint8Array(buffer));
+  }
+  // Older Blob implementations (test DOMs) only offer the FileReader.
+  return new Promise((resolve, reject) => {
+    const reader = new FileReader();
+    reader.onload = () => resolve(new Uint8Array(reader.result as ArrayBuffer));
+    reader.onerror = () => reject(reader.error ?? new Error('The file could not be read'));
+    reader.readAsArrayBuffer(blob);
+  });
+}
+
 export function invokeCommand<T = unknown>(
   name: string,
   args: CommandArgs = {},
   options?: InvokeOptions,
 ): Promise<T> {
   try {
-    return bridge().invoke(name, args, options) as Promise<T>;
+    const internals = bridge();
+    if (args instanceof Blob) {
+      return blobBytes(args).then((bytes) => internals.invoke(name, bytes, options) as Promise<T>);
+    }
+    return internals.invoke(name, args, options) as Promise<T>;
   } catch (error) {
     return Promise.reject(error);
   }

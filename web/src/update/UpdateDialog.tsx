@@ -24,7 +24,18 @@ export function UpdateDialog({ opened, onClose, update }: Props) {
 
   let body;
   let footer;
-  if (phase === 'downloading' || phase === 'installing') {
+  if (update.canInstall === false) {
+    body = (
+      <Text data-testid="update-system-managed-text">
+        {t(
+          'native.update.systemManagedBody',
+          "Vasten Quire is installed for the whole system, so updates come from your system's package manager. Update it there to get version {{version}}.",
+          { version: update.version ?? '' },
+        )}
+      </Text>
+    );
+    footer = <Button onClick={onClose}>{t('native.update.close', 'Close')}</Button>;
+  } else if (phase === 'downloading' || phase === 'installing') {
     const label =
       phase === 'installing'
         ? t('native.update.installing', 'Installing…')

@@ -3,7 +3,7 @@ import { act, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 
 import { installFakeBridge, removeFakeBridge, type FakeBridge } from '../testing/fakeBridge';
-import { checkForUpdate, resetUpdateStoreForTests } from './updateStore';
+import { checkForUpdate, installUpdate, resetUpdateStoreForTests } from './updateStore';
 import { UpdateRailButton } from './UpdateRailButton';
 
 describe('update rail button and dialog', () => {
@@ -46,6 +46,39 @@ describe('update rail button and dialog', () => {
     expect(await screen.findByTestId('update-failed-text', {}, { timeout: 2_000 })).toBeTruthy();
     expect(screen.getByText('Try again')).toBeTruthy();
     expect(screen.getByTestId('app-update-button').textContent).toBe('Update');
+    view.unmount();
+  });
+
+  it.each([
+    [{ canInstall: true, reason: null, installDir: '/home/al/vq' }, 'Update', 'Update now'],
+    [
+      { canInstall: false, reason: 'install_dir_system_wide', installDir: '/opt/vasten-quire' },
+      'Update by package manager',
+      null,
+    ],
+  ])('asks whether this copy may update itself (%o)', async (answer, railLabel, installButton) => {
+    fake.respond('can_install_updates', { value: answer });
+    const view = render(
+      <MantineProvider env="test">
+        <UpdateRailButton />
+      </MantineProvider>,
+    );
+    await act(() => checkForUpdate());
+    const button = screen.getByTestId('app-update-button');
+    expect(button.textContent).toBe(railLabel);
+    fireEvent.click(button);
+    if (installButton) {
+      expect(screen.getByText(installButton)).toBeTruthy();
+      expect(screen.queryByTestId('update-system-managed-text')).toBeNull();
+    } else {
+      expect(button.getAttribute('title')).toBe("Updates come from your system's package manager.");
+      expect(screen.getByTestId('update-system-managed-text').textContent).toContain(
+        "updates come from your system's package manager",
+      );
+      expect(screen.queryByText('Update now')).toBeNull();
+      await act(() => installUpdate());
+      expect(fake.callsOf('download_and_install_update')).toHaveLength(0);
+    }
     view.unmount();
   });
 });

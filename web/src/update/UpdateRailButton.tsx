@@ -31,8 +31,11 @@ export function UpdateRailButton() {
   const [open, setOpen] = useState(false);
   if (!update.version || !SHOWN_PHASES.includes(update.phase)) return null;
 
+  const systemManaged = update.canInstall === false;
   let label: string;
-  if (update.phase === 'downloading' && update.percent !== null) {
+  if (systemManaged) {
+    label = t('native.update.railSystem', 'Update by package manager');
+  } else if (update.phase === 'downloading' && update.percent !== null) {
     label = t('native.update.railPercent', 'Updating {{percent}}%', { percent: update.percent });
   } else if (update.phase === 'downloading' || update.phase === 'installing') {
     label = t('native.update.railWorking', 'Updating');
@@ -45,6 +48,11 @@ export function UpdateRailButton() {
       <UnstyledButton
         data-testid="app-update-button"
         onClick={() => setOpen(true)}
+        title={
+          systemManaged
+            ? t('native.update.systemManaged', "Updates come from your system's package manager.")
+            : undefined
+        }
         style={{ display: 'flex', flexDirection: 'column', alignItems: 'center', gap: 4, fontSize: 12 }}
       >
         <SquareArrowDownIcon />

@@ -12,6 +12,8 @@ export interface UpdateState {
   version: string | null;
   percent: number | null;
   error: string | null;
+  /** False when this copy may not replace itself (installed for the whole system); null until asked. */
+  canInstall: boolean | null;
 }
 
 export const FIRST_CHECK_DELAY_MS = 15_000;
@@ -23,6 +25,7 @@ const INITIAL: UpdateState = {
   version: null,
   percent: null,
   error: null,
+  canInstall: null,
 };
 
 let state: UpdateState = INITIAL;
@@ -48,6 +51,23 @@ function isBusy(): boolean {
   return state.phase === 'downloading' || state.phase === 'installing';
 }
 
+interface CanInstallResult {
+  canInstall: boolean;
+  reason: string | null;
+}
+
+// Asked once an update is offered: a copy the package manager installed gets its
+// updates from there, so the page offers no download for it.
+async function askCanInstall(): Promise<void> {
+  if (state.canInstall !== null) return;
+  try {
+    const answer = await invokeCommand<CanInstallResult>('can_install_updates');
+    merge({ canInstall: answer.canInstall });
+  } catch {
+    // Unknown: the download path reports its own failure.
+  }
+}
+
 interface UpdateOffer {
   version: string;
   currentVersion: string;
@@ -60,8 +80,12 @@ export async function checkForUpdate(): Promise<void> {
   merge({ phase: 'checking', error: null });
   try {
     const offer = await invokeCommand<UpdateOffer | null>('check_for_update');
-    if (offer) merge({ phase: 'available', version: offer.version, currentVersion: offer.currentVersion });
-    else merge({ phase: 'upToDate', version: null });
+    if (offer) {
+      await askCanInstall();
+      merge({ phase: 'available', version: offer.version, currentVersion: offer.currentVersion });
+    } else {
+      merge({ phase: 'upToDate', version: null });
+    }
   } catch {
     // A failed check counts as "nothing new" and stays silent.
     merge({ phase: 'upToDate', version: null });
@@ -77,7 +101,7 @@ interface ProgressPayload {
 }
 
 export async function installUpdate(): Promise<void> {
-  if (isBusy() || !state.version) return;
+  if (isBusy() || !state.version || state.canInstall === false) return;
   merge({ phase: 'downloading', percent: null, error: null });
   const subscriptions: Unsubscribe[] = [];
   try {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -9,9 +11,24 @@ namespace vq::app::commands::updater {
 
 struct CanInstallResult {
     bool can_install = false;
-    std::optional<std::string> reason;  // "install_dir_not_writable" or "install_dir_unknown"
+    // "install_dir_not_writable", "install_dir_unknown" or "install_dir_system_wide"
+    std::optional<std::string> reason;
     std::optional<std::string> install_dir;
 };
+
+// Who holds the install folder, and who runs the program.
+struct InstallOwnership {
+    uid_t folder_owner = 0;
+    uid_t effective_user = 0;
+    std::filesystem::path folder;  // absolute
+    std::filesystem::path home;    // the effective user's home; empty when unknown
+};
+
+// A program installed for the whole system must not replace its own folder: its
+// updates come from the system's package manager. That is the case when the
+// folder is not the effective user's, or when root runs it from outside root's
+// home (root can write anywhere, so writability says nothing there).
+[[nodiscard]] bool is_system_wide_install(const InstallOwnership& install);
 
 // {"canInstall", "reason", "installDir"} in that order.
 [[nodiscard]] nlohmann::ordered_json to_json(const CanInstallResult& result);
@@ -20,8 +37,10 @@ struct CanInstallResult {
 // by creating (and removing) a probe file there.
 CanInstallResult can_install_updates();
 
-// The same probe for a given executable path; exposed for tests.
-CanInstallResult probe_install_dir(const std::optional<std::filesystem::path>& executable);
+// The same probe for a given executable path, run by `effective_user` whose home is
+// `home`; exposed for tests.
+CanInstallResult probe_install_dir(const std::optional<std::filesystem::path>& executable, uid_t effective_user,
+                                   const std::filesystem::path& home);
 
 inline constexpr const char* kProbeFileName = ".tarnwell-auto-update-probe.tmp";
 

@@ -25,6 +25,8 @@ fw::UpdaterConfig updater_config_from_manifest(const std::optional<std::filesyst
         config.install_dir = executable->parent_path();
         config.main_binary = executable->filename().string();
     }
+    // The processing server's runtime, archive and OCR engine are installed apart from the shell.
+    config.kept_folders = {"runtime", "libs", "ocr"};
 #ifdef VQ_ENABLE_TEST_SEAMS
     apply_test_override(config.endpoint, "VQ_TEST_UPDATE_ENDPOINT");
     apply_test_override(config.public_key, "VQ_TEST_UPDATE_PUBKEY");

@@ -1,0 +1,16 @@
+#pragma once
+
+// What the shell and its web process extension agree on for raw-byte answers
+// carried in shared memory. Header only: the extension includes it too.
+
+namespace vq::fw {
+
+// A user message to the page: parameters "(t)" (the ticket), one file descriptor:
+// a memfd holding exactly the answer's bytes, sealed against writing, growing and
+// shrinking. A reply of the same name says the page has the bytes; a reply named
+// kRawBytesRefused says it could not take them (no bridge in the page, unreadable
+// memory); an unhandled message means there is no extension.
+inline constexpr const char* kRawBytesMessage = "vq-raw-bytes";
+inline constexpr const char* kRawBytesRefused = "vq-raw-bytes-refused";
+
+}  // namespace vq::fw
