@@ -60,8 +60,9 @@ scenario('an encrypted PDF handed over is unlocked in place and stays stored', {
   copyFileSync(path.join(FIXTURES, 'secret.pdf'), locked);
   const app = await App.launch(sandbox);
   // The window takes the server's application name once the server answers.
-  await waitFor('the server to be online', async () =>
-    (await app.inPage('return document.title;')) === 'Tarnwell PDF (stand-in)',
+  await waitFor(
+    'the server to be online',
+    async () => (await app.inPage('return document.title;')) === 'Tarnwell PDF (stand-in)',
   );
 
   const second = await runDirectly(sandbox, [locked]);
@@ -154,9 +155,13 @@ scenario('a handed-over file is stored and remembered for this tab', {}, async (
     ),
   );
   assert.deepEqual(stored, { name: 'plain.pdf', versionNumber: 1, isLeaf: true });
-  const remembered = await waitFor('the open-file record', () =>
-    app.inPage(`return JSON.parse(sessionStorage.getItem('tarnwell.workbench.session') ?? 'null');`),
-  );
+  // The record is first written for the empty workbench at start; wait for the one naming the file.
+  const remembered = await waitFor('the open-file record', async () => {
+    const record = await app.inPage(
+      `return JSON.parse(sessionStorage.getItem('tarnwell.workbench.session') ?? 'null');`,
+    );
+    return record?.fileIds?.length ? record : null;
+  });
   assert.deepEqual([remembered.v, remembered.fileIds], [2, [shown.id]]);
 });
 
