@@ -1,6 +1,6 @@
 import { useTranslation } from 'react-i18next';
 
-import { useEndpointAvailability } from '../registry/endpointAvailability';
+import { useToolRegistry } from '../registry/toolRegistryContext';
 import type { ToolPanelProps } from '../framework/toolDefinition';
 import { createToolFlow } from '../framework/createToolFlow';
 import { useBaseTool } from '../framework/useBaseTool';
@@ -30,7 +30,7 @@ const useSplitOperation = () => useToolOperation(splitOperationConfig);
 export default function SplitPanel(props: ToolPanelProps) {
   const { t } = useTranslation();
   const base = useBaseTool('split', useSplitParameters, useSplitOperation, props);
-  const availability = useEndpointAvailability();
+  const { endpointAvailability: availability } = useToolRegistry();
   const isEnabled = (key: string) => availability?.[key]?.enabled !== false;
   const { parameters, updateParameter } = base.params;
   const method = parameters.method;
