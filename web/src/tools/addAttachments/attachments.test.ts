@@ -1,4 +1,4 @@
-import type { InternalAxiosRequestConfig } from 'axios';
+import type { AxiosAdapter, InternalAxiosRequestConfig } from 'axios';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 
 import { apiClient } from '../../server/apiClient';
@@ -101,7 +101,7 @@ describe('attachment requests', () => {
     resetBackendStatusForTests();
   });
 
-  function serve(answer: (path: string, input: string) => ReturnType<ReturnType<typeof replyWith>>) {
+  function serve(answer: (path: string, input: string) => AxiosAdapter) {
     apiClient.defaults.adapter = async (config: InternalAxiosRequestConfig) => {
       const form = config.data as FormData;
       const input = await readBlobText(form.get('fileInput') as File);
