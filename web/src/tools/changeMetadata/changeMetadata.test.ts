@@ -8,6 +8,7 @@ import {
   type ChangeMetadataParameters,
 } from './parameters';
 import { formatMetadataDate, fromInputValue, parsePdfDate, toInputValue } from './pdfDates';
+import { parametersFromInfo } from './prefill';
 
 const pdf = new File(['%PDF'], 'a.pdf', { type: 'application/pdf' });
 const withChange = (change: Partial<ChangeMetadataParameters>) => ({
@@ -106,5 +107,31 @@ describe('change metadata request', () => {
 
   it('names an unnamed output after its input with the metadata prefix', () => {
     expect(changeMetadataOperationConfig.filePrefix).toBe('metadata_');
+  });
+});
+
+describe('metadata prefill', () => {
+  it('reads the information dictionary, honouring the date zone and keeping custom entries', () => {
+    const parameters = parametersFromInfo({
+      Title: 'Q1',
+      Author: 'Ann',
+      CreationDate: "D:20240115103000+05'30'",
+      ModDate: 'D:bogus',
+      Trapped: { name: 'TRUE' },
+      Custom: { Dept: 'Sales', Empty: ' ', Code: 7 },
+    });
+    expect(parameters).toMatchObject({
+      title: 'Q1',
+      author: 'Ann',
+      subject: '',
+      creationDate: '2024/01/15 06:00:00',
+      modificationDate: '',
+      trapped: 'True',
+      customMetadata: [
+        { id: 'custom1', key: 'Dept', value: 'Sales' },
+        { id: 'custom2', key: 'Code', value: '7' },
+      ],
+    });
+    expect(parametersFromInfo({ Trapped: 'Unknown' }).trapped).toBe('Unknown');
   });
 });
