@@ -1,6 +1,6 @@
 import i18next from 'i18next';
 
-import { translate } from '../../i18n/translate';
+import { tableText } from '../toolSettings/tableText';
 import { ocrLanguageRow } from './languageTable';
 
 const normalise = (tag: string) => tag.replace(/_/g, '-').toLowerCase();
@@ -16,12 +16,12 @@ function displayName(tag: string, interfaceLanguage: string): string | null {
 
 /** A code's name in the interface language: its own translation, the platform's name, else ours. */
 export function ocrLanguageName(code: string, interfaceLanguage: string): string {
-  if (i18next.isInitialized && i18next.exists(`lang.${code}`)) return i18next.t(`lang.${code}`); // extract-ignore: keys per code
+  if (i18next.isInitialized && i18next.exists(`lang.${code}`)) return tableText(`lang.${code}`, code);
   const row = ocrLanguageRow(code);
   const first = row?.browserLanguages[0];
   const platform = first ? displayName(first, interfaceLanguage) : null;
   if (platform) return platform;
-  return translate(`ocr.languages.${code}`, row?.englishName ?? code); // extract-ignore: keys per code
+  return tableText(`ocr.languages.${code}`, row?.englishName ?? code);
 }
 
 /** The server's codes, duplicates dropped, as named options sorted by name in the interface language. */
