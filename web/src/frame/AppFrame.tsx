@@ -1,4 +1,7 @@
 import './frame.css';
+// The editors register their workbench views as they load.
+import '../fileEditor/register';
+import '../pageEditor/register';
 
 import { QueryClientProvider } from '@tanstack/react-query';
 import { useState } from 'react';
