@@ -12,6 +12,7 @@ import {
   type ReactNode,
 } from 'react';
 
+import { EditStore } from '../editing/editStore';
 import { BridgeRegistry, ImmediateHooks, type SlotName, type SlotStates } from './bridgeSlots';
 import { getEffectivePermission, type PermissionFlag } from './permissions';
 
@@ -90,6 +91,7 @@ function useViewerValue() {
     rotation: new ImmediateHooks<[number]>(),
   }).current;
   const applyChangesRef = useRef<(() => Promise<void>) | null>(null);
+  const editStore = useRef(new EditStore()).current;
 
   const api = useCallback(<A,>(slot: SlotName) => registry.api<A>(slot), [registry]);
 
@@ -101,6 +103,7 @@ function useViewerValue() {
       safely('scroll', () => scroll()?.scrollToPage(page, behavior));
     return {
       registry,
+      editStore,
       registerBridge: <S extends SlotName>(slot: S, record: { state: SlotStates[S]; api: unknown } | null) =>
         registry.register(slot, record),
       scrollActions: {
@@ -212,7 +215,7 @@ function useViewerValue() {
         applyChangesRef.current = apply;
       },
     };
-  }, [api, registry, hooks]);
+  }, [api, registry, hooks, editStore]);
   return useMemo(() => ({ ...actions, flags, version }), [actions, flags, version]);
 }
 

@@ -52,6 +52,9 @@ export interface DocumentViewProps {
   onApplyChanges?: () => void;
   onUndo?: () => void;
   onRedo?: () => void;
+  annotationsHidden?: boolean;
+  /** Same for every version of one document: the zoom preference applies once per root. */
+  rootKey?: string;
 }
 
 function rootFontSize(): number {
@@ -67,6 +70,8 @@ interface SearchView {
 const NO_SEARCH: SearchView = { hits: [], active: 0, running: false };
 
 export function DocumentView({
+  annotationsHidden,
+  rootKey,
   file,
   contentKey,
   renderOverlay,
@@ -108,10 +113,11 @@ export function DocumentView({
   const initialZoomDone = useRef<string | null>(null);
   useEffect(() => {
     if (!document || container.width === 0) return;
-    if (initialZoomDone.current === document.key) return;
-    initialZoomDone.current = document.key;
+    const root = rootKey ?? document.key;
+    if (initialZoomDone.current === root) return;
+    initialZoomDone.current = root;
     setLevel(preferredZoom(preferences.defaultViewerZoom));
-  }, [document, container.width, preferences.defaultViewerZoom]);
+  }, [document, rootKey, container.width, preferences.defaultViewerZoom]);
 
   const firstSize = document?.sizes[0];
   const scale = useMemo(() => {
@@ -400,7 +406,12 @@ export function DocumentView({
   }
 
   return (
-    <div className="vq-viewer" data-render-mode={renderMode} aria-busy={swapping || undefined}>
+    <div
+      className="vq-viewer"
+      data-render-mode={renderMode}
+      data-annotations-hidden={annotationsHidden || undefined}
+      aria-busy={swapping || undefined}
+    >
       <div
         ref={scroller}
         className="vq-viewer-scroller"

@@ -12,6 +12,17 @@ import { contentKeyOf, isPdfFile } from '../document/documentIdentity';
 import { EditingDocumentView } from './EditingDocumentView';
 
 export default function Viewer() {
+  const { files, activeFileIndex } = useFrameFiles();
+  const active = files[activeFileIndex] ?? files[0];
+  // The region carries the document's name, so assistive technology says what is shown.
+  return (
+    <section className="vq-viewer-root" aria-label={active?.name || undefined}>
+      <ViewerContent />
+    </section>
+  );
+}
+
+function ViewerContent() {
   const { t } = useTranslation();
   const viewer = useViewer();
   const { files, activeFileIndex } = useFrameFiles();
