@@ -14,6 +14,8 @@ import { AppConfigProvider } from '../server/AppConfigProvider';
 import { ToolRegistryProvider } from '../tools/registry/ToolRegistryProvider';
 import { PreferencesProvider } from '../ui/preferences/PreferencesProvider';
 import { ThemeProvider } from '../ui/preferences/ThemeProvider';
+import { ViewerProvider } from '../viewer/context/ViewerProvider';
+import '../viewer/register';
 import { BannerProvider } from './BannerProvider';
 import { FrameContent } from './FrameContent';
 import { FrameErrorBoundary } from './FrameErrorBoundary';
@@ -55,14 +57,16 @@ export default function AppFrame() {
                         {/* Files modal (file library) */}
                         <ToolWorkflowProvider>
                           {/* Hotkeys, sidebar, viewer, signature, signing overlay, redaction, form fill, annotation */}
-                          <WorkbenchBarProvider>
-                            {/* Tour orchestration */}
-                            <TitleBar>
-                              <FrameContent />
-                            </TitleBar>
-                            <UnsavedChangesDialog />
-                            <LoginNotice />
-                          </WorkbenchBarProvider>
+                          <ViewerProvider>
+                            <WorkbenchBarProvider>
+                              {/* Tour orchestration */}
+                              <TitleBar>
+                                <FrameContent />
+                              </TitleBar>
+                              <UnsavedChangesDialog />
+                              <LoginNotice />
+                            </WorkbenchBarProvider>
+                          </ViewerProvider>
                         </ToolWorkflowProvider>
                       </NavigationProvider>
                     </ToolRegistryProvider>
