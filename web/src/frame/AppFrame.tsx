@@ -9,6 +9,7 @@ import { useWindowTitle } from '../boot/useWindowTitle';
 import { FileProviders, WorkbenchFileEntry } from '../files/FileProviders';
 import { AppConfigProvider } from '../server/AppConfigProvider';
 import { ToolRegistryProvider } from '../tools/registry/ToolRegistryProvider';
+import { PickerProviders } from '../picker/PickerProviders';
 import { PreferencesProvider } from '../ui/preferences/PreferencesProvider';
 import { ThemeProvider } from '../ui/preferences/ThemeProvider';
 import { BannerProvider } from './BannerProvider';
@@ -51,15 +52,17 @@ export default function AppFrame() {
                       <NavigationProvider>
                         {/* Files modal (file library) */}
                         <ToolWorkflowProvider>
-                          {/* Hotkeys, sidebar, viewer, signature, signing overlay, redaction, form fill, annotation */}
-                          <WorkbenchBarProvider>
-                            {/* Tour orchestration */}
-                            <TitleBar>
-                              <FrameContent />
-                            </TitleBar>
-                            <UnsavedChangesDialog />
-                            <LoginNotice />
-                          </WorkbenchBarProvider>
+                          <PickerProviders>
+                            {/* Sidebar, viewer, signature, signing overlay, redaction, form fill, annotation */}
+                            <WorkbenchBarProvider>
+                              {/* Tour orchestration */}
+                              <TitleBar>
+                                <FrameContent />
+                              </TitleBar>
+                              <UnsavedChangesDialog />
+                              <LoginNotice />
+                            </WorkbenchBarProvider>
+                          </PickerProviders>
                         </ToolWorkflowProvider>
                       </NavigationProvider>
                     </ToolRegistryProvider>
