@@ -81,10 +81,9 @@ describe.skipIf(!binary)('password prompt against the stand-in', () => {
     await page.getByTestId('password-prompt-error').getByText('Incorrect password').waitFor();
     await submit(page, 'secret');
     await page.getByText('Remove password to continue').waitFor({ state: 'detached' });
-    await page.waitForFunction((lockedId) => {
-      const items = document.querySelectorAll('[aria-labelledby="vq-open-files-title"] li');
-      return items.length === 1 && items[0]?.getAttribute('data-file-id') !== lockedId;
-    }, locked?.id);
+    await expect
+      .poll(async () => (await openedFiles(page)).map((file) => file.id !== locked?.id), { timeout: 20_000 })
+      .toEqual([true]);
     const [unlocked] = await openedFiles(page);
     expect(unlocked?.name).toBe('secret.pdf');
     await expect.poll(() => storedRecords(page).then((records) => records.length)).toBe(2);

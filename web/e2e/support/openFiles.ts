@@ -28,9 +28,10 @@ export function openFileEntries(page: Page): Promise<OpenFileEntry[]> {
         request.onerror = () => reject(request.error);
       });
       return ids.flatMap((id) => {
+        // The record names each file by its chain; the open version is the chain's leaf.
         const record =
-          records.find((entry) => entry.id === id) ??
-          records.find((entry) => entry.originalFileId === id && entry.isLeaf);
+          records.find((entry) => (entry.originalFileId ?? entry.id) === id && entry.isLeaf) ??
+          records.find((entry) => entry.id === id);
         return record
           ? [{ name: String(record.name), id: String(record.id), type: String(record.type ?? '') }]
           : [];
