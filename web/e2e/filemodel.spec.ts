@@ -76,7 +76,7 @@ describe.skipIf(!binary)('password prompt against the stand-in', () => {
   it('says "Incorrect password", then unlocks in place as version 2', async () => {
     const page = await openWithFiles({ '/docs/secret.pdf': fixture('secret.pdf') });
     await page.getByText('Remove password to continue').waitFor();
-    const [locked] = await openedFiles(page);
+    const [locked] = await waitForOpenFiles(page, 1);
     await submit(page, 'wrong');
     await page.getByTestId('password-prompt-error').getByText('Incorrect password').waitFor();
     await submit(page, 'secret');

@@ -10,39 +10,11 @@ import { fileURLToPath } from 'node:url';
 import { By, Key } from 'selenium-webdriver';
 
 import { App, runDirectly } from '../lib/app.js';
+import { OPENED_FILES } from '../lib/open-files.js';
 import { scenario } from '../lib/scenario.js';
 import { waitFor } from '../lib/wait.js';
 
 const FIXTURES = path.join(path.dirname(fileURLToPath(import.meta.url)), '..', '..', 'fixtures', 'encrypted');
-
-// The files open in the window, whatever view the workbench shows: the file chains
-// the tab's workbench session holds, each named by its leaf in the browser file store.
-const OPENED_FILES = `
-  const session = JSON.parse(sessionStorage.getItem('tarnwell.workbench.session') ?? '{}');
-  const ids = session.fileIds ?? [];
-  if (ids.length === 0) return [];
-  const db = await new Promise((resolve, reject) => {
-    const open = indexedDB.open('tarnwell-pdf-files');
-    open.onsuccess = () => resolve(open.result);
-    open.onerror = () => reject(open.error);
-  });
-  try {
-    if (!db.objectStoreNames.contains('files')) return [];
-    const records = await new Promise((resolve, reject) => {
-      const request = db.transaction('files').objectStore('files').getAll();
-      request.onsuccess = () => resolve(request.result);
-      request.onerror = () => reject(request.error);
-    });
-    return ids.flatMap((id) => {
-      // The record names each file by its chain; the open version is the chain's leaf.
-      const record =
-        records.find((entry) => (entry.originalFileId ?? entry.id) === id && entry.isLeaf) ??
-        records.find((entry) => entry.id === id);
-      return record ? [{ name: record.name, type: record.type, id: record.id }] : [];
-    });
-  } finally {
-    db.close();
-  }`;
 
 const STORED_RECORDS = `
   const db = await new Promise((resolve, reject) => {
@@ -97,7 +69,11 @@ scenario('an encrypted PDF handed over is unlocked in place and stays stored', {
     app.inPage(`return document.querySelector('[data-testid="password-prompt-file"]')?.textContent ?? null;`),
   );
   assert.equal(asked, 'secret.pdf');
-  const [lockedEntry] = await app.inPage(OPENED_FILES);
+  // The tab's record follows the workbench a moment later.
+  const [lockedEntry] = await waitFor('the locked file in the workbench', async () => {
+    const files = await app.inPage(OPENED_FILES);
+    return files.length === 1 ? files : null;
+  });
 
   await submitPassword(app, 'wrong');
   assert.equal(await waitFor('the wrong-password message', () => promptError(app)), 'Incorrect password');
