@@ -64,7 +64,9 @@ describe('engine checks in Chromium', () => {
   it('runs every engine check of the harness', async () => {
     // The harness also carries other modules' checks; their own suites run those.
     const names = await harness.page.evaluate(() => window.vqHarness!.checkNames);
-    const engineNames = names.filter((name) => !name.startsWith('textEditor'));
+    const engineNames = names.filter(
+      (name) => !name.startsWith('textEditor') && !name.startsWith('pageEditor'),
+    );
     expect([...engineNames].sort()).toEqual([...CHECKS].sort());
   });
 

@@ -4,9 +4,11 @@ import { openExternalTab } from '../src/boot/desktop';
 import { installPolyfills } from '../src/boot/polyfills';
 import { benchRequestQueue, benchThumbnailPair } from './engineBench';
 import { engineChecks } from './engineChecks';
+import { pageEditorChecks } from './pageEditorChecks';
+import { benchPageEditorSave } from './pageEditorBench';
 import { textEditorChecks } from './textEditorChecks';
 
-const checks = { ...engineChecks, ...textEditorChecks };
+const checks = { ...engineChecks, ...textEditorChecks, ...pageEditorChecks };
 
 export interface CheckOutcome {
   ok: boolean;
@@ -36,7 +38,11 @@ declare global {
       openExternalTab: typeof openExternalTab;
       checkNames: string[];
       runCheck: typeof runCheck;
-      bench: { requestQueue: typeof benchRequestQueue; thumbnailPair: typeof benchThumbnailPair };
+      bench: {
+        requestQueue: typeof benchRequestQueue;
+        thumbnailPair: typeof benchThumbnailPair;
+        pageEditorSave: typeof benchPageEditorSave;
+      };
     };
   }
 }
@@ -45,5 +51,9 @@ window.vqHarness = {
   openExternalTab,
   checkNames: Object.keys(checks),
   runCheck,
-  bench: { requestQueue: benchRequestQueue, thumbnailPair: benchThumbnailPair },
+  bench: {
+    requestQueue: benchRequestQueue,
+    thumbnailPair: benchThumbnailPair,
+    pageEditorSave: benchPageEditorSave,
+  },
 };
