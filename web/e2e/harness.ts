@@ -4,11 +4,12 @@ import { openExternalTab } from '../src/boot/desktop';
 import { installPolyfills } from '../src/boot/polyfills';
 import { benchRequestQueue, benchThumbnailPair } from './engineBench';
 import { engineChecks } from './engineChecks';
-import { pageEditorChecks } from './pageEditorChecks';
 import { benchPageEditorSave } from './pageEditorBench';
+import { pageEditorChecks } from './pageEditorChecks';
+import { pageToolChecks } from './pageToolChecks';
 import { textEditorChecks } from './textEditorChecks';
 
-const checks = { ...engineChecks, ...textEditorChecks, ...pageEditorChecks };
+const checks = { ...engineChecks, ...textEditorChecks, ...pageToolChecks, ...pageEditorChecks };
 
 export interface CheckOutcome {
   ok: boolean;
@@ -37,6 +38,8 @@ declare global {
     vqHarness?: {
       openExternalTab: typeof openExternalTab;
       checkNames: string[];
+      /** The check names of each module, so a module's suite can tell its own from the others'. */
+      checkGroups: Record<string, string[]>;
       runCheck: typeof runCheck;
       bench: {
         requestQueue: typeof benchRequestQueue;
@@ -50,6 +53,12 @@ declare global {
 window.vqHarness = {
   openExternalTab,
   checkNames: Object.keys(checks),
+  checkGroups: {
+    engines: Object.keys(engineChecks),
+    textEditor: Object.keys(textEditorChecks),
+    pageTools: Object.keys(pageToolChecks),
+    pageEditor: Object.keys(pageEditorChecks),
+  },
   runCheck,
   bench: {
     requestQueue: benchRequestQueue,
