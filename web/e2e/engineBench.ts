@@ -46,7 +46,11 @@ function median(values: number[]): number {
 }
 
 /** Alternates baseline and measured runs, so machine load hits both alike. */
-async function compare(runs: number, baseline: () => Promise<unknown>, measured: () => Promise<unknown>) {
+export async function compare(
+  runs: number,
+  baseline: () => Promise<unknown>,
+  measured: () => Promise<unknown>,
+) {
   const base: number[] = [];
   const path: number[] = [];
   await baseline();

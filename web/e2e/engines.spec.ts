@@ -63,8 +63,8 @@ describe('engine checks in Chromium', () => {
 
   it('runs every engine check of the harness', async () => {
     // The harness also carries other modules' checks; their own suites run those.
-    const names = await harness.page.evaluate(() => window.vqHarness!.checkNames);
-    expect(names).toEqual(expect.arrayContaining(CHECKS));
+    const engineNames = await harness.page.evaluate(() => window.vqHarness!.checkGroups.engines!);
+    expect([...engineNames].sort()).toEqual([...CHECKS].sort());
   });
 
   it.each(CHECKS)('%s', async (name) => {

@@ -4,10 +4,12 @@ import { openExternalTab } from '../src/boot/desktop';
 import { installPolyfills } from '../src/boot/polyfills';
 import { benchRequestQueue, benchThumbnailPair } from './engineBench';
 import { engineChecks } from './engineChecks';
+import { benchPageEditorSave } from './pageEditorBench';
+import { pageEditorChecks } from './pageEditorChecks';
 import { pageToolChecks } from './pageToolChecks';
 import { textEditorChecks } from './textEditorChecks';
 
-const checks = { ...engineChecks, ...textEditorChecks, ...pageToolChecks };
+const checks = { ...engineChecks, ...textEditorChecks, ...pageToolChecks, ...pageEditorChecks };
 
 export interface CheckOutcome {
   ok: boolean;
@@ -36,8 +38,14 @@ declare global {
     vqHarness?: {
       openExternalTab: typeof openExternalTab;
       checkNames: string[];
+      /** The check names of each module, so a module's suite can tell its own from the others'. */
+      checkGroups: Record<string, string[]>;
       runCheck: typeof runCheck;
-      bench: { requestQueue: typeof benchRequestQueue; thumbnailPair: typeof benchThumbnailPair };
+      bench: {
+        requestQueue: typeof benchRequestQueue;
+        thumbnailPair: typeof benchThumbnailPair;
+        pageEditorSave: typeof benchPageEditorSave;
+      };
     };
   }
 }
@@ -45,6 +53,16 @@ declare global {
 window.vqHarness = {
   openExternalTab,
   checkNames: Object.keys(checks),
+  checkGroups: {
+    engines: Object.keys(engineChecks),
+    textEditor: Object.keys(textEditorChecks),
+    pageTools: Object.keys(pageToolChecks),
+    pageEditor: Object.keys(pageEditorChecks),
+  },
   runCheck,
-  bench: { requestQueue: benchRequestQueue, thumbnailPair: benchThumbnailPair },
+  bench: {
+    requestQueue: benchRequestQueue,
+    thumbnailPair: benchThumbnailPair,
+    pageEditorSave: benchPageEditorSave,
+  },
 };
