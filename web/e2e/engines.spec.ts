@@ -64,7 +64,7 @@ describe('engine checks in Chromium', () => {
   it('runs every engine check of the harness', async () => {
     // The harness also carries other modules' checks; their own suites run those.
     const names = await harness.page.evaluate(() => window.vqHarness!.checkNames);
-    const engineNames = names.filter((name) => !name.startsWith('textEditor'));
+    const engineNames = names.filter((name) => !name.startsWith('textEditor') && !name.startsWith('viewer'));
     expect([...engineNames].sort()).toEqual([...CHECKS].sort());
   });
 

@@ -5,8 +5,9 @@ import { installPolyfills } from '../src/boot/polyfills';
 import { benchRequestQueue, benchThumbnailPair } from './engineBench';
 import { engineChecks } from './engineChecks';
 import { textEditorChecks } from './textEditorChecks';
+import { viewerChecks } from './viewerChecks';
 
-const checks = { ...engineChecks, ...textEditorChecks };
+const checks = { ...engineChecks, ...textEditorChecks, ...viewerChecks };
 
 export interface CheckOutcome {
   ok: boolean;

@@ -9,10 +9,12 @@ describe('tool definitions', () => {
     expect(TOOL_DEFINITIONS.map((tool) => tool.id)).toEqual(TOOL_CATALOG.map((tool) => tool.id));
   });
 
-  it('leave every panel but Rotate to come', () => {
-    expect(TOOL_DEFINITIONS.filter((tool) => tool.component !== null).map((tool) => tool.id)).toEqual([
-      'rotate',
-    ]);
+  it('give panels to the tools built so far and leave the rest to come', () => {
+    expect(
+      TOOL_DEFINITIONS.filter((tool) => tool.component !== null)
+        .map((tool) => tool.id)
+        .sort(),
+    ).toEqual(['annotate', 'redact', 'rotate']);
   });
 
   it('give every tool a name, a description and search words', () => {
