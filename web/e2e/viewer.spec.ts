@@ -1,10 +1,10 @@
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
-import { openPage, startSession, type Session } from './support/browser';
+import { bridgeCalls, openPage, startSession, type Session } from './support/browser';
 import { startFakeProcessingServer } from './support/fakeProcessingServer';
 import { viewerChecks } from './viewerChecks';
-import { base64, textPdf } from './viewerFixtures';
+import { base64, linkPdf, textPdf } from './viewerFixtures';
 
 let session: Session;
 let server: Awaited<ReturnType<typeof startFakeProcessingServer>>;
@@ -23,7 +23,11 @@ async function openPdf(name: string, bytes: Uint8Array): Promise<{ page: Page; o
     bridge: {
       files: { [`/tmp/${name}`]: base64(bytes) },
       openedFiles: [`/tmp/${name}`],
-      responses: { start_backend: { value: 'Backend started' }, get_backend_port: { value: server.port } },
+      responses: {
+        start_backend: { value: 'Backend started' },
+        get_backend_port: { value: server.port },
+        'plugin:shell|open': { value: null },
+      },
     },
     context: { viewport: { width: 1280, height: 800 } },
   });
@@ -122,6 +126,20 @@ describe('viewer in Chromium', () => {
       .poll(() => page.getByTestId('viewer-search-count').textContent(), { timeout: 15_000 })
       .toBe('of 1');
     await expect.poll(() => pageField(page).inputValue(), { timeout: 15_000 }).toBe('251');
+    await page.context().close();
+  });
+});
+
+describe('links', () => {
+  it('a script link calls nothing; a web link opens through the shell once', async () => {
+    const { page } = await openPdf('links.pdf', await linkPdf());
+    const links = page.locator('.vq-page[data-page-index="0"] .vq-link');
+    await expect.poll(() => links.count(), { timeout: 15_000 }).toBe(2);
+    await links.nth(0).click();
+    await links.nth(1).click();
+    await expect
+      .poll(() => bridgeCalls(page, 'plugin:shell|open'), { timeout: 15_000 })
+      .toEqual([{ path: 'https://example.org/docs' }]);
     await page.context().close();
   });
 });

@@ -10,14 +10,13 @@ import { fileURLToPath } from 'node:url';
 import { By, Key } from 'selenium-webdriver';
 
 import { App, runDirectly } from '../lib/app.js';
+import { OPEN_FILES } from '../lib/openFiles.js';
 import { scenario } from '../lib/scenario.js';
 import { waitFor } from '../lib/wait.js';
 
 const FIXTURES = path.join(path.dirname(fileURLToPath(import.meta.url)), '..', '..', 'fixtures', 'encrypted');
 
-const OPENED_FILES = `
-  return Array.from(document.querySelectorAll('[aria-labelledby="vq-open-files-title"] li'),
-    (item) => ({ name: item.textContent, type: item.dataset.type, id: item.dataset.fileId }));`;
+const OPENED_FILES = OPEN_FILES;
 
 const STORED_RECORDS = `
   const db = await new Promise((resolve, reject) => {

@@ -6,6 +6,7 @@ import { writeFileSync } from 'node:fs';
 import path from 'node:path';
 
 import { App, runDirectly } from '../lib/app.js';
+import { OPEN_FILES } from '../lib/openFiles.js';
 import { scenario } from '../lib/scenario.js';
 import { waitFor } from '../lib/wait.js';
 
@@ -27,11 +28,7 @@ scenario('a second launch hands its files to the running window', {}, async (san
   }
 
   const shown = await waitFor('both files in the window', async () => {
-    const names = await app.inPage(`
-      const list = Array.from(document.querySelectorAll('[role="list"], ul'))
-        .find((element) => element.getAttribute('aria-labelledby') &&
-          document.getElementById(element.getAttribute('aria-labelledby'))?.textContent === 'Open files');
-      return list ? Array.from(list.querySelectorAll('li'), (item) => [item.textContent, item.dataset.type]) : [];`);
+    const names = (await app.inPage(OPEN_FILES)).map((file) => [file.name, file.type]);
     return names.length >= 2 ? names : null;
   });
   assert.deepEqual(shown.sort(), [

@@ -114,6 +114,7 @@ export function EditingDocumentView({
       onUndo={() => store.history.undo()}
       onRedo={() => store.history.redo()}
       annotationsHidden={!viewer.flags.isAnnotationsVisible}
+      annotating={store.getState().activeTool !== 'select'}
     />
   );
 }
