@@ -5,6 +5,7 @@ import { installPolyfills } from '../src/boot/polyfills';
 import { benchRequestQueue, benchThumbnailPair } from './engineBench';
 import { engineChecks } from './engineChecks';
 import { textEditorChecks } from './textEditorChecks';
+import { benchOurViewer, benchPdfjsViewer } from './viewerBench';
 import { viewerChecks } from './viewerChecks';
 
 const checks = { ...engineChecks, ...textEditorChecks, ...viewerChecks };
@@ -37,7 +38,12 @@ declare global {
       openExternalTab: typeof openExternalTab;
       checkNames: string[];
       runCheck: typeof runCheck;
-      bench: { requestQueue: typeof benchRequestQueue; thumbnailPair: typeof benchThumbnailPair };
+      bench: {
+        requestQueue: typeof benchRequestQueue;
+        thumbnailPair: typeof benchThumbnailPair;
+        ourViewer: typeof benchOurViewer;
+        pdfjsViewer: typeof benchPdfjsViewer;
+      };
     };
   }
 }
@@ -46,5 +52,10 @@ window.vqHarness = {
   openExternalTab,
   checkNames: Object.keys(checks),
   runCheck,
-  bench: { requestQueue: benchRequestQueue, thumbnailPair: benchThumbnailPair },
+  bench: {
+    requestQueue: benchRequestQueue,
+    thumbnailPair: benchThumbnailPair,
+    ourViewer: benchOurViewer,
+    pdfjsViewer: benchPdfjsViewer,
+  },
 };

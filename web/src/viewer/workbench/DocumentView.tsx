@@ -1,3 +1,5 @@
+import '../viewer.css';
+
 // The engine host and page area: opens the shown file, lays out and renders only the
 // pages near the viewport, and publishes scroll, zoom, spread, rotation, search and
 // export to the viewer context.
