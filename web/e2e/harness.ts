@@ -8,8 +8,16 @@ import { benchPageEditorSave } from './pageEditorBench';
 import { pageEditorChecks } from './pageEditorChecks';
 import { pageToolChecks } from './pageToolChecks';
 import { textEditorChecks } from './textEditorChecks';
+import { benchOurViewer, benchPdfjsViewer } from './viewerBench';
+import { viewerChecks } from './viewerChecks';
 
-const checks = { ...engineChecks, ...textEditorChecks, ...pageToolChecks, ...pageEditorChecks };
+const checks = {
+  ...engineChecks,
+  ...textEditorChecks,
+  ...pageToolChecks,
+  ...pageEditorChecks,
+  ...viewerChecks,
+};
 
 export interface CheckOutcome {
   ok: boolean;
@@ -45,6 +53,8 @@ declare global {
         requestQueue: typeof benchRequestQueue;
         thumbnailPair: typeof benchThumbnailPair;
         pageEditorSave: typeof benchPageEditorSave;
+        ourViewer: typeof benchOurViewer;
+        pdfjsViewer: typeof benchPdfjsViewer;
       };
     };
   }
@@ -58,11 +68,14 @@ window.vqHarness = {
     textEditor: Object.keys(textEditorChecks),
     pageTools: Object.keys(pageToolChecks),
     pageEditor: Object.keys(pageEditorChecks),
+    viewer: Object.keys(viewerChecks),
   },
   runCheck,
   bench: {
     requestQueue: benchRequestQueue,
     thumbnailPair: benchThumbnailPair,
     pageEditorSave: benchPageEditorSave,
+    ourViewer: benchOurViewer,
+    pdfjsViewer: benchPdfjsViewer,
   },
 };

@@ -1,28 +1,46 @@
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
-import { openPage, startSession, type Session } from './support/browser';
-import { base64, textPdf } from './viewerFixtures';
+import { bridgeCalls, openPage, startSession, type Session } from './support/browser';
+import { startFakeProcessingServer } from './support/fakeProcessingServer';
+import { viewerChecks } from './viewerChecks';
+import { base64, linkPdf, textPdf } from './viewerFixtures';
 
 let session: Session;
+let server: Awaited<ReturnType<typeof startFakeProcessingServer>>;
 beforeAll(async () => {
   session = await startSession();
+  server = await startFakeProcessingServer({});
 });
 afterAll(async () => {
+  await server?.close();
   await session?.close();
 });
 
 /** Opens the app with one handed-over PDF; any request leaving the page's origin fails the test. */
 async function openPdf(name: string, bytes: Uint8Array): Promise<{ page: Page; outside: string[] }> {
   const page = await openPage(session, {
-    bridge: { files: { [`/tmp/${name}`]: base64(bytes) }, openedFiles: [`/tmp/${name}`] },
+    bridge: {
+      files: { [`/tmp/${name}`]: base64(bytes) },
+      openedFiles: [`/tmp/${name}`],
+      responses: {
+        start_backend: { value: 'Backend started' },
+        get_backend_port: { value: server.port },
+        'plugin:shell|open': { value: null },
+      },
+    },
     context: { viewport: { width: 1280, height: 800 } },
   });
   const outside: string[] = [];
-  const origin = new URL(session.baseUrl).origin;
+  const origins = [new URL(session.baseUrl).origin, `http://127.0.0.1:${server.port}`];
   await page.route('**/*', (route) => {
     const url = route.request().url();
-    if (url.startsWith(origin) || url.startsWith('blob:') || url.startsWith('data:')) return route.continue();
+    if (
+      origins.some((origin) => url.startsWith(origin)) ||
+      url.startsWith('blob:') ||
+      url.startsWith('data:')
+    )
+      return route.continue();
     outside.push(url);
     return route.abort();
   });
@@ -108,6 +126,31 @@ describe('viewer in Chromium', () => {
       .poll(() => page.getByTestId('viewer-search-count').textContent(), { timeout: 15_000 })
       .toBe('of 1');
     await expect.poll(() => pageField(page).inputValue(), { timeout: 15_000 }).toBe('251');
+    await page.context().close();
+  });
+});
+
+describe('links', () => {
+  it('a script link calls nothing; a web link opens through the shell once', async () => {
+    const { page } = await openPdf('links.pdf', await linkPdf());
+    const links = page.locator('.vq-page[data-page-index="0"] .vq-link');
+    await expect.poll(() => links.count(), { timeout: 15_000 }).toBe(2);
+    await links.nth(0).click();
+    await links.nth(1).click();
+    await expect
+      .poll(() => bridgeCalls(page, 'plugin:shell|open'), { timeout: 15_000 })
+      .toEqual([{ path: 'https://example.org/docs' }]);
+    await page.context().close();
+  });
+});
+
+describe('viewer save path on the real engine', () => {
+  it.each(Object.keys(viewerChecks))('%s', async (name) => {
+    const page = await openPage(session);
+    await page.goto(`${session.baseUrl}/e2e/harness.html`);
+    await page.waitForFunction(() => Boolean(window.vqHarness));
+    const outcome = await page.evaluate((check) => window.vqHarness!.runCheck(check), name);
+    expect(outcome.error ?? null).toBeNull();
     await page.context().close();
   });
 });

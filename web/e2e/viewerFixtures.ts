@@ -1,5 +1,5 @@
 // Small PDFs made in the test run, so every check shows the case it needs.
-import { PDFDocument, StandardFonts, rgb } from 'pdf-lib';
+import { PDFDocument, PDFName, PDFString, StandardFonts, rgb } from 'pdf-lib';
 
 export interface TextPage {
   lines: string[];
@@ -25,3 +25,27 @@ export async function textPdf(pages: TextPage[]): Promise<Uint8Array> {
 }
 
 export const base64 = (bytes: Uint8Array) => Buffer.from(bytes).toString('base64');
+
+/** One page with two URI links: a script URL at the top, a web URL below it. */
+export async function linkPdf(): Promise<Uint8Array> {
+  const document = await PDFDocument.create();
+  const page = document.addPage([612, 792]);
+  const link = (rect: number[], uri: string) =>
+    document.context.register(
+      document.context.obj({
+        Type: 'Annot',
+        Subtype: 'Link',
+        Rect: rect,
+        Border: [0, 0, 0],
+        A: { Type: 'Action', S: 'URI', URI: PDFString.of(uri) },
+      }),
+    );
+  page.node.set(
+    PDFName.of('Annots'),
+    document.context.obj([
+      link([72, 650, 300, 700], 'javascript:alert(1)'),
+      link([72, 500, 300, 550], 'https://example.org/docs'),
+    ]),
+  );
+  return document.save();
+}

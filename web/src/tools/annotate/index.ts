@@ -1,4 +1,5 @@
 import { Highlighter } from 'lucide-react';
+import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
 import type { ToolDefinition } from '../framework/toolDefinition';
@@ -9,6 +10,5 @@ export const annotateTool: ToolDefinition = {
   name: () => translate('home.annotate.title', 'Annotate'),
   description: () => translate('home.annotate.desc', 'Highlight, underline and comment on a PDF.'),
   tags: () => translate('home.annotate.tags', 'highlight, comment, markup, notes'),
-  // Its panel comes with the tool's own work; until then the picker shows it as coming soon.
-  component: null,
+  component: lazy(() => import('./Panel')),
 };

@@ -1,4 +1,5 @@
 import { EyeOff } from 'lucide-react';
+import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
 import type { ToolDefinition } from '../framework/toolDefinition';
@@ -9,6 +10,5 @@ export const redactTool: ToolDefinition = {
   name: () => translate('home.redact.title', 'Redact'),
   description: () => translate('home.redact.desc', 'Black out text you do not want to share.'),
   tags: () => translate('home.redact.tags', 'redact, black out, hide'),
-  // Its panel comes with the tool's own work; until then the picker shows it as coming soon.
-  component: null,
+  component: lazy(() => import('./Panel')),
 };

@@ -53,4 +53,17 @@ describe('redaction marks', () => {
     store.applyPendingMarks();
     expect([store.pendingMarks, store.appliedMarks, store.isDirty]).toEqual([0, 2, true]);
   });
+
+  it.each([
+    ['an applied mark beside a highlight keeps only the mark', ['m1'], ['m1']],
+    ['pending marks and annotations alone keep nothing', [], []],
+  ])('discarding: %s', (_name, apply, kept) => {
+    const store = new EditStore();
+    store.attach('doc');
+    store.history.add(item('m1', 'redact'));
+    store.history.add(item('m2', 'redact'));
+    store.history.add(item('h', 'square'));
+    store.applyPendingMarks(apply);
+    expect(store.keptOnDiscard.map((entry) => entry.id)).toEqual(kept);
+  });
 });

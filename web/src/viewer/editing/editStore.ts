@@ -1,7 +1,7 @@
 // What the user is doing to the shown document: the active tool, the chosen styles,
 // redaction mode and the pending annotations and marks. One store, shared by the
 // viewer's pages and the annotate and redact panels.
-import { AnnotationHistory } from '../annotation/annotationHistory';
+import { AnnotationHistory, type PendingAnnotation } from '../annotation/annotationHistory';
 import type { ToolId, ToolStyle } from '../annotation/toolStyles';
 
 export type RedactTool = 'redactArea' | 'redactText';
@@ -90,6 +90,14 @@ export class EditStore {
   /** Unsaved: the history moved since the save, or marks are pending or applied and not saved. */
   get isDirty(): boolean {
     return this.history.changeCount !== this.state.savedChangeCount && this.history.annotations.length > 0;
+  }
+
+  /**
+   * What a discard still saves: applied redactions cannot be taken back, so they are
+   * kept; every other pending annotation and mark is dropped.
+   */
+  get keptOnDiscard(): PendingAnnotation[] {
+    return this.history.annotations.filter((item) => item.tool === 'redact' && item.applied);
   }
 
   /** Marks every pending redaction as applied: from now on only a save or a discard-with-save ends them. */

@@ -1,3 +1,5 @@
+import '../viewer.css';
+
 // The engine host and page area: opens the shown file, lays out and renders only the
 // pages near the viewport, and publishes scroll, zoom, spread, rotation, search and
 // export to the viewer context.
@@ -18,6 +20,7 @@ import {
   visiblePages,
   type PageLayout,
 } from '../layout/pageLayout';
+import { LinkLayer } from '../links/LinkLayer';
 import { PageView } from '../pages/PageView';
 import { hitRects, type PdfRect } from '../pages/textGeometry';
 import { SearchPanel } from '../search/SearchPanel';
@@ -53,6 +56,8 @@ export interface DocumentViewProps {
   onUndo?: () => void;
   onRedo?: () => void;
   annotationsHidden?: boolean;
+  /** A drawing or marking tool is active: clicks on links select rather than follow. */
+  annotating?: boolean;
   /** Same for every version of one document: the zoom preference applies once per root. */
   rootKey?: string;
 }
@@ -70,6 +75,7 @@ interface SearchView {
 const NO_SEARCH: SearchView = { hits: [], active: 0, running: false };
 
 export function DocumentView({
+  annotating,
   annotationsHidden,
   rootKey,
   file,
@@ -397,7 +403,17 @@ export function DocumentView({
               rotation={rotation}
               marks={marks.get(pageIndex)}
               activeMark={pageIndex === activeMarkPage ? activeMarkIndex : undefined}
-              overlay={renderOverlay ? (viewport) => renderOverlay(pageIndex, viewport, document) : undefined}
+              overlay={(viewport) => (
+                <>
+                  {renderOverlay?.(pageIndex, viewport, document)}
+                  <LinkLayer
+                    document={document}
+                    pageIndex={pageIndex}
+                    viewport={viewport}
+                    onGoToPage={scrollToPage}
+                  />
+                </>
+              )}
             />
           );
         })}
@@ -410,6 +426,7 @@ export function DocumentView({
       className="vq-viewer"
       data-render-mode={renderMode}
       data-annotations-hidden={annotationsHidden || undefined}
+      data-annotating={annotating || undefined}
       aria-busy={swapping || undefined}
     >
       <div

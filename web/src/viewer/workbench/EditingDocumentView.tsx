@@ -76,8 +76,8 @@ export function EditingDocumentView({
 
   // Discarding keeps only what cannot be taken back: applied redactions are saved, the rest dropped.
   const discardChanges = useCallback(async () => {
-    const applied = store.history.annotations.filter((item) => item.tool === 'redact' && item.applied);
-    if (applied.length > 0) await saveItems(applied, 'redact');
+    const kept = store.keptOnDiscard;
+    if (kept.length > 0) await saveItems(kept, 'redact');
     store.markSaved();
   }, [store, saveItems]);
 
@@ -114,6 +114,7 @@ export function EditingDocumentView({
       onUndo={() => store.history.undo()}
       onRedo={() => store.history.redo()}
       annotationsHidden={!viewer.flags.isAnnotationsVisible}
+      annotating={store.getState().activeTool !== 'select'}
     />
   );
 }

@@ -1,5 +1,3 @@
-import '../viewer.css';
-
 // The viewer workbench: shows the active file of the open set, or says why it cannot.
 import { Button, Center, Stack, Text } from '@mantine/core';
 import { useEffect } from 'react';

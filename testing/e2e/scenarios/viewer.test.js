@@ -1,0 +1,101 @@
+// The viewer in the real shell: a handed-over multi-page PDF shows its first page
+// (PDFium and PDF.js workers, fonts and wasm served by the shell), the page field
+// navigates, the zoom buttons zoom the pages, and search finds a word on a later page.
+import assert from 'node:assert/strict';
+import { writeFileSync } from 'node:fs';
+import path from 'node:path';
+
+import { By, Key } from 'selenium-webdriver';
+
+import { App, runDirectly } from '../lib/app.js';
+import { scenario } from '../lib/scenario.js';
+import { waitFor } from '../lib/wait.js';
+
+/** A small PDF with one line of Helvetica text per page, written by hand so the run makes it. */
+function textPdf(lines) {
+  const objects = [
+    '<< /Type /Catalog /Pages 2 0 R >>',
+    null,
+    '<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>',
+  ];
+  const kids = [];
+  for (const line of lines) {
+    const stream = `BT /F1 24 Tf 72 700 Td (${line}) Tj ET`;
+    objects.push(`<< /Length ${stream.length} >>\nstream\n${stream}\nendstream`);
+    const contents = objects.length;
+    objects.push(
+      `<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R >> >> /Contents ${contents} 0 R >>`,
+    );
+    kids.push(`${objects.length} 0 R`);
+  }
+  objects[1] = `<< /Type /Pages /Kids [${kids.join(' ')}] /Count ${kids.length} >>`;
+  let body = '%PDF-1.4\n';
+  const offsets = [];
+  objects.forEach((object, index) => {
+    offsets.push(body.length);
+    body += `${index + 1} 0 obj\n${object}\nendobj\n`;
+  });
+  const xref = body.length;
+  body += `xref\n0 ${objects.length + 1}\n0000000000 65535 f \n`;
+  body += offsets.map((offset) => `${String(offset).padStart(10, '0')} 00000 n \n`).join('');
+  body += `trailer\n<< /Size ${objects.length + 1} /Root 1 0 R >>\nstartxref\n${xref}\n%%EOF\n`;
+  return Buffer.from(body, 'latin1');
+}
+
+const PAGE_FIELD = 'input[aria-label="Page number"]';
+
+scenario('a handed-over PDF opens in the viewer, navigates, zooms and searches', {}, async (sandbox) => {
+  const file = path.join(sandbox.root, 'chapters.pdf');
+  writeFileSync(
+    file,
+    textPdf(['Chapter one', 'Chapter two', 'Chapter three', 'Chapter four', 'The needle page']),
+  );
+  const app = await App.launch(sandbox);
+  const second = await runDirectly(sandbox, [file], { cwd: sandbox.workDir });
+  assert.deepEqual([second.code, second.signal], [0, null], `second launch: ${second.output}`);
+
+  // Page 1 drawn: its canvas holds dark pixels of the text.
+  await waitFor('page 1 drawn with its text', () =>
+    app.inPage(`
+      const canvas = document.querySelector('.vq-page[data-page-index="0"] .vq-page-canvas-host[data-rendered] canvas');
+      if (!canvas) return false;
+      const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+      for (let offset = 0; offset < data.length; offset += 4) if (data[offset] < 100) return true;
+      return false;`),
+  );
+  assert.equal(
+    await app.inPage(`return document.querySelector('[data-testid="viewer-page-count"]').textContent;`),
+    '/ 5',
+  );
+
+  const field = await app.driver.findElement(By.css(PAGE_FIELD));
+  const typed = await field.getAttribute('value');
+  await field.sendKeys(Key.BACK_SPACE.repeat(typed.length), '3', Key.ENTER);
+  await waitFor(
+    'page 3 in view',
+    async () =>
+      (await app.inPage(`return document.querySelector('${PAGE_FIELD}').value;`)) === '3' &&
+      (await app.inPage(
+        `return Boolean(document.querySelector('.vq-page[data-page-index="2"] [data-rendered]'));`,
+      )),
+  );
+
+  const percent = () =>
+    app.inPage(`return document.querySelector('[data-testid="viewer-zoom-percent"]').textContent;`);
+  const before = Number((await percent()).replace('%', ''));
+  await app.driver.findElement(By.css('button[aria-label="Zoom in"]')).click();
+  await waitFor('the pages zoomed in', async () => Number((await percent()).replace('%', '')) > before);
+  // The page's own zoom changed, not the web view's.
+  assert.equal(await app.inPage('return window.visualViewport ? window.visualViewport.scale : 1;'), 1);
+
+  await app.driver.findElement(By.css('button[aria-label="Search"]')).click();
+  const search = await app.driver.findElement(By.css('input[aria-label="Search in document"]'));
+  await search.sendKeys('needle');
+  await waitFor(
+    'one hit found on page 5',
+    async () =>
+      (await app.inPage(
+        `return document.querySelector('[data-testid="viewer-search-count"]')?.textContent;`,
+      )) === 'of 1' && (await app.inPage(`return document.querySelector('${PAGE_FIELD}').value;`)) === '5',
+  );
+});

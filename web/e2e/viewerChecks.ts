@@ -1,0 +1,138 @@
+// Browser checks of the viewer's save path on the real PDFium engine: what it writes
+// must read back in other PDF software, and redacted text must be gone.
+import { PDFArray, PDFDict, PDFDocument, PDFHexString, PDFName, PDFString, StandardFonts } from 'pdf-lib';
+
+import { pdfDocumentManager } from '../src/engines';
+import { customDataFor, type PendingAnnotation } from '../src/viewer/annotation/annotationHistory';
+import { Subtype } from '../src/viewer/annotation/toolStyles';
+import { writeEdits } from '../src/viewer/save/writeEdits';
+import { expectEqual, expectTrue, type Check } from './engineChecks';
+
+async function textPdf(lines: string[]): Promise<Uint8Array> {
+  const document = await PDFDocument.create();
+  const font = await document.embedFont(StandardFonts.Helvetica);
+  const page = document.addPage([612, 792]);
+  lines.forEach((line, index) => page.drawText(line, { x: 72, y: 700 - index * 30, size: 20, font }));
+  return document.save();
+}
+
+async function pageText(bytes: Uint8Array): Promise<string> {
+  const document = await pdfDocumentManager.createDocument(bytes);
+  try {
+    const content = await (await document.getPage(1)).getTextContent();
+    return content.items.map((item) => ('str' in item ? item.str : '')).join(' ');
+  } finally {
+    await pdfDocumentManager.destroyDocument(document);
+  }
+}
+
+const base = (
+  id: string,
+  tool: PendingAnnotation['tool'],
+  subtype: number,
+  color: string,
+): PendingAnnotation => ({
+  id,
+  pageIndex: 0,
+  subtype,
+  tool,
+  rect: [72, 600, 300, 640],
+  color,
+  opacity: 1,
+  strokeWidth: 2,
+  customData: tool === 'redact' ? undefined : customDataFor(tool),
+});
+
+function readAnnotations(document: PDFDocument) {
+  const annots = document.getPage(0).node.Annots();
+  return (annots?.asArray() ?? []).map((ref) => {
+    const dict = document.context.lookup(ref) as PDFDict;
+    const custom = dict.lookup(PDFName.of('VQCustomData'));
+    const colour = dict.lookup(PDFName.of('C'));
+    return {
+      subtype: dict.lookup(PDFName.of('Subtype'))?.toString(),
+      toolId:
+        custom instanceof PDFString || custom instanceof PDFHexString
+          ? (JSON.parse(custom.decodeText()) as { toolId: string }).toolId
+          : null,
+      colour:
+        colour instanceof PDFArray
+          ? colour.asArray().map((value) => Math.round(Number(value.toString()) * 255))
+          : null,
+      hasAppearance: dict.lookup(PDFName.of('AP')) !== undefined,
+    };
+  });
+}
+
+export const viewerChecks: Record<string, Check> = {
+  async 'viewer save writes annotations other readers see, with their tools'() {
+    const source = await textPdf(['Hello annotated world']);
+    const saved = await writeEdits(source, [
+      { ...base('h', 'highlight', Subtype.Highlight, '#ffd54f'), quads: [[72, 695, 200, 720]], opacity: 0.6 },
+      {
+        ...base('i', 'ink', Subtype.Ink, '#1f2933'),
+        strokes: [
+          [
+            [100, 500],
+            [150, 520],
+            [200, 480],
+          ],
+        ],
+      },
+      { ...base('s', 'square', Subtype.Square, '#cf5b5b'), fillColor: '#0000ff', opacity: 0.5 },
+      {
+        ...base('n', 'note', Subtype.FreeText, '#1b1b1b'),
+        contents: 'Note',
+        fontSize: 12,
+        backgroundColor: '#fff8e1',
+      },
+    ]);
+    const read = readAnnotations(await PDFDocument.load(saved));
+    expectEqual(
+      read.map(({ subtype, toolId }) => [subtype, toolId]),
+      [
+        ['/Highlight', 'highlight'],
+        ['/Ink', 'ink'],
+        ['/Square', 'square'],
+        ['/FreeText', 'note'],
+      ],
+      'subtypes and tools',
+    );
+    expectEqual(
+      read.slice(0, 3).map((item) => item.colour),
+      [
+        [255, 213, 79],
+        [31, 41, 51],
+        [207, 91, 91],
+      ],
+      'colours',
+    );
+    expectTrue(
+      read.every((item) => item.hasAppearance),
+      'every annotation has an appearance',
+    );
+    expectTrue((await pageText(saved)).includes('Hello annotated world'), 'the page text stays');
+  },
+
+  async 'viewer save removes redacted text and keeps the rest'() {
+    const source = await textPdf(['public secret public', 'keep this line']);
+    const before = await pageText(source);
+    expectTrue(before.includes('secret'), 'the word is there before');
+    // "secret" sits after "public " at 20 pt Helvetica: about x 140..205 on the baseline at y 700.
+    const mark = {
+      ...base('m', 'redact', Subtype.Redact, '#000000'),
+      rect: [138, 694, 206, 716] as [number, number, number, number],
+      applied: true,
+    };
+    const saved = await writeEdits(source, [mark]);
+    const after = await pageText(saved);
+    expectTrue(!after.includes('secret'), `the redacted word is gone: ${after}`);
+    expectTrue(after.includes('keep this line'), 'the other line stays');
+    expectTrue(after.includes('public'), 'the neighbouring words stay');
+    expectEqual(
+      readAnnotations(await PDFDocument.load(saved)).length,
+      0,
+      'no redaction annotation is left behind',
+    );
+  },
+};
