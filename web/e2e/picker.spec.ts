@@ -139,3 +139,69 @@ describe('super search in a real layout', () => {
     await page.context().close();
   });
 });
+
+describe('full-screen grid', () => {
+  async function openGrid(dir: 'ltr' | 'rtl') {
+    const page = await openPage(session, {
+      context: { viewport: { width: 1280, height: 800 } },
+      storage: {
+        tarnwellpdf_preferences: JSON.stringify({ defaultToolPanelMode: 'fullscreen' }),
+        // The language decides the page's direction.
+        i18nextLng: dir === 'rtl' ? 'ar-AR' : 'en-US',
+      },
+    });
+    await page.goto(`${session.baseUrl}/e2e/picker.html`);
+    await page.waitForFunction((expected) => document.documentElement.dir === expected, dir);
+    await page.locator('.vq-fullscreen-grid').waitFor();
+    return page;
+  }
+
+  it.each(['ltr', 'rtl'] as const)('covers the band between rail and panel (%s)', async (dir) => {
+    const page = await openGrid(dir);
+    const boxes = await page.evaluate(() => {
+      const box = (selector: string) => document.querySelector(selector)!.getBoundingClientRect().toJSON();
+      return {
+        grid: box('.vq-fullscreen-grid'),
+        rail: box('.vq-rail'),
+        panel: box('.vq-tool-panel'),
+        height: window.innerHeight,
+      };
+    });
+    if (dir === 'ltr') {
+      expect(boxes.grid.left).toBeCloseTo(boxes.rail.right, 0);
+      expect(boxes.grid.right).toBeCloseTo(boxes.panel.right, 0);
+    } else {
+      expect(boxes.grid.left).toBeCloseTo(boxes.panel.left, 0);
+      expect(boxes.grid.right).toBeCloseTo(boxes.rail.left, 0);
+    }
+    expect(boxes.grid.bottom).toBeCloseTo(boxes.height, 0);
+    // The search field has the focus when the grid opens.
+    expect(await page.evaluate(() => document.activeElement?.getAttribute('aria-label'))).toBe(
+      'Search tools...',
+    );
+    await page.context().close();
+  });
+
+  it('keeps Tab inside the grid, follows the window, and closes when a tool is chosen', async () => {
+    const page = await openGrid('ltr');
+    for (let step = 0; step < 25; step += 1) {
+      await page.keyboard.press(step % 2 ? 'Tab' : 'Shift+Tab');
+      expect(await page.evaluate(() => !!document.activeElement?.closest('.vq-fullscreen-grid'))).toBe(true);
+    }
+    await page.setViewportSize({ width: 1100, height: 700 });
+    await page.waitForFunction(() => {
+      const grid = document.querySelector('.vq-fullscreen-grid')!.getBoundingClientRect();
+      const panel = document.querySelector('.vq-tool-panel')!.getBoundingClientRect();
+      return Math.abs(grid.right - panel.right) < 1 && Math.abs(grid.bottom - 700) < 1;
+    });
+    const grid = page.getByRole('region', { name: 'All tools (fullscreen view)' });
+    await grid.getByRole('textbox').fill('tool split');
+    await grid
+      .getByRole('link', { name: /Tool split/ })
+      .first()
+      .click();
+    await grid.waitFor({ state: 'detached' });
+    await page.locator('.vq-picker-panel[data-tool="split"]').waitFor();
+    await page.context().close();
+  });
+});

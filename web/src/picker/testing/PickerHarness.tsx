@@ -63,6 +63,9 @@ function DialogOpener() {
 
 export function mountPickerHarness(container: HTMLElement): void {
   initI18n();
+  // "?dir=rtl" lays the page out right to left, as a right-to-left language would.
+  document.documentElement.dir =
+    new URLSearchParams(window.location.search).get('dir') === 'rtl' ? 'rtl' : 'ltr';
   createRoot(container).render(
     <QueryClientProvider client={new QueryClient()}>
       <BrowserRouter>
@@ -77,6 +80,11 @@ export function mountPickerHarness(container: HTMLElement): void {
                         <FavoritesProvider>
                           <WorkbenchBarProvider>
                             <div style={{ display: 'flex', height: '100vh' }}>
+                              <nav
+                                className="vq-rail"
+                                style={{ width: 72, flex: 'none' }}
+                                aria-label="Rail"
+                              />
                               <main style={{ flex: 1, minWidth: 0 }}>
                                 <SuperSearchBox />
                                 <DialogOpener />
