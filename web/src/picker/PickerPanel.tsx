@@ -13,6 +13,7 @@ import { openSuperSearch } from '../search/superSearchEvents';
 import { useToolRegistry } from '../tools/registry/toolRegistryContext';
 import type { ToolId } from '../tools/registry/toolIds';
 import type { ToolRegistryEntry } from '../tools/registry/types';
+import { FullscreenGrid } from './FullscreenGrid';
 import { ToolPicker } from './ToolPicker';
 import { withViewTransition } from './viewTransition';
 
@@ -98,7 +99,8 @@ function PickerHeader() {
 /** The tool panel: the picker, or the chosen tool's header and settings. */
 export function PickerPanel() {
   const { selectedTool } = useNavigationState();
-  const { leftPanelView, searchQuery } = useToolWorkflowState();
+  const { leftPanelView, searchQuery, toolPanelMode, readerMode } = useToolWorkflowState();
+  const narrow = useMediaQuery(NARROW_QUERY, false, { getInitialValueInEffect: false });
   const { getSelectedTool } = useToolRegistry();
   const entry = getSelectedTool(selectedTool);
 
@@ -109,6 +111,7 @@ export function PickerPanel() {
     <div className="vq-picker-panel">
       <PickerHeader />
       <ToolPicker query={searchQuery} />
+      {toolPanelMode === 'fullscreen' && !readerMode && !narrow && <FullscreenGrid />}
     </div>
   );
 }

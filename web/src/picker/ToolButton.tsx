@@ -19,8 +19,8 @@ interface ToolButtonProps {
   matchedText?: string;
   /** Turns name fitting off (the benchmark compares against it). */
   fitName?: boolean;
-  /** Overrides selecting the tool (the full-screen grid closes first). */
-  onChosen?: (id: ToolId) => void;
+  /** The full-screen grid's detailed view shows what each tool does. */
+  showDescription?: boolean;
 }
 
 function ShortcutLine({ id }: { id: ToolId }) {
@@ -37,7 +37,13 @@ function ShortcutLine({ id }: { id: ToolId }) {
 }
 
 /** One tool in the picker: a link to its own path that selects it, with a favourite star. */
-export function ToolButton({ id, tool, matchedText, fitName = true, onChosen }: ToolButtonProps) {
+export function ToolButton({
+  id,
+  tool,
+  matchedText,
+  fitName = true,
+  showDescription = false,
+}: ToolButtonProps) {
   const { t } = useTranslation();
   const { toolPath, getUnavailableInfo } = useToolRegistry();
   const { handleToolSelect } = useToolWorkflowActions();
@@ -55,7 +61,6 @@ export function ToolButton({ id, tool, matchedText, fitName = true, onChosen }: 
     event.preventDefault();
     if (unavailable) return;
     if (tool.link) void openToolLink(tool.link);
-    else if (onChosen) onChosen(id);
     else withViewTransition(() => handleToolSelect(id));
   };
 
@@ -114,6 +119,7 @@ export function ToolButton({ id, tool, matchedText, fitName = true, onChosen }: 
               {tool.name}
             </span>
             {matchedText && <span className="vq-tool-match">{matchedText}</span>}
+            {showDescription && <span className="vq-tool-description">{tool.description}</span>}
           </span>
           {tool.versionStatus === 'alpha' && (
             <Badge size="xs" color="orange" variant="light">

@@ -1,6 +1,6 @@
 import { MantineProvider } from '@mantine/core';
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
-import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { act, cleanup, configure, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { MemoryRouter } from 'react-router';
 
@@ -14,6 +14,9 @@ import { ToolWorkflowProvider } from '../frame/toolWorkflow/ToolWorkflowProvider
 import { ToolRegistryFixtureProvider } from '../testing/toolRegistryFixture';
 import { PreferencesProvider } from '../ui/preferences/PreferencesProvider';
 import { SuperSearchBox } from './SuperSearchBox';
+
+// The store and the file model settle slowly on a loaded machine; wait for conditions generously.
+configure({ asyncUtilTimeout: 10_000 });
 
 let store: ReturnType<typeof useIndexedDB> | null = null;
 

@@ -91,7 +91,7 @@ export function SuperSearchBox() {
 
   useEffect(() => {
     if (!open) return;
-    const measure = () => setWidth(listWidth(box.current?.getBoundingClientRect().width ?? 0));
+    const measure = () => setWidth(listWidth(input.current?.getBoundingClientRect().width ?? 0));
     measure();
     window.addEventListener('resize', measure);
     return () => window.removeEventListener('resize', measure);

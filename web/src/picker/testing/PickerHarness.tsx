@@ -1,0 +1,109 @@
+// A page with the tool picker and the search box over a registry the browser
+// tests choose, for what only a real layout engine can tell (lazy blocks, name
+// fitting, the search list's geometry).
+import { Button, Modal, TextInput } from '@mantine/core';
+import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
+import { useState } from 'react';
+import { createRoot } from 'react-dom/client';
+import { BrowserRouter } from 'react-router';
+
+import { FileProviders } from '../../files/FileProviders';
+import { WorkbenchBarProvider } from '../../frame/main/WorkbenchBarProvider';
+import { NavigationProvider } from '../../frame/navigation/NavigationProvider';
+import { FileModelFrameFiles } from '../../frame/seams/frameFiles';
+import { ToolWorkflowProvider } from '../../frame/toolWorkflow/ToolWorkflowProvider';
+import { initI18n } from '../../i18n/i18n';
+import { SuperSearchBox } from '../../search/SuperSearchBox';
+import { HotkeyProvider } from '../../shortcuts/HotkeyProvider';
+import { ToolRegistryFixtureProvider } from '../../testing/toolRegistryFixture';
+import { REGULAR_TOOL_IDS } from '../../tools/registry/toolIds';
+import { SUBCATEGORY_IDS } from '../../tools/registry/subcategories';
+import type { ToolPanelProps, ToolRegistry } from '../../tools/registry/types';
+import { PreferencesProvider } from '../../ui/preferences/PreferencesProvider';
+import { ThemeProvider } from '../../ui/preferences/ThemeProvider';
+import { FavoritesProvider } from '../FavoritesProvider';
+import { PickerPanel } from '../PickerPanel';
+
+function Panel(props: ToolPanelProps) {
+  void props;
+  return <p>Settings</p>;
+}
+
+/** Every regular tool, spread over the groups, a few with very long names. */
+export function wideRegistry(): ToolRegistry {
+  const registry: ToolRegistry = {};
+  REGULAR_TOOL_IDS.forEach((id, index) => {
+    const long = index % 9 === 4;
+    registry[id] = {
+      icon: null,
+      name: long ? `Remove Annotations And Hidden Comments From Every Page ${index}` : `Tool ${id}`,
+      description: `What ${id} does`,
+      component: Panel,
+      categoryId: index < 4 ? 'recommendedTools' : 'standardTools',
+      subcategoryId: SUBCATEGORY_IDS[index % SUBCATEGORY_IDS.length]!,
+      endpoints: [],
+      automationSettings: null,
+      synonyms: [],
+    };
+  });
+  return registry;
+}
+
+function DialogOpener() {
+  const [opened, setOpened] = useState(false);
+  return (
+    <>
+      <Button onClick={() => setOpened(true)}>Open dialog</Button>
+      <Modal opened={opened} onClose={() => setOpened(false)} title="A dialog">
+        <TextInput label="Inside the dialog" />
+      </Modal>
+    </>
+  );
+}
+
+export function mountPickerHarness(container: HTMLElement): void {
+  initI18n();
+  // "?dir=rtl" lays the page out right to left, as a right-to-left language would.
+  document.documentElement.dir =
+    new URLSearchParams(window.location.search).get('dir') === 'rtl' ? 'rtl' : 'ltr';
+  createRoot(container).render(
+    <QueryClientProvider client={new QueryClient()}>
+      <BrowserRouter>
+        <PreferencesProvider>
+          <ThemeProvider>
+            <FileProviders>
+              <FileModelFrameFiles>
+                <ToolRegistryFixtureProvider registry={wideRegistry()}>
+                  <NavigationProvider>
+                    <ToolWorkflowProvider>
+                      <HotkeyProvider>
+                        <FavoritesProvider>
+                          <WorkbenchBarProvider>
+                            <div style={{ display: 'flex', height: '100vh' }}>
+                              <nav
+                                className="vq-rail"
+                                style={{ width: 72, flex: 'none' }}
+                                aria-label="Rail"
+                              />
+                              <main style={{ flex: 1, minWidth: 0 }}>
+                                <SuperSearchBox />
+                                <DialogOpener />
+                              </main>
+                              <aside className="vq-tool-panel" style={{ width: '18.5rem', flex: 'none' }}>
+                                <PickerPanel />
+                              </aside>
+                            </div>
+                          </WorkbenchBarProvider>
+                        </FavoritesProvider>
+                      </HotkeyProvider>
+                    </ToolWorkflowProvider>
+                  </NavigationProvider>
+                </ToolRegistryFixtureProvider>
+              </FileModelFrameFiles>
+            </FileProviders>
+          </ThemeProvider>
+        </PreferencesProvider>
+      </BrowserRouter>
+    </QueryClientProvider>,
+  );
+}
