@@ -139,6 +139,34 @@ describe('Rotate at "/rotate" against the stand-in', () => {
     await page.context().close();
   }, 120_000);
 
+  it('marks the one file a 422 names and changes nothing else', async () => {
+    const page = await openRotate({
+      '/home/u/a.pdf': await twoPagePdf('a'),
+      '/home/u/b.pdf': await twoPagePdf('b'),
+    });
+    const ids = await page.waitForFunction(() => {
+      const items = [...document.querySelectorAll<HTMLElement>('[aria-labelledby="vq-open-files-title"] li')];
+      return items.length === 2 ? items.map((item) => [item.textContent, item.dataset.fileId]) : null;
+    });
+    const byName = Object.fromEntries((await ids.jsonValue()) as Array<[string, string]>);
+    writeFileSync(
+      fixtures,
+      JSON.stringify({
+        replies: {
+          [ROTATE_PATH]: [
+            { kind: 'echo' },
+            { kind: 'status', status: 422, json: { message: 'bad file', errorFileIds: [byName['b.pdf']] } },
+          ],
+        },
+      }),
+    );
+    await page.getByTestId('rotate-submit').click();
+    await page.getByTestId('review-download').waitFor();
+    await expect.poll(() => storedLeaves(page)).toEqual(['a.pdf v2', 'b.pdf v1']);
+    expect(await page.getByTestId('result-name').textContent()).toBe('a.pdf');
+    await page.context().close();
+  }, 120_000);
+
   it('says why it cannot run when the server has switched Rotate off', async () => {
     const page = await openRotate(
       { '/home/u/a.pdf': await twoPagePdf('a') },
