@@ -9,10 +9,10 @@ describe('tool definitions', () => {
     expect(TOOL_DEFINITIONS.map((tool) => tool.id)).toEqual(TOOL_CATALOG.map((tool) => tool.id));
   });
 
-  it('leave every panel but Rotate to come', () => {
-    expect(TOOL_DEFINITIONS.filter((tool) => tool.component !== null).map((tool) => tool.id)).toEqual([
-      'rotate',
-    ]);
+  it('give no panel to the tools that only switch the workbench, link away or classify', () => {
+    const withoutPanel = TOOL_DEFINITIONS.filter((tool) => tool.component === null).map((tool) => tool.id);
+    expect(withoutPanel).toEqual(expect.arrayContaining(['multiTool', 'read', 'devApi', 'classify']));
+    expect(withoutPanel).not.toContain('rotate');
   });
 
   it('give every tool a name, a description and search words', () => {
