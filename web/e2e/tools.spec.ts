@@ -94,6 +94,23 @@ const storedLeaves = (page: Page) =>
       .sort();
   });
 
+/** The stored files' ids by name. */
+const storedIds = (page: Page) =>
+  page.evaluate(async () => {
+    const db = await new Promise<IDBDatabase>((resolve, reject) => {
+      const open = indexedDB.open('tarnwell-pdf-files');
+      open.onsuccess = () => resolve(open.result);
+      open.onerror = () => reject(open.error);
+    });
+    const records = await new Promise<Array<Record<string, unknown>>>((resolve, reject) => {
+      const request = db.transaction('files').objectStore('files').getAll();
+      request.onsuccess = () => resolve(request.result as Array<Record<string, unknown>>);
+      request.onerror = () => reject(request.error);
+    });
+    db.close();
+    return Object.fromEntries(records.map((record) => [String(record.name), String(record.id)]));
+  });
+
 describe('Rotate at "/rotate" against the stand-in', () => {
   it('rotates two PDFs into second versions, downloads them as one archive, and undoes', async () => {
     const page = await openRotate({
@@ -144,11 +161,8 @@ describe('Rotate at "/rotate" against the stand-in', () => {
       '/home/u/a.pdf': await twoPagePdf('a'),
       '/home/u/b.pdf': await twoPagePdf('b'),
     });
-    const ids = await page.waitForFunction(() => {
-      const items = [...document.querySelectorAll<HTMLElement>('[aria-labelledby="vq-open-files-title"] li')];
-      return items.length === 2 ? items.map((item) => [item.textContent, item.dataset.fileId]) : null;
-    });
-    const byName = Object.fromEntries((await ids.jsonValue()) as Array<[string, string]>);
+    await expect.poll(() => storedLeaves(page)).toEqual(['a.pdf v1', 'b.pdf v1']);
+    const byName = await storedIds(page);
     writeFileSync(
       fixtures,
       JSON.stringify({
