@@ -24,6 +24,8 @@ export async function startStandin(
   binary: string,
   pageOrigin: string,
   scenarios: string[] = [],
+  /** More environment, e.g. the fixture file and the request journal. */
+  env: Record<string, string> = {},
 ): Promise<StandinServer> {
   const folder = mkdtempSync(path.join(tmpdir(), 'vq-standin-'));
   const jar = path.join(folder, 'stand-in.jar');
@@ -34,6 +36,7 @@ export async function startStandin(
       VQ_STANDIN_EXTRA_ORIGIN: pageOrigin,
       VQ_STANDIN_SCENARIO: scenarios.join(','),
       TARNWELL_PDF_SHUTDOWN_FILE: path.join(folder, 'shutdown'),
+      ...env,
     },
     stdio: ['ignore', 'pipe', 'inherit'],
   });

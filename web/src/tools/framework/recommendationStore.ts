@@ -13,7 +13,7 @@ import {
   RecommendationSwitch,
   type Recommendation,
 } from './recommendations';
-import type { UsageRecord } from './usageChains';
+import { UsageChains, type UsageInput, type UsageRecord } from './usageChains';
 
 const QUIET = { suppressErrorToast: true, skipAuthRedirect: true } as const;
 
@@ -71,6 +71,17 @@ export async function postUsage(record: UsageRecord): Promise<void> {
   }
   refreshCount += 1;
   listeners.forEach((listener) => listener());
+}
+
+const chains = new UsageChains();
+
+/** After a successful run: remember which tools made the outputs, and tell the server. */
+export function recordToolUsage(
+  toolKey: string,
+  inputs: readonly UsageInput[],
+  outputIds: readonly string[],
+): void {
+  void postUsage(chains.record(toolKey, inputs, outputIds));
 }
 
 function subscribe(listener: () => void): () => void {

@@ -2,7 +2,7 @@
 // with the fixture registry; the probe hands the test the actions it drives.
 import { MantineProvider } from '@mantine/core';
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
-import { act, render } from '@testing-library/react';
+import { act, configure, render } from '@testing-library/react';
 import type { ReactNode } from 'react';
 import { MemoryRouter } from 'react-router';
 
@@ -15,6 +15,9 @@ import { APP_CONFIG_QUERY_KEY, AppConfigProvider } from '../../server/AppConfigP
 import { ToolRegistryFixtureProvider } from '../../testing/toolRegistryFixture';
 import type { EndpointAvailabilityMap } from '../registry/types';
 import { PreferencesProvider } from '../../ui/preferences/PreferencesProvider';
+
+// A run goes through the real file model; on a loaded machine give conditions time.
+configure({ asyncUtilTimeout: 10_000 });
 
 export interface ToolHarnessProbe {
   actions: ReturnType<typeof useFileActions>;

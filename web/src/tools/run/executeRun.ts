@@ -3,7 +3,7 @@
  * checks, the requests, pairing outputs with inputs, file-error marks, failure
  * texts and reports. The caller hands the outcome to the file model.
  */
-import { isAxiosError } from 'axios';
+import { isAxiosError, type AxiosResponse } from 'axios';
 
 import { translate } from '../../i18n/translate';
 import { apiClient } from '../../server/apiClient';
@@ -15,6 +15,7 @@ import { isEligibleFor } from '../registry/capabilities';
 import { processFiles, resolveEndpoint, type RunProgress } from './processFiles';
 import { NO_ENDPOINT, OPERATION_CANCELLED, type RunInput } from './runInput';
 import { outputsAreVersions, pairCustomOutputs } from './runOutcome';
+import { extractZipReply, isZipReply } from './zipReply';
 
 export interface RunHost {
   markFileError: (fileId: string) => void;
@@ -62,6 +63,24 @@ async function unreadableNames(inputs: readonly RunInput[]): Promise<string[]> {
   return names;
 }
 
+/** A tool's own handler first; else an archive is unpacked; else the body is one PDF. */
+async function multiFileOutputs<P>(
+  config: ToolOperationConfig<P>,
+  response: AxiosResponse,
+  files: readonly File[],
+): Promise<File[]> {
+  if (config.responseHandler)
+    return filesOfReply(response, { inputs: files, handler: config.responseHandler });
+  const body = response.data as Blob;
+  const contentType = response.headers['content-type'] as string | undefined;
+  if (await isZipReply(body, contentType ?? null)) return extractZipReply(body, files);
+  return [
+    new File([body], `${config.filePrefix ?? ''}${files[0]?.name || 'document.pdf'}`, {
+      type: 'application/pdf',
+    }),
+  ];
+}
+
 interface Produced {
   outputs: File[];
   sources: Array<string | null>;
@@ -106,13 +125,7 @@ async function produce<P>(
     const response = await apiClient.post(endpoint, config.buildFormData(parameters, files), {
       responseType: 'blob',
     });
-    const outputs = config.responseHandler
-      ? await filesOfReply(response, { inputs: files, handler: config.responseHandler })
-      : [
-          new File([response.data as Blob], `${config.filePrefix ?? ''}${files[0]?.name || 'document.pdf'}`, {
-            type: 'application/pdf',
-          }),
-        ];
+    const outputs = await multiFileOutputs(config, response, files);
     if (outputs.length === 0) throw new Error('The server processed the request but returned no files.');
     return {
       outputs,

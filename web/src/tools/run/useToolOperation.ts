@@ -3,6 +3,7 @@ import { useCallback, useEffect, useMemo, useRef } from 'react';
 import type { TarnwellFile } from '../../files/model/types';
 import { reportFileRunFailure } from '../../server/fileRunEvents';
 import type { ToolOperationConfig } from '../framework/operationBuilders';
+import { recordToolUsage } from '../framework/recommendationStore';
 import { INITIAL_TOOL_STATE, useToolState, type ToolState } from '../framework/useToolState';
 import { commitRunOutcome, undoRun, type FileModelSide, type UndoRecord } from './commitOutcome';
 import { BlobUrls } from './downloadFile';
@@ -90,6 +91,14 @@ export function useToolOperation<P>(config: ToolOperationConfig<P>, model?: RunM
           thumbnails.map((thumbnail) => thumbnail || undefined),
         );
         undoRecord.current = committed.undo;
+        recordToolUsage(
+          config.operationType,
+          committed.undo.inputStubs.map((stub) => ({
+            fileId: stub.id,
+            toolHistory: (stub.toolHistory ?? []).map((entry) => entry.toolId),
+          })),
+          committed.outputIds,
+        );
         patch({
           outputFileIds: committed.outputIds,
           downloadUrl: download ? blobUrls.create(download.blob) : null,

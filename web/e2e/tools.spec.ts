@@ -1,0 +1,197 @@
+import { mkdtempSync, readFileSync, rmSync, writeFileSync, existsSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+
+import JSZip from 'jszip';
+import { PDFDocument } from 'pdf-lib';
+import type { Page } from 'playwright-core';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+
+import { openPage, startSession, type Session } from './support/browser';
+import { standinBinary, startStandin, type StandinServer } from './support/standinServer';
+
+const ROTATE_PATH = '/api/v1/general/rotate-pdf';
+const binary = standinBinary();
+let session: Session;
+let standin: StandinServer;
+let folder: string;
+let fixtures: string;
+let journal: string;
+
+async function twoPagePdf(label: string): Promise<string> {
+  const document = await PDFDocument.create();
+  document.setTitle(label);
+  document.addPage([300, 400]);
+  document.addPage([300, 400]);
+  return Buffer.from(await document.save()).toString('base64');
+}
+
+interface JournalEntry {
+  method: string;
+  path: string;
+  browserId: string | null;
+  parts?: Array<{ name: string; fileName: string | null; value?: string }>;
+}
+
+function journalEntries(): JournalEntry[] {
+  if (!existsSync(journal)) return [];
+  return readFileSync(journal, 'utf8')
+    .split('\n')
+    .filter((line) => line.trim() !== '')
+    .map((line) => JSON.parse(line) as JournalEntry);
+}
+
+beforeAll(async () => {
+  // Without the stand-in these checks would prove nothing: fail, never skip.
+  if (!binary) throw new Error('The stand-in server binary is missing; build it or set VQ_STANDIN_BINARY');
+  session = await startSession();
+  folder = mkdtempSync(join(tmpdir(), 'vq-tools-'));
+  fixtures = join(folder, 'fixtures.json');
+  journal = join(folder, 'journal.jsonl');
+  writeFileSync(fixtures, '{}');
+  standin = await startStandin(binary, new URL(session.baseUrl).origin, [], {
+    VQ_STANDIN_FIXTURES: fixtures,
+    VQ_STANDIN_JOURNAL: journal,
+  });
+});
+afterAll(async () => {
+  await standin?.close();
+  await session?.close();
+  if (folder) rmSync(folder, { recursive: true, force: true });
+});
+
+async function openRotate(files: Record<string, string>, fixture: object = {}): Promise<Page> {
+  writeFileSync(fixtures, JSON.stringify(fixture));
+  const page = await openPage(session, {
+    bridge: {
+      responses: { start_backend: { value: 'Backend started' }, get_backend_port: { value: standin.port } },
+      files,
+      openedFiles: Object.keys(files),
+    },
+  });
+  await page.goto(`${session.baseUrl}/rotate`);
+  await page.getByTestId('rotate-submit').waitFor();
+  return page;
+}
+
+/** The leaf records of the browser store: name and version. */
+const storedLeaves = (page: Page) =>
+  page.evaluate(async () => {
+    const db = await new Promise<IDBDatabase>((resolve, reject) => {
+      const open = indexedDB.open('tarnwell-pdf-files');
+      open.onsuccess = () => resolve(open.result);
+      open.onerror = () => reject(open.error);
+    });
+    const records = await new Promise<Array<Record<string, unknown>>>((resolve, reject) => {
+      const request = db.transaction('files').objectStore('files').getAll();
+      request.onsuccess = () => resolve(request.result as Array<Record<string, unknown>>);
+      request.onerror = () => reject(request.error);
+    });
+    db.close();
+    return records
+      .filter((record) => record.isLeaf)
+      .map((record) => `${String(record.name)} v${String(record.versionNumber)}`)
+      .sort();
+  });
+
+/** The stored files' ids by name. */
+const storedIds = (page: Page) =>
+  page.evaluate(async () => {
+    const db = await new Promise<IDBDatabase>((resolve, reject) => {
+      const open = indexedDB.open('tarnwell-pdf-files');
+      open.onsuccess = () => resolve(open.result);
+      open.onerror = () => reject(open.error);
+    });
+    const records = await new Promise<Array<Record<string, unknown>>>((resolve, reject) => {
+      const request = db.transaction('files').objectStore('files').getAll();
+      request.onsuccess = () => resolve(request.result as Array<Record<string, unknown>>);
+      request.onerror = () => reject(request.error);
+    });
+    db.close();
+    return Object.fromEntries(records.map((record) => [String(record.name), String(record.id)]));
+  });
+
+describe('Rotate at "/rotate" against the stand-in', () => {
+  it('rotates two PDFs into second versions, downloads them as one archive, and undoes', async () => {
+    const page = await openRotate({
+      '/home/u/a.pdf': await twoPagePdf('a'),
+      '/home/u/b.pdf': await twoPagePdf('b'),
+    });
+    const before = journalEntries().length;
+    const run = page.getByTestId('rotate-submit');
+    await page.waitForFunction(() => {
+      const button = document.querySelector<HTMLButtonElement>('[data-testid="rotate-submit"]');
+      return button?.textContent === 'Rotate (2 files)' && !button.disabled;
+    });
+    await page.getByRole('button', { name: 'Rotate Clockwise' }).click();
+    await run.click();
+    await page.getByTestId('review-download').waitFor();
+
+    const posts = journalEntries()
+      .slice(before)
+      .filter((entry) => entry.method === 'POST' && entry.path === ROTATE_PATH);
+    expect(posts.map((post) => post.parts?.find((part) => part.name === 'fileInput')?.fileName)).toEqual([
+      'a.pdf',
+      'b.pdf',
+    ]);
+    for (const post of posts) {
+      expect(post.parts?.find((part) => part.name === 'angle')?.value).toBe('90');
+      expect(post.browserId).toBeTruthy();
+    }
+    await expect.poll(() => storedLeaves(page)).toEqual(['a.pdf v2', 'b.pdf v2']);
+
+    const [download] = await Promise.all([
+      page.waitForEvent('download'),
+      page.getByTestId('review-download').click(),
+    ]);
+    expect(download.suggestedFilename()).toBe('rotate_results.zip');
+    const zipPath = join(folder, 'results.zip');
+    await download.saveAs(zipPath);
+    const zip = await JSZip.loadAsync(readFileSync(zipPath));
+    expect(Object.keys(zip.files).sort()).toEqual(['a.pdf', 'b.pdf']);
+
+    await page.getByTestId('review-undo').click();
+    await page.getByTestId('review-step').waitFor({ state: 'detached' });
+    await expect.poll(() => storedLeaves(page)).toEqual(['a.pdf v1', 'b.pdf v1']);
+    await page.context().close();
+  }, 120_000);
+
+  it('marks the one file a 422 names and changes nothing else', async () => {
+    const page = await openRotate({
+      '/home/u/a.pdf': await twoPagePdf('a'),
+      '/home/u/b.pdf': await twoPagePdf('b'),
+    });
+    await expect.poll(() => storedLeaves(page)).toEqual(['a.pdf v1', 'b.pdf v1']);
+    const byName = await storedIds(page);
+    writeFileSync(
+      fixtures,
+      JSON.stringify({
+        replies: {
+          [ROTATE_PATH]: [
+            { kind: 'echo' },
+            { kind: 'status', status: 422, json: { message: 'bad file', errorFileIds: [byName['b.pdf']] } },
+          ],
+        },
+      }),
+    );
+    await page.getByTestId('rotate-submit').click();
+    await page.getByTestId('review-download').waitFor();
+    await expect.poll(() => storedLeaves(page)).toEqual(['a.pdf v2', 'b.pdf v1']);
+    expect(await page.getByTestId('result-name').textContent()).toBe('a.pdf');
+    await page.context().close();
+  }, 120_000);
+
+  it('says why it cannot run when the server has switched Rotate off', async () => {
+    const page = await openRotate(
+      { '/home/u/a.pdf': await twoPagePdf('a') },
+      { endpointEnabled: { 'rotate-pdf': false } },
+    );
+    await page.waitForFunction(
+      () =>
+        document.querySelector<HTMLButtonElement>('[data-testid="rotate-submit"]')?.title ===
+        'This tool is unavailable on your server.',
+    );
+    expect(await page.getByTestId('rotate-submit').isDisabled()).toBe(true);
+    await page.context().close();
+  }, 60_000);
+});
