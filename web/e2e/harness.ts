@@ -4,6 +4,7 @@ import { openExternalTab } from '../src/boot/desktop';
 import { installPolyfills } from '../src/boot/polyfills';
 import { benchRequestQueue, benchThumbnailPair } from './engineBench';
 import { engineChecks } from './engineChecks';
+import { benchAdjustContrast, benchRemoveAnnotations } from './pageToolBench';
 import { pageToolChecks } from './pageToolChecks';
 import { textEditorChecks } from './textEditorChecks';
 
@@ -37,7 +38,12 @@ declare global {
       openExternalTab: typeof openExternalTab;
       checkNames: string[];
       runCheck: typeof runCheck;
-      bench: { requestQueue: typeof benchRequestQueue; thumbnailPair: typeof benchThumbnailPair };
+      bench: {
+        requestQueue: typeof benchRequestQueue;
+        thumbnailPair: typeof benchThumbnailPair;
+        adjustContrast: typeof benchAdjustContrast;
+        removeAnnotations: typeof benchRemoveAnnotations;
+      };
     };
   }
 }
@@ -46,5 +52,10 @@ window.vqHarness = {
   openExternalTab,
   checkNames: Object.keys(checks),
   runCheck,
-  bench: { requestQueue: benchRequestQueue, thumbnailPair: benchThumbnailPair },
+  bench: {
+    requestQueue: benchRequestQueue,
+    thumbnailPair: benchThumbnailPair,
+    adjustContrast: benchAdjustContrast,
+    removeAnnotations: benchRemoveAnnotations,
+  },
 };

@@ -25,7 +25,7 @@ async function pdfWithPages(
   return doc.save();
 }
 
-async function withAnnotations(pages: number, perPage: number): Promise<Uint8Array> {
+export async function withAnnotations(pages: number, perPage: number): Promise<Uint8Array> {
   const doc = await PDFDocument.create();
   for (let p = 0; p < pages; p += 1) {
     const page = doc.addPage([300, 400]);
