@@ -8,6 +8,7 @@
 #include "standin_fixtures.h"
 #include "standin_journal.h"
 #include "standin_replies.h"
+#include "standin_review_replies.h"
 #include "standin_request.h"
 #include "standin_security_routes.h"
 
@@ -201,6 +202,9 @@ void install_routes(httplib::Server& server, const StandinOptions& options,
     });
     get("/api/v1/ui-data/footer-info", [](const httplib::Request&, httplib::Response& res, const json& f) {
         reply_json(res, f.value("footerInfo", json::object()));
+    });
+    get("/api/v1/ui-data/ocr-pdf", [](const httplib::Request&, httplib::Response& res, const json& f) {
+        answer_ocr_languages(res, f);
     });
     get(kRecommendationsPath, [](const httplib::Request&, httplib::Response& res, const json& f) {
         answer_recommendations(res, f);

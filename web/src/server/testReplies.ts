@@ -25,3 +25,11 @@ export function replyInTurn(...adapters: AxiosAdapter[]): AxiosAdapter {
     return adapter(config);
   };
 }
+
+/** A multipart body as [name, value] pairs; file parts read as "<file name>". */
+export function formEntries(form: FormData): Array<[string, string]> {
+  return [...form.entries()].map(([name, value]) => [
+    name,
+    typeof value === 'string' ? value : `<${(value as File).name}>`,
+  ]);
+}

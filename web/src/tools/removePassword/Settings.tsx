@@ -1,0 +1,23 @@
+import { PasswordInput } from '@mantine/core';
+import { useTranslation } from 'react-i18next';
+
+import type { SettingsProps } from '../toolSettings/settingsProps';
+import type { RemovePasswordParameters } from './parameters';
+
+export default function RemovePasswordSettings({
+  parameters,
+  onParameterChange,
+  disabled,
+}: SettingsProps<RemovePasswordParameters>) {
+  const { t } = useTranslation();
+  return (
+    <PasswordInput
+      label={t('removePassword.password.label', 'Current password')}
+      placeholder={t('removePassword.password.placeholder', 'Enter the current password')}
+      autoComplete="current-password"
+      value={parameters.password}
+      disabled={disabled}
+      onChange={(event) => onParameterChange('password', event.currentTarget.value)}
+    />
+  );
+}

@@ -1,0 +1,66 @@
+import { ColorInput, Select, Stack } from '@mantine/core';
+import { useTranslation } from 'react-i18next';
+
+import { tableText } from '../toolSettings/tableText';
+import type { SettingsProps } from '../toolSettings/settingsProps';
+import {
+  HIGH_CONTRAST_COMBINATIONS,
+  REPLACE_COLOR_OPTIONS,
+  type ReplaceColorOption,
+  type ReplaceColorParameters,
+} from './parameters';
+
+export default function ReplaceColorSettings({
+  parameters,
+  onParameterChange,
+  disabled,
+}: SettingsProps<ReplaceColorParameters>) {
+  const { t } = useTranslation();
+  const option = parameters.replaceAndInvertOption;
+  return (
+    <Stack gap="sm">
+      <Select
+        label={t('replaceColor.option', 'Colour option')}
+        allowDeselect={false}
+        disabled={disabled}
+        value={option}
+        data={REPLACE_COLOR_OPTIONS.map((entry) => ({
+          value: entry.value,
+          label: tableText(`replaceColor.options.${entry.value}`, entry.label),
+        }))}
+        onChange={(value) =>
+          value && onParameterChange('replaceAndInvertOption', value as ReplaceColorOption)
+        }
+      />
+      {option === 'HIGH_CONTRAST_COLOR' && (
+        <Select
+          label={t('replaceColor.combination', 'Colour combination')}
+          allowDeselect={false}
+          disabled={disabled}
+          value={parameters.highContrastColorCombination}
+          data={HIGH_CONTRAST_COMBINATIONS.map((entry) => ({
+            value: entry.value,
+            label: tableText(`replaceColor.combinations.${entry.value}`, entry.label),
+          }))}
+          onChange={(value) => value && onParameterChange('highContrastColorCombination', value)}
+        />
+      )}
+      {option === 'CUSTOM_COLOR' && (
+        <>
+          <ColorInput
+            label={t('replaceColor.textColor', 'Text colour')}
+            disabled={disabled}
+            value={parameters.textColor}
+            onChange={(value) => onParameterChange('textColor', value)}
+          />
+          <ColorInput
+            label={t('replaceColor.backgroundColor', 'Background colour')}
+            disabled={disabled}
+            value={parameters.backGroundColor}
+            onChange={(value) => onParameterChange('backGroundColor', value)}
+          />
+        </>
+      )}
+    </Stack>
+  );
+}
