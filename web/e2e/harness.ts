@@ -6,6 +6,7 @@ import { benchRequestQueue, benchThumbnailPair } from './engineBench';
 import { engineChecks } from './engineChecks';
 import { benchPageEditorSave } from './pageEditorBench';
 import { pageEditorChecks } from './pageEditorChecks';
+import { benchAdjustContrast, benchRemoveAnnotations } from './pageToolBench';
 import { pageToolChecks } from './pageToolChecks';
 import { textEditorChecks } from './textEditorChecks';
 import { benchOurViewer, benchPdfjsViewer } from './viewerBench';
@@ -55,6 +56,8 @@ declare global {
         pageEditorSave: typeof benchPageEditorSave;
         ourViewer: typeof benchOurViewer;
         pdfjsViewer: typeof benchPdfjsViewer;
+        adjustContrast: typeof benchAdjustContrast;
+        removeAnnotations: typeof benchRemoveAnnotations;
       };
     };
   }
@@ -77,5 +80,7 @@ window.vqHarness = {
     pageEditorSave: benchPageEditorSave,
     ourViewer: benchOurViewer,
     pdfjsViewer: benchPdfjsViewer,
+    adjustContrast: benchAdjustContrast,
+    removeAnnotations: benchRemoveAnnotations,
   },
 };

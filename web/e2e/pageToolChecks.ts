@@ -9,6 +9,7 @@ import {
 } from '../src/tools/adjustContrast/operation';
 import { adjustContrastProcessor, adjustFile } from '../src/tools/adjustContrast/processor';
 import { applyRotations } from '../src/tools/autoRotate/operation';
+import { extractPagesProcessor } from '../src/tools/extractPages/operation';
 import { removeAnnotationsProcessor } from '../src/tools/removeAnnotations/processor';
 import { expectEqual, expectTrue, type Check } from './engineChecks';
 
@@ -24,7 +25,7 @@ async function pdfWithPages(
   return doc.save();
 }
 
-async function withAnnotations(pages: number, perPage: number): Promise<Uint8Array> {
+export async function withAnnotations(pages: number, perPage: number): Promise<Uint8Array> {
   const doc = await PDFDocument.create();
   for (let p = 0; p < pages; p += 1) {
     const page = doc.addPage([300, 400]);
@@ -82,6 +83,26 @@ function setCores(count: number): () => void {
 }
 
 export const pageToolChecks: Record<string, Check> = {
+  async extractPagesCountsPagesWithPdfjs() {
+    const sizes = Array.from({ length: 10 }, (): [number, number] => [200, 200]);
+    const file = asFile(await pdfWithPages(sizes), 'ten.pdf');
+    const posted: string[] = [];
+    const post = (_path: string, form: FormData) => {
+      posted.push(String(form.get('pageNumbers')));
+      return Promise.resolve(new Blob(['%PDF']));
+    };
+    await extractPagesProcessor({ selectedPages: 'odd & 1-5' }, [{ fileId: 't', file }], { post });
+    expectEqual(posted, ['1,3,5'], 'page list posted for odd & 1-5 on 10 pages');
+    let failure = '';
+    await extractPagesProcessor({ selectedPages: '50-60' }, [{ fileId: 't', file }], { post }).catch(
+      (error: Error) => {
+        failure = error.message;
+      },
+    );
+    expectEqual(failure, 'No page of ten.pdf matches the selection.', 'selection matching nothing');
+    expectEqual(posted.length, 1, 'requests after a selection matching nothing');
+  },
+
   async adjustContrastKeepsOrderPagesAndSizes() {
     const restore = setCores(4);
     try {

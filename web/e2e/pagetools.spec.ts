@@ -21,6 +21,7 @@ async function runCheck(name: string): Promise<void> {
 
 describe('page tools that work in the browser', () => {
   it.each([
+    'extractPagesCountsPagesWithPdfjs',
     'adjustContrastKeepsOrderPagesAndSizes',
     'adjustContrastFailsTheRunWhenAPageGetsNoCanvas',
     'removeAnnotationsKeepsPages',

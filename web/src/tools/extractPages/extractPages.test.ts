@@ -8,7 +8,7 @@ vi.mock('../../server/apiClient', () => ({ apiClient: { post: vi.fn() } }));
 const post = vi.mocked(apiClient.post);
 
 const input = (name: string, fileId = name) => ({ fileId, file: pdfFile(name) });
-const tenPages = () => Promise.resolve(10);
+const tenPages = { countPages: () => Promise.resolve(10) };
 
 beforeEach(() => {
   post.mockReset();
@@ -45,9 +45,9 @@ describe('extract pages', () => {
   it('checks every file before posting any', async () => {
     const counts: Record<string, number> = { 'long.pdf': 10, 'short.pdf': 2 };
     await expect(
-      extractPagesProcessor({ selectedPages: '5' }, [input('long.pdf'), input('short.pdf')], (file) =>
-        Promise.resolve(counts[file.name]!),
-      ),
+      extractPagesProcessor({ selectedPages: '5' }, [input('long.pdf'), input('short.pdf')], {
+        countPages: (file) => Promise.resolve(counts[file.name]!),
+      }),
     ).rejects.toThrow('No page of short.pdf matches the selection.');
     expect(post).not.toHaveBeenCalled();
   });

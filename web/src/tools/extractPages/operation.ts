@@ -42,11 +42,21 @@ export function extractedPagesName(inputName: string): string {
  * fails the run before anything is posted, so no file is replaced by whatever
  * the server makes of an empty page list.
  */
+export interface ExtractPagesDeps {
+  countPages: (file: File) => Promise<number>;
+  /** Posts the form and answers the reply body. */
+  post: (path: string, form: FormData) => Promise<Blob>;
+}
+
+const serverPost: ExtractPagesDeps['post'] = async (path, form) =>
+  (await apiClient.post(path, form, { responseType: 'blob' })).data as Blob;
+
 export async function extractPagesProcessor(
   parameters: ExtractPagesParameters,
   inputs: readonly RunInput[],
-  countPages: (file: File) => Promise<number> = pdfPageCount,
+  deps: Partial<ExtractPagesDeps> = {},
 ): Promise<{ files: CustomOutput[]; consumedAllInputs: boolean }> {
+  const { countPages = pdfPageCount, post = serverPost } = deps;
   const plans: Array<{ input: RunInput; pages: string }> = [];
   for (const input of inputs) {
     const pages = evaluatePageSelection(parameters.selectedPages, await countPages(input.file));
@@ -61,13 +71,12 @@ export async function extractPagesProcessor(
   }
   const files: CustomOutput[] = [];
   for (const { input, pages } of plans) {
-    const response = await apiClient.post(
+    const reply = await post(
       EXTRACT_PAGES_PATH,
       objectToFormData({ fileInput: input.file, pageNumbers: pages }),
-      { responseType: 'blob' },
     );
     files.push({
-      file: new File([response.data as Blob], extractedPagesName(input.file.name), {
+      file: new File([reply], extractedPagesName(input.file.name), {
         type: 'application/pdf',
       }),
       sourceFileId: input.fileId,

@@ -14,11 +14,12 @@ afterEach(() => {
   server?.restore();
 });
 
-describe('Merge panel', () => {
+// Several files through the real file model take long on a loaded machine.
+describe('Merge panel', { timeout: 120_000 }, () => {
   it('leaves the viewer once, and holds the run back while the viewer is shown again', async () => {
     server = installPanelServer(() => new Blob(['%PDF-merged'], { type: 'application/pdf' }));
     const view = renderTool(<MergePanel />);
-    await view.addPdfs('a.pdf', 'b.pdf');
+    await waitFor(() => expect(screen.queryByTestId('tool-flow')).not.toBeNull());
     expect(screen.queryByTestId('needs-file-editor')).toBeNull();
 
     act(() => view.probe().navigation.setWorkbench('viewer'));

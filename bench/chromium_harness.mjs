@@ -1,0 +1,69 @@
+// The harness build (web/dist-e2e) served on 127.0.0.1 and a headless Chromium
+// for the benchmarks; every request that leaves the page's origin is refused.
+import { readFile, stat } from "node:fs/promises";
+import { createRequire } from "node:module";
+import { createServer } from "node:http";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const root = path.join(here, "..", "web", "dist-e2e");
+const { chromium } = createRequire(
+  path.join(here, "..", "web", "package.json"),
+)("playwright-core");
+const TYPES = {
+  ".html": "text/html",
+  ".js": "text/javascript",
+  ".mjs": "text/javascript",
+  ".wasm": "application/wasm",
+};
+
+async function serve() {
+  const server = createServer(async (request, response) => {
+    const file = path.normalize(
+      path.join(
+        root,
+        decodeURIComponent(new URL(request.url, "http://x").pathname),
+      ),
+    );
+    try {
+      if (!file.startsWith(root) || !(await stat(file)).isFile())
+        throw new Error("missing");
+      response.writeHead(200, {
+        "Content-Type": TYPES[path.extname(file)] ?? "application/octet-stream",
+      });
+      response.end(await readFile(file));
+    } catch {
+      response.writeHead(404).end();
+    }
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  return { server, url: `http://127.0.0.1:${server.address().port}` };
+}
+
+export async function openHarness() {
+  const { server, url } = await serve();
+  const browser = await chromium.launch({
+    executablePath: process.env.VQ_CHROMIUM ?? "/usr/bin/chromium",
+    args: [
+      "--headless",
+      "--no-sandbox",
+      "--disable-gpu",
+      "--disable-background-networking",
+    ],
+  });
+  const page = await browser.newPage();
+  await page.route(
+    (target) => !target.href.startsWith(url),
+    (route) => route.abort(),
+  );
+  await page.goto(`${url}/e2e/harness.html`);
+  await page.waitForFunction(() => Boolean(window.vqHarness));
+  return {
+    page,
+    close: async () => {
+      await browser.close();
+      server.close();
+    },
+  };
+}
