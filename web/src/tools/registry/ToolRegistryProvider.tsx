@@ -1,13 +1,14 @@
 import { useMemo, type ReactNode } from 'react';
 
 import { useEndpointAvailability } from './endpointAvailability';
+import { builtToolRegistry } from './builtRegistry';
 import { registryEndpointKeys } from './registryAvailability';
 import { RegistryValueProvider } from './RegistryValueProvider';
 import type { ToolRegistry } from './types';
 
 /** The tools this build offers. */
 function useBuiltRegistry(): ToolRegistry {
-  return useMemo(() => ({}), []);
+  return useMemo(() => builtToolRegistry(), []);
 }
 
 /** Builds the registry once per page and provides it with the server's availability. */

@@ -9,8 +9,9 @@ describe('tool definitions', () => {
     expect(TOOL_DEFINITIONS.map((tool) => tool.id)).toEqual(TOOL_CATALOG.map((tool) => tool.id));
   });
 
-  it('leave every panel but Rotate to come', () => {
+  it('leave every panel but the text editor and Rotate to come', () => {
     expect(TOOL_DEFINITIONS.filter((tool) => tool.component !== null).map((tool) => tool.id)).toEqual([
+      'pdfTextEditor',
       'rotate',
     ]);
   });
