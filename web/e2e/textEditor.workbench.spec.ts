@@ -44,6 +44,8 @@ async function editorWith(files: Record<string, Uint8Array>, viewport = { width:
     storage: { 'pdfTextEditor.charcodeStrategy': 'helvetica' },
     context: { viewport },
   });
+  // Waits are for conditions; on a loaded machine they may take long.
+  page.setDefaultTimeout(90_000);
   await page.goto(`${session.baseUrl}/pdf-text-editor`);
   await page.waitForFunction(() => (window.__fakeBridge?.listenerCount('files-changed') ?? 0) > 0);
   await page.evaluate((paths) => {

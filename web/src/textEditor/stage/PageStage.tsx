@@ -153,6 +153,7 @@ export function PageStage({ onDropFile }: PageStageProps) {
             pixelRatio={pixelRatio}
             near={near.has(summary.pageIndex)}
             selection={selection}
+            adding={state.mode === 'addText'}
           />
         ))}
       </div>

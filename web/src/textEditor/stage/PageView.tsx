@@ -2,13 +2,26 @@ import { Button, Loader, Text } from '@mantine/core';
 import { memo, useCallback, useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
+import { InsertTextCommand } from '../commands/insertText';
 import type { PageSummary } from '../model/snapshot';
 import type { SelectionState } from '../store/selection';
 import { editorStore } from '../store/storeInstance';
 import { deviceScale, rasterSize } from './deviceScale';
 import { renderEditorPage } from './renderEditorPage';
 import { RunBox } from './RunBox';
+import { pixelToUser } from './runPlacement';
 import { sampleBackground } from './sampleBackground';
+
+/** In "add text" mode a press on the page puts a new text box there and selects it. */
+function addTextAt(summary: PageSummary, scale: number, px: number, py: number): void {
+  const store = editorStore();
+  const context = store.planContext();
+  store.setMode('select');
+  if (!context) return;
+  const point = pixelToUser(summary.display, px, py, scale);
+  const command = new InsertTextCommand(context, summary.pageIndex, point.x, point.y, 'New text');
+  if (store.dispatch(command) && command.runId) store.selection.selectOne(command.runId);
+}
 
 interface PageViewProps {
   summary: PageSummary;
@@ -17,6 +30,7 @@ interface PageViewProps {
   /** Within 800 px of the visible part of the stage: the page holds a bitmap. */
   near: boolean;
   selection: SelectionState;
+  adding: boolean;
 }
 
 interface Drawn {
@@ -34,6 +48,7 @@ export const PageView = memo(function PageView({
   pixelRatio,
   near,
   selection,
+  adding,
 }: PageViewProps) {
   const { t } = useTranslation();
   const canvas = useRef<HTMLCanvasElement>(null);
@@ -106,7 +121,18 @@ export const PageView = memo(function PageView({
       className="vq-editor-page"
       data-page-index={summary.pageIndex}
       data-rendered={shown ? 'true' : 'false'}
+      onPointerDown={(event) => {
+        if (!adding) {
+          if (event.target === event.currentTarget || event.target instanceof HTMLCanvasElement)
+            if (!event.shiftKey) editorStore().selection.clear();
+          return;
+        }
+        event.preventDefault();
+        const rect = event.currentTarget.getBoundingClientRect();
+        addTextAt(summary, scale, event.clientX - rect.left, event.clientY - rect.top);
+      }}
       style={{
+        cursor: adding ? 'crosshair' : undefined,
         position: 'relative',
         width: raster.width,
         height: raster.height,

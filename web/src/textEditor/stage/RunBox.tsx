@@ -3,9 +3,11 @@ import { useTranslation } from 'react-i18next';
 
 import type { DisplayTransformData } from '../model/displayTransform';
 import type { RunSnapshot } from '../model/snapshot';
+import { MoveTextRunCommand } from '../commands/moveTextRun';
 import { EditTextCommand } from '../plans/editText';
+import { ReflowWrapCommand } from '../plans/reflowWrap';
 import { editorStore } from '../store/storeInstance';
-import { runFont, runPlacement } from './runPlacement';
+import { pixelDeltaToUser, runFont, runPlacement } from './runPlacement';
 import { chromeFor, type Rgb } from './sampleBackground';
 
 /** The box's text as the run holds it: non-breaking spaces are spaces, breaks are newlines. */
@@ -14,6 +16,28 @@ export function boxText(element: HTMLElement): string {
 }
 
 const BLOCKED_INPUTS = /^(format|historyUndo|historyRedo)/;
+
+/** Within this distance of a box's edge the pointer grabs the box instead of placing the caret. */
+const EDGE_PX = 7;
+/** A drag shorter than this, in points, is a click. */
+const CLICK_PT = 0.5;
+
+type Grab = { kind: 'move' | 'width'; x: number; y: number; pointer: number };
+
+/** What a press at a point of the box does: typing, moving it, or dragging its width. */
+export function grabAt(
+  box: { width: number; height: number },
+  x: number,
+  y: number,
+  modifier: boolean,
+  upright: boolean,
+): Grab['kind'] | null {
+  if (modifier) return 'move';
+  const nearRight = box.width - x <= EDGE_PX;
+  if (nearRight && upright) return 'width';
+  if (x <= EDGE_PX || nearRight || y <= EDGE_PX || box.height - y <= EDGE_PX) return 'move';
+  return null;
+}
 
 interface RunBoxProps {
   run: RunSnapshot;
@@ -45,6 +69,8 @@ export function RunBox({
   const composing = useRef(false);
   const [editing, setEditing] = useState<{ background: Rgb | null } | null>(null);
   const [hovered, setHovered] = useState(false);
+  const grab = useRef<Grab | null>(null);
+  const [dragOffset, setDragOffset] = useState<{ dx: number; dy: number } | null>(null);
   const place = runPlacement(display, run, scale);
   const font = runFont(run, null);
 
@@ -76,8 +102,13 @@ export function RunBox({
         : 'none';
   const style: CSSProperties = {
     position: 'absolute',
-    left: place.left,
-    top: place.top,
+    // A box being moved follows the pointer; the page changes only on release.
+    left: place.left + (dragOffset && grab.current?.kind === 'move' ? dragOffset.dx : 0),
+    top: place.top + (dragOffset && grab.current?.kind === 'move' ? dragOffset.dy : 0),
+    width:
+      dragOffset && grab.current?.kind === 'width'
+        ? Math.max(4 * place.fontPx, place.width + dragOffset.dx)
+        : undefined,
     minWidth: place.width,
     minHeight: place.height,
     maxWidth: editing ? Math.max(place.width, pageRight - place.left) : undefined,
@@ -121,10 +152,60 @@ export function RunBox({
         event.stopPropagation();
         if (run.locked) return;
         const selection = editorStore().selection;
+        const modifier = event.ctrlKey || event.metaKey;
+        if (modifier && event.shiftKey) return;
+        const rect = event.currentTarget.getBoundingClientRect();
+        const kind = grabAt(
+          rect,
+          event.clientX - rect.left,
+          event.clientY - rect.top,
+          modifier,
+          run.matrix.b === 0 && run.matrix.a > 0 && display.rotate === 0,
+        );
+        if (kind) {
+          event.preventDefault();
+          grab.current = { kind, x: event.clientX, y: event.clientY, pointer: event.pointerId };
+          event.currentTarget.setPointerCapture?.(event.pointerId);
+          return;
+        }
         if (event.shiftKey) {
           event.preventDefault();
           selection.toggle(run.id);
-        } else if (!(event.ctrlKey || event.metaKey)) selection.selectOne(run.id);
+        } else selection.selectOne(run.id);
+      }}
+      onPointerMove={(event) => {
+        const current = grab.current;
+        if (!current || current.pointer !== event.pointerId) return;
+        setDragOffset({ dx: event.clientX - current.x, dy: event.clientY - current.y });
+      }}
+      onPointerUp={(event) => {
+        const current = grab.current;
+        if (!current || current.pointer !== event.pointerId) return;
+        grab.current = null;
+        setDragOffset(null);
+        const store = editorStore();
+        const dx = event.clientX - current.x;
+        const dy = event.clientY - current.y;
+        if (current.kind === 'width') {
+          if (Math.abs(dx) <= 1) {
+            store.selection.selectOne(run.id);
+            return;
+          }
+          const width = Math.max(4 * run.fontSize, run.bounds.width + dx / scale);
+          store.dispatch(new ReflowWrapCommand(run.pageIndex, run.id, width, true));
+          return;
+        }
+        const move = pixelDeltaToUser(display, dx, dy, scale);
+        if (Math.abs(move.x) < CLICK_PT && Math.abs(move.y) < CLICK_PT) {
+          if (event.ctrlKey || event.metaKey || event.shiftKey) store.selection.toggle(run.id);
+          else store.selection.selectOne(run.id);
+          return;
+        }
+        store.dispatch(new MoveTextRunCommand(run.pageIndex, run.id, move.x, move.y));
+      }}
+      onPointerCancel={() => {
+        grab.current = null;
+        setDragOffset(null);
       }}
       onFocus={() => {
         setEditing({ background: sampleBackground(place) });

@@ -3,6 +3,7 @@ import { Download, Redo2, Save, Undo2 } from 'lucide-react';
 import { useEffect } from 'react';
 import { useTranslation } from 'react-i18next';
 
+import { deleteRuns, selectedRuns } from '../commands/selectionActions';
 import { PageStage } from '../stage/PageStage';
 import { editorStore } from '../store/storeInstance';
 import { useEditorState } from '../store/useEditorState';
@@ -19,10 +20,31 @@ function inOtherInput(target: EventTarget | null): boolean {
   );
 }
 
+/** Delete and Escape act on the selection, outside any text being typed. */
+function plainKey(event: KeyboardEvent): void {
+  const target = event.target;
+  if (target instanceof HTMLElement && (target.closest('.vq-text-run') || inOtherInput(target))) return;
+  if (target instanceof HTMLElement && target.closest('[role="dialog"], [role="menu"]')) return;
+  const store = editorStore();
+  if (event.key === 'Escape') {
+    store.selection.clear();
+    store.setMode('select');
+  } else if (event.key === 'Delete' || event.key === 'Backspace') {
+    const command = deleteRuns(selectedRuns(store.getState().pages, store.selection.get()));
+    if (!command) return;
+    event.preventDefault();
+    store.dispatch(command);
+  }
+}
+
 /** Save, undo and redo from the keyboard while the editor is shown. */
 function useEditorKeys() {
   useEffect(() => {
     const keydown = (event: KeyboardEvent) => {
+      if (!(event.ctrlKey || event.metaKey) && !event.altKey) {
+        plainKey(event);
+        return;
+      }
       if (!(event.ctrlKey || event.metaKey) || event.altKey) return;
       const key = event.key.toLowerCase();
       const store = editorStore();

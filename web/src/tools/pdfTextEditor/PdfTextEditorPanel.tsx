@@ -4,6 +4,7 @@ import { useTranslation } from 'react-i18next';
 
 import { useNavigationActions, useNavigationState } from '../../frame/navigation/NavigationProvider';
 import { useToolWorkflowActions } from '../../frame/toolWorkflow/ToolWorkflowProvider';
+import { SelectionPanel } from '../../textEditor/panels/SelectionPanel';
 import { clampScale } from '../../textEditor/stage/deviceScale';
 import { editorStore, retainEditorStore } from '../../textEditor/store/storeInstance';
 import { useEditorState } from '../../textEditor/store/useEditorState';
@@ -47,9 +48,20 @@ export default function PdfTextEditorPanel() {
   const zoomBy = (step: number) => store.setRenderScale(clampScale(store.getState().renderScale + step));
   return (
     <Stack gap="sm" data-testid="text-editor-panel">
-      <Button variant="default" size="xs" onClick={flow.pickFile}>
-        {t('pdfTextEditor.file.open', 'Open a PDF')}
-      </Button>
+      <Group gap={6}>
+        <Button variant="default" size="xs" onClick={flow.pickFile}>
+          {t('pdfTextEditor.file.open', 'Open a PDF')}
+        </Button>
+        <Button
+          variant={state.mode === 'addText' ? 'filled' : 'default'}
+          size="xs"
+          disabled={!state.hasDocument}
+          onClick={() => store.setMode(state.mode === 'addText' ? 'select' : 'addText')}
+        >
+          {t('pdfTextEditor.panel.addText', 'Add text')}
+        </Button>
+      </Group>
+      <SelectionPanel />
       <Text size="xs" fw={600}>
         {t('pdfTextEditor.panel.grouping', 'Text grouping')}
       </Text>
