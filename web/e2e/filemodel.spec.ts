@@ -3,6 +3,7 @@ import { fileURLToPath } from 'node:url';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
+import { storedFileRecords } from './support/storedFiles';
 import { openPage, startSession, type Session } from './support/browser';
 import { openFileEntries, waitForOpenFiles } from './support/openFiles';
 import { standinBinary, startStandin, type StandinServer } from './support/standinServer';
@@ -38,34 +39,11 @@ async function openWithFiles(files: Record<string, string>): Promise<Page> {
 const openedFiles = (page: Page) =>
   openFileEntries(page).then((entries) => entries.map(({ name, id }) => ({ name, id })));
 
-const storedRecords = (page: Page) =>
-  page.evaluate(async () => {
-    const db = await new Promise<IDBDatabase>((resolve, reject) => {
-      const open = indexedDB.open('tarnwell-pdf-files');
-      open.onsuccess = () => resolve(open.result);
-      open.onerror = () => reject(open.error);
-    });
-    const records = await new Promise<Array<Record<string, unknown>>>((resolve, reject) => {
-      const request = db.transaction('files').objectStore('files').getAll();
-      request.onsuccess = () => resolve(request.result as Array<Record<string, unknown>>);
-      request.onerror = () => reject(request.error);
-    });
-    db.close();
-    const out = [];
-    for (const record of records) {
-      const data = record.data as Blob | ArrayBuffer;
-      const bytes = data instanceof Blob ? await data.arrayBuffer() : data;
-      out.push({
-        id: record.id as string,
-        name: record.name as string,
-        versionNumber: record.versionNumber as number,
-        isLeaf: record.isLeaf as boolean,
-        tools: ((record.toolHistory as Array<{ toolId: string }>) ?? []).map((entry) => entry.toolId),
-        encrypted: new TextDecoder('latin1').decode(new Uint8Array(bytes)).includes('/Encrypt'),
-      });
-    }
-    return out;
-  });
+const storedRecords = async (page: Page) =>
+  (await storedFileRecords(page)).map(({ bytes, ...record }) => ({
+    ...record,
+    encrypted: bytes.toString('latin1').includes('/Encrypt'),
+  }));
 
 async function submit(page: Page, password: string, button = 'Unlock & Continue') {
   await page.getByLabel('PDF password').fill(password);

@@ -132,6 +132,11 @@ export class EditorDocument {
     this.formPages.add(page.index);
   }
 
+  /** The form-fill environment's handle, 0 when the engine could not make one. */
+  get formFillHandle(): number {
+    return this.formHandle;
+  }
+
   dispose(): void {
     if (this.disposed) return;
     this.disposed = true;

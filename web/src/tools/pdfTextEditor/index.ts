@@ -1,4 +1,5 @@
 import { Type } from 'lucide-react';
+import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
 import type { ToolDefinition } from '../framework/toolDefinition';
@@ -9,6 +10,5 @@ export const pdfTextEditorTool: ToolDefinition = {
   name: () => translate('home.pdfTextEditor.title', 'PDF Text Editor'),
   description: () => translate('home.pdfTextEditor.desc', 'Edit the text of a PDF directly on its pages.'),
   tags: () => translate('home.pdfTextEditor.tags', 'edit text, change wording, fix typos'),
-  // Its panel comes with the tool's own work; until then the picker shows it as coming soon.
-  component: null,
+  component: lazy(() => import('./PdfTextEditorPanel')),
 };

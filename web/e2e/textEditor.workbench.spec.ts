@@ -1,0 +1,162 @@
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+
+import type { Page } from 'playwright-core';
+import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
+
+import { loadTestEngine } from '../src/textEditor/engine/testEngine';
+import { buildPdf } from '../src/textEditor/testing/buildPdf';
+import { pageTexts } from '../src/textEditor/testing/engineText';
+import { openPage, startSession, type Session } from './support/browser';
+import { startFakeProcessingServer } from './support/fakeProcessingServer';
+import { storedFileRecords } from './support/storedFiles';
+
+let session: Session;
+let folder: string;
+let server: Awaited<ReturnType<typeof startFakeProcessingServer>>;
+beforeAll(async () => {
+  session = await startSession();
+  folder = mkdtempSync(join(tmpdir(), 'vq-text-editor-'));
+  const fixtures = join(folder, 'fixtures.json');
+  writeFileSync(fixtures, JSON.stringify({}));
+  server = await startFakeProcessingServer({}, { fixturesFile: fixtures });
+});
+afterAll(async () => {
+  await server?.close();
+  await session?.close();
+  rmSync(folder, { recursive: true, force: true });
+});
+
+const base64 = (bytes: Uint8Array) => Buffer.from(bytes).toString('base64');
+
+/** The app at the editor's address with PDFs handed over by the shell, in order. */
+async function editorWith(files: Record<string, Uint8Array>, viewport = { width: 1400, height: 900 }) {
+  const page = await openPage(session, {
+    bridge: {
+      responses: {
+        start_backend: { value: 'Backend started' },
+        get_backend_port: { value: server.port },
+      },
+      files: Object.fromEntries(Object.entries(files).map(([path, bytes]) => [path, base64(bytes)])),
+    },
+    // The "helvetica" strategy keeps the server out of typing.
+    storage: { 'pdfTextEditor.charcodeStrategy': 'helvetica' },
+    context: { viewport },
+  });
+  // Waits are for conditions; on a loaded machine they may take long.
+  page.setDefaultTimeout(90_000);
+  await page.goto(`${session.baseUrl}/pdf-text-editor`);
+  await page.waitForFunction(() => (window.__fakeBridge?.listenerCount('files-changed') ?? 0) > 0);
+  await page.evaluate((paths) => {
+    window.__fakeBridge!.queueOpenedFiles(paths);
+    window.__fakeBridge!.emit('files-changed');
+  }, Object.keys(files));
+  await page.getByTestId('text-editor-workbench').waitFor();
+  return page;
+}
+
+const editorState = (page: Page) =>
+  page.evaluate(() => {
+    const store = (
+      globalThis as {
+        __pdfTextEditorStore?: { getState(): { dirty: boolean; pages: { runs: { text: string }[] }[] } };
+      }
+    ).__pdfTextEditorStore;
+    const state = store?.getState();
+    return state
+      ? { dirty: state.dirty, texts: state.pages.flatMap((p) => p.runs.map((r) => r.text)) }
+      : null;
+  });
+
+/** The stored files, oldest version first. */
+const storedVersions = async (page: Page) =>
+  (await storedFileRecords(page)).sort((p, q) => p.versionNumber - q.versionNumber);
+
+// A loaded machine makes a fresh browser context slow to start: generous time per test, no fixed waits.
+vi.setConfig({ testTimeout: 120_000 });
+
+describe('text editor workbench', () => {
+  it('types into a run, undoes, and saves a new version that keeps the history', async () => {
+    const pdf = await buildPdf([{ texts: [{ text: 'Hello world', x: 72, y: 700, size: 18 }] }]);
+    const page = await editorWith({ '/docs/hello.pdf': pdf });
+    const run = page.locator('.vq-text-run', { hasText: 'Hello world' });
+    await run.waitFor();
+    await page.locator('.vq-editor-page[data-rendered="true"]').first().waitFor();
+
+    await run.click();
+    await page.keyboard.press('End');
+    await page.keyboard.type(' again');
+    await page.waitForFunction(
+      () =>
+        (
+          globalThis as { __pdfTextEditorStore?: { getState(): { dirty: boolean } } }
+        ).__pdfTextEditorStore?.getState().dirty,
+    );
+    expect((await editorState(page))?.texts).toContain('Hello world again');
+    await page.getByTestId('text-editor-file-name').filter({ hasText: '(unsaved)' }).waitFor();
+
+    await page.keyboard.press('Control+s');
+    await page
+      .getByTestId('text-editor-file-name')
+      .filter({ hasText: /^hello\.pdf$/ })
+      .waitFor();
+    const saved = await editorState(page);
+    expect(saved).toEqual({ dirty: false, texts: ['Hello world again'] });
+    // The browser store holds the new version as the leaf, the opened file as its history.
+    await expect
+      .poll(
+        async () =>
+          (await storedVersions(page)).map(({ name, versionNumber, isLeaf }) => ({
+            name,
+            versionNumber,
+            isLeaf,
+          })),
+        {
+          timeout: 20_000,
+        },
+      )
+      .toEqual([
+        { name: 'hello.pdf', versionNumber: 1, isLeaf: false },
+        { name: 'hello_edited.pdf', versionNumber: 2, isLeaf: true },
+      ]);
+    const [, leaf] = await storedVersions(page);
+    expect(pageTexts(await loadTestEngine(), leaf!.bytes)).toEqual(['Hello world again']);
+
+    // The history outlives the save: undo brings the old word back and counts as a change.
+    await page.locator('.vq-editor-stage').click({ position: { x: 5, y: 5 } });
+    await page.keyboard.press('Control+z');
+    await page.waitForFunction(() => {
+      const state = (
+        globalThis as {
+          __pdfTextEditorStore?: { getState(): { dirty: boolean; pages: { runs: { text: string }[] }[] } };
+        }
+      ).__pdfTextEditorStore?.getState();
+      return state?.dirty && state.pages[0]?.runs[0]?.text === 'Hello world';
+    });
+    await page.context().close();
+  });
+
+  it('holds bitmaps only for pages near the view, and drops them after scrolling past', async () => {
+    const pages = Array.from({ length: 12 }, (_, i) => ({
+      texts: [{ text: `Page ${i + 1} text`, x: 72, y: 700 }],
+    }));
+    const page = await editorWith({ '/docs/long.pdf': await buildPdf(pages) }, { width: 1200, height: 700 });
+    await page.locator('.vq-editor-page[data-rendered="true"]').first().waitFor();
+    const stage = page.getByTestId('text-editor-stage');
+    await stage.evaluate((element) => element.scrollTo(0, element.scrollHeight));
+    await page.locator('.vq-editor-page[data-page-index="11"][data-rendered="true"]').waitFor();
+    const held = await page.evaluate(() => {
+      const stage = document.querySelector('.vq-editor-stage')!.getBoundingClientRect();
+      return [...document.querySelectorAll<HTMLElement>('.vq-editor-page')].map((view) => {
+        const box = view.getBoundingClientRect();
+        const distance = Math.max(0, stage.top - box.bottom, box.top - stage.bottom);
+        const canvas = view.querySelector('canvas')!;
+        return { distance, holds: canvas.width > 0 };
+      });
+    });
+    expect(held.filter((view) => view.holds).every((view) => view.distance <= 800)).toBe(true);
+    expect(held.some((view) => !view.holds && view.distance > 800)).toBe(true);
+    await page.context().close();
+  });
+});

@@ -1,0 +1,208 @@
+import { Progress, Stack, Text } from '@mantine/core';
+import { useEffect, useRef, useState, type DragEvent } from 'react';
+import { useTranslation } from 'react-i18next';
+
+import { filesFromDrop, isFileDrag } from '../../files/drop';
+import { editorStore } from '../store/storeInstance';
+import { useEditorSelection, useEditorState } from '../store/useEditorState';
+import { isPdfFile } from '../workbench/chooseFile';
+import { clampScale } from './deviceScale';
+import { PageView } from './PageView';
+
+const DRAW_MARGIN_PX = 800;
+const POPULATE_MARGIN_PX = 200;
+
+/** The screen's pixel ratio, read again when the display's resolution changes. */
+function usePixelRatio(): number {
+  const [ratio, setRatio] = useState(() => window.devicePixelRatio || 1);
+  useEffect(() => {
+    const query = window.matchMedia?.(`(resolution: ${ratio}dppx)`);
+    if (!query) return;
+    const changed = () => setRatio(window.devicePixelRatio || 1);
+    query.addEventListener('change', changed);
+    return () => query.removeEventListener('change', changed);
+  }, [ratio]);
+  return ratio;
+}
+
+/** Indices of the pages whose views lie within a margin of the stage's visible part. */
+function usePagesNear(root: HTMLElement | null, margin: number, pageCount: number): ReadonlySet<number> {
+  const [near, setNear] = useState<ReadonlySet<number>>(new Set());
+  useEffect(() => {
+    if (!root) return;
+    const inside = new Set<number>();
+    const observer = new IntersectionObserver(
+      (entries) => {
+        for (const entry of entries) {
+          const index = Number((entry.target as HTMLElement).dataset.pageIndex);
+          if (entry.isIntersecting) inside.add(index);
+          else inside.delete(index);
+        }
+        setNear(new Set(inside));
+      },
+      { root, rootMargin: `${margin}px` },
+    );
+    root.querySelectorAll<HTMLElement>('.vq-editor-page').forEach((page) => observer.observe(page));
+    return () => observer.disconnect();
+  }, [root, margin, pageCount]);
+  return near;
+}
+
+export interface PageStageProps {
+  onDropFile: (file: File) => void;
+}
+
+/** All pages top to bottom, drawn near the view, with their runs editable in place. */
+export function PageStage({ onDropFile }: PageStageProps) {
+  const { t } = useTranslation();
+  const state = useEditorState();
+  const selection = useEditorSelection();
+  const [root, setRoot] = useState<HTMLDivElement | null>(null);
+  const pixelRatio = usePixelRatio();
+  const near = usePagesNear(root, DRAW_MARGIN_PX, state.pages.length);
+  const soon = usePagesNear(root, POPULATE_MARGIN_PX, state.pages.length);
+  const drags = useRef(0);
+  const [dropping, setDropping] = useState(false);
+
+  useEffect(() => {
+    const store = editorStore();
+    for (const index of soon) store.ensurePagePopulated(index);
+  }, [soon]);
+
+  // Ctrl/Cmd with the wheel zooms; the page must not scroll meanwhile.
+  useEffect(() => {
+    if (!root) return;
+    const wheel = (event: WheelEvent) => {
+      if (!(event.ctrlKey || event.metaKey)) return;
+      event.preventDefault();
+      const store = editorStore();
+      store.setRenderScale(clampScale(store.getState().renderScale + (event.deltaY < 0 ? 0.1 : -0.1)));
+    };
+    root.addEventListener('wheel', wheel, { passive: false });
+    return () => root.removeEventListener('wheel', wheel);
+  }, [root]);
+
+  const dragEnter = (event: DragEvent) => {
+    if (!isFileDrag(event.dataTransfer)) return;
+    event.preventDefault();
+    drags.current += 1;
+    setDropping(true);
+  };
+  const dragLeave = (event: DragEvent) => {
+    if (!isFileDrag(event.dataTransfer)) return;
+    drags.current = Math.max(0, drags.current - 1);
+    if (drags.current === 0) setDropping(false);
+  };
+  const drop = (event: DragEvent) => {
+    if (!isFileDrag(event.dataTransfer)) return;
+    event.preventDefault();
+    drags.current = 0;
+    setDropping(false);
+    // The workspace's own drop handling must not add the file as well.
+    event.stopPropagation();
+    void filesFromDrop(event.dataTransfer).then((files) => {
+      const file = files.find(isPdfFile);
+      if (file) onDropFile(file);
+    });
+  };
+
+  const showOverlay = state.loading || (state.hasDocument && !state.firstPageRendered && !state.error);
+  const progress = state.progress;
+  const stageText =
+    progress?.stage ??
+    (state.hasDocument
+      ? t('pdfTextEditor.stage.rendering', 'Rendering preview')
+      : t('pdfTextEditor.stage.loading', 'Loading document'));
+
+  return (
+    <div
+      ref={setRoot}
+      className="vq-editor-stage"
+      data-testid="text-editor-stage"
+      style={{ position: 'relative', flex: 1, overflow: 'auto', background: '#e9ecef' }}
+      onPointerDown={(event) => {
+        if (event.target === event.currentTarget || (event.target as HTMLElement).dataset.stageFill) {
+          if (!event.shiftKey) editorStore().selection.clear();
+        }
+      }}
+      onDragEnter={dragEnter}
+      onDragOver={(event) => event.preventDefault()}
+      onDragLeave={dragLeave}
+      onDrop={drop}
+    >
+      {!state.hasDocument && !state.loading && (
+        <Stack align="center" justify="center" h="100%" gap={4} p="xl">
+          <Text fw={600}>{t('pdfTextEditor.stage.empty', 'No document loaded.')}</Text>
+          <Text c="dimmed" size="sm">
+            {t(
+              'pdfTextEditor.stage.emptyHint',
+              'Pick a PDF from the Files panel on the left to begin editing.',
+            )}
+          </Text>
+        </Stack>
+      )}
+      <div
+        data-stage-fill="true"
+        style={{ display: 'flex', flexDirection: 'column', alignItems: 'center', gap: 16, padding: 24 }}
+      >
+        {state.pages.map((summary) => (
+          <PageView
+            key={summary.pageIndex}
+            summary={summary}
+            scale={state.renderScale}
+            pixelRatio={pixelRatio}
+            near={near.has(summary.pageIndex)}
+            selection={selection}
+            adding={state.mode === 'addText'}
+          />
+        ))}
+      </div>
+      {showOverlay && (
+        <div
+          className="vq-editor-loading"
+          style={{
+            position: 'absolute',
+            inset: 0,
+            display: 'flex',
+            alignItems: 'center',
+            justifyContent: 'center',
+            background: 'rgba(255, 255, 255, 0.7)',
+            pointerEvents: 'none',
+          }}
+        >
+          <Stack gap={6} w={280}>
+            <Text size="sm">{stageText}</Text>
+            <Progress
+              aria-label={t('pdfTextEditor.stage.progress', 'Loading progress')}
+              value={progress && progress.total > 0 ? (100 * progress.current) / progress.total : 100}
+              animated={!progress || progress.total === 0}
+            />
+            {progress && progress.total > 0 && (
+              <Text size="xs" c="dimmed">{`${progress.current} / ${progress.total}`}</Text>
+            )}
+          </Stack>
+        </div>
+      )}
+      {dropping && (
+        <div
+          style={{
+            position: 'absolute',
+            inset: 0,
+            display: 'flex',
+            flexDirection: 'column',
+            alignItems: 'center',
+            justifyContent: 'center',
+            background: 'rgba(44, 123, 229, 0.12)',
+            border: '2px dashed #2c7be5',
+            pointerEvents: 'none',
+          }}
+        >
+          <Text fw={600}>{t('pdfTextEditor.stage.drop', 'Drop a PDF to open')}</Text>
+          <Text size="sm">
+            {t('pdfTextEditor.stage.dropHint', 'Releases on the editor stage replace any open document.')}
+          </Text>
+        </div>
+      )}
+    </div>
+  );
+}

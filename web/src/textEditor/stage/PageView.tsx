@@ -1,0 +1,201 @@
+import { Button, Loader, Text } from '@mantine/core';
+import { memo, useCallback, useEffect, useRef, useState } from 'react';
+import { useTranslation } from 'react-i18next';
+
+import { InsertTextCommand } from '../commands/insertText';
+import type { PageSummary } from '../model/snapshot';
+import type { SelectionState } from '../store/selection';
+import { editorStore } from '../store/storeInstance';
+import { deviceScale, rasterSize } from './deviceScale';
+import { renderEditorPage } from './renderEditorPage';
+import { RunBox } from './RunBox';
+import { pixelToUser } from './runPlacement';
+import { sampleBackground } from './sampleBackground';
+
+/** In "add text" mode a press on the page puts a new text box there and selects it. */
+function addTextAt(summary: PageSummary, scale: number, px: number, py: number): void {
+  const store = editorStore();
+  const context = store.planContext();
+  store.setMode('select');
+  if (!context) return;
+  const point = pixelToUser(summary.display, px, py, scale);
+  const command = new InsertTextCommand(context, summary.pageIndex, point.x, point.y, 'New text');
+  if (store.dispatch(command) && command.runId) store.selection.selectOne(command.runId);
+}
+
+interface PageViewProps {
+  summary: PageSummary;
+  scale: number;
+  pixelRatio: number;
+  /** Within 800 px of the visible part of the stage: the page holds a bitmap. */
+  near: boolean;
+  selection: SelectionState;
+  adding: boolean;
+}
+
+interface Drawn {
+  key: string;
+  image: ImageData;
+}
+
+const drawKey = (summary: PageSummary, width: number, height: number, device: number, retry: number) =>
+  [summary.revision, width, height, device.toFixed(4), retry].join(':');
+
+/** One page: its bitmap drawn by the engine when near the view, and its editable runs over it. */
+export const PageView = memo(function PageView({
+  summary,
+  scale,
+  pixelRatio,
+  near,
+  selection,
+  adding,
+}: PageViewProps) {
+  const { t } = useTranslation();
+  const canvas = useRef<HTMLCanvasElement>(null);
+  const drawn = useRef<Drawn | null>(null);
+  const [retry, setRetry] = useState(0);
+  const [failure, setFailure] = useState<Error | null>(null);
+  const [shown, setShown] = useState(false);
+  const raster = rasterSize(summary.width, summary.height, scale);
+  const device = deviceScale(summary.width, summary.height, scale, pixelRatio);
+  const pixelWidth = Math.max(1, Math.round(summary.width * device));
+  const pixelHeight = Math.max(1, Math.round(summary.height * device));
+
+  useEffect(() => {
+    const target = canvas.current;
+    if (!target) return;
+    if (!near) {
+      // Pages far from the view give their memory back.
+      target.width = 0;
+      target.height = 0;
+      drawn.current = null;
+      setShown(false);
+      return;
+    }
+    const key = drawKey(summary, pixelWidth, pixelHeight, device, retry);
+    if (drawn.current?.key === key) return;
+    const store = editorStore();
+    const document = store.document;
+    if (!document || document.isDisposed) return;
+    let cancelled = false;
+    const frame = requestAnimationFrame(() => {
+      if (cancelled || document.isDisposed) return;
+      try {
+        const image = renderEditorPage(document, summary.pageIndex, pixelWidth, pixelHeight);
+        target.width = pixelWidth;
+        target.height = pixelHeight;
+        target.getContext('2d')?.putImageData(image, 0, 0);
+        drawn.current = { key, image };
+        setFailure(null);
+        setShown(true);
+        if (summary.pageIndex === 0) store.markFirstPageRendered();
+      } catch (error) {
+        console.error(`[pdf-editor] page ${summary.pageIndex + 1} render failed`, error);
+        setFailure(error instanceof Error ? error : new Error(String(error)));
+      }
+    });
+    return () => {
+      cancelled = true;
+      cancelAnimationFrame(frame);
+    };
+  }, [near, summary, pixelWidth, pixelHeight, device, retry]);
+
+  const sample = useCallback(
+    (box: { left: number; top: number; width: number; height: number }) => {
+      const image = drawn.current?.image;
+      if (!image) return null;
+      const ratio = image.width / Math.max(1, raster.width);
+      return sampleBackground(image.data, image.width, image.height, {
+        left: box.left * ratio,
+        top: box.top * ratio,
+        width: box.width * ratio,
+        height: box.height * ratio,
+      });
+    },
+    [raster.width],
+  );
+
+  const selectedRuns = new Set(selection.runIds);
+  return (
+    <div
+      className="vq-editor-page"
+      data-page-index={summary.pageIndex}
+      data-rendered={shown ? 'true' : 'false'}
+      onPointerDown={(event) => {
+        if (!adding) {
+          if (event.target === event.currentTarget || event.target instanceof HTMLCanvasElement)
+            if (!event.shiftKey) editorStore().selection.clear();
+          return;
+        }
+        event.preventDefault();
+        const rect = event.currentTarget.getBoundingClientRect();
+        addTextAt(summary, scale, event.clientX - rect.left, event.clientY - rect.top);
+      }}
+      style={{
+        cursor: adding ? 'crosshair' : undefined,
+        position: 'relative',
+        width: raster.width,
+        height: raster.height,
+        background: 'white',
+        boxShadow: '0 1px 4px rgba(0, 0, 0, 0.25)',
+        flex: 'none',
+      }}
+    >
+      <canvas
+        ref={canvas}
+        aria-hidden
+        style={{ position: 'absolute', inset: 0, width: raster.width, height: raster.height }}
+      />
+      {!shown && !failure && (
+        <div
+          className="vq-editor-page-placeholder"
+          style={{
+            position: 'absolute',
+            inset: 0,
+            display: 'flex',
+            alignItems: 'center',
+            justifyContent: 'center',
+            background: 'repeating-linear-gradient(45deg, #f6f7f9, #f6f7f9 10px, #eceef2 10px, #eceef2 20px)',
+          }}
+        >
+          <Text c="dimmed">
+            {t('pdfTextEditor.stage.page', 'Page {{page}}', { page: summary.pageIndex + 1 })}
+          </Text>
+          {near && <Loader size="xs" ml="xs" />}
+        </div>
+      )}
+      {failure && (
+        <div
+          role="alert"
+          style={{
+            position: 'absolute',
+            inset: 0,
+            display: 'flex',
+            flexDirection: 'column',
+            alignItems: 'center',
+            justifyContent: 'center',
+            gap: 8,
+          }}
+        >
+          <Text fw={600}>{t('pdfTextEditor.stage.renderFailed', 'Failed to render page')}</Text>
+          <Text size="sm" c="dimmed">{`${failure.name}: ${failure.message}`}</Text>
+          <Button size="xs" onClick={() => setRetry((count) => count + 1)}>
+            {t('pdfTextEditor.stage.retry', 'Retry')}
+          </Button>
+        </div>
+      )}
+      {summary.runs.map((run) => (
+        <RunBox
+          key={run.id}
+          run={run}
+          display={summary.display}
+          scale={scale}
+          selected={selectedRuns.has(run.id)}
+          highlighted={selection.highlightedRunId === run.id}
+          sampleBackground={sample}
+          pageRight={raster.width}
+        />
+      ))}
+    </div>
+  );
+});

@@ -1,0 +1,216 @@
+// @vitest-environment node
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+
+import { CompositeCommand, type Command } from '../commands/command';
+import type { PdfiumEngine } from '../engine/pdfiumEngine';
+import { loadTestEngine } from '../engine/testEngine';
+import { loadDocument } from '../model/progressiveLoader';
+import { EditTextCommand } from '../plans/editText';
+import { ReflowWrapCommand } from '../plans/reflowWrap';
+import { buildPdf } from '../testing/buildPdf';
+import { UnicodeFallbackFont } from '../writer/fallbackFonts';
+import { EditorStore } from './editorStore';
+import { MAX_HISTORY } from './history';
+
+vi.setConfig({ testTimeout: 60_000, hookTimeout: 60_000 });
+
+let engine: PdfiumEngine;
+let pdf: Uint8Array;
+beforeAll(async () => {
+  engine = await loadTestEngine();
+  pdf = await buildPdf([
+    {
+      texts: [
+        { text: 'Hello world', x: 72, y: 700 },
+        { text: 'Second line far below', x: 72, y: 400 },
+      ],
+    },
+  ]);
+});
+
+beforeEach(() => {
+  vi.useFakeTimers();
+});
+afterEach(() => {
+  vi.useRealTimers();
+});
+
+/** A store with the fixture open; loading yields to the event loop, so timers are run along. */
+async function openStore(): Promise<EditorStore> {
+  const store = new EditorStore({
+    writerOptions: { strategy: () => 'helvetica', unicodeFont: new UnicodeFallbackFont(async () => null) },
+  });
+  const loading = loadDocument(store, engine, {
+    name: 'fixture.pdf',
+    arrayBuffer: async () => pdf.slice().buffer,
+  });
+  await vi.runAllTimersAsync();
+  await loading;
+  expect(store.getState().error).toBeNull();
+  return store;
+}
+
+function firstRun(store: EditorStore) {
+  const run = store.getState().pages[0]?.runs[0];
+  if (!run) throw new Error('the fixture has no run');
+  return run;
+}
+
+const pageText = (store: EditorStore) => store.getState().pages[0]!.runs.map((run) => run.text);
+
+function type(store: EditorStore, text: string) {
+  const run = firstRun(store);
+  return store.dispatch(new EditTextCommand(store.planContext()!, 0, run.id, text));
+}
+
+/** A command that only counts; `fail` makes apply or revert throw. */
+class Probe implements Command {
+  readonly type = 'probe';
+  applied = 0;
+  fail: 'apply' | 'revert' | null = null;
+  constructor(private readonly key: string | null = null) {}
+  apply() {
+    if (this.fail === 'apply') throw new Error('probe apply broke');
+    this.applied += 1;
+  }
+  revert() {
+    if (this.fail === 'revert') throw new Error('probe revert broke');
+    this.applied -= 1;
+  }
+  coalesceKey() {
+    return this.key;
+  }
+}
+
+describe('history coalescing', () => {
+  it.each([
+    ['500 ms apart join one entry', 500, 1],
+    ['700 ms apart stay two entries', 700, 2],
+  ])('keystrokes %s', async (_, gap, entries) => {
+    const store = await openStore();
+    type(store, 'Hello world!');
+    vi.advanceTimersByTime(gap);
+    type(store, 'Hello world!!');
+    expect(store.historyLabels()).toHaveLength(entries);
+    store.undo();
+    expect(pageText(store)[0]).toBe(entries === 1 ? 'Hello world' : 'Hello world!');
+  });
+
+  it('an implicit wrap right after a keystroke undoes with it, an explicit one does not', async () => {
+    const store = await openStore();
+    const context = store.planContext()!;
+    const id = firstRun(store).id;
+    store.dispatch(new EditTextCommand(context, 0, id, 'Hello wide world'));
+    vi.advanceTimersByTime(5000);
+    store.dispatch(new ReflowWrapCommand(0, id, 40));
+    expect(store.historyLabels()).toHaveLength(1);
+    store.dispatch(new ReflowWrapCommand(0, id, 60, true));
+    expect(store.historyLabels()).toHaveLength(2);
+    store.undo();
+    store.undo();
+    expect(pageText(store)[0]).toBe('Hello world');
+    expect(store.getState().dirty).toBe(false);
+  });
+
+  it('an undone entry is never joined by the next keystroke', async () => {
+    const store = await openStore();
+    type(store, 'Hello world!');
+    store.undo();
+    store.redo();
+    type(store, 'Hello world!!');
+    expect(store.historyLabels()).toHaveLength(2);
+  });
+});
+
+describe('history bounds and failures', () => {
+  it('the 201st entry drops the first', async () => {
+    const store = await openStore();
+    const probes = Array.from({ length: MAX_HISTORY + 1 }, () => new Probe());
+    for (const probe of probes) store.dispatch(probe);
+    expect(store.historyLabels()).toHaveLength(MAX_HISTORY);
+    while (store.undo());
+    expect(probes[0]!.applied).toBe(1);
+    expect(probes.slice(1).every((probe) => probe.applied === 0)).toBe(true);
+  });
+
+  it('a failed undo of a rolled-back composite stays on the stack and shows the cause', async () => {
+    const store = await openStore();
+    const fine = new Probe();
+    const broken = new Probe();
+    store.dispatch(new CompositeCommand([fine, broken]));
+    broken.fail = 'revert';
+    expect(store.undo()).toBe(false);
+    expect(store.getState()).toMatchObject({ canUndo: true, error: 'probe revert broke', dirty: true });
+    expect(fine.applied).toBe(1);
+    broken.fail = null;
+    expect(store.undo()).toBe(true);
+    expect(store.getState()).toMatchObject({ canUndo: false, dirty: false });
+  });
+
+  it('a failed apply that rolled back leaves history and document as they were', async () => {
+    const store = await openStore();
+    const broken = new Probe();
+    broken.fail = 'apply';
+    expect(store.dispatch(new CompositeCommand([new Probe(), broken]))).toBe(false);
+    expect(store.getState()).toMatchObject({ canUndo: false, dirty: false, error: 'probe apply broke' });
+  });
+
+  it('a failure that leaves the document unknown re-reads the pages and counts it as changed', async () => {
+    const store = await openStore();
+    type(store, 'Hello there');
+    const broken = new Probe();
+    broken.fail = 'apply';
+    expect(store.dispatch(broken)).toBe(false);
+    expect(store.getState()).toMatchObject({ canUndo: false, dirty: true, error: 'probe apply broke' });
+    // The pages were read again from the engine: the edit made before is still there.
+    expect(pageText(store)[0]).toBe('Hello there');
+  });
+});
+
+describe('saved position and grouping', () => {
+  it('edits made after the saved position stay dirty; undoing back to it is clean', async () => {
+    const store = await openStore();
+    type(store, 'Hello there');
+    const position = store.savedPosition();
+    vi.advanceTimersByTime(100);
+    type(store, 'Hello there!');
+    store.markSaved(position);
+    expect(store.getState().dirty).toBe(true);
+    store.undo();
+    expect(store.getState().dirty).toBe(false);
+    store.undo();
+    expect(store.getState().dirty).toBe(true);
+  });
+
+  it('a grouping change keeps "changed" and empties the history', async () => {
+    const store = await openStore();
+    type(store, 'Hello there');
+    store.setGroupingMode('line');
+    expect(store.getState()).toMatchObject({ groupingMode: 'line', dirty: true, canUndo: false });
+    expect(pageText(store)).toContain('Hello there');
+    store.markSaved();
+    expect(store.getState().dirty).toBe(false);
+  });
+
+  it('character positions follow an edit once the refresh has run', async () => {
+    const store = await openStore();
+    const before = firstRun(store).charEndsX?.at(-1) ?? 0;
+    type(store, 'Hello world and more');
+    vi.advanceTimersByTime(200);
+    const after = firstRun(store).charEndsX?.at(-1) ?? 0;
+    expect(after).toBeGreaterThan(before + 20);
+  });
+
+  it('a stale load leaves the newer document in place', async () => {
+    const store = await openStore();
+    const first = store.document;
+    const overtaken = loadDocument(store, engine, {
+      name: 'slow.pdf',
+      arrayBuffer: async () => pdf.slice().buffer,
+    });
+    store.beginLoad();
+    await vi.runAllTimersAsync();
+    await overtaken;
+    expect(store.document).toBe(first);
+  });
+});

@@ -1,0 +1,480 @@
+import type { Command } from '../commands/command';
+import type { EditorDocument } from '../model/editorDocument';
+import { type LoadProgress, type EditorLoadStore, populateOnFirstView } from '../model/progressiveLoader';
+import { recapturePositions, repopulate } from '../model/populate';
+import { snapshotRun, summarisePage, type PageSummary } from '../model/snapshot';
+import type { GroupingMode } from '../model/types';
+import type { PlanContext } from '../plans/planContext';
+import { TextWriter, type TextWriterOptions } from '../writer/textWriter';
+import { History, HistoryStepError } from './history';
+import { Selection } from './selection';
+
+export type EditorMode = 'select' | 'addText' | 'addTable';
+export type WidthMode = 'grow' | 'wrap';
+
+export interface PasswordPromptState {
+  fileName: string;
+  retried: boolean;
+}
+
+/** The state the editor's views read, published as one record. */
+export interface EditorState {
+  hasDocument: boolean;
+  pageCount: number;
+  pages: PageSummary[];
+  dirty: boolean;
+  loading: boolean;
+  firstPageRendered: boolean;
+  progress: LoadProgress | null;
+  error: string | null;
+  passwordPrompt: PasswordPromptState | null;
+  renderScale: number;
+  mode: EditorMode;
+  groupingMode: GroupingMode;
+  widthMode: WidthMode;
+  showRulers: boolean;
+  findOpen: boolean;
+  helpOpen: boolean;
+  mobileSheet: string | null;
+  canUndo: boolean;
+  canRedo: boolean;
+}
+
+export const INITIAL_EDITOR_STATE: EditorState = Object.freeze({
+  hasDocument: false,
+  pageCount: 0,
+  pages: [],
+  dirty: false,
+  loading: false,
+  firstPageRendered: false,
+  progress: null,
+  error: null,
+  passwordPrompt: null,
+  renderScale: 1.5,
+  mode: 'select',
+  groupingMode: 'auto',
+  widthMode: 'grow',
+  showRulers: false,
+  findOpen: false,
+  helpOpen: false,
+  mobileSheet: null,
+  canUndo: false,
+  canRedo: false,
+});
+
+export const POSITION_REFRESH_MS = 100;
+
+export interface EditorStoreOptions {
+  writerOptions?: TextWriterOptions;
+  now?: () => number;
+}
+
+const messageOf = (error: unknown) =>
+  error instanceof HistoryStepError
+    ? error.causeMessage
+    : error instanceof Error
+      ? error.message
+      : String(error);
+
+/**
+ * The one state holder of the text editor: the open document, its history and
+ * selection, and the record the views render from. Every change of the document
+ * goes through `dispatch`, `undo` or `redo`, so the page summaries, the dirty flag
+ * and the history always agree with the engine.
+ */
+export class EditorStore implements EditorLoadStore {
+  private state: EditorState = INITIAL_EDITOR_STATE;
+  private readonly listeners = new Set<() => void>();
+  readonly selection = new Selection();
+  private doc: EditorDocument | null = null;
+  private writerOf: TextWriter | null = null;
+  private history: History;
+  private savedEntry: Command | null = null;
+  private baked = false;
+  private loadToken = 0;
+  private passwordFile: unknown = null;
+  private lastRefresh = Number.NEGATIVE_INFINITY;
+  private refreshTimer: ReturnType<typeof setTimeout> | null = null;
+  private readonly refreshedRevision = new Map<number, number>();
+  private readonly now: () => number;
+
+  constructor(private readonly options: EditorStoreOptions = {}) {
+    this.now = options.now ?? (() => Date.now());
+    this.history = new History(this.now);
+  }
+
+  // ---- reading ----
+
+  getState = (): EditorState => this.state;
+
+  subscribe = (listener: () => void): (() => void) => {
+    this.listeners.add(listener);
+    return () => this.listeners.delete(listener);
+  };
+
+  get document(): EditorDocument | null {
+    return this.doc;
+  }
+
+  get writer(): TextWriter | null {
+    return this.writerOf;
+  }
+
+  get groupingMode(): GroupingMode {
+    return this.state.groupingMode;
+  }
+
+  /** What commands need besides the document; null with no document. */
+  planContext(): PlanContext | null {
+    return this.writerOf ? { writer: this.writerOf } : null;
+  }
+
+  historyLabels(): string[] {
+    return this.history.labels();
+  }
+
+  // ---- plain setters ----
+
+  setLoading(on: boolean): void {
+    this.set(on ? { loading: true, error: null } : { loading: false, progress: null });
+  }
+
+  setProgress(progress: LoadProgress | null): void {
+    this.set({ progress });
+  }
+
+  markFirstPageRendered(): void {
+    if (!this.state.firstPageRendered) this.set({ firstPageRendered: true });
+  }
+
+  setError(error: string | null): void {
+    this.set(error === null ? { error } : { error, loading: false });
+  }
+
+  setPasswordRequired(fileName: string, retried: boolean): void {
+    this.set({ passwordPrompt: { fileName, retried }, loading: false, progress: null });
+  }
+
+  clearPasswordPrompt(): void {
+    this.set({ passwordPrompt: null });
+  }
+
+  /** The file waiting for its password, as the opener left it. */
+  setPendingPasswordFile(file: unknown): void {
+    this.passwordFile = file;
+  }
+
+  pendingPasswordFile(): unknown {
+    return this.passwordFile;
+  }
+
+  setRenderScale(renderScale: number): void {
+    this.set({ renderScale });
+  }
+
+  setMode(mode: EditorMode): void {
+    this.set({ mode });
+  }
+
+  setWidthMode(widthMode: WidthMode): void {
+    this.set({ widthMode });
+  }
+
+  setShowRulers(showRulers: boolean): void {
+    this.set({ showRulers });
+  }
+
+  setFindOpen(findOpen: boolean): void {
+    this.set({ findOpen });
+  }
+
+  setHelpOpen(helpOpen: boolean): void {
+    this.set({ helpOpen });
+  }
+
+  setMobileSheet(mobileSheet: string | null): void {
+    this.set({ mobileSheet });
+  }
+
+  // ---- loading ----
+
+  beginLoad(): number {
+    this.loadToken += 1;
+    return this.loadToken;
+  }
+
+  currentLoadToken(): number {
+    return this.loadToken;
+  }
+
+  isCurrentLoad(token: number): boolean {
+    return token === this.loadToken;
+  }
+
+  setDocument(document: EditorDocument): void {
+    this.disposeDocument();
+    this.doc = document;
+    this.writerOf = new TextWriter(document, this.options.writerOptions);
+    this.resetEditing();
+    this.passwordFile = null;
+    this.set({
+      hasDocument: true,
+      pageCount: document.pageCount,
+      pages: [],
+      dirty: false,
+      loading: false,
+      firstPageRendered: false,
+      error: null,
+      passwordPrompt: null,
+      canUndo: false,
+      canRedo: false,
+    });
+  }
+
+  clearDocument(): void {
+    this.loadToken += 1;
+    this.disposeDocument();
+    this.resetEditing();
+    this.passwordFile = null;
+    this.state = INITIAL_EDITOR_STATE;
+    this.notify();
+  }
+
+  publishPages(summaries: PageSummary[]): void {
+    for (const summary of summaries) this.refreshedRevision.set(summary.pageIndex, summary.revision);
+    this.set({ pages: summaries });
+  }
+
+  /** Reads a page the first time its view comes near; its summary replaces the empty one. */
+  ensurePagePopulated(index: number): void {
+    const document = this.doc;
+    if (!document || index < 0 || index >= document.pageCount) return;
+    if (document.page(index).loaded) return;
+    const summary = populateOnFirstView(document, index, this.state.groupingMode);
+    this.replaceSummaries([summary]);
+  }
+
+  // ---- editing ----
+
+  /** Runs a command and records it; false when there is no document or the command failed. */
+  dispatch(command: Command): boolean {
+    const document = this.doc;
+    if (!document) return false;
+    try {
+      this.history.execute(command, document);
+    } catch (error) {
+      this.recover(error);
+      return false;
+    }
+    this.afterChange();
+    return true;
+  }
+
+  undo(): boolean {
+    return this.step('undo');
+  }
+
+  redo(): boolean {
+    return this.step('redo');
+  }
+
+  /** Takes back every edit in the history. */
+  resetAll(): void {
+    while (this.history.canUndo) if (!this.step('undo')) return;
+  }
+
+  /** The history position a save is about to write; edits after it stay unsaved. */
+  savedPosition(): Command | null {
+    this.history.breakCoalescing();
+    return this.history.top();
+  }
+
+  markSaved(position: Command | null = this.history.top()): void {
+    this.history.breakCoalescing();
+    this.savedEntry = position;
+    this.baked = false;
+    this.set({ dirty: this.computeDirty() });
+  }
+
+  setGroupingMode(groupingMode: GroupingMode): void {
+    const document = this.doc;
+    if (!document) {
+      this.set({ groupingMode });
+      return;
+    }
+    this.baked = this.computeDirty();
+    this.state = { ...this.state, groupingMode };
+    for (const page of document.loadedPages()) {
+      if (!page.loaded) continue;
+      repopulate(document, page, groupingMode);
+      page.setTables([]);
+      this.writerOf?.forgetPage(page.index);
+    }
+    this.history.clear();
+    this.savedEntry = null;
+    this.selection.clear();
+    this.replaceSummaries(this.loadedSummaries());
+    this.set({ dirty: this.computeDirty(), canUndo: false, canRedo: false });
+  }
+
+  dispose(): void {
+    this.loadToken += 1;
+    this.disposeDocument();
+    this.listeners.clear();
+  }
+
+  // ---- internals ----
+
+  private step(direction: 'undo' | 'redo'): boolean {
+    const document = this.doc;
+    if (!document) return false;
+    let moved: boolean;
+    try {
+      moved = this.history[direction](document);
+    } catch (error) {
+      this.recover(error);
+      return false;
+    }
+    if (moved) this.afterChange();
+    return moved;
+  }
+
+  private afterChange(): void {
+    this.replaceSummaries(this.changedSummaries());
+    this.dropVanishedSelection();
+    this.set({ dirty: this.computeDirty(), ...this.historyFlags() });
+    this.schedulePositionRefresh();
+  }
+
+  /**
+   * After a failure: when the document is known to be as before only the views are
+   * refreshed; otherwise the pages are read again from the engine and the history
+   * goes, since no undo may replay against pages that changed under it.
+   */
+  private recover(error: unknown): void {
+    const document = this.doc;
+    const intact = error instanceof HistoryStepError && error.documentIntact;
+    if (document && !intact) {
+      for (const page of document.loadedPages()) {
+        if (!page.loaded) continue;
+        try {
+          repopulate(document, page, this.state.groupingMode);
+        } catch (cause) {
+          console.error(`[pdf-editor] page ${page.index + 1} could not be read again`, cause);
+        }
+        this.writerOf?.forgetPage(page.index);
+      }
+      this.history.clear();
+      this.savedEntry = null;
+      this.baked = true;
+      this.selection.clear();
+      this.replaceSummaries(this.loadedSummaries());
+    } else {
+      this.replaceSummaries(this.changedSummaries());
+    }
+    this.set({ dirty: this.computeDirty(), error: messageOf(error), ...this.historyFlags() });
+  }
+
+  private computeDirty(): boolean {
+    return this.baked || this.history.top() !== this.savedEntry;
+  }
+
+  private historyFlags() {
+    return { canUndo: this.history.canUndo, canRedo: this.history.canRedo };
+  }
+
+  private loadedSummaries(): PageSummary[] {
+    return (this.doc?.loadedPages() ?? []).filter((page) => page.loaded).map(summarisePage);
+  }
+
+  private changedSummaries(): PageSummary[] {
+    const byIndex = new Map(this.state.pages.map((summary) => [summary.pageIndex, summary]));
+    return (this.doc?.loadedPages() ?? [])
+      .filter((page) => page.loaded && byIndex.get(page.index)?.revision !== page.revision)
+      .map(summarisePage);
+  }
+
+  private replaceSummaries(summaries: PageSummary[]): void {
+    if (summaries.length === 0) return;
+    const pages = [...this.state.pages];
+    for (const summary of summaries) {
+      const at = pages.findIndex((page) => page.pageIndex === summary.pageIndex);
+      if (at >= 0) pages[at] = summary;
+      else pages.push(summary);
+    }
+    pages.sort((p, q) => p.pageIndex - q.pageIndex);
+    this.set({ pages });
+  }
+
+  private dropVanishedSelection(): void {
+    const ids = { run: new Set<string>(), image: new Set<string>(), shape: new Set<string>() };
+    for (const page of this.state.pages) {
+      for (const run of page.runs) ids.run.add(run.id);
+      for (const image of page.images) ids.image.add(image.id);
+      for (const shape of page.shapes) ids.shape.add(shape.id);
+    }
+    this.selection.retain((kind, id) => ids[kind].has(id));
+  }
+
+  private schedulePositionRefresh(): void {
+    if (this.refreshTimer !== null) clearTimeout(this.refreshTimer);
+    const wait = Math.max(0, POSITION_REFRESH_MS - (this.now() - this.lastRefresh));
+    this.refreshTimer = setTimeout(() => {
+      this.refreshTimer = null;
+      this.refreshPositions();
+    }, wait);
+  }
+
+  /** Re-reads character positions; pages whose revision did not move since the last read are skipped. */
+  private refreshPositions(): void {
+    this.lastRefresh = this.now();
+    const document = this.doc;
+    if (!document || document.isDisposed) return;
+    const updated: PageSummary[] = [];
+    for (const page of document.loadedPages()) {
+      if (!page.loaded) continue;
+      if (this.refreshedRevision.get(page.index) === page.revision) continue;
+      this.refreshedRevision.set(page.index, page.revision);
+      page.flushGenerate();
+      const changed = recapturePositions(document, page);
+      if (changed.size === 0) continue;
+      const summary = this.state.pages.find((candidate) => candidate.pageIndex === page.index);
+      if (!summary) continue;
+      const fresh = new Map([...changed].map((run) => [run.id, snapshotRun(run)]));
+      updated.push({ ...summary, runs: summary.runs.map((run) => fresh.get(run.id) ?? run) });
+    }
+    this.replaceSummaries(updated);
+  }
+
+  private resetEditing(): void {
+    if (this.refreshTimer !== null) clearTimeout(this.refreshTimer);
+    this.refreshTimer = null;
+    this.history.clear();
+    this.savedEntry = null;
+    this.baked = false;
+    this.refreshedRevision.clear();
+    this.selection.clear();
+  }
+
+  private disposeDocument(): void {
+    const document = this.doc;
+    this.doc = null;
+    this.writerOf = null;
+    if (document && !document.isDisposed) document.dispose();
+  }
+
+  private set(patch: Partial<EditorState>): void {
+    this.state = { ...this.state, ...patch };
+    this.notify();
+  }
+
+  private notify(): void {
+    for (const listener of [...this.listeners]) {
+      try {
+        listener();
+      } catch {
+        // A listener's failure is its own; the others still hear the change.
+      }
+    }
+  }
+}

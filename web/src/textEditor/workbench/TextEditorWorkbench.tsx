@@ -1,0 +1,170 @@
+import { ActionIcon, Alert, Button, Group, Text, Tooltip } from '@mantine/core';
+import { Download, Redo2, Save, Undo2 } from 'lucide-react';
+import { useEffect } from 'react';
+import { useTranslation } from 'react-i18next';
+
+import { deleteRuns, selectedRuns } from '../commands/selectionActions';
+import { PageStage } from '../stage/PageStage';
+import { editorStore } from '../store/storeInstance';
+import { useEditorState } from '../store/useEditorState';
+import { editorActionsSeam, editorFileSeam } from './editorSession';
+
+const isMac = () => typeof navigator !== 'undefined' && /Mac|iPhone|iPad/.test(navigator.platform);
+
+/** Inside a form field other than a run box, the editor's shortcuts stand aside. */
+function inOtherInput(target: EventTarget | null): boolean {
+  if (!(target instanceof HTMLElement)) return false;
+  if (target.closest('.vq-text-run')) return false;
+  return target.matches(
+    'input, textarea, select, [contenteditable="true"], [contenteditable="plaintext-only"]',
+  );
+}
+
+/** Delete and Escape act on the selection, outside any text being typed. */
+function plainKey(event: KeyboardEvent): void {
+  const target = event.target;
+  if (target instanceof HTMLElement && (target.closest('.vq-text-run') || inOtherInput(target))) return;
+  if (target instanceof HTMLElement && target.closest('[role="dialog"], [role="menu"]')) return;
+  const store = editorStore();
+  if (event.key === 'Escape') {
+    store.selection.clear();
+    store.setMode('select');
+  } else if (event.key === 'Delete' || event.key === 'Backspace') {
+    const command = deleteRuns(selectedRuns(store.getState().pages, store.selection.get()));
+    if (!command) return;
+    event.preventDefault();
+    store.dispatch(command);
+  }
+}
+
+/** Save, undo and redo from the keyboard while the editor is shown. */
+function useEditorKeys() {
+  useEffect(() => {
+    const keydown = (event: KeyboardEvent) => {
+      if (!(event.ctrlKey || event.metaKey) && !event.altKey) {
+        plainKey(event);
+        return;
+      }
+      if (!(event.ctrlKey || event.metaKey) || event.altKey) return;
+      const key = event.key.toLowerCase();
+      const store = editorStore();
+      if (key === 's') {
+        event.preventDefault();
+        editorActionsSeam.get()?.save();
+        return;
+      }
+      if (inOtherInput(event.target)) return;
+      if (key === 'z' && !event.shiftKey) {
+        event.preventDefault();
+        store.undo();
+      } else if ((key === 'z' && event.shiftKey) || key === 'y') {
+        event.preventDefault();
+        store.redo();
+      }
+    };
+    window.addEventListener('keydown', keydown);
+    return () => window.removeEventListener('keydown', keydown);
+  }, []);
+}
+
+function FileBar() {
+  const { t } = useTranslation();
+  const state = useEditorState();
+  const actions = editorActionsSeam.use();
+  const record = editorFileSeam.use();
+  const store = editorStore();
+  const shortcut = isMac() ? '⌘S' : 'Ctrl+S';
+  const idle = state.hasDocument && !state.loading && !record.saving;
+  return (
+    <Group
+      className="vq-editor-filebar"
+      justify="space-between"
+      px="sm"
+      py={6}
+      style={{ borderBottom: '1px solid var(--mantine-color-gray-3)' }}
+    >
+      <Text size="sm" fw={500} data-testid="text-editor-file-name">
+        {actions?.fileName ?? ''}
+        {state.dirty ? ` ${t('pdfTextEditor.file.unsaved', '(unsaved)')}` : ''}
+      </Text>
+      <Group gap={6}>
+        <Tooltip label={t('pdfTextEditor.history.undo', 'Undo')}>
+          <ActionIcon
+            variant="subtle"
+            disabled={!state.canUndo}
+            onClick={() => store.undo()}
+            aria-label={t('pdfTextEditor.history.undo', 'Undo')}
+          >
+            <Undo2 size={18} />
+          </ActionIcon>
+        </Tooltip>
+        <Tooltip label={t('pdfTextEditor.history.redo', 'Redo')}>
+          <ActionIcon
+            variant="subtle"
+            disabled={!state.canRedo}
+            onClick={() => store.redo()}
+            aria-label={t('pdfTextEditor.history.redo', 'Redo')}
+          >
+            <Redo2 size={18} />
+          </ActionIcon>
+        </Tooltip>
+        <Tooltip label={t('pdfTextEditor.file.downloadHint', 'Save and download the edited PDF')}>
+          <ActionIcon
+            variant="default"
+            disabled={!idle}
+            onClick={() => actions?.download()}
+            aria-label={t('pdfTextEditor.file.download', 'Download')}
+          >
+            <Download size={18} />
+          </ActionIcon>
+        </Tooltip>
+        <Tooltip
+          label={t(
+            'pdfTextEditor.file.saveHint',
+            'Apply changes to the file in your workspace ({{shortcut}})',
+            {
+              shortcut,
+            },
+          )}
+        >
+          <Button
+            size="xs"
+            leftSection={<Save size={16} />}
+            disabled={!idle}
+            loading={record.saving}
+            onClick={() => actions?.save()}
+          >
+            {t('pdfTextEditor.file.save', 'Save PDF')}
+          </Button>
+        </Tooltip>
+      </Group>
+    </Group>
+  );
+}
+
+/** The editor's workbench: the file bar, the load or save error, and the page stage. */
+export function TextEditorWorkbench() {
+  const state = useEditorState();
+  useEditorKeys();
+  return (
+    <div
+      className="vq-text-editor"
+      data-testid="text-editor-workbench"
+      style={{ display: 'flex', flexDirection: 'column', height: '100%', minHeight: 0 }}
+    >
+      <FileBar />
+      {state.error && (
+        <Alert
+          color="red"
+          variant="light"
+          radius={0}
+          withCloseButton
+          onClose={() => editorStore().setError(null)}
+        >
+          {state.error}
+        </Alert>
+      )}
+      <PageStage onDropFile={(file) => editorActionsSeam.get()?.openDiskFile(file)} />
+    </div>
+  );
+}

@@ -1,0 +1,63 @@
+import { createSeam } from '../../frame/seams/workbenchSeams';
+
+/** The actions the bars around the stage offer; cleared when the editor goes away. */
+export interface EditorActions {
+  fileName: string | null;
+  fileId: string | null;
+  save: () => void;
+  download: () => void;
+  pickFile: () => void;
+  openWorkspaceFile: (id: string) => void;
+  openDiskFile: (file: File) => void;
+}
+
+export const editorActionsSeam = createSeam<EditorActions | null>(null);
+
+/** A question the editor waits on: the save-risk and discard dialogs. */
+export type EditorDialog =
+  | { kind: 'risks'; lines: string[]; answer: (confirmed: boolean) => void }
+  | { kind: 'discard'; name: string; answer: (confirmed: boolean) => void };
+
+export const editorDialogSeam = createSeam<EditorDialog | null>(null);
+
+/** Asks through the dialog seam; a newer question cancels the open one. */
+export function askEditorDialog(
+  question: { kind: 'risks'; lines: string[] } | { kind: 'discard'; name: string },
+): Promise<boolean> {
+  editorDialogSeam.get()?.answer(false);
+  return new Promise((resolve) => {
+    const answer = (confirmed: boolean) => {
+      if (editorDialogSeam.get()?.answer === answer) editorDialogSeam.set(null);
+      resolve(confirmed);
+    };
+    editorDialogSeam.set({ ...question, answer } as EditorDialog);
+  });
+}
+
+/** What the editor knows of the file it shows, beyond the store. */
+export interface EditorFileRecord {
+  /** The name the document was opened under; saved copies are named after it. */
+  baseName: string | null;
+  /** The workspace file the document stands for; null for a file from disk not yet added. */
+  fileId: string | null;
+  requestedId: string | null;
+  /** The last file an automatic open tried, so a failing file is not retried by itself. */
+  triedKey: string | null;
+  busy: boolean;
+  saving: boolean;
+  confirmedRisks: string | null;
+}
+
+export const editorFileSeam = createSeam<EditorFileRecord>({
+  baseName: null,
+  fileId: null,
+  requestedId: null,
+  triedKey: null,
+  busy: false,
+  saving: false,
+  confirmedRisks: null,
+});
+
+export function updateEditorFile(patch: Partial<EditorFileRecord>): void {
+  editorFileSeam.set({ ...editorFileSeam.get(), ...patch });
+}

@@ -1,0 +1,274 @@
+import { useCallback, useEffect, useMemo, useRef } from 'react';
+
+import { computePageMetadata } from '../../files/model/enginesAdapter';
+import { useFileContext, useFileState } from '../../files/model/hooks';
+import { createVersionedOutputs } from '../../files/model/stubs';
+import { useFrameFiles } from '../../frame/seams/frameFiles';
+import { useNavigationActions, useNavigationState } from '../../frame/navigation/NavigationProvider';
+import { downloadBlob } from '../../tools/run/downloadFile';
+import { loadEditorEngine } from '../engine/pdfiumEngine';
+import { loadDocument } from '../model/progressiveLoader';
+import { exportDocument } from '../save/exportDocument';
+import { editorStore } from '../store/storeInstance';
+import { useEditorState } from '../store/useEditorState';
+import { chooseFileToOpen, fileKey, isPdfFile } from './chooseFile';
+import {
+  askEditorDialog,
+  editorActionsSeam,
+  editorFileSeam,
+  updateEditorFile,
+  type EditorActions,
+} from './editorSession';
+import { gatherSaveRisks, hasRisk, riskKey, riskLines } from './saveRisks';
+
+export const TEXT_EDITOR_TOOL_ID = 'pdfTextEditor';
+
+/** A file waiting for its password: the same road is taken again with it. */
+interface PendingPasswordFile {
+  file: File;
+  fileId: string | null;
+}
+
+const yieldOnce = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
+
+const messageOf = (error: unknown) => (error instanceof Error ? error.message : String(error));
+
+/**
+ * The editor's side of the workspace: which file opens, opening chosen files,
+ * saving and downloading, and putting results back as new versions.
+ */
+export function useEditorFileFlow(): EditorActions & {
+  submitPassword: (password: string) => void;
+  cancelPassword: () => void;
+  applyResult: (bytes: Uint8Array, name: string, toolId: string) => Promise<boolean>;
+} {
+  const store = editorStore();
+  const state = useEditorState();
+  const context = useFileContext();
+  const { selectedTool } = useNavigationState();
+  const nav = useNavigationActions();
+  const { files: frameFiles, activeFileIndex } = useFrameFiles();
+  const selectedIds = useFileState((fileState) => fileState.ui.selectedFileIds);
+  const allIds = useFileState((fileState) => fileState.files.ids);
+  const live = useRef({ context, nav });
+  live.current = { context, nav };
+
+  /** Opens bytes in the editor; true when the document is open and asks for nothing. */
+  const openInEditor = useCallback(
+    async (file: File, fileId: string | null, password?: string): Promise<boolean> => {
+      updateEditorFile({ baseName: file.name, fileId, confirmedRisks: null });
+      store.setPendingPasswordFile({ file, fileId } satisfies PendingPasswordFile);
+      const engine = await loadEditorEngine();
+      await loadDocument(store, engine, file, password);
+      const after = store.getState();
+      return after.hasDocument && !after.error && !after.passwordPrompt && !after.loading;
+    },
+    [store],
+  );
+
+  const openWorkspaceFileNow = useCallback(
+    async (id: string, password?: string) => {
+      const file = live.current.context.selectors.getFile(id);
+      if (!file) return;
+      updateEditorFile({ requestedId: id, triedKey: fileKey({ id }) });
+      await openInEditor(file, id, password);
+    },
+    [openInEditor],
+  );
+
+  const openDiskFileNow = useCallback(
+    async (file: File, password?: string) => {
+      if (!(await openInEditor(file, null, password))) return;
+      const [added] = await live.current.context.actions.addFiles([file], {
+        selectFiles: false,
+        skipAutomaticPasswordPrompt: password !== undefined,
+      });
+      if (!added) return;
+      updateEditorFile({
+        fileId: added.fileId,
+        requestedId: added.fileId,
+        triedKey: fileKey({ id: added.fileId }),
+      });
+      live.current.context.actions.setSelectedFiles([added.fileId]);
+    },
+    [openInEditor],
+  );
+
+  /** Asks before an open would throw away unsaved edits. */
+  const confirmDiscard = useCallback(
+    async (name: string) => !store.getState().dirty || (await askEditorDialog({ kind: 'discard', name })),
+    [store],
+  );
+
+  const openWorkspaceFile = useCallback(
+    (id: string) => {
+      const name = live.current.context.selectors.getFile(id)?.name ?? '';
+      void (async () => {
+        if (!(await confirmDiscard(name))) return;
+        live.current.context.actions.setSelectedFiles([id]);
+        await openWorkspaceFileNow(id);
+      })();
+    },
+    [confirmDiscard, openWorkspaceFileNow],
+  );
+
+  const openDiskFile = useCallback(
+    (file: File) => {
+      if (!isPdfFile(file)) return;
+      void (async () => {
+        if (!(await confirmDiscard(file.name))) return;
+        await openDiskFileNow(file);
+      })();
+    },
+    [confirmDiscard, openDiskFileNow],
+  );
+
+  const pickFile = useCallback(() => {
+    const input = document.createElement('input');
+    input.type = 'file';
+    input.accept = 'application/pdf,.pdf';
+    input.onchange = () => {
+      const file = input.files?.[0];
+      if (file) openDiskFile(file);
+    };
+    input.click();
+  }, [openDiskFile]);
+
+  /** Puts bytes into the workspace as the next version of the current file, or as a new file. */
+  const applyResult = useCallback(
+    async (bytes: Uint8Array, name: string, toolId: string): Promise<boolean> => {
+      const document = store.document;
+      const stillSame = () => store.document === document && document !== null;
+      const { context: files } = live.current;
+      const file = new File([bytes as Uint8Array<ArrayBuffer>], name, { type: 'application/pdf' });
+      const currentId = editorFileSeam.get().fileId;
+      const parent = currentId ? files.store.getState().files.byId[currentId] : undefined;
+      updateEditorFile({ busy: true });
+      try {
+        if (parent) {
+          const outputs = await createVersionedOutputs([file], parent, toolId, computePageMetadata);
+          const [stub] = outputs.stubs;
+          if (!stillSame() || !stub) return false;
+          // Recorded first, so the workspace change never looks like the file went away.
+          updateEditorFile({ fileId: stub.id, requestedId: stub.id, triedKey: fileKey({ id: stub.id }) });
+          await files.actions.consumeFiles([parent.id], outputs.files, outputs.stubs);
+          return stillSame();
+        }
+        if (!stillSame()) return false;
+        const [added] = await files.actions.addFiles([file], { selectFiles: true, derivedFromTool: true });
+        if (added && stillSame())
+          updateEditorFile({
+            fileId: added.fileId,
+            requestedId: added.fileId,
+            triedKey: fileKey({ id: added.fileId }),
+          });
+        return stillSame();
+      } finally {
+        updateEditorFile({ busy: false });
+      }
+    },
+    [store],
+  );
+
+  const save = useCallback(
+    async (download: boolean) => {
+      const record = editorFileSeam.get();
+      const document = store.document;
+      if (record.saving || !document || store.getState().loading) return;
+      updateEditorFile({ saving: true });
+      try {
+        const risks = gatherSaveRisks(document, store.writer?.droppedCharacters() ?? []);
+        const key = riskKey(risks);
+        if (hasRisk(risks) && editorFileSeam.get().confirmedRisks !== key) {
+          if (!(await askEditorDialog({ kind: 'risks', lines: riskLines(risks) }))) return;
+          updateEditorFile({ confirmedRisks: key });
+        }
+        store.setError(null);
+        await yieldOnce();
+        if (store.document !== document) return;
+        const position = store.savedPosition();
+        const result = exportDocument(document, editorFileSeam.get().baseName ?? undefined);
+        if (!(await applyResult(result.bytes, result.filename, TEXT_EDITOR_TOOL_ID))) return;
+        store.markSaved(position);
+        if (download)
+          await downloadBlob(
+            new Blob([result.bytes as Uint8Array<ArrayBuffer>], { type: 'application/pdf' }),
+            result.filename,
+          );
+      } catch (error) {
+        store.setError(messageOf(error));
+      } finally {
+        updateEditorFile({ saving: false });
+      }
+    },
+    [applyResult, store],
+  );
+
+  const submitPassword = useCallback(
+    (password: string) => {
+      const pending = store.pendingPasswordFile() as PendingPasswordFile | null;
+      store.clearPasswordPrompt();
+      if (!pending) return;
+      if (pending.fileId) void openWorkspaceFileNow(pending.fileId, password);
+      else void openDiskFileNow(pending.file, password);
+    },
+    [openDiskFileNow, openWorkspaceFileNow, store],
+  );
+
+  const cancelPassword = useCallback(() => store.clearPasswordPrompt(), [store]);
+
+  // Which file opens by itself while the editor is the selected tool.
+  const activeId = frameFiles[activeFileIndex]?.id ?? null;
+  useEffect(() => {
+    if (selectedTool !== TEXT_EDITOR_TOOL_ID || state.loading || state.passwordPrompt) return;
+    const record = editorFileSeam.get();
+    const currentGone = record.fileId !== null && !allIds.includes(record.fileId);
+    if (state.hasDocument && !currentGone) return;
+    const candidate = chooseFileToOpen({ requestedId: record.requestedId, selectedIds, activeId, allIds });
+    if (!candidate) return;
+    if (fileKey({ id: candidate }) === record.triedKey && !currentGone) return;
+    void openWorkspaceFileNow(candidate);
+  }, [
+    selectedTool,
+    state.loading,
+    state.passwordPrompt,
+    state.hasDocument,
+    selectedIds,
+    allIds,
+    activeId,
+    openWorkspaceFileNow,
+  ]);
+
+  // Unsaved edits hold navigation inside the application and arm the leave-page prompt.
+  useEffect(() => {
+    live.current.nav.setHasUnsavedChanges(state.dirty);
+    if (!state.dirty) return;
+    const warn = (event: BeforeUnloadEvent) => {
+      event.preventDefault();
+      event.returnValue = '';
+    };
+    window.addEventListener('beforeunload', warn);
+    return () => window.removeEventListener('beforeunload', warn);
+  }, [state.dirty]);
+  useEffect(() => () => live.current.nav.setHasUnsavedChanges(false), []);
+
+  const fileRecord = editorFileSeam.use();
+  const actions = useMemo<EditorActions>(
+    () => ({
+      fileName: fileRecord.baseName,
+      fileId: fileRecord.fileId,
+      save: () => void save(false),
+      download: () => void save(true),
+      pickFile,
+      openWorkspaceFile,
+      openDiskFile,
+    }),
+    [fileRecord.baseName, fileRecord.fileId, save, pickFile, openWorkspaceFile, openDiskFile],
+  );
+  useEffect(() => {
+    editorActionsSeam.set(actions);
+  }, [actions]);
+  useEffect(() => () => editorActionsSeam.set(null), []);
+
+  return { ...actions, submitPassword, cancelPassword, applyResult };
+}
