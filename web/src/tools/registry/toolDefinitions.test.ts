@@ -9,10 +9,12 @@ describe('tool definitions', () => {
     expect(TOOL_DEFINITIONS.map((tool) => tool.id)).toEqual(TOOL_CATALOG.map((tool) => tool.id));
   });
 
-  it('leave every panel but Rotate to come', () => {
-    expect(TOOL_DEFINITIONS.filter((tool) => tool.component !== null).map((tool) => tool.id)).toEqual([
-      'rotate',
-    ]);
+  it('give the tools that only switch the workbench, link or run in automations no panel', () => {
+    const withPanel = new Set(
+      TOOL_DEFINITIONS.filter((tool) => tool.component !== null).map((tool) => tool.id),
+    );
+    expect(withPanel.has('rotate')).toBe(true);
+    for (const id of ['multiTool', 'read', 'devApi', 'classify']) expect(withPanel.has(id), id).toBe(false);
   });
 
   it('give every tool a name, a description and search words', () => {
