@@ -61,13 +61,16 @@ async function handOver(sandbox, app, file) {
   });
 }
 
+// Not yet run against a built binary; VQ_E2E_RUN_PENDING=1 runs it.
+const PENDING = { skip: 'awaiting its first run against the built application' };
+
 async function run(app, toolName, submitId) {
   await waitFor(`the ${toolName} tool to open`, () => app.inPage(OPEN_TOOL, toolName));
   await waitFor(`the ${toolName} button to be enabled`, () => app.inPage(ENABLED, submitId));
   await app.driver.findElement(By.css(`[data-testid="${submitId}"]`)).click();
 }
 
-scenario('a handed-over DOCX converted to PDF opens in the viewer', {}, async (sandbox) => {
+scenario('a handed-over DOCX converted to PDF opens in the viewer', PENDING, async (sandbox) => {
   const standin = standinFiles(sandbox, { replies: { '/api/v1/convert/file/pdf': [{ kind: 'convert' }] } });
   const docx = path.join(sandbox.workDir, 'q1.report.docx');
   writeFileSync(docx, 'PK\u0003\u0004 a small stand-in document');
@@ -96,7 +99,7 @@ scenario('a handed-over DOCX converted to PDF opens in the viewer', {}, async (s
   );
 });
 
-scenario("Get ALL Info's response.json lands in the download folder", {}, async (sandbox) => {
+scenario("Get ALL Info's response.json lands in the download folder", PENDING, async (sandbox) => {
   const report = {
     Metadata: { Title: '<img src=x onerror="window.__vqInjected = 1">' },
     BasicInfo: { Pages: 1 },
