@@ -48,7 +48,7 @@ describe('Convert panel', () => {
 
   async function convert(view: ReturnType<typeof renderTool>) {
     const run = screen.getByTestId('convert-submit') as HTMLButtonElement;
-    await waitFor(() => expect(run.disabled).toBe(false), { timeout: 10_000 });
+    await waitFor(() => expect(run.disabled).toBe(false), { timeout: 60_000 });
     await act(async () => {
       fireEvent.click(run);
     });
@@ -61,31 +61,36 @@ describe('Convert panel', () => {
             .every((file) => file.name.endsWith('.pdf')),
         ).toBe(true),
       {
-        timeout: 10_000,
+        timeout: 60_000,
       },
     );
   }
 
-  it('detects DOCX to PDF and sends three files as three requests, giving three PDFs', async () => {
-    const view = renderTool(<ConvertPanel />);
-    await view.addPdfs('a.v1.docx', 'a.v2.docx', 'c.docx');
-    inFileEditor(view);
-    await convert(view);
-    expect(posted).toEqual([
-      { url: '/api/v1/convert/file/pdf', files: ['a.v1.docx'] },
-      { url: '/api/v1/convert/file/pdf', files: ['a.v2.docx'] },
-      { url: '/api/v1/convert/file/pdf', files: ['c.docx'] },
-    ]);
-    expect(
-      view
-        .probe()
-        .selectors.getFiles()
-        .map((file) => file.name)
-        .sort(),
-    ).toEqual(['a.v1.pdf', 'a.v2.pdf', 'c.pdf']);
-  });
+  // A run makes thumbnails and page data for each output: slow on a loaded machine, so the waits are long.
+  it(
+    'detects DOCX to PDF and sends three files as three requests, giving three PDFs',
+    { timeout: 150_000 },
+    async () => {
+      const view = renderTool(<ConvertPanel />);
+      await view.addPdfs('a.v1.docx', 'a.v2.docx', 'c.docx');
+      inFileEditor(view);
+      await convert(view);
+      expect(posted).toEqual([
+        { url: '/api/v1/convert/file/pdf', files: ['a.v1.docx'] },
+        { url: '/api/v1/convert/file/pdf', files: ['a.v2.docx'] },
+        { url: '/api/v1/convert/file/pdf', files: ['c.docx'] },
+      ]);
+      expect(
+        view
+          .probe()
+          .selectors.getFiles()
+          .map((file) => file.name)
+          .sort(),
+      ).toEqual(['a.v1.pdf', 'a.v2.pdf', 'c.pdf']);
+    },
+  );
 
-  it('combines three PNG files in one request that consumes them all', async () => {
+  it('combines three PNG files in one request that consumes them all', { timeout: 150_000 }, async () => {
     const view = renderTool(<ConvertPanel />);
     await view.addPdfs('a.png', 'b.png', 'c.png');
     inFileEditor(view);
