@@ -6,6 +6,7 @@ import { defineConfig } from 'vitest/config';
 
 import { landingPages } from './scripts/landingPages.mjs';
 import { bundledFonts } from './scripts/bundledFonts.mjs';
+import { frontendLicenses } from './scripts/frontendLicenses.mjs';
 import { verifyEngineAssets } from './scripts/engineAssets.mjs';
 import { buildReferenceFile } from './scripts/translations.mjs';
 
@@ -84,6 +85,7 @@ export default defineConfig({
     }),
     engineAssetCheck(),
     bundledFonts(),
+    frontendLicenses(),
   ],
   // Absolute asset addresses: the shell serves every route's fallback page from the
   // same index.html, so a relative base would break a reload at a nested address.

@@ -19,6 +19,8 @@ export default mergeConfig(base, {
       input: {
         main: fileURLToPath(new URL('./index.html', import.meta.url)),
         harness: fileURLToPath(new URL('./e2e/harness.html', import.meta.url)),
+        // The start-up benchmark's baseline page.
+        bare: fileURLToPath(new URL('./e2e/bare.html', import.meta.url)),
       },
     },
   },

@@ -4,6 +4,7 @@ import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
 import { openPage, startSession, type Session } from './support/browser';
+import { openFileEntries, waitForOpenFiles } from './support/openFiles';
 import { standinBinary, startStandin, type StandinServer } from './support/standinServer';
 
 const FIXTURES = fileURLToPath(new URL('../../testing/fixtures/encrypted/', import.meta.url));
@@ -35,12 +36,7 @@ async function openWithFiles(files: Record<string, string>): Promise<Page> {
 }
 
 const openedFiles = (page: Page) =>
-  page
-    .getByRole('list', { name: 'Open files' })
-    .getByRole('listitem')
-    .evaluateAll((items) =>
-      items.map((item) => ({ name: item.textContent, id: item.getAttribute('data-file-id') })),
-    );
+  openFileEntries(page).then((entries) => entries.map(({ name, id }) => ({ name, id })));
 
 const storedRecords = (page: Page) =>
   page.evaluate(async () => {
@@ -85,10 +81,9 @@ describe.skipIf(!binary)('password prompt against the stand-in', () => {
     await page.getByTestId('password-prompt-error').getByText('Incorrect password').waitFor();
     await submit(page, 'secret');
     await page.getByText('Remove password to continue').waitFor({ state: 'detached' });
-    await page.waitForFunction((lockedId) => {
-      const items = document.querySelectorAll('[aria-labelledby="vq-open-files-title"] li');
-      return items.length === 1 && items[0]?.getAttribute('data-file-id') !== lockedId;
-    }, locked?.id);
+    await expect
+      .poll(async () => (await openedFiles(page)).map((file) => file.id !== locked?.id), { timeout: 20_000 })
+      .toEqual([true]);
     const [unlocked] = await openedFiles(page);
     expect(unlocked?.name).toBe('secret.pdf');
     await expect.poll(() => storedRecords(page).then((records) => records.length)).toBe(2);
@@ -137,14 +132,14 @@ describe('open-file restore', () => {
       window.__fakeBridge!.queueOpenedFiles(['/docs/one.pdf', '/docs/two.pdf']);
       window.__fakeBridge!.emit('files-changed');
     });
-    await page.getByRole('list', { name: 'Open files' }).getByRole('listitem').nth(1).waitFor();
+    await waitForOpenFiles(page, 2);
     const before = await openedFiles(page);
     await page.waitForFunction(() =>
       sessionStorage.getItem('tarnwell.workbench.session')?.includes('fileIds'),
     );
     await page.waitForTimeout(400);
     await page.reload();
-    await page.getByRole('list', { name: 'Open files' }).getByRole('listitem').nth(1).waitFor();
+    await waitForOpenFiles(page, 2);
     expect(await openedFiles(page)).toEqual(before);
 
     await page.evaluate(async (id) => {
@@ -193,7 +188,8 @@ describe('browser file store', () => {
       'Opening tarnwell-pdf-files was blocked by another connection for 5000ms. Close other tabs of this app and reload.';
     await expect.poll(() => messages.some((text) => text.includes(reason)), { timeout: 20_000 }).toBe(true);
     expect(Date.now() - started).toBeGreaterThanOrEqual(5_000);
-    expect(await openedFiles(page)).toEqual([expect.objectContaining({ name: 'one.pdf' })]);
+    // The store is blocked, so the file lives in memory only; the viewer shows it.
+    await page.getByRole('region', { name: 'one.pdf' }).waitFor();
     await holder.context().close();
   });
 });

@@ -1,6 +1,7 @@
 import { afterAll, beforeAll, expect, it } from 'vitest';
 
 import { openPage, startSession, type Session } from './support/browser';
+import { waitForOpenFiles } from './support/openFiles';
 
 let session: Session;
 beforeAll(async () => {
@@ -26,12 +27,9 @@ it('opens handed-over files once each, skipping an unreadable path', async () =>
     bridge.addFile('C:\\docs\\notes.txt', btoa('notes'));
     bridge.emit('files-changed');
   });
-  const openFiles = page.getByRole('list', { name: 'Open files' }).getByRole('listitem');
-  await openFiles.nth(1).waitFor();
+  await waitForOpenFiles(page, 2);
   await page.waitForTimeout(200);
-  const files = await openFiles.evaluateAll((items) =>
-    items.map((item) => [item.textContent, item.getAttribute('data-type')]),
-  );
+  const files = (await waitForOpenFiles(page, 2)).map((entry) => [entry.name, entry.type]);
   // The two passes run side by side, so only the set of files is fixed, not their order.
   expect(files.sort()).toEqual([
     ['Report.PDF', 'application/pdf'],

@@ -6,6 +6,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
 import { bridgeCalls, openPage, startSession, type Session } from './support/browser';
 import { startFakeProcessingServer } from './support/fakeProcessingServer';
+import { waitForOpenFiles } from './support/openFiles';
 
 let session: Session;
 let folder: string;
@@ -85,7 +86,7 @@ describe('main view layouts', () => {
         const slider = document.querySelector('.vq-slider');
         return slider !== null && Math.abs(slider.scrollLeft) >= slider.clientWidth / 2;
       });
-      await page.getByRole('list', { name: 'Open files' }).getByText('report.pdf').waitFor();
+      expect((await waitForOpenFiles(page, 1)).map((entry) => entry.name)).toEqual(['report.pdf']);
       await page.context().close();
     },
   );

@@ -4,9 +4,10 @@ import { openExternalTab } from '../src/boot/desktop';
 import { installPolyfills } from '../src/boot/polyfills';
 import { benchRequestQueue, benchThumbnailPair } from './engineBench';
 import { engineChecks } from './engineChecks';
+import { pageToolChecks } from './pageToolChecks';
 import { textEditorChecks } from './textEditorChecks';
 
-const checks = { ...engineChecks, ...textEditorChecks };
+const checks = { ...engineChecks, ...textEditorChecks, ...pageToolChecks };
 
 export interface CheckOutcome {
   ok: boolean;

@@ -1,4 +1,7 @@
 import './frame.css';
+// The editors register their workbench views as they load.
+import '../fileEditor/register';
+import '../pageEditor/register';
 
 import { QueryClientProvider } from '@tanstack/react-query';
 import { useState } from 'react';
@@ -9,8 +12,11 @@ import { useWindowTitle } from '../boot/useWindowTitle';
 import { FileProviders, WorkbenchFileEntry } from '../files/FileProviders';
 import { AppConfigProvider } from '../server/AppConfigProvider';
 import { ToolRegistryProvider } from '../tools/registry/ToolRegistryProvider';
+import { PickerProviders } from '../picker/PickerProviders';
 import { PreferencesProvider } from '../ui/preferences/PreferencesProvider';
 import { ThemeProvider } from '../ui/preferences/ThemeProvider';
+import { ViewerProvider } from '../viewer/context/ViewerProvider';
+import '../viewer/register';
 import { BannerProvider } from './BannerProvider';
 import { FrameContent } from './FrameContent';
 import { FrameErrorBoundary } from './FrameErrorBoundary';
@@ -51,15 +57,19 @@ export default function AppFrame() {
                       <NavigationProvider>
                         {/* Files modal (file library) */}
                         <ToolWorkflowProvider>
-                          {/* Hotkeys, sidebar, viewer, signature, signing overlay, redaction, form fill, annotation */}
-                          <WorkbenchBarProvider>
-                            {/* Tour orchestration */}
-                            <TitleBar>
-                              <FrameContent />
-                            </TitleBar>
-                            <UnsavedChangesDialog />
-                            <LoginNotice />
-                          </WorkbenchBarProvider>
+                          <PickerProviders>
+                            {/* Sidebar, viewer, signature, signing overlay, redaction, form fill, annotation */}
+                            <ViewerProvider>
+                              <WorkbenchBarProvider>
+                                {/* Tour orchestration */}
+                                <TitleBar>
+                                  <FrameContent />
+                                </TitleBar>
+                                <UnsavedChangesDialog />
+                                <LoginNotice />
+                              </WorkbenchBarProvider>
+                            </ViewerProvider>
+                          </PickerProviders>
                         </ToolWorkflowProvider>
                       </NavigationProvider>
                     </ToolRegistryProvider>

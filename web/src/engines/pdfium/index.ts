@@ -18,6 +18,8 @@ export {
   createEmptyDocument,
   createPage,
   importPage,
+  importPagesByIndex,
+  movePages,
   pageCount,
   readPageBox,
   readPageInfo,

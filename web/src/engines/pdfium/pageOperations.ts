@@ -1,7 +1,7 @@
 // Page-level PDFium operations used by the editors. All run inside `runPdfiumTask`.
 import type { PdfiumDocument } from './pdfiumDocuments';
 import type { PdfiumEngine } from './pdfiumEngine';
-import { readFloat, withScratch } from './pdfiumMemory';
+import { readFloat, withInt32Array, withScratch } from './pdfiumMemory';
 import { choosePageBox, normaliseBox, rotationToQuarterTurns, type PageBox } from './pageGeometry';
 
 export interface PdfiumPageInfo {
@@ -75,6 +75,34 @@ export function importPage(
   index: number,
 ): boolean {
   return destination.engine.FPDF_ImportPages(destination.handle, source.handle, String(pageNumber), index);
+}
+
+/**
+ * Imports pages of `source` (0-based indices, in order, repeats allowed) into
+ * `destination` at `index` in one call, so resources the pages share are copied once.
+ */
+export function importPagesByIndex(
+  destination: PdfiumDocument,
+  source: PdfiumDocument,
+  pageIndices: readonly number[],
+  index: number,
+): boolean {
+  const { engine } = destination;
+  return withInt32Array(engine, pageIndices, (ptr) =>
+    engine.FPDF_ImportPagesByIndex(destination.handle, source.handle, ptr, pageIndices.length, index),
+  );
+}
+
+/** Moves the pages at `pageIndices` (0-based, no repeats), in that order, to start at `destinationIndex`. */
+export function movePages(
+  document: PdfiumDocument,
+  pageIndices: readonly number[],
+  destinationIndex: number,
+): boolean {
+  const { engine } = document;
+  return withInt32Array(engine, pageIndices, (ptr) =>
+    engine.FPDF_MovePages(document.handle, ptr, pageIndices.length, destinationIndex),
+  );
 }
 
 export function setPageRotation(document: PdfiumDocument, pageIndex: number, quarterTurns: number): boolean {

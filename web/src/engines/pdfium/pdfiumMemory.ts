@@ -3,6 +3,7 @@ import type { PdfiumEngine } from './pdfiumEngine';
 
 interface EngineHeap {
   HEAPU8: Uint8Array;
+  setValue(ptr: number, value: number, type: 'i32'): void;
   getValue(ptr: number, type: 'float' | 'i32' | 'double'): number;
 }
 
@@ -48,4 +49,16 @@ export function withScratch<T>(engine: PdfiumEngine, count: number, work: (ptr: 
 
 export function readFloat(engine: PdfiumEngine, ptr: number): number {
   return heap(engine).getValue(ptr, 'float');
+}
+
+/** Runs `work` with the numbers written as 32-bit integers into engine memory, freed after. */
+export function withInt32Array<T>(
+  engine: PdfiumEngine,
+  values: readonly number[],
+  work: (ptr: number) => T,
+): T {
+  return withScratch(engine, Math.max(1, values.length), (ptr) => {
+    values.forEach((value, index) => heap(engine).setValue(ptr + index * 4, value, 'i32'));
+    return work(ptr);
+  });
 }

@@ -5,13 +5,15 @@
  */
 import { freeFileBytes, isPdfPasswordProtected } from '../../engines';
 import { readContentDispositionFilename } from '../../server/contentDisposition';
+import { generateProcessedFileMetadata } from '../thumbnails/pageMetadata';
 import type { ProcessedFile } from './types';
 
 /** Whether a PDF asks for a password before it can be opened (the engines' early check). */
 export const detectPdfEncryption: (file: File) => Promise<boolean> = (file) => isPdfPasswordProtected(file);
 
 /** Page metadata (and page 1's thumbnail) of a PDF; null when it cannot be computed. */
-export const computePageMetadata: (file: File) => Promise<ProcessedFile | null> = () => Promise.resolve(null);
+export const computePageMetadata: (file: File) => Promise<ProcessedFile | null> = async (file) =>
+  (await generateProcessedFileMetadata(file)) ?? null;
 
 /** The thumbnail of an image or other non-PDF file; undefined when there is none. */
 export const generateFileThumbnail: (file: File) => Promise<string | undefined> = () =>

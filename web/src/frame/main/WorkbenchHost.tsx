@@ -4,7 +4,7 @@ import { useFrameFiles } from '../seams/frameFiles';
 import { useToolWorkflowState } from '../toolWorkflow/ToolWorkflowProvider';
 import { EmptyWorkbench } from './EmptyWorkbench';
 import { OpenFilesList } from './OpenFilesList';
-import { workbenchViewsSeam } from './workbenchViews';
+import { searchBoxSlot, workbenchViewsSeam } from './workbenchViews';
 
 /** Shows the current workbench's view, the empty state, or the open files. */
 export function WorkbenchHost() {
@@ -12,6 +12,7 @@ export function WorkbenchHost() {
   const { customWorkbenchViews } = useToolWorkflowState();
   const { files } = useFrameFiles();
   const views = workbenchViewsSeam.use();
+  const SearchBox = searchBoxSlot.use();
 
   let content;
   if (isCustomWorkbench(workbench)) {
@@ -26,6 +27,7 @@ export function WorkbenchHost() {
   }
   return (
     <main className="vq-workbench" data-workbench={workbench}>
+      {SearchBox && <SearchBox />}
       {content}
     </main>
   );

@@ -1,7 +1,17 @@
-import { BookOpen, CircleQuestionMark, FileUp, Folder, GitBranch, Pencil, PenTool } from 'lucide-react';
+import {
+  BookOpen,
+  CircleQuestionMark,
+  FileUp,
+  Folder,
+  GitBranch,
+  Pencil,
+  PenTool,
+  Settings,
+} from 'lucide-react';
 import { useTranslation } from 'react-i18next';
 import { useLocation, useNavigate } from 'react-router';
 
+import { rememberSettingsOrigin } from '../../settings/settingsOrigin';
 import { UpdateRailButton } from '../../update/UpdateRailButton';
 import { isMainViewPath, useFrameCommands } from '../main/useFrameCommands';
 import { useNavigationState } from '../navigation/NavigationProvider';
@@ -98,6 +108,15 @@ export function QuickAccessRail() {
           icon={<CircleQuestionMark {...ICON} />}
           active={location.pathname.startsWith('/docs')}
           onClick={() => void navigate('/docs')}
+        />
+        <RailEntry
+          label={t('quickNav.settings', 'Settings')}
+          icon={<Settings {...ICON} />}
+          active={location.pathname.startsWith('/settings')}
+          onClick={() => {
+            rememberSettingsOrigin(`${location.pathname}${location.search}`);
+            void navigate('/settings');
+          }}
         />
       </div>
     </nav>

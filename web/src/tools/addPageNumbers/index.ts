@@ -1,7 +1,11 @@
 import { Hash } from 'lucide-react';
 
+import { lazy } from 'react';
+
 import { translate } from '../../i18n/translate';
 import type { ToolDefinition } from '../framework/toolDefinition';
+import { asAutomationSettings } from '../shared/settingsProps';
+import { addPageNumbersOperationConfig } from './operation';
 
 export const addPageNumbersTool: ToolDefinition = {
   id: 'addPageNumbers',
@@ -9,6 +13,9 @@ export const addPageNumbersTool: ToolDefinition = {
   name: () => translate('home.addPageNumbers.title', 'Add Page Numbers'),
   description: () => translate('home.addPageNumbers.desc', 'Number the pages of a PDF.'),
   tags: () => translate('home.addPageNumbers.tags', 'page numbers, numbering, footer'),
-  // Its panel comes with the tool's own work; until then the picker shows it as coming soon.
-  component: null,
+  component: lazy(() => import('./Panel')),
+  automationSettings: lazy(() =>
+    import('./Settings').then(({ default: Settings }) => ({ default: asAutomationSettings(Settings) })),
+  ),
+  operationConfig: addPageNumbersOperationConfig as unknown as ToolDefinition['operationConfig'],
 };

@@ -1,7 +1,11 @@
 import { Contrast } from 'lucide-react';
 
+import { lazy } from 'react';
+
 import { translate } from '../../i18n/translate';
 import type { ToolDefinition } from '../framework/toolDefinition';
+import { asAutomationSettings } from '../shared/settingsProps';
+import { adjustContrastOperationConfig } from './operation';
 
 export const adjustContrastTool: ToolDefinition = {
   id: 'adjustContrast',
@@ -10,6 +14,9 @@ export const adjustContrastTool: ToolDefinition = {
   description: () =>
     translate('home.adjustContrast.desc', 'Adjust brightness, contrast and colours of pages.'),
   tags: () => translate('home.adjustContrast.tags', 'contrast, brightness, colour'),
-  // Its panel comes with the tool's own work; until then the picker shows it as coming soon.
-  component: null,
+  component: lazy(() => import('./Panel')),
+  automationSettings: lazy(() =>
+    import('./Settings').then(({ default: Settings }) => ({ default: asAutomationSettings(Settings) })),
+  ),
+  operationConfig: adjustContrastOperationConfig as unknown as ToolDefinition['operationConfig'],
 };

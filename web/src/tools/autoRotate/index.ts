@@ -1,7 +1,11 @@
 import { RefreshCw } from 'lucide-react';
 
+import { lazy } from 'react';
+
 import { translate } from '../../i18n/translate';
 import type { ToolDefinition } from '../framework/toolDefinition';
+import { asAutomationSettings } from '../shared/settingsProps';
+import { autoRotateOperationConfig } from './operation';
 
 export const autoRotateTool: ToolDefinition = {
   id: 'autoRotate',
@@ -10,6 +14,9 @@ export const autoRotateTool: ToolDefinition = {
   description: () =>
     translate('home.autoRotate.desc', 'Turn pages that lie sideways or upside down the right way up.'),
   tags: () => translate('home.autoRotate.tags', 'orientation, upright, scan'),
-  // Its panel comes with the tool's own work; until then the picker shows it as coming soon.
-  component: null,
+  component: lazy(() => import('./Panel')),
+  automationSettings: lazy(() =>
+    import('./Settings').then(({ default: Settings }) => ({ default: asAutomationSettings(Settings) })),
+  ),
+  operationConfig: autoRotateOperationConfig as unknown as ToolDefinition['operationConfig'],
 };

@@ -1,7 +1,11 @@
 import { BookOpenCheck } from 'lucide-react';
 
+import { lazy } from 'react';
+
 import { translate } from '../../i18n/translate';
 import type { ToolDefinition } from '../framework/toolDefinition';
+import { asAutomationSettings } from '../shared/settingsProps';
+import { bookletImpositionOperationConfig } from './operation';
 
 export const bookletImpositionTool: ToolDefinition = {
   id: 'bookletImposition',
@@ -10,6 +14,9 @@ export const bookletImpositionTool: ToolDefinition = {
   description: () =>
     translate('home.bookletImposition.desc', 'Arrange pages for printing as a folded booklet.'),
   tags: () => translate('home.bookletImposition.tags', 'booklet, imposition, print'),
-  // Its panel comes with the tool's own work; until then the picker shows it as coming soon.
-  component: null,
+  component: lazy(() => import('./Panel')),
+  automationSettings: lazy(() =>
+    import('./Settings').then(({ default: Settings }) => ({ default: asAutomationSettings(Settings) })),
+  ),
+  operationConfig: bookletImpositionOperationConfig as unknown as ToolDefinition['operationConfig'],
 };

@@ -1,7 +1,11 @@
 import { FolderArchive } from 'lucide-react';
 
+import { lazy } from 'react';
+
 import { translate } from '../../i18n/translate';
 import type { ToolDefinition } from '../framework/toolDefinition';
+import { asAutomationSettings } from '../shared/settingsProps';
+import { createPortfolioOperationConfig } from './operation';
 
 export const createPortfolioTool: ToolDefinition = {
   id: 'createPortfolio',
@@ -9,6 +13,9 @@ export const createPortfolioTool: ToolDefinition = {
   name: () => translate('home.createPortfolio.title', 'Create Portfolio'),
   description: () => translate('home.createPortfolio.desc', 'Bundle several files into one PDF portfolio.'),
   tags: () => translate('home.createPortfolio.tags', 'portfolio, bundle, package'),
-  // Its panel comes with the tool's own work; until then the picker shows it as coming soon.
-  component: null,
+  component: lazy(() => import('./Panel')),
+  automationSettings: lazy(() =>
+    import('./Settings').then(({ default: Settings }) => ({ default: asAutomationSettings(Settings) })),
+  ),
+  operationConfig: createPortfolioOperationConfig as unknown as ToolDefinition['operationConfig'],
 };

@@ -1,7 +1,11 @@
 import { Crop } from 'lucide-react';
 
+import { lazy } from 'react';
+
 import { translate } from '../../i18n/translate';
 import type { ToolDefinition } from '../framework/toolDefinition';
+import { asAutomationSettings } from '../shared/settingsProps';
+import { cropOperationConfig } from './operation';
 
 export const cropTool: ToolDefinition = {
   id: 'crop',
@@ -9,6 +13,9 @@ export const cropTool: ToolDefinition = {
   name: () => translate('home.crop.title', 'Crop PDF'),
   description: () => translate('home.crop.desc', 'Trim the margins of PDF pages.'),
   tags: () => translate('home.crop.tags', 'crop, trim, margins'),
-  // Its panel comes with the tool's own work; until then the picker shows it as coming soon.
-  component: null,
+  component: lazy(() => import('./Panel')),
+  automationSettings: lazy(() =>
+    import('./Settings').then(({ default: Settings }) => ({ default: asAutomationSettings(Settings) })),
+  ),
+  operationConfig: cropOperationConfig as unknown as ToolDefinition['operationConfig'],
 };

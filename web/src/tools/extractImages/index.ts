@@ -1,7 +1,11 @@
 import { Images } from 'lucide-react';
 
+import { lazy } from 'react';
+
 import { translate } from '../../i18n/translate';
 import type { ToolDefinition } from '../framework/toolDefinition';
+import { asAutomationSettings } from '../shared/settingsProps';
+import { extractImagesOperationConfig } from './operation';
 
 export const extractImagesTool: ToolDefinition = {
   id: 'extractImages',
@@ -9,6 +13,9 @@ export const extractImagesTool: ToolDefinition = {
   name: () => translate('home.extractImages.title', 'Extract Images'),
   description: () => translate('home.extractImages.desc', 'Save the images inside a PDF as files.'),
   tags: () => translate('home.extractImages.tags', 'images, pictures, export'),
-  // Its panel comes with the tool's own work; until then the picker shows it as coming soon.
-  component: null,
+  component: lazy(() => import('./Panel')),
+  automationSettings: lazy(() =>
+    import('./Settings').then(({ default: Settings }) => ({ default: asAutomationSettings(Settings) })),
+  ),
+  operationConfig: extractImagesOperationConfig as unknown as ToolDefinition['operationConfig'],
 };

@@ -1,7 +1,11 @@
 import { FileOutput } from 'lucide-react';
 
+import { lazy } from 'react';
+
 import { translate } from '../../i18n/translate';
 import type { ToolDefinition } from '../framework/toolDefinition';
+import { asAutomationSettings } from '../shared/settingsProps';
+import { extractPagesOperationConfig } from './operation';
 
 export const extractPagesTool: ToolDefinition = {
   id: 'extractPages',
@@ -9,6 +13,9 @@ export const extractPagesTool: ToolDefinition = {
   name: () => translate('home.extractPages.title', 'Extract Pages'),
   description: () => translate('home.extractPages.desc', 'Copy chosen pages into a new PDF.'),
   tags: () => translate('home.extractPages.tags', 'extract, select pages, pick'),
-  // Its panel comes with the tool's own work; until then the picker shows it as coming soon.
-  component: null,
+  component: lazy(() => import('./Panel')),
+  automationSettings: lazy(() =>
+    import('./Settings').then(({ default: Settings }) => ({ default: asAutomationSettings(Settings) })),
+  ),
+  operationConfig: extractPagesOperationConfig as unknown as ToolDefinition['operationConfig'],
 };

@@ -1,7 +1,11 @@
 import { Merge } from 'lucide-react';
 
+import { lazy } from 'react';
+
 import { translate } from '../../i18n/translate';
 import type { ToolDefinition } from '../framework/toolDefinition';
+import { asAutomationSettings } from '../shared/settingsProps';
+import { mergeOperationConfig } from './operation';
 
 export const mergeTool: ToolDefinition = {
   id: 'merge',
@@ -9,6 +13,9 @@ export const mergeTool: ToolDefinition = {
   name: () => translate('home.merge.title', 'Merge'),
   description: () => translate('home.merge.desc', 'Combine several files into one PDF.'),
   tags: () => translate('home.merge.tags', 'combine, join, unite, append'),
-  // Its panel comes with the tool's own work; until then the picker shows it as coming soon.
-  component: null,
+  component: lazy(() => import('./Panel')),
+  automationSettings: lazy(() =>
+    import('./Settings').then(({ default: Settings }) => ({ default: asAutomationSettings(Settings) })),
+  ),
+  operationConfig: mergeOperationConfig as unknown as ToolDefinition['operationConfig'],
 };

@@ -1,7 +1,11 @@
 import { Layers2 } from 'lucide-react';
 
+import { lazy } from 'react';
+
 import { translate } from '../../i18n/translate';
 import type { ToolDefinition } from '../framework/toolDefinition';
+import { asAutomationSettings } from '../shared/settingsProps';
+import { overlayPdfsOperationConfig } from './operation';
 
 export const overlayPdfsTool: ToolDefinition = {
   id: 'overlayPdfs',
@@ -9,6 +13,9 @@ export const overlayPdfsTool: ToolDefinition = {
   name: () => translate('home.overlay-pdfs.title', 'Overlay PDFs'),
   description: () => translate('home.overlayPdfs.desc', 'Lay the pages of one PDF over another.'),
   tags: () => translate('home.overlayPdfs.tags', 'overlay, letterhead, background'),
-  // Its panel comes with the tool's own work; until then the picker shows it as coming soon.
-  component: null,
+  component: lazy(() => import('./Panel')),
+  automationSettings: lazy(() =>
+    import('./Settings').then(({ default: Settings }) => ({ default: asAutomationSettings(Settings) })),
+  ),
+  operationConfig: overlayPdfsOperationConfig as unknown as ToolDefinition['operationConfig'],
 };

@@ -1,7 +1,11 @@
 import { LayoutPanelLeft } from 'lucide-react';
 
+import { lazy } from 'react';
+
 import { translate } from '../../i18n/translate';
 import type { ToolDefinition } from '../framework/toolDefinition';
+import { asAutomationSettings } from '../shared/settingsProps';
+import { pageLayoutOperationConfig } from './operation';
 
 export const pageLayoutTool: ToolDefinition = {
   id: 'pageLayout',
@@ -9,6 +13,9 @@ export const pageLayoutTool: ToolDefinition = {
   name: () => translate('home.pageLayout.title', 'Multi-Page Layout'),
   description: () => translate('home.pageLayout.desc', 'Put several pages on one sheet.'),
   tags: () => translate('home.pageLayout.tags', 'n-up, pages per sheet, layout'),
-  // Its panel comes with the tool's own work; until then the picker shows it as coming soon.
-  component: null,
+  component: lazy(() => import('./Panel')),
+  automationSettings: lazy(() =>
+    import('./Settings').then(({ default: Settings }) => ({ default: asAutomationSettings(Settings) })),
+  ),
+  operationConfig: pageLayoutOperationConfig as unknown as ToolDefinition['operationConfig'],
 };

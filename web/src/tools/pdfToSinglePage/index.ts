@@ -1,7 +1,10 @@
 import { RectangleVertical } from 'lucide-react';
 
+import { lazy } from 'react';
+
 import { translate } from '../../i18n/translate';
 import type { ToolDefinition } from '../framework/toolDefinition';
+import { pdfToSinglePageOperationConfig } from './operation';
 
 export const pdfToSinglePageTool: ToolDefinition = {
   id: 'pdfToSinglePage',
@@ -9,6 +12,7 @@ export const pdfToSinglePageTool: ToolDefinition = {
   name: () => translate('home.pdfToSinglePage.title', 'PDF to Single Large Page'),
   description: () => translate('home.pdfToSinglePage.desc', 'Join all pages into one long page.'),
   tags: () => translate('home.pdfToSinglePage.tags', 'single page, long page, merge pages'),
-  // Its panel comes with the tool's own work; until then the picker shows it as coming soon.
-  component: null,
+  component: lazy(() => import('./Panel')),
+  automationSettings: null,
+  operationConfig: pdfToSinglePageOperationConfig as unknown as ToolDefinition['operationConfig'],
 };

@@ -29,7 +29,7 @@ describe('the registry value', () => {
     const shown = shownTools(registry, availability, true).map((tool) => tool.id);
     expect(all).toHaveLength(58);
     expect(shown).not.toContain('rotate');
-    expect(shown).not.toContain('merge'); // no panel yet
+    expect(shown).not.toContain('classify'); // no panel
     expect(shown).toEqual(expect.arrayContaining(['read', 'multiTool', 'devApi', 'annotate']));
     const ids = registry.allTools.map((tool) => tool.id);
     expect(

@@ -9,12 +9,10 @@ describe('tool definitions', () => {
     expect(TOOL_DEFINITIONS.map((tool) => tool.id)).toEqual(TOOL_CATALOG.map((tool) => tool.id));
   });
 
-  it('give the tools that only switch the workbench, link or run in automations no panel', () => {
-    const withPanel = new Set(
-      TOOL_DEFINITIONS.filter((tool) => tool.component !== null).map((tool) => tool.id),
-    );
-    expect(withPanel.has('rotate')).toBe(true);
-    for (const id of ['multiTool', 'read', 'devApi', 'classify']) expect(withPanel.has(id), id).toBe(false);
+  it('give no panel to the tools that only switch the workbench, link away or classify', () => {
+    const withoutPanel = TOOL_DEFINITIONS.filter((tool) => tool.component === null).map((tool) => tool.id);
+    expect(withoutPanel).toEqual(expect.arrayContaining(['multiTool', 'read', 'devApi', 'classify']));
+    expect(withoutPanel).not.toContain('rotate');
   });
 
   it('give every tool a name, a description and search words', () => {

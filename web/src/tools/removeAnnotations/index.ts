@@ -1,7 +1,10 @@
 import { Eraser } from 'lucide-react';
 
+import { lazy } from 'react';
+
 import { translate } from '../../i18n/translate';
 import type { ToolDefinition } from '../framework/toolDefinition';
+import { removeAnnotationsOperationConfig } from './operation';
 
 export const removeAnnotationsTool: ToolDefinition = {
   id: 'removeAnnotations',
@@ -10,6 +13,7 @@ export const removeAnnotationsTool: ToolDefinition = {
   description: () =>
     translate('home.removeAnnotations.desc', 'Remove comments, highlights and other annotations.'),
   tags: () => translate('home.removeAnnotations.tags', 'annotations, comments, clean'),
-  // Its panel comes with the tool's own work; until then the picker shows it as coming soon.
-  component: null,
+  component: lazy(() => import('./Panel')),
+  automationSettings: null,
+  operationConfig: removeAnnotationsOperationConfig as unknown as ToolDefinition['operationConfig'],
 };

@@ -1,7 +1,11 @@
 import { FileX } from 'lucide-react';
 
+import { lazy } from 'react';
+
 import { translate } from '../../i18n/translate';
 import type { ToolDefinition } from '../framework/toolDefinition';
+import { asAutomationSettings } from '../shared/settingsProps';
+import { removeBlanksOperationConfig } from './operation';
 
 export const removeBlanksTool: ToolDefinition = {
   id: 'removeBlanks',
@@ -9,6 +13,9 @@ export const removeBlanksTool: ToolDefinition = {
   name: () => translate('home.removeBlanks.title', 'Remove Blank Pages'),
   description: () => translate('home.removeBlanks.desc', 'Find and remove empty pages.'),
   tags: () => translate('home.removeBlanks.tags', 'blank, empty pages, clean up'),
-  // Its panel comes with the tool's own work; until then the picker shows it as coming soon.
-  component: null,
+  component: lazy(() => import('./Panel')),
+  automationSettings: lazy(() =>
+    import('./Settings').then(({ default: Settings }) => ({ default: asAutomationSettings(Settings) })),
+  ),
+  operationConfig: removeBlanksOperationConfig as unknown as ToolDefinition['operationConfig'],
 };

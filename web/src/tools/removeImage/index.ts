@@ -1,7 +1,10 @@
 import { ImageOff } from 'lucide-react';
 
+import { lazy } from 'react';
+
 import { translate } from '../../i18n/translate';
 import type { ToolDefinition } from '../framework/toolDefinition';
+import { removeImageOperationConfig } from './operation';
 
 export const removeImageTool: ToolDefinition = {
   id: 'removeImage',
@@ -9,6 +12,7 @@ export const removeImageTool: ToolDefinition = {
   name: () => translate('home.removeImage.title', 'Remove Images'),
   description: () => translate('home.removeImage.desc', 'Remove every image from a PDF.'),
   tags: () => translate('home.removeImage.tags', 'images, strip, text only'),
-  // Its panel comes with the tool's own work; until then the picker shows it as coming soon.
-  component: null,
+  component: lazy(() => import('./Panel')),
+  automationSettings: null,
+  operationConfig: removeImageOperationConfig as unknown as ToolDefinition['operationConfig'],
 };

@@ -1,7 +1,11 @@
 import { FileMinus } from 'lucide-react';
 
+import { lazy } from 'react';
+
 import { translate } from '../../i18n/translate';
 import type { ToolDefinition } from '../framework/toolDefinition';
+import { asAutomationSettings } from '../shared/settingsProps';
+import { removePagesOperationConfig } from './operation';
 
 export const removePagesTool: ToolDefinition = {
   id: 'removePages',
@@ -9,6 +13,9 @@ export const removePagesTool: ToolDefinition = {
   name: () => translate('home.removePages.title', 'Remove Pages'),
   description: () => translate('home.removePages.desc', 'Delete chosen pages from a PDF.'),
   tags: () => translate('home.removePages.tags', 'delete pages, remove'),
-  // Its panel comes with the tool's own work; until then the picker shows it as coming soon.
-  component: null,
+  component: lazy(() => import('./Panel')),
+  automationSettings: lazy(() =>
+    import('./Settings').then(({ default: Settings }) => ({ default: asAutomationSettings(Settings) })),
+  ),
+  operationConfig: removePagesOperationConfig as unknown as ToolDefinition['operationConfig'],
 };

@@ -1,7 +1,11 @@
 import { ArrowDownUp } from 'lucide-react';
 
+import { lazy } from 'react';
+
 import { translate } from '../../i18n/translate';
 import type { ToolDefinition } from '../framework/toolDefinition';
+import { asAutomationSettings } from '../shared/settingsProps';
+import { reorganizePagesOperationConfig } from './operation';
 
 export const reorganizePagesTool: ToolDefinition = {
   id: 'reorganizePages',
@@ -10,6 +14,9 @@ export const reorganizePagesTool: ToolDefinition = {
   description: () =>
     translate('home.reorganizePages.desc', 'Reorder, duplicate or reverse the pages of a PDF.'),
   tags: () => translate('home.reorganizePages.tags', 'reorder, sort, arrange pages'),
-  // Its panel comes with the tool's own work; until then the picker shows it as coming soon.
-  component: null,
+  component: lazy(() => import('./Panel')),
+  automationSettings: lazy(() =>
+    import('./Settings').then(({ default: Settings }) => ({ default: asAutomationSettings(Settings) })),
+  ),
+  operationConfig: reorganizePagesOperationConfig as unknown as ToolDefinition['operationConfig'],
 };

@@ -1,7 +1,11 @@
 import { Scaling } from 'lucide-react';
 
+import { lazy } from 'react';
+
 import { translate } from '../../i18n/translate';
 import type { ToolDefinition } from '../framework/toolDefinition';
+import { asAutomationSettings } from '../shared/settingsProps';
+import { scalePagesOperationConfig } from './operation';
 
 export const scalePagesTool: ToolDefinition = {
   id: 'scalePages',
@@ -9,6 +13,9 @@ export const scalePagesTool: ToolDefinition = {
   name: () => translate('home.scalePages.title', 'Adjust page size/scale'),
   description: () => translate('home.scalePages.desc', 'Change the page size or scale the content of a PDF.'),
   tags: () => translate('home.scalePages.tags', 'resize, scale, page size, A4'),
-  // Its panel comes with the tool's own work; until then the picker shows it as coming soon.
-  component: null,
+  component: lazy(() => import('./Panel')),
+  automationSettings: lazy(() =>
+    import('./Settings').then(({ default: Settings }) => ({ default: asAutomationSettings(Settings) })),
+  ),
+  operationConfig: scalePagesOperationConfig as unknown as ToolDefinition['operationConfig'],
 };

@@ -1,7 +1,11 @@
 import { ScanLine } from 'lucide-react';
 
+import { lazy } from 'react';
+
 import { translate } from '../../i18n/translate';
 import type { ToolDefinition } from '../framework/toolDefinition';
+import { asAutomationSettings } from '../shared/settingsProps';
+import { scannerImageSplitOperationConfig } from './operation';
 
 export const scannerImageSplitTool: ToolDefinition = {
   id: 'scannerImageSplit',
@@ -10,6 +14,9 @@ export const scannerImageSplitTool: ToolDefinition = {
   description: () =>
     translate('home.scannerImageSplit.desc', 'Find photos on scanned pages and save each one.'),
   tags: () => translate('home.scannerImageSplit.tags', 'photos, scans, split'),
-  // Its panel comes with the tool's own work; until then the picker shows it as coming soon.
-  component: null,
+  component: lazy(() => import('./Panel')),
+  automationSettings: lazy(() =>
+    import('./Settings').then(({ default: Settings }) => ({ default: asAutomationSettings(Settings) })),
+  ),
+  operationConfig: scannerImageSplitOperationConfig as unknown as ToolDefinition['operationConfig'],
 };

@@ -1,7 +1,11 @@
 import { Scissors } from 'lucide-react';
 
+import { lazy } from 'react';
+
 import { translate } from '../../i18n/translate';
 import type { ToolDefinition } from '../framework/toolDefinition';
+import { asAutomationSettings } from '../shared/settingsProps';
+import { splitOperationConfig } from './operation';
 
 export const splitTool: ToolDefinition = {
   id: 'split',
@@ -9,6 +13,9 @@ export const splitTool: ToolDefinition = {
   name: () => translate('home.split.title', 'Split'),
   description: () => translate('home.split.desc', 'Split a PDF into several files.'),
   tags: () => translate('home.split.tags', 'divide, separate, break apart'),
-  // Its panel comes with the tool's own work; until then the picker shows it as coming soon.
-  component: null,
+  component: lazy(() => import('./Panel')),
+  automationSettings: lazy(() =>
+    import('./Settings').then(({ default: Settings }) => ({ default: asAutomationSettings(Settings) })),
+  ),
+  operationConfig: splitOperationConfig as unknown as ToolDefinition['operationConfig'],
 };

@@ -1,0 +1,159 @@
+// Start-up of the application frame in Chromium: navigation start to the first
+// paint of the main view, as a ratio to a bare page of the same build that mounts
+// React and Mantine with one button (web/e2e/bare.html). Median of 15 runs each,
+// alternating, every run in a fresh browser context. Also reports whether the
+// settings, documentation and shortcut-editor chunks are fetched at start (they
+// should not be). Build the browser-test bundle first:
+//   (cd web && npx vite build --config vite.e2e.config.ts)
+//   node bench/frame_start.mjs
+import { readFile, stat } from "node:fs/promises";
+import { createRequire } from "node:module";
+import { createServer } from "node:http";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const web = path.join(here, "..", "web");
+const root = path.join(web, "dist-e2e");
+const require = createRequire(path.join(web, "package.json"));
+const { chromium } = require("playwright-core");
+const ts = require("typescript");
+const RUNS = Number(process.env.VQ_BENCH_RUNS ?? 15);
+const LAZY_CHUNKS = [
+  /\/SettingsPage-[^/]*\.js$/,
+  /\/DocsPage-[^/]*\.js$/,
+  /\/ShortcutsBlock-[^/]*\.js$/,
+];
+const TYPES = {
+  ".html": "text/html",
+  ".js": "text/javascript",
+  ".css": "text/css",
+  ".json": "application/json",
+  ".svg": "image/svg+xml",
+  ".wasm": "application/wasm",
+  ".toml": "application/toml",
+};
+
+async function serve() {
+  const server = createServer(async (request, response) => {
+    const pathname = decodeURIComponent(
+      new URL(request.url, "http://x").pathname,
+    );
+    let file = path.normalize(path.join(root, pathname));
+    try {
+      if (!file.startsWith(root)) throw new Error("outside");
+      if (!(await stat(file).catch(() => null))?.isFile())
+        file = path.join(root, "index.html");
+      response.writeHead(200, {
+        "Content-Type": TYPES[path.extname(file)] ?? "application/octet-stream",
+      });
+      response.end(await readFile(file));
+    } catch {
+      response.writeHead(404).end();
+    }
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  return { server, url: `http://127.0.0.1:${server.address().port}` };
+}
+
+// The page talks to a stand-in shell whose server never finishes starting, so only the frame's own work counts.
+async function fakeBridgeScript() {
+  const source = await readFile(
+    path.join(web, "src", "testing", "fakeBridge.ts"),
+    "utf8",
+  );
+  const { outputText } = ts.transpileModule(source, {
+    compilerOptions: {
+      module: ts.ModuleKind.ESNext,
+      target: ts.ScriptTarget.ES2022,
+    },
+  });
+  const config = {
+    responses: { start_backend: { value: null, delayMs: 600000 } },
+  };
+  return `(() => {${outputText.replace(/^export /gm, "")}\ninstallFakeBridge(${JSON.stringify(config)});})();`;
+}
+
+// Polls once per frame until the selector is there, then waits for the frame that paints it.
+const PAINTED = (selector) =>
+  new Promise((resolve) => {
+    const check = () => {
+      if (document.querySelector(selector))
+        requestAnimationFrame(() => resolve(performance.now()));
+      else requestAnimationFrame(check);
+    };
+    check();
+  });
+
+async function run(browser, url, bridge, address, selector) {
+  const context = await browser.newContext({
+    viewport: { width: 1280, height: 800 },
+  });
+  await context.addInitScript({ content: bridge });
+  const page = await context.newPage();
+  await page.route(
+    (target) => !target.href.startsWith(url),
+    (route) => route.abort(),
+  );
+  const fetched = [];
+  page.on("request", (request) => fetched.push(request.url()));
+  await page.goto(`${url}${address}`);
+  const painted = await page.evaluate(PAINTED, selector);
+  const lazy = fetched.filter((address) =>
+    LAZY_CHUNKS.some((pattern) => pattern.test(address)),
+  );
+  await context.close();
+  return { painted, lazy };
+}
+
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
+}
+
+const { server, url } = await serve();
+const browser = await chromium.launch({
+  executablePath: process.env.VQ_CHROMIUM ?? "/usr/bin/chromium",
+  args: [
+    "--headless",
+    "--no-sandbox",
+    "--disable-gpu",
+    "--disable-background-networking",
+  ],
+});
+try {
+  const bridge = await fakeBridgeScript();
+  const frame = [];
+  const bare = [];
+  const lazyFetched = new Set();
+  for (let index = 0; index < RUNS; index += 1) {
+    const main = await run(
+      browser,
+      url,
+      bridge,
+      "/",
+      ".vq-frame .vq-workbench",
+    );
+    frame.push(main.painted);
+    main.lazy.forEach((address) => lazyFetched.add(address));
+    bare.push(
+      (await run(browser, url, bridge, "/e2e/bare.html", "[data-bare-ready]"))
+        .painted,
+    );
+  }
+  const frameMs = median(frame);
+  const bareMs = median(bare);
+  console.log(
+    `frame first paint: ${frameMs.toFixed(1)} ms, bare page: ${bareMs.toFixed(1)} ms, ` +
+      `ratio ${(frameMs / bareMs).toFixed(2)}x (goal ≤ 1.5x; median of ${RUNS})`,
+  );
+  console.log(
+    lazyFetched.size === 0
+      ? "settings, documentation and shortcut-editor chunks: not fetched at start"
+      : `fetched at start, should be lazy: ${[...lazyFetched].join(", ")}`,
+  );
+  if (lazyFetched.size > 0) process.exitCode = 1;
+} finally {
+  await browser.close();
+  server.close();
+}

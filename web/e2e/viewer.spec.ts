@@ -1,0 +1,113 @@
+import type { Page } from 'playwright-core';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+
+import { openPage, startSession, type Session } from './support/browser';
+import { base64, textPdf } from './viewerFixtures';
+
+let session: Session;
+beforeAll(async () => {
+  session = await startSession();
+});
+afterAll(async () => {
+  await session?.close();
+});
+
+/** Opens the app with one handed-over PDF; any request leaving the page's origin fails the test. */
+async function openPdf(name: string, bytes: Uint8Array): Promise<{ page: Page; outside: string[] }> {
+  const page = await openPage(session, {
+    bridge: { files: { [`/tmp/${name}`]: base64(bytes) }, openedFiles: [`/tmp/${name}`] },
+    context: { viewport: { width: 1280, height: 800 } },
+  });
+  const outside: string[] = [];
+  const origin = new URL(session.baseUrl).origin;
+  await page.route('**/*', (route) => {
+    const url = route.request().url();
+    if (url.startsWith(origin) || url.startsWith('blob:') || url.startsWith('data:')) return route.continue();
+    outside.push(url);
+    return route.abort();
+  });
+  await page.goto(session.baseUrl);
+  await page.locator('.vq-page[data-page-index="0"] .vq-page-canvas-host[data-rendered]').waitFor();
+  return { page, outside };
+}
+
+const pageField = (page: Page) => page.getByRole('textbox', { name: 'Page number' });
+const zoomText = (page: Page) => page.getByTestId('viewer-zoom-percent').textContent();
+
+/** Whether the page's canvas holds dark pixels (text) rather than a blank sheet. */
+const canvasHasInk = (page: Page, index: number) =>
+  page.evaluate((pageIndex) => {
+    const canvas = document.querySelector<HTMLCanvasElement>(
+      `.vq-page[data-page-index="${pageIndex}"] canvas`,
+    );
+    if (!canvas) return false;
+    const data = canvas.getContext('2d')!.getImageData(0, 0, canvas.width, canvas.height).data;
+    for (let offset = 0; offset < data.length; offset += 4) if (data[offset]! < 100) return true;
+    return false;
+  }, index);
+
+describe('viewer in Chromium', () => {
+  it('renders page 1 at device resolution, navigates, zooms with Ctrl+wheel and keeps pages virtual', async () => {
+    const pages = Array.from({ length: 40 }, (_, index) => ({ lines: [`Page ${index + 1}`] }));
+    const { page, outside } = await openPdf('long.pdf', await textPdf(pages));
+    expect(await canvasHasInk(page, 0)).toBe(true);
+    expect(await page.getByTestId('viewer-page-count').textContent()).toBe('/ 40');
+    // Only pages near the viewport exist as boxes.
+    expect(await page.locator('.vq-page').count()).toBeLessThan(8);
+
+    await pageField(page).fill('30');
+    await pageField(page).press('Enter');
+    await page.locator('.vq-page[data-page-index="29"] .vq-page-canvas-host[data-rendered]').waitFor();
+    await expect.poll(() => pageField(page).inputValue(), { timeout: 15_000 }).toBe('30');
+    expect(await page.locator('.vq-page[data-page-index="0"]').count()).toBe(0);
+
+    for (const refused of ['0', '41', 'x']) {
+      await pageField(page).fill(refused);
+      await pageField(page).press('Enter');
+      expect(await pageField(page).inputValue()).toBe('30');
+    }
+
+    const before = Number((await zoomText(page))!.replace('%', ''));
+    const box = (await page.getByTestId('viewer-scroller').boundingBox())!;
+    await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+    await page.keyboard.down('Control');
+    for (let tick = 0; tick < 9; tick++) await page.mouse.wheel(0, -1);
+    expect(Number((await zoomText(page))!.replace('%', ''))).toBe(before);
+    await page.mouse.wheel(0, -1);
+    await page.keyboard.up('Control');
+    await expect
+      .poll(async () => Number((await zoomText(page))!.replace('%', '')), { timeout: 15_000 })
+      .toBe(Math.min(Math.round(before * 1.2), 300));
+    // The web view itself did not zoom.
+    expect(await page.evaluate(() => window.visualViewport?.scale ?? 1)).toBe(1);
+    expect(outside).toEqual([]);
+    await page.context().close();
+  });
+
+  it('search finds every hit, and typing over a running search shows only the new query', async () => {
+    const pages = Array.from({ length: 300 }, (_, index) => ({
+      lines: [index % 100 === 2 ? 'a needle here' : 'hay', index === 250 ? 'thread' : 'more hay'],
+    }));
+    const { page } = await openPdf('haystack.pdf', await textPdf(pages));
+    await page.getByTestId('viewer-scroller').hover();
+    await page.keyboard.press('Control+f');
+    const input = page.getByRole('textbox', { name: 'Search in document' });
+    await input.fill('needle');
+    await expect
+      .poll(() => page.getByTestId('viewer-search-count').textContent(), { timeout: 15_000 })
+      .toBe('of 3');
+    await page.locator('.vq-search-marks rect[data-active]').waitFor();
+    expect(await pageField(page).inputValue()).toBe('3');
+    await input.press('Enter');
+    await expect.poll(() => pageField(page).inputValue(), { timeout: 15_000 }).toBe('103');
+
+    await input.fill('needl');
+    await page.getByRole('status', { name: 'Searching' }).waitFor();
+    await input.fill('thread');
+    await expect
+      .poll(() => page.getByTestId('viewer-search-count').textContent(), { timeout: 15_000 })
+      .toBe('of 1');
+    await expect.poll(() => pageField(page).inputValue(), { timeout: 15_000 }).toBe('251');
+    await page.context().close();
+  });
+});

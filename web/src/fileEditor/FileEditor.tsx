@@ -1,0 +1,296 @@
+import './fileEditor.css';
+
+import {
+  DndContext,
+  PointerSensor,
+  KeyboardSensor,
+  pointerWithin,
+  useSensor,
+  useSensors,
+  type DragEndEvent,
+} from '@dnd-kit/core';
+import { Button, Group, LoadingOverlay, Modal, Stack, Text } from '@mantine/core';
+import { FilePlus2, FolderOpen } from 'lucide-react';
+import { useCallback, useEffect, useRef, useState } from 'react';
+import { useTranslation } from 'react-i18next';
+
+import { filesFromDrop, isFileDrag } from '../files/drop/dropHelpers';
+import { useFileActions, useFileState, useWorkbenchFiles } from '../files/model/hooks';
+import type { TarnwellFileStub } from '../files/model/types';
+import { useNavigationActions, useNavigationState } from '../frame/navigation/NavigationProvider';
+import { useFrameFiles } from '../frame/seams/frameFiles';
+import { fileDialogSeam } from '../frame/seams/workbenchSeams';
+import { translate } from '../i18n/translate';
+import { useToolRegistry } from '../tools/registry/toolRegistryContext';
+import { showToast } from '../ui/toasts/toastStore';
+import { availableCardActions, type CardAction } from './cardActions';
+import { extensionLabel } from './cardFormat';
+import { FileCard } from './FileCard';
+import { reorderAfterDrop, trimSelection } from './reorder';
+import { closeConfirmSeam, serverStorageSeam, versionHistorySeam } from './seams';
+import { useCardOperations } from './useCardOperations';
+
+const NO_SERVER = { storageEnabled: false, sharingEnabled: false, shareLinksEnabled: false };
+
+export interface FileEditorProps {
+  toolMode?: boolean;
+  supportedExtensions?: string[];
+}
+
+function isReadOnlyCopy(stub: TarnwellFileStub): boolean {
+  return (
+    Boolean(stub.remoteStorageId) &&
+    (stub.remoteOwnedByCurrentUser === false || Boolean(stub.remoteSharedViaLink))
+  );
+}
+
+/** The file editor: one card per workbench file, in workbench order. */
+export function FileEditor({ toolMode = false, supportedExtensions = ['pdf'] }: FileEditorProps) {
+  const { t } = useTranslation();
+  const stubs = useWorkbenchFiles();
+  const selected = useFileState((state) => state.ui.selectedFileIds);
+  const errors = useFileState((state) => state.ui.errorFileIds);
+  const pinned = useFileState((state) => state.pinnedFiles, Object.is);
+  const processing = useFileState((state) => state.ui.isProcessing, Object.is);
+  const actions = useFileActions();
+  const operations = useCardOperations();
+  const nav = useNavigationActions();
+  const { selectedTool } = useNavigationState();
+  const registry = useToolRegistry();
+  const frameFiles = useFrameFiles();
+  const server = serverStorageSeam.use();
+  const versionHistory = versionHistorySeam.use();
+  const confirmClose = closeConfirmSeam.use();
+  const openPicker = fileDialogSeam.use();
+  const input = useRef<HTMLInputElement>(null);
+  const noticeShown = useRef(new Set<string>());
+  const [readOnlyNotice, setReadOnlyNotice] = useState(false);
+  const [closing, setClosing] = useState<TarnwellFileStub | null>(null);
+
+  const maxFiles = toolMode ? registry.getSelectedTool(selectedTool)?.maxFiles : undefined;
+  const limit = maxFiles !== undefined && maxFiles > 0 ? maxFiles : undefined;
+  useEffect(() => {
+    const trimmed = trimSelection(selected, limit);
+    if (trimmed.length !== selected.length) actions.setSelectedFiles(trimmed);
+  }, [limit, selected, actions]);
+
+  const supported = (stub: TarnwellFileStub) =>
+    supportedExtensions.some(
+      (extension) => extension.toLowerCase() === extensionLabel(stub.name ?? '').toLowerCase(),
+    );
+
+  const addFiles = useCallback(
+    async (files: File[]) => {
+      if (files.length === 0) return;
+      try {
+        const added = await actions.addFiles(files, { selectFiles: true });
+        const count = added.length;
+        showToast({
+          alertType: 'success',
+          title:
+            count === 1
+              ? translate('fileEditor.addedOne', 'Added {{count}} file', { count })
+              : translate('fileEditor.addedMany', 'Added {{count}} files', { count }),
+          durationMs: 4_000,
+        });
+      } catch (error) {
+        showToast({
+          alertType: 'error',
+          title: translate('fileEditor.errorTitle', 'Error'),
+          body:
+            error instanceof Error
+              ? error.message
+              : translate('fileEditor.addFailed', 'Failed to process files'),
+        });
+      }
+    },
+    [actions],
+  );
+
+  const open = useCallback(
+    (stub: TarnwellFileStub) => {
+      const index = frameFiles.files.findIndex((file) => file.id === stub.id);
+      if (index >= 0) frameFiles.setActiveFileIndex(index);
+      nav.setWorkbench('viewer');
+    },
+    [frameFiles, nav],
+  );
+
+  const onClick = useCallback(
+    (stub: TarnwellFileStub) => {
+      actions.clearFileError(stub.id);
+      if (isReadOnlyCopy(stub) && !noticeShown.current.has(stub.id)) {
+        noticeShown.current.add(stub.id);
+        setReadOnlyNotice(true);
+      }
+    },
+    [actions],
+  );
+
+  const toggleSelect = useCallback(
+    (id: string) => {
+      const next = selected.includes(id) ? selected.filter((other) => other !== id) : [...selected, id];
+      actions.setSelectedFiles(trimSelection(next, limit));
+    },
+    [actions, selected, limit],
+  );
+
+  const onAction = useCallback(
+    async (action: CardAction, stub: TarnwellFileStub) => {
+      switch (action) {
+        case 'openInViewer':
+          return open(stub);
+        case 'pin':
+          return operations.togglePin(stub);
+        case 'download':
+          return operations.download(stub);
+        case 'upload':
+        case 'update':
+          return server?.upload(stub);
+        case 'share':
+          return server?.share(stub);
+        case 'unzip':
+          return operations.unzip(stub);
+        case 'versionHistory':
+          return versionHistory?.(stub);
+        case 'close':
+          if (confirmClose) {
+            if (await confirmClose(stub)) await operations.close(stub);
+          } else setClosing(stub);
+      }
+    },
+    [open, operations, server, versionHistory, confirmClose],
+  );
+
+  const sensors = useSensors(
+    useSensor(PointerSensor, { activationConstraint: { distance: 6 } }),
+    useSensor(KeyboardSensor),
+  );
+  const onDragEnd = (event: DragEndEvent) => {
+    const moved = String(event.active.id);
+    if (!event.over) return;
+    const target = String(event.over.id);
+    if (moved === target) return;
+    const ids = stubs.map((stub) => stub.id);
+    actions.reorderFiles(reorderAfterDrop(ids, moved, target));
+    showToast({
+      alertType: 'neutral',
+      title: translate('fileEditor.reordered', 'File reordered'),
+      durationMs: 2_000,
+    });
+  };
+
+  const addCard = (
+    <div className="vq-fe-add" data-empty={stubs.length === 0 || undefined}>
+      <FilePlus2 size={32} />
+      <Button variant="light" onClick={() => input.current?.click()}>
+        {t('fileEditor.uploadFromComputer', 'Upload from computer')}
+      </Button>
+      {openPicker && (
+        <Button variant="subtle" leftSection={<FolderOpen size={16} />} onClick={openPicker}>
+          {t('fileEditor.addFiles', 'Add Files')}
+        </Button>
+      )}
+      <Text size="xs" c="dimmed">
+        {t('fileEditor.dropAnywhere', 'or drop files anywhere')}
+      </Text>
+      <input
+        ref={input}
+        type="file"
+        multiple
+        hidden
+        onChange={(event) => {
+          const chosen = [...(event.currentTarget.files ?? [])];
+          event.currentTarget.value = '';
+          void addFiles(chosen);
+        }}
+      />
+    </div>
+  );
+
+  return (
+    <div
+      className="vq-file-editor"
+      data-testid="file-editor"
+      onDragOver={(event) => {
+        if (isFileDrag(event.dataTransfer)) event.preventDefault();
+      }}
+      onDrop={(event) => {
+        if (!isFileDrag(event.dataTransfer)) return;
+        event.preventDefault();
+        void filesFromDrop(event.dataTransfer).then(addFiles);
+      }}
+    >
+      <LoadingOverlay visible={processing} />
+      <DndContext sensors={sensors} collisionDetection={pointerWithin} onDragEnd={onDragEnd}>
+        <div className="vq-fe-grid">
+          {stubs.map((stub) => (
+            <FileCard
+              key={stub.id}
+              stub={stub}
+              actions={availableCardActions(stub, server?.settings ?? NO_SERVER).filter(
+                (action) =>
+                  (action !== 'versionHistory' || versionHistory !== null) &&
+                  ((action !== 'upload' && action !== 'update' && action !== 'share') || server !== null),
+              )}
+              selected={selected.includes(stub.id)}
+              pinned={pinned.has(stub.id)}
+              failed={errors.includes(stub.id)}
+              supported={supported(stub)}
+              excluded={toolMode && selected.length > 0 && !selected.includes(stub.id)}
+              onToggleSelect={toggleSelect}
+              onClick={onClick}
+              onOpen={open}
+              onAction={(action, target) => void onAction(action, target)}
+              onUnlock={(target) => actions.openEncryptedUnlockPrompt(target.id)}
+            />
+          ))}
+          {addCard}
+        </div>
+      </DndContext>
+      <Modal
+        opened={readOnlyNotice}
+        onClose={() => setReadOnlyNotice(false)}
+        centered
+        title={t('fileEditor.readOnlyTitle', 'Read-only server copy')}
+      >
+        <Stack>
+          <Text>
+            {t(
+              'fileEditor.readOnlyBody',
+              'You do not have edit rights to the server version of this file. Any edits you make will be saved as a local copy.',
+            )}
+          </Text>
+          <Group justify="flex-end">
+            <Button onClick={() => setReadOnlyNotice(false)}>{t('fileEditor.gotIt', 'Got it')}</Button>
+          </Group>
+        </Stack>
+      </Modal>
+      <Modal
+        opened={closing !== null}
+        onClose={() => setClosing(null)}
+        centered
+        title={t('fileEditor.close', 'Close')}
+      >
+        <Stack>
+          <Text>{t('fileEditor.closeConfirm', 'Are you sure you want to close this file?')}</Text>
+          <Group justify="flex-end">
+            <Button variant="default" onClick={() => setClosing(null)}>
+              {t('fileEditor.cancel', 'Cancel')}
+            </Button>
+            <Button
+              color="red"
+              onClick={() => {
+                const stub = closing!;
+                setClosing(null);
+                void operations.close(stub);
+              }}
+            >
+              {t('fileEditor.closeFile', 'Close File')}
+            </Button>
+          </Group>
+        </Stack>
+      </Modal>
+    </div>
+  );
+}

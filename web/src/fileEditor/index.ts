@@ -1,0 +1,1 @@
+export { FileEditor, type FileEditorProps } from './FileEditor';

@@ -1,0 +1,1 @@
+export { PageTracks } from './ui/PageTracks';

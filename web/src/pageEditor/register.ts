@@ -1,0 +1,4 @@
+import { registerWorkbenchView } from '../frame/main/workbenchViews';
+import { PageTracks } from './ui/PageTracks';
+
+registerWorkbenchView('pageEditor', PageTracks);

@@ -1,0 +1,153 @@
+import { useDraggable } from '@dnd-kit/core';
+import { ActionIcon, Checkbox, Tooltip } from '@mantine/core';
+import { ArrowLeft, ArrowRight, Eye, FilePlus2, RotateCcw, RotateCw, Scissors, Trash2 } from 'lucide-react';
+import { memo, useEffect, useRef, useSyncExternalStore } from 'react';
+import { useTranslation } from 'react-i18next';
+
+import { isQuarterTurn } from '../state/pages';
+import type { EditorPage } from '../state/types';
+import { useNearView } from './nearView';
+import type { ThumbnailLoader } from './thumbnailLoader';
+
+export const TILE_WIDTH = 150;
+export const TILE_HEIGHT = 200;
+const TILE_BAR = 36;
+
+export const tileWidth = (zoom: number) => Math.round(TILE_WIDTH * zoom);
+export const tileHeight = (zoom: number) => Math.round((TILE_HEIGHT - TILE_BAR) * zoom) + TILE_BAR;
+
+export interface TileCallbacks {
+  onSelect: (pageId: string, fileId: string, range: boolean) => void;
+  onAction: (action: TileAction, page: EditorPage, fileId: string) => void;
+}
+
+export type TileAction =
+  'view' | 'left' | 'right' | 'rotateLeft' | 'rotateRight' | 'delete' | 'insertBlank' | 'split';
+
+interface PageTileProps extends TileCallbacks {
+  page: EditorPage;
+  fileId: string;
+  number: number;
+  selected: boolean;
+  zoom: number;
+  loader: ThumbnailLoader;
+  thumbnailKey: string | null;
+  loadThumbnail: (() => Promise<string | null>) | null;
+}
+
+function useThumbnail(loader: ThumbnailLoader, key: string | null) {
+  return useSyncExternalStore(
+    (listener) => loader.subscribe(listener),
+    () => (key ? loader.get(key) : undefined),
+  );
+}
+
+/** The picture of a page: its unturned thumbnail, turned like the tile. */
+function PagePicture({ page, src, zoom }: { page: EditorPage; src: string | undefined; zoom: number }) {
+  const boxW = tileWidth(zoom) - 12;
+  const boxH = tileHeight(zoom) - TILE_BAR - 8;
+  const width = page.width > 0 ? page.width : 595;
+  const height = page.height > 0 ? page.height : 842;
+  const scale = Math.min(boxW / width, boxH / height);
+  const shownW = width * scale;
+  const shownH = height * scale;
+  const quarter = isQuarterTurn(page.rotation);
+  const rawW = quarter ? shownH : shownW;
+  const rawH = quarter ? shownW : shownH;
+  return (
+    <div className="vq-pe-picture" style={{ width: boxW, height: boxH }}>
+      <div
+        className="vq-pe-paper"
+        style={{ width: shownW, height: shownH }}
+        data-blank={page.kind === 'blank' || undefined}
+      >
+        {src && (
+          <img
+            src={src}
+            alt=""
+            draggable={false}
+            style={{
+              width: rawW,
+              height: rawH,
+              transform: `translateX(-50%) translateY(-50%) rotate(${page.rotation}deg)`,
+            }}
+          />
+        )}
+      </div>
+    </div>
+  );
+}
+
+function TileContent(props: PageTileProps & { near: boolean }) {
+  const { t } = useTranslation();
+  const { page, fileId, number, selected, zoom, loader, thumbnailKey, loadThumbnail, onSelect, onAction } =
+    props;
+  const src = useThumbnail(loader, thumbnailKey);
+  const { attributes, listeners, setNodeRef, isDragging } = useDraggable({
+    id: page.id,
+    data: { kind: 'page', fileId },
+  });
+
+  useEffect(() => {
+    if (!thumbnailKey || !loadThumbnail) return;
+    loader.want(thumbnailKey, loadThumbnail);
+    return () => loader.unwant(thumbnailKey);
+  }, [loader, thumbnailKey, loadThumbnail]);
+
+  const act = (action: TileAction) => () => onAction(action, page, fileId);
+  const icon = (action: TileAction, label: string, Icon: typeof Eye) => (
+    <Tooltip label={label} withinPortal openDelay={400}>
+      <ActionIcon size="sm" variant="subtle" aria-label={label} data-action={action} onClick={act(action)}>
+        <Icon size={14} />
+      </ActionIcon>
+    </Tooltip>
+  );
+  return (
+    <div className="vq-pe-tile-body" data-dragging={isDragging || undefined}>
+      <div ref={setNodeRef} className="vq-pe-drag" {...listeners} {...attributes} aria-roledescription="page">
+        <PagePicture page={page} src={src} zoom={zoom} />
+      </div>
+      <div className="vq-pe-tile-bar">
+        <Checkbox
+          size="xs"
+          checked={selected}
+          aria-label={t('pageEditor.selectPage', 'Select page {{number}}', { number })}
+          onChange={() => undefined}
+          onClick={(event) => onSelect(page.id, fileId, event.shiftKey)}
+        />
+        <span className="vq-pe-number">{number}</span>
+      </div>
+      <div className="vq-pe-tile-actions">
+        {icon('view', t('pageEditor.view', 'View in viewer'), Eye)}
+        {icon('left', t('pageEditor.moveLeft', 'Move left'), ArrowLeft)}
+        {icon('right', t('pageEditor.moveRight', 'Move right'), ArrowRight)}
+        {icon('rotateLeft', t('pageEditor.rotateLeft', 'Rotate left'), RotateCcw)}
+        {icon('rotateRight', t('pageEditor.rotateRight', 'Rotate right'), RotateCw)}
+        {icon('delete', t('pageEditor.delete', 'Delete'), Trash2)}
+        {icon('insertBlank', t('pageEditor.insertBlank', 'Insert blank page'), FilePlus2)}
+        {icon('split', t('pageEditor.splitHere', 'Split here'), Scissors)}
+      </div>
+    </div>
+  );
+}
+
+/** One page tile; far from the view it is only an empty frame of the same size. */
+export const PageTile = memo(function PageTile(props: PageTileProps) {
+  const frame = useRef<HTMLDivElement>(null);
+  const near = useNearView(frame);
+  return (
+    <div
+      ref={frame}
+      className="vq-pe-tile"
+      data-page-id={props.page.id}
+      data-page-kind={props.page.kind}
+      data-source-file={props.page.sourceFileId}
+      data-source-page={props.page.sourcePageNumber}
+      data-rotation={props.page.rotation}
+      data-selected={props.selected || undefined}
+      style={{ width: tileWidth(props.zoom), height: tileHeight(props.zoom) }}
+    >
+      {near && <TileContent {...props} near={near} />}
+    </div>
+  );
+});

@@ -1,0 +1,127 @@
+import { ActionIcon, Badge, Text, Tooltip } from '@mantine/core';
+import { Star } from 'lucide-react';
+import { useLayoutEffect, useRef, type MouseEvent } from 'react';
+import { useTranslation } from 'react-i18next';
+
+import { useToolWorkflowActions } from '../frame/toolWorkflow/ToolWorkflowProvider';
+import { useOptionalHotkeys } from '../shortcuts/HotkeyProvider';
+import { useToolRegistry } from '../tools/registry/toolRegistryContext';
+import type { ToolId } from '../tools/registry/toolIds';
+import type { ToolRegistryEntry } from '../tools/registry/types';
+import { fitTextToWidth } from './fitText';
+import { useFavorites } from './FavoritesProvider';
+import { openToolLink } from './openToolLink';
+import { withViewTransition } from './viewTransition';
+
+interface ToolButtonProps {
+  id: ToolId;
+  tool: ToolRegistryEntry;
+  matchedText?: string;
+  /** Turns name fitting off (the benchmark compares against it). */
+  fitName?: boolean;
+  /** Overrides selecting the tool (the full-screen grid closes first). */
+  onChosen?: (id: ToolId) => void;
+}
+
+function ShortcutLine({ id }: { id: ToolId }) {
+  const { t } = useTranslation();
+  const hotkeys = useOptionalHotkeys();
+  const binding = hotkeys?.hotkeys[id];
+  return (
+    <Text size="xs" c="dimmed">
+      {binding
+        ? `${t('settings.hotkeys.shortcut', 'Shortcut')}: ${hotkeys.getDisplayParts(binding).join(' + ')}`
+        : t('settings.hotkeys.noShortcut', 'No shortcut set')}
+    </Text>
+  );
+}
+
+/** One tool in the picker: a link to its own path that selects it, with a favourite star. */
+export function ToolButton({ id, tool, matchedText, fitName = true, onChosen }: ToolButtonProps) {
+  const { t } = useTranslation();
+  const { toolPath, getUnavailableInfo } = useToolRegistry();
+  const { handleToolSelect } = useToolWorkflowActions();
+  const { isFavorite, toggleFavorite } = useFavorites();
+  const nameRef = useRef<HTMLSpanElement>(null);
+  const unavailable = getUnavailableInfo(id);
+  const favorite = isFavorite(id);
+
+  useLayoutEffect(() => {
+    if (fitName && nameRef.current) fitTextToWidth(nameRef.current);
+  }, [fitName, tool.name]);
+
+  const onClick = (event: MouseEvent<HTMLAnchorElement>) => {
+    if (event.ctrlKey || event.metaKey || event.shiftKey || event.button === 1) return;
+    event.preventDefault();
+    if (unavailable) return;
+    if (tool.link) void openToolLink(tool.link);
+    else if (onChosen) onChosen(id);
+    else withViewTransition(() => handleToolSelect(id));
+  };
+
+  const tooltip = (
+    <div className="vq-tool-tooltip">
+      {unavailable && (
+        <Text size="xs" fw={700}>
+          {unavailable.text}
+        </Text>
+      )}
+      <Text size="xs">{tool.description}</Text>
+      <ShortcutLine id={id} />
+    </div>
+  );
+
+  return (
+    <div
+      className="vq-tool-row"
+      data-tool-id={id}
+      data-unavailable={unavailable ? unavailable.status : undefined}
+    >
+      {!unavailable && (
+        <ActionIcon
+          className="vq-tool-star"
+          variant="subtle"
+          size="sm"
+          color={favorite ? 'yellow' : 'gray'}
+          aria-label={
+            favorite
+              ? t('toolPanel.removeFavorite', 'Remove {{toolName}} from favourites', { toolName: tool.name })
+              : t('toolPanel.addFavorite', 'Add {{toolName}} to favourites', { toolName: tool.name })
+          }
+          aria-pressed={favorite}
+          onClick={() => toggleFavorite(id)}
+        >
+          <Star size={14} fill={favorite ? 'currentColor' : 'none'} />
+        </ActionIcon>
+      )}
+      <Tooltip label={tooltip} position="left" openDelay={500} multiline w={260} withArrow>
+        <a
+          className="vq-tool-button"
+          href={tool.link && !tool.link.startsWith('/') ? tool.link : toolPath(id)}
+          target={tool.link ? '_blank' : undefined}
+          rel={tool.link ? 'noopener noreferrer' : undefined}
+          aria-disabled={unavailable ? true : undefined}
+          onClick={onClick}
+          onAuxClick={(event) => {
+            if (unavailable) event.preventDefault();
+          }}
+        >
+          <span className="vq-tool-icon" aria-hidden>
+            {tool.icon}
+          </span>
+          <span className="vq-tool-text">
+            <span className="vq-tool-name" ref={nameRef}>
+              {tool.name}
+            </span>
+            {matchedText && <span className="vq-tool-match">{matchedText}</span>}
+          </span>
+          {tool.versionStatus === 'alpha' && (
+            <Badge size="xs" color="orange" variant="light">
+              {t('toolPanel.alpha', 'Alpha')}
+            </Badge>
+          )}
+        </a>
+      </Tooltip>
+    </div>
+  );
+}

@@ -1,0 +1,358 @@
+// The annotate panel's content: tool buttons in groups, the active tool's settings,
+// undo and redo, clearing, and saving into the PDF.
+import {
+  ActionIcon,
+  Button,
+  ColorInput,
+  Group,
+  Menu,
+  Modal,
+  Slider,
+  Stack,
+  Text,
+  Tooltip,
+} from '@mantine/core';
+import {
+  ArrowUpRight,
+  Circle,
+  Highlighter,
+  MousePointer2,
+  MoreHorizontal,
+  Pen,
+  Redo2,
+  Square,
+  StickyNote,
+  Strikethrough,
+  Type,
+  Underline,
+  Undo2,
+  Waves,
+  Minus,
+  Brush,
+  type LucideIcon,
+} from 'lucide-react';
+import { useEffect, useState } from 'react';
+import { useTranslation } from 'react-i18next';
+
+import { showToast } from '../../ui/toasts/toastStore';
+import { pastedCopy, type PendingAnnotation } from '../../viewer/annotation/annotationHistory';
+import { TOOLS, toolOf, toolStyle, type ToolId } from '../../viewer/annotation/toolStyles';
+import { useViewer } from '../../viewer/context/ViewerProvider';
+import type { ActiveTool } from '../../viewer/editing/editStore';
+import { useEditStore } from '../../viewer/editing/useEditState';
+
+interface ToolButton {
+  id: ToolId;
+  label: string;
+  icon: LucideIcon;
+}
+
+function isTyping(target: EventTarget | null): boolean {
+  return (
+    target instanceof HTMLElement &&
+    (target.isContentEditable || ['INPUT', 'TEXTAREA', 'SELECT'].includes(target.tagName))
+  );
+}
+
+export function AnnotateTools() {
+  const { t } = useTranslation();
+  const viewer = useViewer();
+  const store = useEditStore();
+  const { activeTool, selectedId, styles, isSaving } = store.getState();
+  const hidden = !viewer.flags.isAnnotationsVisible;
+  const [confirmClear, setConfirmClear] = useState(false);
+  const [copied, setCopied] = useState<PendingAnnotation | null>(null);
+  const { setAnnotationMode } = viewer;
+
+  // Entering the tool starts in "select" with annotation mode on; leaving ends both.
+  useEffect(() => {
+    store.set({ activeTool: 'select', isRedactionMode: false });
+    setAnnotationMode(true);
+    return () => {
+      store.set({ activeTool: 'select' });
+      setAnnotationMode(false);
+    };
+  }, [store, setAnnotationMode]);
+
+  const groups: Array<{ title: string; tools: ToolButton[] }> = [
+    {
+      title: t('annotation.group.markup', 'Text Markup'),
+      tools: [
+        { id: 'highlight', label: t('annotation.highlight', 'Highlight'), icon: Highlighter },
+        { id: 'underline', label: t('annotation.underline', 'Underline'), icon: Underline },
+        { id: 'strikeout', label: t('annotation.strikeout', 'Strikeout'), icon: Strikethrough },
+        { id: 'squiggly', label: t('annotation.squiggly', 'Squiggly'), icon: Waves },
+      ],
+    },
+    {
+      title: t('annotation.group.drawing', 'Drawing'),
+      tools: [
+        { id: 'ink', label: t('annotation.pen', 'Pen'), icon: Pen },
+        {
+          id: 'inkHighlighter',
+          label: t('annotation.freehandHighlighter', 'Freehand Highlighter'),
+          icon: Brush,
+        },
+      ],
+    },
+    {
+      title: t('annotation.group.shapes', 'Shapes'),
+      tools: [
+        { id: 'square', label: t('annotation.square', 'Square'), icon: Square },
+        { id: 'circle', label: t('annotation.circle', 'Circle'), icon: Circle },
+        { id: 'line', label: t('annotation.line', 'Line'), icon: Minus },
+        { id: 'lineArrow', label: t('annotation.arrow', 'Arrow'), icon: ArrowUpRight },
+      ],
+    },
+    {
+      title: t('annotation.group.notes', 'Notes & Stamps'),
+      tools: [
+        { id: 'text', label: t('annotation.textBox', 'Text box'), icon: Type },
+        { id: 'note', label: t('annotation.note', 'Note'), icon: StickyNote },
+      ],
+    },
+  ];
+
+  const activate = (tool: ActiveTool) => {
+    window.getSelection()?.removeAllRanges();
+    store.set({ activeTool: tool, selectedId: null });
+  };
+
+  const selected = store.history.annotations.find((item) => item.id === selectedId) ?? null;
+  // The settings show the selected annotation's tool, else the active tool's.
+  const settingsTool: ToolId | null = selected
+    ? (toolOf({ subtype: selected.subtype, color: selected.color, customData: selected.customData }) ?? null)
+    : activeTool in TOOLS
+      ? (activeTool as ToolId)
+      : null;
+  const style = settingsTool ? toolStyle(settingsTool, styles[settingsTool]) : null;
+  const change = (patch: {
+    color?: string;
+    fillColor?: string;
+    opacity?: number;
+    strokeWidth?: number;
+    fontSize?: number;
+  }) => {
+    if (!settingsTool) return;
+    store.setStyle(settingsTool, patch);
+    if (selected) store.history.update(selected.id, patch);
+  };
+
+  // Delete removes the selection; Ctrl/Cmd+C and +V copy and paste it, 20 units off.
+  useEffect(() => {
+    const onKey = (event: KeyboardEvent) => {
+      if (isTyping(event.target)) return;
+      const id = store.getState().selectedId;
+      const current = store.history.annotations.find((item) => item.id === id);
+      const command = event.ctrlKey || event.metaKey;
+      if ((event.key === 'Delete' || event.key === 'Backspace') && current) {
+        event.preventDefault();
+        store.history.remove([current.id]);
+        store.set({ selectedId: null });
+      } else if (
+        command &&
+        event.key.toLowerCase() === 'c' &&
+        current &&
+        !window.getSelection()?.toString()
+      ) {
+        setCopied(current);
+      } else if (command && event.key.toLowerCase() === 'v' && copied) {
+        event.preventDefault();
+        const copy = pastedCopy(copied);
+        store.history.add(copy);
+        store.set({ selectedId: copy.id });
+      }
+    };
+    window.addEventListener('keydown', onKey);
+    return () => window.removeEventListener('keydown', onKey);
+  }, [store, copied]);
+
+  const clearAll = () => {
+    setConfirmClear(false);
+    try {
+      const removed = store.history.clearAnnotations();
+      if (removed === 0) {
+        showToast({
+          alertType: 'neutral',
+          title: t('annotation.nothingToClear', 'No annotations to clear'),
+          body: t(
+            'annotation.nothingToClearBody',
+            'There are no annotations currently loaded in the editor.',
+          ),
+        });
+        return;
+      }
+      store.set({ activeTool: 'select', selectedId: null });
+      showToast({
+        alertType: 'success',
+        title: t('annotation.cleared', 'All annotations cleared'),
+        body: t(
+          'annotation.clearedBody',
+          'Please save changes to persist the annotation removal in the PDF.',
+        ),
+      });
+    } catch (error) {
+      showToast({
+        alertType: 'error',
+        title: t('annotation.clearFailed', 'Could not clear annotations'),
+        body: error instanceof Error ? error.message : String(error),
+      });
+    }
+  };
+
+  return (
+    <Stack gap="sm" data-testid="annotate-tools">
+      {groups.map((group) => (
+        <Stack key={group.title} gap={4}>
+          <Text size="xs" fw={600} c="dimmed">
+            {group.title}
+          </Text>
+          <Group gap={4}>
+            {group.tools.map(({ id, label, icon: Icon }) => (
+              <Tooltip key={id} label={label} withArrow>
+                <ActionIcon
+                  size="lg"
+                  variant={activeTool === id ? 'filled' : 'default'}
+                  aria-label={label}
+                  aria-pressed={activeTool === id}
+                  disabled={hidden}
+                  onClick={() => activate(activeTool === id ? 'select' : id)}
+                >
+                  <Icon size={18} />
+                </ActionIcon>
+              </Tooltip>
+            ))}
+          </Group>
+        </Stack>
+      ))}
+      <Group gap={4}>
+        <Button
+          size="xs"
+          variant={activeTool === 'select' ? 'filled' : 'default'}
+          leftSection={<MousePointer2 size={14} />}
+          disabled={hidden}
+          onClick={() => activate('select')}
+        >
+          {t('annotation.selectAndEdit', 'Select and Edit')}
+        </Button>
+        <ActionIcon
+          variant="default"
+          size="lg"
+          aria-label={t('annotation.undo', 'Undo')}
+          disabled={!store.history.canUndo}
+          onClick={() => store.history.undo()}
+        >
+          <Undo2 size={16} />
+        </ActionIcon>
+        <ActionIcon
+          variant="default"
+          size="lg"
+          aria-label={t('annotation.redo', 'Redo')}
+          disabled={!store.history.canRedo}
+          onClick={() => store.history.redo()}
+        >
+          <Redo2 size={16} />
+        </ActionIcon>
+        <Menu position="bottom-end">
+          <Menu.Target>
+            <ActionIcon variant="default" size="lg" aria-label={t('annotation.more', 'More')}>
+              <MoreHorizontal size={16} />
+            </ActionIcon>
+          </Menu.Target>
+          <Menu.Dropdown>
+            <Menu.Item onClick={() => setConfirmClear(true)}>
+              {t('annotation.clearAll', 'Clear all annotations')}
+            </Menu.Item>
+          </Menu.Dropdown>
+        </Menu>
+      </Group>
+
+      {style && settingsTool && (
+        <Stack gap={6} data-testid="annotation-settings">
+          <ColorInput
+            size="xs"
+            label={t('annotation.colour', 'Colour')}
+            value={style.color}
+            onChange={(color) => change({ color })}
+          />
+          {style.fillColor !== undefined && (
+            <ColorInput
+              size="xs"
+              label={t('annotation.fillColour', 'Fill colour')}
+              value={style.fillColor}
+              onChange={(fillColor) => change({ fillColor })}
+            />
+          )}
+          {settingsTool !== 'text' && settingsTool !== 'note' && (
+            <>
+              <Text size="xs">{t('annotation.opacity', 'Opacity')}</Text>
+              <Slider
+                min={10}
+                max={100}
+                value={Math.round(style.opacity * 100)}
+                onChange={(value) => change({ opacity: value / 100 })}
+                aria-label={t('annotation.opacity', 'Opacity')}
+              />
+            </>
+          )}
+          {['ink', 'inkHighlighter', 'square', 'circle', 'line', 'lineArrow'].includes(settingsTool) && (
+            <>
+              <Text size="xs">{t('annotation.width', 'Width')}</Text>
+              <Slider
+                min={settingsTool === 'square' || settingsTool === 'circle' ? 0 : 1}
+                max={settingsTool === 'inkHighlighter' ? 20 : 12}
+                value={style.strokeWidth}
+                onChange={(strokeWidth) => change({ strokeWidth })}
+                aria-label={t('annotation.width', 'Width')}
+              />
+            </>
+          )}
+          {settingsTool === 'text' && (
+            <>
+              <Text size="xs">{t('annotation.fontSize', 'Font size')}</Text>
+              <Slider
+                min={8}
+                max={32}
+                value={style.fontSize ?? 14}
+                onChange={(fontSize) => change({ fontSize })}
+                aria-label={t('annotation.fontSize', 'Font size')}
+              />
+            </>
+          )}
+        </Stack>
+      )}
+
+      <Button
+        onClick={() => void viewer.applyChanges().catch(() => undefined)}
+        disabled={!store.isDirty || isSaving}
+        loading={isSaving}
+        data-testid="annotation-save"
+      >
+        {t('annotation.saveChanges', 'Save Changes')}
+      </Button>
+
+      <Modal
+        opened={confirmClear}
+        onClose={() => setConfirmClear(false)}
+        title={t('annotation.clearAllTitle', 'Clear all annotations?')}
+      >
+        <Stack>
+          <Text size="sm">
+            {t(
+              'annotation.clearAllBody',
+              'This removes all annotations currently loaded in the editor. Please save changes to persist this in the PDF.',
+            )}
+          </Text>
+          <Group justify="flex-end">
+            <Button variant="default" onClick={() => setConfirmClear(false)}>
+              {t('cancel', 'Cancel')}
+            </Button>
+            <Button color="red" onClick={clearAll}>
+              {t('annotation.clear', 'Clear')}
+            </Button>
+          </Group>
+        </Stack>
+      </Modal>
+    </Stack>
+  );
+}

@@ -1,0 +1,43 @@
+import type { AxiosAdapter, InternalAxiosRequestConfig } from 'axios';
+
+import { apiClient } from '../../server/apiClient';
+import { resetBackendStatusForTests, setBackendStatus } from '../../server/backendStatus';
+import { replyWith } from '../../server/testReplies';
+import { resetRecommendationsForTests } from '../framework/recommendationStore';
+import { resetEndpointAvailabilityForTests } from '../registry/endpointAvailability';
+
+export interface PostedRequest {
+  path: string;
+  form: FormData;
+}
+
+/**
+ * A healthy server for panel tests: endpoint checks say yes, tool posts answer
+ * what `reply` gives and are kept in `posted`, everything else is not there.
+ */
+export function installPanelServer(reply: (request: PostedRequest) => unknown) {
+  const posted: PostedRequest[] = [];
+  const original = apiClient.defaults.adapter;
+  const adapter: AxiosAdapter = (config: InternalAxiosRequestConfig) => {
+    const url = config.url ?? '';
+    if (url.includes('endpoint-enabled')) return replyWith(200, true)(config);
+    if (config.method === 'post' && config.data instanceof FormData) {
+      const request = { path: url, form: config.data };
+      posted.push(request);
+      return replyWith(200, reply(request))(config);
+    }
+    return replyWith(404, null)(config);
+  };
+  setBackendStatus({ status: 'healthy', baseUrl: 'http://127.0.0.1:9', error: null });
+  apiClient.defaults.adapter = adapter;
+  resetRecommendationsForTests();
+  resetEndpointAvailabilityForTests();
+  Object.assign(URL, { createObjectURL: () => 'blob:test/out', revokeObjectURL: () => undefined });
+  return {
+    posted,
+    restore: () => {
+      apiClient.defaults.adapter = original;
+      resetBackendStatusForTests();
+    },
+  };
+}

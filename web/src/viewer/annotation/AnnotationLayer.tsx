@@ -1,0 +1,387 @@
+// Draws the pending annotations and redaction marks of one page and, while a drawing
+// tool is active, turns pointer input into new ones.
+import { useEffect, useRef, useState, type PointerEvent as ReactPointerEvent } from 'react';
+import type { PageViewport } from 'pdfjs-dist/types/src/display/display_utils';
+
+import type { EditStore } from '../editing/editStore';
+import { useEditStore } from '../editing/useEditState';
+import type { PdfRect } from '../pages/textGeometry';
+import { customDataFor, newAnnotationId, type PendingAnnotation } from './annotationHistory';
+import { boxToPdf, clipToPage, dragBox, pdfToBox, unionRect } from './pageGeometry';
+import { INK_TOOLS, MARKUP_TOOLS, Subtype, TOOLS, toolStyle, type ToolId } from './toolStyles';
+
+const DRAWING_TOOLS = new Set<string>([
+  'ink',
+  'inkHighlighter',
+  'square',
+  'circle',
+  'line',
+  'lineArrow',
+  'text',
+  'note',
+  'redactArea',
+]);
+const TEXT_TOOLS = new Set<string>([...MARKUP_TOOLS, 'redactText']);
+
+function redactMark(store: EditStore, pageIndex: number, rects: PdfRect[]): PendingAnnotation {
+  const color = store.getState().manualRedactColor;
+  return {
+    id: newAnnotationId(),
+    pageIndex,
+    subtype: Subtype.Redact,
+    tool: 'redact',
+    rect: unionRect(rects),
+    quads: rects,
+    color,
+    fillColor: color,
+    opacity: 1,
+    strokeWidth: 0,
+  };
+}
+
+function makeFromText(
+  store: EditStore,
+  tool: string,
+  pageIndex: number,
+  rects: PdfRect[],
+  text: string,
+): PendingAnnotation {
+  if (tool === 'redactText') return redactMark(store, pageIndex, rects);
+  const id = tool as ToolId;
+  const style = toolStyle(id, store.getState().styles[id]);
+  return {
+    id: newAnnotationId(),
+    pageIndex,
+    subtype: TOOLS[id].subtype,
+    tool: id,
+    rect: unionRect(rects),
+    quads: rects,
+    color: style.color,
+    opacity: style.opacity,
+    strokeWidth: 0,
+    contents: text,
+    customData: customDataFor(id),
+  };
+}
+
+function makeFromDrag(
+  store: EditStore,
+  tool: string,
+  pageIndex: number,
+  viewport: PageViewport,
+  points: Array<{ x: number; y: number }>,
+): PendingAnnotation | null {
+  const start = points[0]!;
+  const end = points[points.length - 1]!;
+  if (tool === 'redactArea') {
+    const box = dragBox(start, end, undefined, viewport.scale);
+    return box
+      ? redactMark(store, pageIndex, [boxToPdf(viewport, box.left, box.top, box.right, box.bottom)])
+      : null;
+  }
+  const id = tool as ToolId;
+  const spec = TOOLS[id];
+  const style = toolStyle(id, store.getState().styles[id]);
+  const base = {
+    id: newAnnotationId(),
+    pageIndex,
+    subtype: spec.subtype,
+    tool: id,
+    color: style.color,
+    fillColor: style.fillColor,
+    backgroundColor: style.backgroundColor,
+    opacity: style.opacity,
+    strokeWidth: style.strokeWidth,
+    fontSize: style.fontSize,
+    contents: style.contents,
+    customData: customDataFor(id),
+  };
+  if ((INK_TOOLS as readonly string[]).includes(id)) {
+    if (points.length < 2) return null;
+    const stroke = points.map(({ x, y }) => viewport.convertToPdfPoint(x, y) as [number, number]);
+    const pad = style.strokeWidth;
+    const rect = unionRect(stroke.map(([x, y]) => [x - pad, y - pad, x + pad, y + pad] as PdfRect));
+    return { ...base, rect, strokes: [stroke] };
+  }
+  if (id === 'line' || id === 'lineArrow') {
+    const moved = Math.hypot(end.x - start.x, end.y - start.y) >= 4;
+    const to = moved ? end : { x: start.x + 120 * viewport.scale, y: start.y };
+    const [x1, y1] = viewport.convertToPdfPoint(start.x, start.y) as [number, number];
+    const [x2, y2] = viewport.convertToPdfPoint(to.x, to.y) as [number, number];
+    const pad = style.strokeWidth * 4;
+    return {
+      ...base,
+      rect: [Math.min(x1, x2) - pad, Math.min(y1, y2) - pad, Math.max(x1, x2) + pad, Math.max(y1, y2) + pad],
+      line: [x1, y1, x2, y2],
+      lineEnd: id === 'lineArrow' ? 'ClosedArrow' : 'None',
+    };
+  }
+  const box = dragBox(start, end, spec.clickSize, viewport.scale);
+  if (!box) return null;
+  return { ...base, rect: boxToPdf(viewport, box.left, box.top, box.right, box.bottom) };
+}
+
+function Shape({
+  item,
+  viewport,
+  selected,
+}: {
+  item: PendingAnnotation;
+  viewport: PageViewport;
+  selected: boolean;
+}) {
+  const box = pdfToBox(viewport, item.rect);
+  const quads = (item.quads ?? [item.rect]).map((quad) => pdfToBox(viewport, quad));
+  const width = Math.max(1, item.strokeWidth * viewport.scale);
+  const common = { 'data-annotation-id': item.id, 'data-tool': item.tool, className: 'vq-annotation' };
+  let body;
+  switch (item.subtype) {
+    case Subtype.Redact:
+      body = quads.map((quad, index) => (
+        <rect
+          key={index}
+          {...quad}
+          fill={item.color}
+          fillOpacity={item.applied ? 1 : 0.25}
+          stroke={item.applied ? item.color : '#e03131'}
+          strokeWidth={item.applied ? 0 : 1.5}
+          strokeDasharray={item.applied ? undefined : '4 2'}
+        />
+      ));
+      break;
+    case Subtype.Highlight:
+      body = quads.map((quad, index) => (
+        <rect
+          key={index}
+          {...quad}
+          fill={item.color}
+          fillOpacity={item.opacity}
+          style={{ mixBlendMode: 'multiply' }}
+        />
+      ));
+      break;
+    case Subtype.Underline:
+    case Subtype.StrikeOut:
+    case Subtype.Squiggly:
+      body = quads.map((quad, index) => {
+        const y = item.subtype === Subtype.StrikeOut ? quad.y + quad.height / 2 : quad.y + quad.height - 1;
+        return (
+          <line
+            key={index}
+            x1={quad.x}
+            x2={quad.x + quad.width}
+            y1={y}
+            y2={y}
+            stroke={item.color}
+            strokeOpacity={item.opacity}
+            strokeWidth={Math.max(1, quad.height / 12)}
+            strokeDasharray={item.subtype === Subtype.Squiggly ? '3 2' : undefined}
+          />
+        );
+      });
+      break;
+    case Subtype.Ink:
+      body = (item.strokes ?? []).map((stroke, index) => (
+        <polyline
+          key={index}
+          points={stroke
+            .map(([x, y]) => (viewport.convertToViewportPoint(x, y) as number[]).join(','))
+            .join(' ')}
+          fill="none"
+          stroke={item.color}
+          strokeOpacity={item.opacity}
+          strokeWidth={width}
+          strokeLinecap="round"
+          strokeLinejoin="round"
+        />
+      ));
+      break;
+    case Subtype.Square:
+      body = (
+        <rect
+          {...box}
+          fill={item.fillColor ?? 'none'}
+          fillOpacity={item.opacity}
+          stroke={item.color}
+          strokeWidth={width}
+        />
+      );
+      break;
+    case Subtype.Circle:
+      body = (
+        <ellipse
+          cx={box.x + box.width / 2}
+          cy={box.y + box.height / 2}
+          rx={box.width / 2}
+          ry={box.height / 2}
+          fill={item.fillColor ?? 'none'}
+          fillOpacity={item.opacity}
+          stroke={item.color}
+          strokeWidth={width}
+        />
+      );
+      break;
+    case Subtype.Line: {
+      const [x1, y1, x2, y2] = item.line ?? [0, 0, 0, 0];
+      const [a, b] = viewport.convertToViewportPoint(x1, y1) as [number, number];
+      const [c, d] = viewport.convertToViewportPoint(x2, y2) as [number, number];
+      body = (
+        <line
+          x1={a}
+          y1={b}
+          x2={c}
+          y2={d}
+          stroke={item.color}
+          strokeWidth={width}
+          markerEnd={item.lineEnd === 'ClosedArrow' ? 'url(#vq-arrow)' : undefined}
+        />
+      );
+      break;
+    }
+    case Subtype.FreeText:
+      body = (
+        <>
+          <rect
+            {...box}
+            fill={item.backgroundColor ?? 'none'}
+            stroke={item.tool === 'note' ? '#ffa000' : 'none'}
+          />
+          <text
+            x={box.x + 4}
+            y={box.y + (item.fontSize ?? 12) * viewport.scale}
+            fontSize={(item.fontSize ?? 12) * viewport.scale}
+            fill={item.color}
+            fontFamily="Helvetica, Arial, sans-serif"
+          >
+            {item.contents}
+          </text>
+        </>
+      );
+      break;
+    default:
+      body = <rect {...box} fill="none" stroke={item.color} />;
+  }
+  return (
+    <g {...common} data-selected={selected || undefined}>
+      {body}
+      {selected && (
+        <rect
+          {...box}
+          x={box.x - 3}
+          y={box.y - 3}
+          width={box.width + 6}
+          height={box.height + 6}
+          fill="none"
+          stroke="#228be6"
+          strokeDasharray="4 3"
+        />
+      )}
+    </g>
+  );
+}
+
+export function AnnotationLayer({ pageIndex, viewport }: { pageIndex: number; viewport: PageViewport }) {
+  const store = useEditStore();
+  const { activeTool, selectedId } = store.getState();
+  const host = useRef<HTMLDivElement>(null);
+  const [draft, setDraft] = useState<Array<{ x: number; y: number }> | null>(null);
+  const items = store.history.annotations.filter((item) => item.pageIndex === pageIndex);
+  const drawing = DRAWING_TOOLS.has(activeTool);
+
+  // Text tools act on the selection the user makes in the text layer.
+  useEffect(() => {
+    if (!TEXT_TOOLS.has(activeTool)) return;
+    const pageElement = host.current?.parentElement;
+    if (!pageElement) return;
+    const onUp = () => {
+      const selection = window.getSelection();
+      if (!selection || selection.isCollapsed || selection.rangeCount === 0) return;
+      const range = selection.getRangeAt(0);
+      if (!pageElement.contains(range.commonAncestorContainer) && !range.intersectsNode(pageElement)) return;
+      const pageBox = pageElement.getBoundingClientRect();
+      const boxes = clipToPage([...range.getClientRects()], pageBox);
+      if (boxes.length === 0) return;
+      const rects = boxes.map((box) => boxToPdf(viewport, box.left, box.top, box.right, box.bottom));
+      store.history.add(makeFromText(store, activeTool, pageIndex, rects, selection.toString()));
+      selection.removeAllRanges();
+    };
+    pageElement.addEventListener('pointerup', onUp);
+    return () => pageElement.removeEventListener('pointerup', onUp);
+  }, [activeTool, pageIndex, store, viewport]);
+
+  const local = (event: ReactPointerEvent) => {
+    const bounds = host.current!.getBoundingClientRect();
+    return { x: event.clientX - bounds.left, y: event.clientY - bounds.top };
+  };
+
+  return (
+    <div
+      ref={host}
+      className="vq-page-overlay"
+      data-drawing={drawing || undefined}
+      style={{ cursor: drawing ? 'crosshair' : undefined }}
+      onPointerDown={(event) => {
+        if (!drawing || event.button !== 0) return;
+        event.preventDefault();
+        event.currentTarget.setPointerCapture(event.pointerId);
+        setDraft([local(event)]);
+      }}
+      onPointerMove={(event) => {
+        if (draft) setDraft([...draft, local(event)]);
+      }}
+      onPointerUp={(event) => {
+        if (!draft) return;
+        const points = [...draft, local(event)];
+        setDraft(null);
+        const made = makeFromDrag(store, activeTool, pageIndex, viewport, points);
+        if (!made) return;
+        store.history.add(made);
+        const spec = activeTool in TOOLS ? TOOLS[activeTool as ToolId] : null;
+        store.set({ selectedId: made.id, activeTool: spec?.deactivates ? 'select' : activeTool });
+      }}
+      onPointerCancel={() => setDraft(null)}
+    >
+      <svg width={viewport.width} height={viewport.height} className="vq-annotation-svg">
+        <defs>
+          <marker
+            id="vq-arrow"
+            viewBox="0 0 10 10"
+            refX="9"
+            refY="5"
+            markerWidth="6"
+            markerHeight="6"
+            orient="auto-start-reverse"
+          >
+            <path d="M 0 0 L 10 5 L 0 10 z" fill="context-stroke" />
+          </marker>
+        </defs>
+        {items.map((item) => (
+          <g
+            key={item.id}
+            onPointerDown={(event) => {
+              if (activeTool !== 'select') return;
+              event.stopPropagation();
+              store.set({ selectedId: item.id });
+            }}
+          >
+            <Shape item={item} viewport={viewport} selected={item.id === selectedId} />
+          </g>
+        ))}
+        {draft && draft.length > 1 && (
+          <polyline
+            points={(activeTool === 'ink' || activeTool === 'inkHighlighter'
+              ? draft
+              : [draft[0]!, draft[draft.length - 1]!]
+            )
+              .map(({ x, y }) => `${x},${y}`)
+              .join(' ')}
+            fill="none"
+            stroke="#228be6"
+            strokeWidth={2}
+            strokeDasharray={activeTool === 'ink' || activeTool === 'inkHighlighter' ? undefined : '4 3'}
+          />
+        )}
+      </svg>
+    </div>
+  );
+}

@@ -1,0 +1,142 @@
+// One open document of the viewer: its pages, their sizes and their text, each fetched
+// once and shared by the page views, the thumbnails and the search.
+import type { PDFDocumentProxy, PDFPageProxy } from 'pdfjs-dist/types/src/display/api';
+
+import { pdfDocumentManager } from '../../engines';
+import type { PageSize } from '../layout/pageLayout';
+import type { TextRun } from '../search/searchMatch';
+
+export interface TextItemBox extends TextRun {
+  /** PDF user-space transform of the run: [a, b, c, d, e, f]. */
+  transform: number[];
+  width: number;
+  height: number;
+}
+
+const SIZE_BATCH = 64;
+
+export class ViewerDocument {
+  readonly pageCount: number;
+  /** Displayed size of each page at scale 1 (its own rotation applied); guessed from page 1 until read. */
+  sizes: PageSize[];
+  private pages = new Map<number, Promise<PDFPageProxy>>();
+  private texts = new Map<number, Promise<TextItemBox[]>>();
+  private destroyed = false;
+
+  private constructor(
+    readonly proxy: PDFDocumentProxy,
+    first: PageSize,
+    readonly key: string,
+  ) {
+    this.pageCount = proxy.numPages;
+    this.sizes = Array.from({ length: this.pageCount }, () => first);
+  }
+
+  static async open(bytes: ArrayBuffer, key: string, signal?: AbortSignal): Promise<ViewerDocument> {
+    const proxy = await pdfDocumentManager.createDocument(bytes, { signal, disableAutoFetch: true });
+    try {
+      const page = await proxy.getPage(1);
+      const viewport = page.getViewport({ scale: 1 });
+      const document = new ViewerDocument(proxy, { width: viewport.width, height: viewport.height }, key);
+      document.pages.set(0, Promise.resolve(page));
+      return document;
+    } catch (error) {
+      await pdfDocumentManager.destroyDocument(proxy);
+      throw error;
+    }
+  }
+
+  page(pageIndex: number): Promise<PDFPageProxy> {
+    let page = this.pages.get(pageIndex);
+    if (!page) {
+      page = this.proxy.getPage(pageIndex + 1);
+      this.pages.set(pageIndex, page);
+      page.catch(() => this.pages.delete(pageIndex));
+    }
+    return page;
+  }
+
+  text(pageIndex: number): Promise<TextItemBox[]> {
+    let text = this.texts.get(pageIndex);
+    if (!text) {
+      text = this.page(pageIndex)
+        .then((page) => page.getTextContent())
+        .then((content) =>
+          content.items.flatMap((item) =>
+            'str' in item
+              ? [
+                  {
+                    str: item.str,
+                    hasEOL: item.hasEOL,
+                    transform: item.transform as number[],
+                    width: item.width,
+                    height: item.height,
+                  },
+                ]
+              : [],
+          ),
+        );
+      this.texts.set(pageIndex, text);
+      text.catch(() => this.texts.delete(pageIndex));
+    }
+    return text;
+  }
+
+  /**
+   * Reads the real size of every page in batches, reporting after each batch that
+   * changed something, so a mixed-size file corrects its layout without a long stall.
+   */
+  async readAllSizes(onChange: () => void, signal: AbortSignal): Promise<void> {
+    for (let first = 0; first < this.pageCount; first += SIZE_BATCH) {
+      if (signal.aborted || this.destroyed) return;
+      const indices = Array.from(
+        { length: Math.min(SIZE_BATCH, this.pageCount - first) },
+        (_, i) => first + i,
+      );
+      const read = await Promise.all(
+        indices.map((index) =>
+          this.page(index).then(
+            (page) => page.getViewport({ scale: 1 }),
+            () => null,
+          ),
+        ),
+      );
+      let changed = false;
+      const next = [...this.sizes];
+      read.forEach((viewport, position) => {
+        const index = indices[position]!;
+        if (!viewport) return;
+        const old = next[index]!;
+        if (Math.abs(old.width - viewport.width) > 0.01 || Math.abs(old.height - viewport.height) > 0.01) {
+          next[index] = { width: viewport.width, height: viewport.height };
+          changed = true;
+        }
+      });
+      if (changed && !signal.aborted) {
+        this.sizes = next;
+        onChange();
+      }
+      // Pages fetched only for their size are not kept: large files would hold every page otherwise.
+      for (const index of indices) if (index > 2) this.releasePage(index);
+    }
+  }
+
+  releasePage(pageIndex: number): void {
+    const page = this.pages.get(pageIndex);
+    if (!page) return;
+    this.pages.delete(pageIndex);
+    void page.then((loaded) => loaded.cleanup()).catch(() => undefined);
+  }
+
+  async destroy(): Promise<void> {
+    if (this.destroyed) return;
+    this.destroyed = true;
+    this.pages.clear();
+    this.texts.clear();
+    await pdfDocumentManager.destroyDocument(this.proxy);
+  }
+
+  get isDestroyed(): boolean {
+    return this.destroyed;
+  }
+}

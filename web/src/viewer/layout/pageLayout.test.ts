@@ -1,0 +1,62 @@
+import { describe, expect, it } from 'vitest';
+
+import { anchorAt, computeLayout, currentPageIndex, scrollTopFor, visiblePages } from './pageLayout';
+
+const letter = { width: 600, height: 800 };
+const pages = (count: number) => Array.from({ length: count }, () => letter);
+const options = { scale: 1, rotation: 0, gap: 10, spread: 'none' as const, containerWidth: 1000 };
+
+describe('page layout', () => {
+  it('stacks pages with gaps and centres them', () => {
+    const layout = computeLayout(pages(3), options);
+    expect(layout.slots.map((slot) => [slot.top, slot.left])).toEqual([
+      [10, 200],
+      [820, 200],
+      [1630, 200],
+    ]);
+    expect(layout.totalHeight).toBe(2440);
+  });
+
+  it('turns sideways pages and pairs spreads, a lone last page in its own row', () => {
+    const sideways = computeLayout(pages(1), { ...options, rotation: 1, scale: 0.5 });
+    expect([sideways.slots[0]!.width, sideways.slots[0]!.height]).toEqual([400, 300]);
+    const spread = computeLayout(pages(3), { ...options, spread: 'odd' });
+    expect(spread.rows.map((row) => row.pageIndices)).toEqual([[0, 1], [2]]);
+    expect(spread.slots[1]!.left - spread.slots[0]!.left).toBe(610);
+  });
+
+  it('mixed sizes keep each row as tall as its tallest page', () => {
+    const layout = computeLayout([letter, { width: 600, height: 200 }, letter], options);
+    expect(layout.slots[2]!.top).toBe(10 + 800 + 10 + 200 + 10);
+  });
+});
+
+describe('virtualisation', () => {
+  const layout = computeLayout(pages(500), options);
+
+  it.each([
+    ['top of the file', 0, 900, 0, [0, 1]],
+    ['middle, with one buffer row each side', 810 * 250 + 10, 700, 1, [249, 250, 251]],
+    ['a viewport spanning two pages', 810 * 10 + 500, 700, 0, [10, 11]],
+    ['past the end', 810 * 600, 700, 1, [498, 499]],
+  ])('%s', (_name, scrollTop, height, buffer, expected) => {
+    expect(visiblePages(layout, scrollTop, height, buffer)).toEqual(expected);
+  });
+
+  it('names the page covering most of the viewport', () => {
+    expect(currentPageIndex(layout, 0, 700)).toBe(0);
+    expect(currentPageIndex(layout, 810 * 5 + 600, 700)).toBe(6);
+    expect(currentPageIndex(computeLayout([], options), 0, 700)).toBe(0);
+  });
+});
+
+describe('scroll anchors', () => {
+  it('finds the same spot after a zoom, by pixels or, when the height changed, by fraction', () => {
+    const before = computeLayout(pages(10), options);
+    const anchor = anchorAt(before, before.slots[4]!.top + 200)!;
+    expect(anchor).toMatchObject({ pageIndex: 4, offsetPx: 200, fraction: 0.25 });
+    const after = computeLayout(pages(10), { ...options, scale: 2 });
+    expect(scrollTopFor(after, anchor, 800)).toBe(after.slots[4]!.top + 400);
+    expect(scrollTopFor(before, anchor, 800)).toBe(before.slots[4]!.top + 200);
+  });
+});

@@ -1,0 +1,231 @@
+// One page box: the rendered canvas at the screen's density, the text layer for
+// selection, search marks and whatever overlays the viewer stacks on top.
+import { memo, useEffect, useRef, useState, type ReactNode } from 'react';
+import type { PageViewport } from 'pdfjs-dist/types/src/display/display_utils';
+
+import { loadPdfjs } from '../../engines';
+import type { ViewerDocument } from '../document/ViewerDocument';
+import type { PdfRect } from './textGeometry';
+import { canvasPixelRatio } from './renderScale';
+
+export interface PageViewProps {
+  document: ViewerDocument;
+  pageIndex: number;
+  top: number;
+  left: number;
+  width: number;
+  height: number;
+  scale: number;
+  rotation: number;
+  /** Search hits on this page, and which of them (if any) is the active one. */
+  marks?: PdfRect[][];
+  activeMark?: number;
+  overlay?: (viewport: PageViewport) => ReactNode;
+  onRendered?: (pageIndex: number) => void;
+}
+
+function usePageViewport(document: ViewerDocument, pageIndex: number, scale: number, rotation: number) {
+  const [viewport, setViewport] = useState<PageViewport | null>(null);
+  useEffect(() => {
+    let live = true;
+    void document.page(pageIndex).then(
+      (page) => {
+        if (live) setViewport(page.getViewport({ scale, rotation: (page.rotate + rotation * 90) % 360 }));
+      },
+      () => undefined,
+    );
+    return () => {
+      live = false;
+    };
+  }, [document, pageIndex, scale, rotation]);
+  return viewport;
+}
+
+function PageCanvas({
+  document,
+  pageIndex,
+  viewport,
+  onRendered,
+}: {
+  document: ViewerDocument;
+  pageIndex: number;
+  viewport: PageViewport;
+  onRendered?: (pageIndex: number) => void;
+}) {
+  const host = useRef<HTMLDivElement>(null);
+  useEffect(() => {
+    let cancelled = false;
+    let task: { cancel(): void; promise: Promise<void> } | null = null;
+    void document.page(pageIndex).then((page) => {
+      if (cancelled || !host.current) return;
+      const ratio = canvasPixelRatio(viewport.width, viewport.height, window.devicePixelRatio);
+      const canvas = window.document.createElement('canvas');
+      canvas.width = Math.max(1, Math.floor(viewport.width * ratio));
+      canvas.height = Math.max(1, Math.floor(viewport.height * ratio));
+      canvas.className = 'vq-page-canvas';
+      task = page.render({
+        canvas,
+        viewport,
+        transform: ratio === 1 ? undefined : [ratio, 0, 0, ratio, 0, 0],
+      });
+      task.promise.then(
+        () => {
+          if (cancelled || !host.current) return;
+          // The old picture stays until the new one is complete, so zooming never flashes blank.
+          const previous = host.current.querySelector('canvas');
+          host.current.appendChild(canvas);
+          if (previous) {
+            previous.width = 0;
+            previous.remove();
+          }
+          host.current.dataset.rendered = 'true';
+          onRendered?.(pageIndex);
+        },
+        () => {
+          canvas.width = 0;
+        },
+      );
+    });
+    return () => {
+      cancelled = true;
+      task?.cancel();
+    };
+  }, [document, pageIndex, viewport, onRendered]);
+  useEffect(
+    () => () => {
+      host.current?.querySelectorAll('canvas').forEach((canvas) => {
+        canvas.width = 0;
+      });
+    },
+    [],
+  );
+  return <div ref={host} className="vq-page-canvas-host" />;
+}
+
+function TextLayerView({
+  document,
+  pageIndex,
+  viewport,
+}: {
+  document: ViewerDocument;
+  pageIndex: number;
+  viewport: PageViewport;
+}) {
+  const host = useRef<HTMLDivElement>(null);
+  useEffect(() => {
+    let layer: { cancel(): void } | null = null;
+    let cancelled = false;
+    const container = host.current;
+    if (!container) return;
+    void Promise.all([loadPdfjs(), document.page(pageIndex)]).then(async ([pdfjs, page]) => {
+      if (cancelled) return;
+      const fresh = window.document.createElement('div');
+      fresh.className = 'textLayer';
+      const textLayer = new pdfjs.TextLayer({
+        textContentSource: page.streamTextContent({ includeMarkedContent: true }),
+        container: fresh,
+        viewport,
+      });
+      layer = textLayer;
+      try {
+        await textLayer.render();
+      } catch {
+        return;
+      }
+      if (cancelled) return;
+      const end = window.document.createElement('div');
+      end.className = 'endOfContent';
+      fresh.appendChild(end);
+      container.replaceChildren(fresh);
+    });
+    return () => {
+      cancelled = true;
+      layer?.cancel();
+    };
+  }, [document, pageIndex, viewport]);
+  return <div ref={host} className="vq-text-layer-host" />;
+}
+
+function SearchMarks({
+  marks,
+  activeMark,
+  viewport,
+}: {
+  marks: PdfRect[][];
+  activeMark?: number;
+  viewport: PageViewport;
+}) {
+  return (
+    <svg className="vq-search-marks" width={viewport.width} height={viewport.height} aria-hidden="true">
+      {marks.map((rects, hit) =>
+        rects.map((rect, part) => {
+          const [x1, y1, x2, y2] = viewport.convertToViewportRectangle(rect);
+          const active = hit === activeMark;
+          return (
+            <rect
+              key={`${hit}-${part}`}
+              data-active={active || undefined}
+              x={Math.min(x1, x2) - 2}
+              y={Math.min(y1, y2) - 2}
+              width={Math.abs(x2 - x1) + 4}
+              height={Math.abs(y2 - y1) + 4}
+              rx={4}
+              fill={active ? '#ff6b35' : '#ffff00'}
+              fillOpacity={0.4}
+              stroke={active ? '#ff6b35' : 'none'}
+              strokeWidth={active ? 1 : 0}
+            />
+          );
+        }),
+      )}
+    </svg>
+  );
+}
+
+function PageViewInner(props: PageViewProps) {
+  const {
+    document,
+    pageIndex,
+    top,
+    left,
+    width,
+    height,
+    scale,
+    rotation,
+    marks,
+    activeMark,
+    overlay,
+    onRendered,
+  } = props;
+  const viewport = usePageViewport(document, pageIndex, scale, rotation);
+  const turns = (((rotation % 4) + 4) % 4) as 0 | 1 | 2 | 3;
+  return (
+    <div
+      className="vq-page"
+      data-page-index={pageIndex}
+      data-page-width={Math.round(width)}
+      data-page-height={Math.round(height)}
+      data-page-rotation={turns}
+      style={{ top, left, width, height, ['--total-scale-factor' as string]: scale }}
+      onDragOver={(event) => {
+        event.preventDefault();
+        event.dataTransfer.dropEffect = 'none';
+      }}
+      onDrop={(event) => event.preventDefault()}
+      onContextMenu={(event) => event.preventDefault()}
+    >
+      {viewport && (
+        <>
+          <PageCanvas document={document} pageIndex={pageIndex} viewport={viewport} onRendered={onRendered} />
+          {marks && marks.length > 0 && (
+            <SearchMarks marks={marks} activeMark={activeMark} viewport={viewport} />
+          )}
+          <TextLayerView document={document} pageIndex={pageIndex} viewport={viewport} />
+          {overlay?.(viewport)}
+        </>
+      )}
+    </div>
+  );
+}
+
+export const PageView = memo(PageViewInner);

@@ -1,0 +1,110 @@
+// The pages as small pictures in a pane at the right; drawn nearest the current page
+// first by a few workers, each picture an object URL revoked when the pane goes.
+import { ScrollArea, Text, UnstyledButton } from '@mantine/core';
+import { useEffect, useRef, useState } from 'react';
+import { useTranslation } from 'react-i18next';
+
+import type { ViewerDocument } from '../document/ViewerDocument';
+import { runPool, THUMBNAIL_WORKERS, thumbnailOrder } from './thumbnailQueue';
+
+const THUMBNAIL_WIDTH = 180;
+
+type Picture = string | 'failed';
+
+async function drawThumbnail(document: ViewerDocument, pageIndex: number): Promise<string> {
+  const page = await document.page(pageIndex);
+  const base = page.getViewport({ scale: 1 });
+  const viewport = page.getViewport({
+    scale: (THUMBNAIL_WIDTH * (window.devicePixelRatio || 1)) / base.width,
+  });
+  const canvas = window.document.createElement('canvas');
+  canvas.width = Math.ceil(viewport.width);
+  canvas.height = Math.ceil(viewport.height);
+  try {
+    await page.render({ canvas, viewport }).promise;
+    const blob = await new Promise<Blob | null>((resolve) => canvas.toBlob(resolve, 'image/png'));
+    if (!blob) throw new Error('thumbnail could not be encoded');
+    return URL.createObjectURL(blob);
+  } finally {
+    canvas.width = 0;
+  }
+}
+
+export function ThumbnailsPane({
+  document,
+  currentPage,
+  onSelect,
+}: {
+  document: ViewerDocument;
+  currentPage: number;
+  onSelect: (page: number) => void;
+}) {
+  const { t } = useTranslation();
+  const [pictures, setPictures] = useState<Record<number, Picture>>({});
+  const startPage = useRef(currentPage);
+
+  useEffect(() => {
+    const controller = new AbortController();
+    const urls: string[] = [];
+    setPictures({});
+    void runPool(
+      thumbnailOrder(document.pageCount, startPage.current - 1),
+      THUMBNAIL_WORKERS,
+      async (pageIndex) => {
+        let picture: Picture;
+        try {
+          picture = await drawThumbnail(document, pageIndex);
+        } catch {
+          picture = 'failed';
+        }
+        if (controller.signal.aborted) {
+          if (picture !== 'failed') URL.revokeObjectURL(picture);
+          return;
+        }
+        if (picture !== 'failed') urls.push(picture);
+        setPictures((current) => ({ ...current, [pageIndex]: picture }));
+      },
+      controller.signal,
+    );
+    return () => {
+      controller.abort();
+      urls.forEach((url) => URL.revokeObjectURL(url));
+    };
+  }, [document]);
+
+  return (
+    <aside className="vq-viewer-sidebar" aria-label={t('viewer.thumbnails', 'Page thumbnails')}>
+      <ScrollArea h="100%" type="auto">
+        <div className="vq-thumbnail-list">
+          {Array.from({ length: document.pageCount }, (_, pageIndex) => {
+            const size = document.sizes[pageIndex]!;
+            const picture = pictures[pageIndex];
+            const page = pageIndex + 1;
+            return (
+              <UnstyledButton
+                key={pageIndex}
+                className="vq-thumbnail"
+                data-current={page === currentPage || undefined}
+                aria-label={t('viewer.goToPage', 'Page {{page}}', { page })}
+                onClick={() => onSelect(page)}
+              >
+                <div className="vq-thumbnail-frame" style={{ aspectRatio: `${size.width} / ${size.height}` }}>
+                  {picture === 'failed' ? (
+                    <Text size="xs" c="red">
+                      {t('viewer.thumbnailFailed', 'Failed')}
+                    </Text>
+                  ) : picture ? (
+                    <img src={picture} alt="" draggable={false} />
+                  ) : null}
+                </div>
+                <Text size="xs" ta="center">
+                  {page}
+                </Text>
+              </UnstyledButton>
+            );
+          })}
+        </div>
+      </ScrollArea>
+    </aside>
+  );
+}

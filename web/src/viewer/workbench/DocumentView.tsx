@@ -1,0 +1,459 @@
+// The engine host and page area: opens the shown file, lays out and renders only the
+// pages near the viewport, and publishes scroll, zoom, spread, rotation, search and
+// export to the viewer context.
+import { Center, Loader, Text } from '@mantine/core';
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import type { PageViewport } from 'pdfjs-dist/types/src/display/display_utils';
+import { useTranslation } from 'react-i18next';
+
+import { usePreferences } from '../../ui/preferences/PreferencesProvider';
+import { useViewer, type RenderMode } from '../context/ViewerProvider';
+import type { ViewerDocument } from '../document/ViewerDocument';
+import { useViewerDocument } from '../document/useViewerDocument';
+import {
+  anchorAt,
+  computeLayout,
+  currentPageIndex,
+  scrollTopFor,
+  visiblePages,
+  type PageLayout,
+} from '../layout/pageLayout';
+import { PageView } from '../pages/PageView';
+import { hitRects, type PdfRect } from '../pages/textGeometry';
+import { SearchPanel } from '../search/SearchPanel';
+import type { SearchHit } from '../search/searchMatch';
+import { SearchSessions } from '../search/searchSession';
+import { ThumbnailsPane } from '../thumbnails/ThumbnailsPane';
+import {
+  automaticZoom,
+  fitPageZoom,
+  fitWidthZoom,
+  preferredZoom,
+  stepZoom,
+  WheelZoomAccumulator,
+  zoomInPercent,
+  zoomOutPercent,
+  zoomPercentOf,
+  type ZoomLevel,
+} from '../zoom/zoomMath';
+import { NavigationToolbar } from './NavigationToolbar';
+import { useContainerSize } from './useContainerSize';
+import { useViewerKeys } from './useViewerKeys';
+import { ViewerBar } from './ViewerBar';
+
+const RENDER_MODES: RenderMode[] = ['normal', 'dark', 'sepia'];
+
+export interface DocumentViewProps {
+  file: File;
+  contentKey: string;
+  /** Layers the editing modules stack over each page. */
+  renderOverlay?: (pageIndex: number, viewport: PageViewport, document: ViewerDocument) => ReactNode;
+  onDocument?: (document: ViewerDocument | null) => void;
+  onApplyChanges?: () => void;
+  onUndo?: () => void;
+  onRedo?: () => void;
+  annotationsHidden?: boolean;
+  /** Same for every version of one document: the zoom preference applies once per root. */
+  rootKey?: string;
+}
+
+function rootFontSize(): number {
+  return parseFloat(getComputedStyle(document.documentElement).fontSize) || 16;
+}
+
+interface SearchView {
+  hits: SearchHit[];
+  active: number;
+  running: boolean;
+}
+
+const NO_SEARCH: SearchView = { hits: [], active: 0, running: false };
+
+export function DocumentView({
+  annotationsHidden,
+  rootKey,
+  file,
+  contentKey,
+  renderOverlay,
+  onDocument,
+  onApplyChanges,
+  onUndo,
+  onRedo,
+}: DocumentViewProps) {
+  const { t } = useTranslation();
+  const viewer = useViewer();
+  const { preferences, updatePreference } = usePreferences();
+  const { document, error, swapping } = useViewerDocument(file, contentKey);
+  const scroller = useRef<HTMLDivElement>(null);
+  const container = useContainerSize(scroller);
+  const [sizesVersion, setSizesVersion] = useState(0);
+  const [level, setLevel] = useState<ZoomLevel>('fit-width');
+  const [rotation, setRotation] = useState(0);
+  const [spread, setSpread] = useState<'none' | 'odd'>('none');
+  const [scrollTop, setScrollTop] = useState(0);
+  const [search, setSearch] = useState<SearchView>(NO_SEARCH);
+  const sessions = useRef(new SearchSessions()).current;
+  const wheel = useRef(new WheelZoomAccumulator()).current;
+  const renderMode = (RENDER_MODES as string[]).includes(preferences.pdfRenderMode)
+    ? (preferences.pdfRenderMode as RenderMode)
+    : 'normal';
+  const gap = useMemo(() => 3.5 * rootFontSize(), []);
+
+  useEffect(() => onDocument?.(document), [document, onDocument]);
+
+  // Page sizes beyond the first are read in the background; the layout follows.
+  useEffect(() => {
+    if (!document) return;
+    const controller = new AbortController();
+    void document.readAllSizes(() => setSizesVersion((version) => version + 1), controller.signal);
+    return () => controller.abort();
+  }, [document]);
+
+  // The stored zoom preference applies once per document root.
+  const initialZoomDone = useRef<string | null>(null);
+  useEffect(() => {
+    if (!document || container.width === 0) return;
+    const root = rootKey ?? document.key;
+    if (initialZoomDone.current === root) return;
+    initialZoomDone.current = root;
+    setLevel(preferredZoom(preferences.defaultViewerZoom));
+  }, [document, rootKey, container.width, preferences.defaultViewerZoom]);
+
+  const firstSize = document?.sizes[0];
+  const scale = useMemo(() => {
+    if (!firstSize || container.width === 0) return 1;
+    const sideways = rotation % 2 === 1;
+    const page = sideways ? { width: firstSize.height, height: firstSize.width } : firstSize;
+    const perRow = spread === 'none' ? 1 : 2;
+    const fitWidth = fitWidthZoom(container.width, page.width, perRow, gap * (perRow + 1));
+    if (level === 'fit-width') return fitWidth;
+    if (level === 'fit-page') return fitPageZoom(container, page, perRow, gap * 2);
+    if (level === 'automatic') {
+      return (
+        automaticZoom({
+          fitWidthZoom: fitWidth,
+          aspectRatio: page.height / page.width,
+          windowWidth: window.innerWidth,
+          windowHeight: window.innerHeight,
+          pagesPerSpread: perRow,
+        }) ?? fitWidth
+      );
+    }
+    return level;
+  }, [firstSize, container, level, rotation, spread, gap]);
+
+  const layout: PageLayout | null = useMemo(() => {
+    if (!document) return null;
+    return computeLayout(document.sizes, { scale, rotation, gap, spread, containerWidth: container.width });
+    // sizesVersion: the document's sizes array is replaced when background reads finish.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [document, scale, rotation, gap, spread, container.width, sizesVersion]);
+
+  // Keep the spot at the top of the viewport when the layout changes (zoom, rotation, sizes).
+  const previous = useRef<{ layout: PageLayout | null; key: string | null }>({ layout: null, key: null });
+  useLayoutEffect(() => {
+    const element = scroller.current;
+    const old = previous.current;
+    previous.current = { layout, key: document?.key ?? null };
+    if (!element || !layout || !old.layout || old.key !== document?.key || old.layout === layout) return;
+    const anchor = anchorAt(old.layout, element.scrollTop);
+    if (!anchor) return;
+    const oldHeight = old.layout.slots[anchor.pageIndex]?.height;
+    const centreRatio =
+      old.layout.totalWidth > 0
+        ? (element.scrollLeft + element.clientWidth / 2) / old.layout.totalWidth
+        : 0.5;
+    element.scrollTop = scrollTopFor(layout, anchor, oldHeight);
+    element.scrollLeft = Math.max(0, centreRatio * layout.totalWidth - element.clientWidth / 2);
+    setScrollTop(element.scrollTop);
+  }, [layout, document]);
+
+  const frame = useRef(0);
+  const onScroll = useCallback(() => {
+    if (frame.current) return;
+    frame.current = requestAnimationFrame(() => {
+      frame.current = 0;
+      if (scroller.current) setScrollTop(scroller.current.scrollTop);
+    });
+  }, []);
+  useEffect(() => () => cancelAnimationFrame(frame.current), []);
+
+  const pageCount = document?.pageCount ?? 0;
+  const currentPage = layout ? currentPageIndex(layout, scrollTop, container.height) + 1 : 1;
+  const shown = layout ? visiblePages(layout, scrollTop, container.height, 1) : [];
+  const zoomPercent = zoomPercentOf(scale);
+  const [publishedPercent, setPublishedPercent] = useState<number | null>(null);
+  useEffect(() => setPublishedPercent(null), [scale]);
+
+  const scrollToPage = useCallback(
+    (page: number, behavior: ScrollBehavior = 'smooth') => {
+      const slot = layout?.slots[page - 1];
+      if (!slot || !scroller.current) return;
+      scroller.current.scrollTo({ top: slot.top - gap / 2, behavior });
+    },
+    [layout, gap],
+  );
+  const zoomBy = useCallback(
+    (direction: 1 | -1) => {
+      setPublishedPercent(direction > 0 ? zoomInPercent(zoomPercent) : zoomOutPercent(zoomPercent));
+      setLevel(stepZoom(scale, direction));
+    },
+    [scale, zoomPercent],
+  );
+  const requestZoom = useCallback((next: ZoomLevel) => setLevel(next), []);
+
+  const runSearch = useCallback(
+    async (query: string) => {
+      if (!document) return;
+      if (query.trim() === '') {
+        sessions.cancel();
+        setSearch(NO_SEARCH);
+        return;
+      }
+      setSearch((current) => ({ ...current, running: true }));
+      const publish = (hits: SearchHit[], running: boolean) =>
+        setSearch((current) => ({
+          hits,
+          running,
+          active: current.active > 0 && current.active <= hits.length ? current.active : hits.length ? 1 : 0,
+        }));
+      const hits = await sessions.search(document, query, (progress) =>
+        publish(progress.hits, !progress.done),
+      );
+      if (hits) publish(hits, false);
+    },
+    [document, sessions],
+  );
+  const goToResult = useCallback((zeroBased: number) => {
+    setSearch((current) => (current.hits.length ? { ...current, active: zeroBased + 1 } : current));
+  }, []);
+  // Whenever the active result changes, its page comes into view.
+  const activeHit = search.hits[search.active - 1];
+  useEffect(() => {
+    if (activeHit) scrollToPage(activeHit.pageIndex + 1, 'auto');
+    // Only a new active result scrolls; a relayout keeps the user's position.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [activeHit]);
+  useEffect(() => () => sessions.cancel(), [sessions]);
+  useEffect(() => {
+    if (!viewer.flags.isSearchOpen) {
+      sessions.cancel();
+      setSearch(NO_SEARCH);
+    }
+  }, [viewer.flags.isSearchOpen, sessions]);
+
+  // Search rectangles for the pages on screen, computed from each page's text runs.
+  const [marks, setMarks] = useState<Map<number, PdfRect[][]>>(new Map());
+  const shownKey = shown.join(',');
+  useEffect(() => {
+    if (!document || search.hits.length === 0) {
+      setMarks(new Map());
+      return;
+    }
+    let live = true;
+    const pages = shownKey.split(',').filter(Boolean).map(Number);
+    void Promise.all(
+      pages.map(async (pageIndex) => {
+        const hits = search.hits.filter((hit) => hit.pageIndex === pageIndex);
+        if (hits.length === 0) return [pageIndex, []] as const;
+        const runs = await document.text(pageIndex);
+        return [pageIndex, hits.map((hit) => hitRects(runs, hit.spans))] as const;
+      }),
+    ).then((entries) => {
+      if (live) setMarks(new Map(entries.map(([index, rects]) => [index, [...rects]])));
+    });
+    return () => {
+      live = false;
+    };
+  }, [document, search.hits, shownKey]);
+
+  // Bridges: the viewer context reads and drives the document through these.
+  const { registerBridge, triggerImmediateZoomUpdate, triggerImmediateScrollUpdate } = viewer;
+  useEffect(() => {
+    if (!document) return;
+    registerBridge('scroll', { state: { currentPage, totalPages: pageCount }, api: { scrollToPage } });
+    triggerImmediateScrollUpdate(currentPage, pageCount);
+  }, [document, currentPage, pageCount, scrollToPage, registerBridge, triggerImmediateScrollUpdate]);
+  useEffect(() => {
+    if (!document) return;
+    const percent = publishedPercent ?? zoomPercent;
+    registerBridge('zoom', {
+      state: { currentZoom: scale, zoomPercent: percent, level },
+      api: { zoomIn: () => zoomBy(1), zoomOut: () => zoomBy(-1), requestZoom },
+    });
+    triggerImmediateZoomUpdate(percent);
+  }, [
+    document,
+    scale,
+    level,
+    zoomPercent,
+    publishedPercent,
+    zoomBy,
+    requestZoom,
+    registerBridge,
+    triggerImmediateZoomUpdate,
+  ]);
+  useEffect(() => {
+    if (!document) return;
+    registerBridge('rotation', {
+      state: { rotation },
+      api: { setRotation: (turns: number) => setRotation(((turns % 4) + 4) % 4) },
+    });
+    registerBridge('spread', {
+      state: { spreadMode: spread, isDualPage: spread !== 'none' },
+      api: { setSpreadMode: (mode: 'none' | 'odd') => setSpread(pageCount > 1 ? mode : 'none') },
+    });
+  }, [document, rotation, spread, pageCount, registerBridge]);
+  useEffect(() => {
+    if (!document) return;
+    registerBridge('search', {
+      state: { results: search.hits, activeIndex: search.active },
+      api: { search: runSearch, goToResult, clear: () => void runSearch('') },
+    });
+  }, [document, search.hits, search.active, runSearch, goToResult, registerBridge]);
+  useEffect(
+    () => () => {
+      for (const slot of ['scroll', 'zoom', 'rotation', 'spread', 'search'] as const)
+        registerBridge(slot, null);
+    },
+    [registerBridge],
+  );
+
+  const cycleRenderMode = () => {
+    const next = RENDER_MODES[(RENDER_MODES.indexOf(renderMode) + 1) % RENDER_MODES.length]!;
+    updatePreference('pdfRenderMode', next);
+  };
+
+  useViewerKeys({
+    scroller,
+    zoomIn: () => zoomBy(1),
+    zoomOut: () => zoomBy(-1),
+    fitWidth: () => setLevel('fit-width'),
+    goTo: (page) => scrollToPage(Math.min(Math.max(1, page), pageCount), 'auto'),
+    currentPage,
+    pageCount,
+    pageStep: () => Math.max(1, Math.round(container.height / ((layout?.slots[0]?.height ?? 1) + gap))),
+    openSearch: () => {
+      viewer.searchInterfaceActions.open();
+      window.dispatchEvent(new Event('refocus-search-input'));
+    },
+    closeSearch: viewer.searchInterfaceActions.close,
+    save: onApplyChanges,
+    undo: onUndo,
+    redo: onRedo,
+  });
+
+  // Ctrl/Cmd+wheel zooms the pages, never the whole web view.
+  useEffect(() => {
+    const element = scroller.current;
+    if (!element) return;
+    const onWheel = (event: WheelEvent) => {
+      if (!event.ctrlKey && !event.metaKey) return;
+      event.preventDefault();
+      event.stopPropagation();
+      const step = wheel.push(event.deltaY);
+      if (step !== 0) zoomBy(step);
+    };
+    element.addEventListener('wheel', onWheel, { passive: false });
+    return () => element.removeEventListener('wheel', onWheel);
+  }, [wheel, zoomBy]);
+
+  const activeMarkPage = activeHit?.pageIndex;
+  const activeMarkIndex = activeHit
+    ? search.hits.filter((hit) => hit.pageIndex === activeHit.pageIndex).indexOf(activeHit)
+    : -1;
+  const sidebarOpen = viewer.flags.sidebars.thumbnails;
+
+  let body: ReactNode;
+  if (error && !document) {
+    body = (
+      <Center h="100%">
+        <Text c="red" role="alert">
+          {error}
+        </Text>
+      </Center>
+    );
+  } else if (!document || !layout) {
+    body = (
+      <Center h="100%">
+        <Loader aria-label={t('viewer.loading', 'Loading PDF Engine...')} />
+      </Center>
+    );
+  } else {
+    body = (
+      <div className="vq-page-area" style={{ width: layout.totalWidth, height: layout.totalHeight }}>
+        {shown.map((pageIndex) => {
+          const slot = layout.slots[pageIndex]!;
+          return (
+            <PageView
+              key={`${document.key}:${pageIndex}`}
+              document={document}
+              pageIndex={pageIndex}
+              top={slot.top}
+              left={slot.left}
+              width={slot.width}
+              height={slot.height}
+              scale={scale}
+              rotation={rotation}
+              marks={marks.get(pageIndex)}
+              activeMark={pageIndex === activeMarkPage ? activeMarkIndex : undefined}
+              overlay={renderOverlay ? (viewport) => renderOverlay(pageIndex, viewport, document) : undefined}
+            />
+          );
+        })}
+      </div>
+    );
+  }
+
+  return (
+    <div
+      className="vq-viewer"
+      data-render-mode={renderMode}
+      data-annotations-hidden={annotationsHidden || undefined}
+      aria-busy={swapping || undefined}
+    >
+      <div
+        ref={scroller}
+        className="vq-viewer-scroller"
+        style={{ marginRight: sidebarOpen ? '15rem' : 0 }}
+        onScroll={onScroll}
+        data-testid="viewer-scroller"
+      >
+        {body}
+      </div>
+      {document && <ViewerBar />}
+      {viewer.flags.isSearchOpen && document && (
+        <SearchPanel
+          total={search.hits.length}
+          active={search.active}
+          running={search.running}
+          onSearch={(query) => void runSearch(query)}
+          onNext={viewer.searchActions.next}
+          onPrevious={viewer.searchActions.previous}
+          onGoTo={(oneBased) => goToResult(oneBased - 1)}
+          onClose={viewer.searchInterfaceActions.close}
+        />
+      )}
+      {sidebarOpen && document && (
+        <ThumbnailsPane
+          document={document}
+          currentPage={currentPage}
+          onSelect={(page) => scrollToPage(page, 'auto')}
+        />
+      )}
+      {document && (
+        <NavigationToolbar
+          currentPage={currentPage}
+          totalPages={pageCount}
+          zoomPercent={publishedPercent ?? zoomPercent}
+          isDualPage={spread !== 'none'}
+          onGoToPage={(page) => scrollToPage(page)}
+          onZoomIn={() => zoomBy(1)}
+          onZoomOut={() => zoomBy(-1)}
+          onToggleDualPage={() => setSpread((mode) => (mode === 'none' && pageCount > 1 ? 'odd' : 'none'))}
+          onCycleRenderMode={cycleRenderMode}
+        />
+      )}
+    </div>
+  );
+}

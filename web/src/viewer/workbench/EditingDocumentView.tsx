@@ -1,0 +1,119 @@
+// The document view with editing: the annotation layer on each page, the save path
+// that turns pending edits into a new version, and the guard against leaving with
+// unsaved edits.
+import { useCallback, useEffect, useMemo } from 'react';
+import { useTranslation } from 'react-i18next';
+
+import { readFileBytes } from '../../engines';
+import { useFileActions, useFileSelectors, type TarnwellFileStub } from '../../files/model';
+import { useNavigationActions, useNavigationState } from '../../frame/navigation/NavigationProvider';
+import { showToast } from '../../ui/toasts/toastStore';
+import { AnnotationLayer } from '../annotation/AnnotationLayer';
+import { useViewer } from '../context/ViewerProvider';
+import { rootKeyOf } from '../document/documentIdentity';
+import { useEditStore } from '../editing/useEditState';
+import { saveAsVersion, singleFlight } from '../save/saveVersion';
+import { writeEdits } from '../save/writeEdits';
+import { DocumentView } from './DocumentView';
+
+export function EditingDocumentView({
+  file,
+  stub,
+  contentKey,
+}: {
+  file: File;
+  stub?: TarnwellFileStub;
+  contentKey: string;
+}) {
+  const { t } = useTranslation();
+  const viewer = useViewer();
+  const store = useEditStore();
+  const selectors = useFileSelectors();
+  const fileActions = useFileActions();
+  const { selectedTool } = useNavigationState();
+  const navigation = useNavigationActions();
+  const currentFileId = stub?.id ?? null;
+
+  useEffect(() => store.attach(contentKey), [store, contentKey]);
+
+  const saveItems = useCallback(
+    async (items: Parameters<typeof writeEdits>[1], toolId: string) => {
+      const bytes = await writeEdits(await readFileBytes(file), items);
+      await saveAsVersion(bytes, toolId, {
+        currentFileId,
+        getStub: (id) => selectors.getTarnwellFileStub(id),
+        consumeFiles: (ids, files, stubs) => fileActions.consumeFiles(ids, files, stubs),
+      });
+    },
+    [file, currentFileId, selectors, fileActions],
+  );
+
+  const applyChanges = useMemo(
+    () =>
+      singleFlight(async () => {
+        store.set({ isSaving: true });
+        try {
+          // Pending redactions are applied as part of any save.
+          store.applyPendingMarks();
+          await saveItems(store.history.annotations, selectedTool ?? 'multiTool');
+          store.markSaved();
+        } catch (error) {
+          showToast({
+            alertType: 'error',
+            title: t('viewer.saveFailed', 'Could not save changes'),
+            body:
+              error instanceof Error && error.message
+                ? error.message
+                : t('viewer.saveFailedBody', 'The document could not be saved. Try again.'),
+          });
+          throw error;
+        } finally {
+          store.set({ isSaving: false });
+        }
+      }),
+    [store, saveItems, selectedTool, t],
+  );
+
+  // Discarding keeps only what cannot be taken back: applied redactions are saved, the rest dropped.
+  const discardChanges = useCallback(async () => {
+    const applied = store.history.annotations.filter((item) => item.tool === 'redact' && item.applied);
+    if (applied.length > 0) await saveItems(applied, 'redact');
+    store.markSaved();
+  }, [store, saveItems]);
+
+  useEffect(() => {
+    store.applyChanges = applyChanges;
+    viewer.setApplyChanges(applyChanges);
+    navigation.registerUnsavedChangesChecker(() => store.isDirty);
+    navigation.registerNavigationWarningHandlers({
+      onApplyAndContinue: applyChanges,
+      onDiscardAndContinue: discardChanges,
+    });
+    return () => {
+      store.applyChanges = null;
+      viewer.setApplyChanges(null);
+      navigation.unregisterUnsavedChangesChecker();
+      navigation.unregisterNavigationWarningHandlers();
+    };
+  }, [store, viewer, navigation, applyChanges, discardChanges]);
+
+  const renderOverlay = useCallback(
+    (pageIndex: number, viewport: Parameters<typeof AnnotationLayer>[0]['viewport']) => (
+      <AnnotationLayer pageIndex={pageIndex} viewport={viewport} />
+    ),
+    [],
+  );
+
+  return (
+    <DocumentView
+      file={file}
+      contentKey={contentKey}
+      rootKey={stub ? rootKeyOf({ file, stub }) : undefined}
+      renderOverlay={renderOverlay}
+      onApplyChanges={() => void applyChanges().catch(() => undefined)}
+      onUndo={() => store.history.undo()}
+      onRedo={() => store.history.redo()}
+      annotationsHidden={!viewer.flags.isAnnotationsVisible}
+    />
+  );
+}

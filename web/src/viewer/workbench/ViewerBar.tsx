@@ -1,0 +1,29 @@
+// The workbench bar's viewer buttons drawn over the pages, where the frame shows no bar of its own.
+import { ActionIcon, Group, Paper, Tooltip } from '@mantine/core';
+
+import { useWorkbenchBar } from '../../frame/main/WorkbenchBarProvider';
+import { useViewerBarButtons } from './useViewerBarButtons';
+
+export function ViewerBar() {
+  const buttons = useViewerBarButtons();
+  const { actions } = useWorkbenchBar();
+  return (
+    <Paper className="vq-viewer-bar" shadow="sm" radius="md" p={4} withBorder>
+      <Group gap={2} wrap="nowrap">
+        {buttons.map((button) => (
+          <Tooltip key={button.id} label={button.label} withArrow>
+            <ActionIcon
+              variant={button.active ? 'filled' : 'subtle'}
+              aria-label={button.label}
+              aria-pressed={button.active ?? false}
+              disabled={button.disabled || !actions[button.id]}
+              onClick={actions[button.id]}
+            >
+              {button.icon}
+            </ActionIcon>
+          </Tooltip>
+        ))}
+      </Group>
+    </Paper>
+  );
+}

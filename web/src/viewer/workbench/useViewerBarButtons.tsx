@@ -1,0 +1,63 @@
+// The viewer's buttons on the workbench bar, in the bar's order.
+import { LayoutGrid, RotateCcw, RotateCw, Search } from 'lucide-react';
+import { useEffect, useMemo } from 'react';
+import { useTranslation } from 'react-i18next';
+
+import { useWorkbenchBar, type WorkbenchBarButton } from '../../frame/main/WorkbenchBarProvider';
+import { useViewer } from '../context/ViewerProvider';
+
+export function useViewerBarButtons(): WorkbenchBarButton[] {
+  const { t } = useTranslation();
+  const viewer = useViewer();
+  const { registerButtons, unregisterButtons, setAction } = useWorkbenchBar();
+  const buttons = useMemo<WorkbenchBarButton[]>(
+    () => [
+      {
+        id: 'viewer-search',
+        label: t('viewer.bar.search', 'Search'),
+        icon: <Search size={18} />,
+        order: 10,
+        active: viewer.flags.isSearchOpen,
+      },
+      {
+        id: 'viewer-rotate-left',
+        label: t('viewer.bar.rotateLeft', 'Rotate left'),
+        icon: <RotateCcw size={18} />,
+        order: 30,
+      },
+      {
+        id: 'viewer-rotate-right',
+        label: t('viewer.bar.rotateRight', 'Rotate right'),
+        icon: <RotateCw size={18} />,
+        order: 40,
+      },
+      {
+        id: 'viewer-toggle-sidebar',
+        label: t('viewer.bar.thumbnails', 'Page thumbnails'),
+        icon: <LayoutGrid size={18} />,
+        order: 50,
+        active: viewer.flags.sidebars.thumbnails,
+      },
+    ],
+    [t, viewer.flags.isSearchOpen, viewer.flags.sidebars.thumbnails],
+  );
+  const { searchInterfaceActions, rotationActions, toggleSidebar } = viewer;
+  useEffect(() => {
+    registerButtons(buttons);
+  }, [buttons, registerButtons]);
+  useEffect(() => {
+    setAction('viewer-search', searchInterfaceActions.toggle);
+    setAction('viewer-rotate-left', rotationActions.rotateBackward);
+    setAction('viewer-rotate-right', rotationActions.rotateForward);
+    setAction('viewer-toggle-sidebar', () => toggleSidebar('thumbnails'));
+  }, [setAction, searchInterfaceActions, rotationActions, toggleSidebar]);
+  useEffect(
+    () => () => {
+      const ids = ['viewer-search', 'viewer-rotate-left', 'viewer-rotate-right', 'viewer-toggle-sidebar'];
+      unregisterButtons(ids);
+      ids.forEach((id) => setAction(id, null));
+    },
+    [unregisterButtons, setAction],
+  );
+  return buttons;
+}
