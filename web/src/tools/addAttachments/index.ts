@@ -1,5 +1,7 @@
 import { Paperclip } from 'lucide-react';
 
+import { lazy } from 'react';
+
 import { translate } from '../../i18n/translate';
 import type { ToolDefinition } from '../framework/toolDefinition';
 
@@ -10,6 +12,5 @@ export const addAttachmentsTool: ToolDefinition = {
   description: () =>
     translate('home.addAttachments.desc', 'Add, list and extract the files attached to a PDF.'),
   tags: () => translate('home.addAttachments.tags', 'attachments, embed, files'),
-  // Its panel comes with the tool's own work; until then the picker shows it as coming soon.
-  component: null,
+  component: lazy(() => import('./Panel')),
 };

@@ -1,7 +1,10 @@
 import { Lock } from 'lucide-react';
 
+import { lazy } from 'react';
+
 import { translate } from '../../i18n/translate';
 import type { ToolDefinition } from '../framework/toolDefinition';
+import { addPasswordOperationConfig } from './operation';
 
 export const addPasswordTool: ToolDefinition = {
   id: 'addPassword',
@@ -9,6 +12,7 @@ export const addPasswordTool: ToolDefinition = {
   name: () => translate('home.addPassword.title', 'Add Password'),
   description: () => translate('home.addPassword.desc', 'Protect a PDF with a password.'),
   tags: () => translate('home.addPassword.tags', 'password, encrypt, protect, secure'),
-  // Its panel comes with the tool's own work; until then the picker shows it as coming soon.
-  component: null,
+  component: lazy(() => import('./Panel')),
+  automationSettings: null,
+  operationConfig: addPasswordOperationConfig as unknown as ToolDefinition['operationConfig'],
 };

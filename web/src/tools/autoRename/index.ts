@@ -1,7 +1,11 @@
 import { FilePen } from 'lucide-react';
 
+import { lazy } from 'react';
+
 import { translate } from '../../i18n/translate';
 import type { ToolDefinition } from '../framework/toolDefinition';
+import { autoRenameOperationConfig } from './operation';
+import { automationForm } from '../toolSettings/automationForm';
 
 export const autoRenameTool: ToolDefinition = {
   id: 'autoRename',
@@ -9,6 +13,11 @@ export const autoRenameTool: ToolDefinition = {
   name: () => translate('home.autoRename.title', 'Auto Rename PDF File'),
   description: () => translate('home.autoRename.desc', 'Name a PDF after the title found in its text.'),
   tags: () => translate('home.autoRename.tags', 'rename, title, file name'),
-  // Its panel comes with the tool's own work; until then the picker shows it as coming soon.
-  component: null,
+  component: lazy(() => import('./Panel')),
+  automationSettings: lazy(() =>
+    Promise.all([import('./Settings'), import('./operation')]).then(([form, parameters]) => ({
+      default: automationForm(form.default, parameters.defaultAutoRenameParameters),
+    })),
+  ),
+  operationConfig: autoRenameOperationConfig as unknown as ToolDefinition['operationConfig'],
 };

@@ -1,7 +1,11 @@
 import { FileText } from 'lucide-react';
 
+import { lazy } from 'react';
+
 import { translate } from '../../i18n/translate';
 import type { ToolDefinition } from '../framework/toolDefinition';
+import { changeMetadataOperationConfig } from './operation';
+import { automationForm } from '../toolSettings/automationForm';
 
 export const changeMetadataTool: ToolDefinition = {
   id: 'changeMetadata',
@@ -10,6 +14,11 @@ export const changeMetadataTool: ToolDefinition = {
   description: () =>
     translate('home.changeMetadata.desc', 'Edit the title, author and other properties of a PDF.'),
   tags: () => translate('home.changeMetadata.tags', 'metadata, title, author, properties'),
-  // Its panel comes with the tool's own work; until then the picker shows it as coming soon.
-  component: null,
+  component: lazy(() => import('./Panel')),
+  automationSettings: lazy(() =>
+    Promise.all([import('./Settings'), import('./parameters')]).then(([form, parameters]) => ({
+      default: automationForm(form.default, parameters.defaultChangeMetadataParameters),
+    })),
+  ),
+  operationConfig: changeMetadataOperationConfig as unknown as ToolDefinition['operationConfig'],
 };

@@ -1,7 +1,10 @@
 import { KeyRound } from 'lucide-react';
 
+import { lazy } from 'react';
+
 import { translate } from '../../i18n/translate';
 import type { ToolDefinition } from '../framework/toolDefinition';
+import { changePermissionsOperationConfig } from './operation';
 
 export const changePermissionsTool: ToolDefinition = {
   id: 'changePermissions',
@@ -9,6 +12,7 @@ export const changePermissionsTool: ToolDefinition = {
   name: () => translate('home.changePermissions.title', 'Change Permissions'),
   description: () => translate('home.changePermissions.desc', 'Choose what others may do with a PDF.'),
   tags: () => translate('home.changePermissions.tags', 'permissions, restrict, print, copy'),
-  // Its panel comes with the tool's own work; until then the picker shows it as coming soon.
-  component: null,
+  component: lazy(() => import('./Panel')),
+  automationSettings: lazy(() => import('./AutomationSettings')),
+  operationConfig: changePermissionsOperationConfig as unknown as ToolDefinition['operationConfig'],
 };

@@ -2,21 +2,17 @@ import { Group, NumberInput, SegmentedControl, Slider, Stack, Switch, Text, Tool
 import { useTranslation } from 'react-i18next';
 
 import { tableText } from '../toolSettings/tableText';
+import { useImageMagickEnabled } from './imageMagick';
 import type { SettingsProps } from '../toolSettings/settingsProps';
 import { levelForThreshold, qualityHint, thresholdForLevel, type CompressParameters } from './parameters';
-
-interface CompressSettingsProps extends SettingsProps<CompressParameters> {
-  /** False when the server reports its ImageMagick group off. */
-  lineArtAvailable?: boolean;
-}
 
 export default function CompressSettings({
   parameters,
   onParameterChange,
   disabled,
-  lineArtAvailable = true,
-}: CompressSettingsProps) {
+}: SettingsProps<CompressParameters>) {
   const { t } = useTranslation();
+  const lineArtAvailable = useImageMagickEnabled();
   const hint = qualityHint(parameters.compressionLevel);
   const lineArtSwitch = (
     <Switch

@@ -1,7 +1,11 @@
 import { Minimize2 } from 'lucide-react';
 
+import { lazy } from 'react';
+
 import { translate } from '../../i18n/translate';
 import type { ToolDefinition } from '../framework/toolDefinition';
+import { compressOperationConfig } from './operation';
+import { automationForm } from '../toolSettings/automationForm';
 
 export const compressTool: ToolDefinition = {
   id: 'compress',
@@ -9,6 +13,11 @@ export const compressTool: ToolDefinition = {
   name: () => translate('home.compress.title', 'Compress'),
   description: () => translate('home.compress.desc', 'Make a PDF smaller.'),
   tags: () => translate('home.compress.tags', 'shrink, reduce size, optimise'),
-  // Its panel comes with the tool's own work; until then the picker shows it as coming soon.
-  component: null,
+  component: lazy(() => import('./Panel')),
+  automationSettings: lazy(() =>
+    Promise.all([import('./Settings'), import('./parameters')]).then(([form, parameters]) => ({
+      default: automationForm(form.default, parameters.defaultCompressParameters),
+    })),
+  ),
+  operationConfig: compressOperationConfig as unknown as ToolDefinition['operationConfig'],
 };

@@ -97,20 +97,6 @@ export const defaultConvertParameters: ConvertParameters = {
   smartDetectionType: 'none',
 };
 
-/** The option groups other than the pair and smart detection, as a reset restores them. */
-export function withDefaultOptions(parameters: ConvertParameters): ConvertParameters {
-  const { fromExtension, toExtension, isSmartDetection, smartDetectionType, useTarnwellOfficeConvert } =
-    parameters;
-  return {
-    ...defaultConvertParameters,
-    fromExtension,
-    toExtension,
-    isSmartDetection,
-    smartDetectionType,
-    useTarnwellOfficeConvert,
-  };
-}
-
 export function validateConvertParameters(parameters: ConvertParameters): boolean {
   const { fromExtension: source, toExtension: target } = parameters;
   return source !== '' && target !== '' && allowedTargets(source).includes(target);

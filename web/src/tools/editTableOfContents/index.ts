@@ -1,7 +1,10 @@
 import { ListTree } from 'lucide-react';
 
+import { lazy } from 'react';
+
 import { translate } from '../../i18n/translate';
 import type { ToolDefinition } from '../framework/toolDefinition';
+import { editTableOfContentsOperationConfig } from './operation';
 
 export const editTableOfContentsTool: ToolDefinition = {
   id: 'editTableOfContents',
@@ -10,6 +13,6 @@ export const editTableOfContentsTool: ToolDefinition = {
   description: () =>
     translate('home.editTableOfContents.desc', 'Edit the bookmarks that make up a table of contents.'),
   tags: () => translate('home.editTableOfContents.tags', 'bookmarks, outline, contents'),
-  // Its panel comes with the tool's own work; until then the picker shows it as coming soon.
-  component: null,
+  component: lazy(() => import('./Panel')),
+  operationConfig: editTableOfContentsOperationConfig as unknown as ToolDefinition['operationConfig'],
 };

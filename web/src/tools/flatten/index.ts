@@ -1,7 +1,11 @@
 import { Layers } from 'lucide-react';
 
+import { lazy } from 'react';
+
 import { translate } from '../../i18n/translate';
 import type { ToolDefinition } from '../framework/toolDefinition';
+import { flattenOperationConfig } from './operation';
+import { automationForm } from '../toolSettings/automationForm';
 
 export const flattenTool: ToolDefinition = {
   id: 'flatten',
@@ -10,6 +14,11 @@ export const flattenTool: ToolDefinition = {
   description: () =>
     translate('home.flatten.desc', 'Turn form fields and annotations into plain page content.'),
   tags: () => translate('home.flatten.tags', 'flatten, forms, annotations'),
-  // Its panel comes with the tool's own work; until then the picker shows it as coming soon.
-  component: null,
+  component: lazy(() => import('./Panel')),
+  automationSettings: lazy(() =>
+    Promise.all([import('./Settings'), import('./parameters')]).then(([form, parameters]) => ({
+      default: automationForm(form.default, parameters.defaultFlattenParameters),
+    })),
+  ),
+  operationConfig: flattenOperationConfig as unknown as ToolDefinition['operationConfig'],
 };

@@ -1,5 +1,7 @@
 import { Info } from 'lucide-react';
 
+import { lazy } from 'react';
+
 import { translate } from '../../i18n/translate';
 import type { ToolDefinition } from '../framework/toolDefinition';
 
@@ -9,6 +11,5 @@ export const getPdfInfoTool: ToolDefinition = {
   name: () => translate('home.getPdfInfo.title', 'Get ALL Info on PDF'),
   description: () => translate('home.getPdfInfo.desc', 'Show everything a PDF says about itself.'),
   tags: () => translate('home.getPdfInfo.tags', 'info, properties, details, inspect'),
-  // Its panel comes with the tool's own work; until then the picker shows it as coming soon.
-  component: null,
+  component: lazy(() => import('./Panel')),
 };

@@ -1,7 +1,11 @@
 import { ScanText } from 'lucide-react';
 
+import { lazy } from 'react';
+
 import { translate } from '../../i18n/translate';
 import type { ToolDefinition } from '../framework/toolDefinition';
+import { ocrOperationConfig } from './operation';
+import { automationForm } from '../toolSettings/automationForm';
 
 export const ocrTool: ToolDefinition = {
   id: 'ocr',
@@ -9,6 +13,11 @@ export const ocrTool: ToolDefinition = {
   name: () => translate('home.ocr.title', 'OCR'),
   description: () => translate('home.ocr.desc', 'Make the text of scanned pages searchable.'),
   tags: () => translate('home.ocr.tags', 'ocr, text recognition, searchable'),
-  // Its panel comes with the tool's own work; until then the picker shows it as coming soon.
-  component: null,
+  component: lazy(() => import('./Panel')),
+  automationSettings: lazy(() =>
+    Promise.all([import('./Settings'), import('./parameters')]).then(([form, parameters]) => ({
+      default: automationForm(form.default, parameters.defaultOcrParameters),
+    })),
+  ),
+  operationConfig: ocrOperationConfig as unknown as ToolDefinition['operationConfig'],
 };

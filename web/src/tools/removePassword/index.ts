@@ -1,7 +1,11 @@
 import { LockOpen } from 'lucide-react';
 
+import { lazy } from 'react';
+
 import { translate } from '../../i18n/translate';
 import type { ToolDefinition } from '../framework/toolDefinition';
+import { removePasswordOperationConfig } from './operation';
+import { automationForm } from '../toolSettings/automationForm';
 
 export const removePasswordTool: ToolDefinition = {
   id: 'removePassword',
@@ -9,6 +13,11 @@ export const removePasswordTool: ToolDefinition = {
   name: () => translate('home.removePassword.title', 'Remove Password'),
   description: () => translate('home.removePassword.desc', 'Remove the password from a PDF you can open.'),
   tags: () => translate('home.removePassword.tags', 'unlock, decrypt, password'),
-  // Its panel comes with the tool's own work; until then the picker shows it as coming soon.
-  component: null,
+  component: lazy(() => import('./Panel')),
+  automationSettings: lazy(() =>
+    Promise.all([import('./Settings'), import('./parameters')]).then(([form, parameters]) => ({
+      default: automationForm(form.default, parameters.defaultRemovePasswordParameters),
+    })),
+  ),
+  operationConfig: removePasswordOperationConfig as unknown as ToolDefinition['operationConfig'],
 };

@@ -1,7 +1,10 @@
 import { Wrench } from 'lucide-react';
 
+import { lazy } from 'react';
+
 import { translate } from '../../i18n/translate';
 import type { ToolDefinition } from '../framework/toolDefinition';
+import { repairOperationConfig } from './operation';
 
 export const repairTool: ToolDefinition = {
   id: 'repair',
@@ -9,6 +12,6 @@ export const repairTool: ToolDefinition = {
   name: () => translate('home.repair.title', 'Repair'),
   description: () => translate('home.repair.desc', 'Try to fix a damaged PDF.'),
   tags: () => translate('home.repair.tags', 'fix, broken, corrupt'),
-  // Its panel comes with the tool's own work; until then the picker shows it as coming soon.
-  component: null,
+  component: lazy(() => import('./Panel')),
+  operationConfig: repairOperationConfig as unknown as ToolDefinition['operationConfig'],
 };

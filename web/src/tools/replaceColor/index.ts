@@ -1,7 +1,11 @@
 import { Palette } from 'lucide-react';
 
+import { lazy } from 'react';
+
 import { translate } from '../../i18n/translate';
 import type { ToolDefinition } from '../framework/toolDefinition';
+import { replaceColorOperationConfig } from './operation';
+import { automationForm } from '../toolSettings/automationForm';
 
 export const replaceColorTool: ToolDefinition = {
   id: 'replaceColor',
@@ -9,6 +13,11 @@ export const replaceColorTool: ToolDefinition = {
   name: () => translate('home.replaceColor.title', 'Replace & Invert Color'),
   description: () => translate('home.replaceColor.desc', 'Replace or invert the colours of a PDF.'),
   tags: () => translate('home.replaceColor.tags', 'invert, colour, dark mode, high contrast'),
-  // Its panel comes with the tool's own work; until then the picker shows it as coming soon.
-  component: null,
+  component: lazy(() => import('./Panel')),
+  automationSettings: lazy(() =>
+    Promise.all([import('./Settings'), import('./parameters')]).then(([form, parameters]) => ({
+      default: automationForm(form.default, parameters.defaultReplaceColorParameters),
+    })),
+  ),
+  operationConfig: replaceColorOperationConfig as unknown as ToolDefinition['operationConfig'],
 };

@@ -1,5 +1,7 @@
 import { Code } from 'lucide-react';
 
+import { lazy } from 'react';
+
 import { translate } from '../../i18n/translate';
 import type { ToolDefinition } from '../framework/toolDefinition';
 
@@ -9,6 +11,5 @@ export const showJSTool: ToolDefinition = {
   name: () => translate('home.showJS.title', 'Show JavaScript'),
   description: () => translate('home.showJS.desc', 'Show the JavaScript inside a PDF.'),
   tags: () => translate('home.showJS.tags', 'javascript, scripts, inspect'),
-  // Its panel comes with the tool's own work; until then the picker shows it as coming soon.
-  component: null,
+  component: lazy(() => import('./Panel')),
 };

@@ -1,7 +1,10 @@
 import { Unlock } from 'lucide-react';
 
+import { lazy } from 'react';
+
 import { translate } from '../../i18n/translate';
 import type { ToolDefinition } from '../framework/toolDefinition';
+import { unlockPDFFormsOperationConfig } from './operation';
 
 export const unlockPDFFormsTool: ToolDefinition = {
   id: 'unlockPDFForms',
@@ -9,6 +12,6 @@ export const unlockPDFFormsTool: ToolDefinition = {
   name: () => translate('home.unlockPDFForms.title', 'Unlock PDF Forms'),
   description: () => translate('home.unlockPDFForms.desc', 'Make read-only form fields editable again.'),
   tags: () => translate('home.unlockPDFForms.tags', 'forms, unlock, read-only'),
-  // Its panel comes with the tool's own work; until then the picker shows it as coming soon.
-  component: null,
+  component: lazy(() => import('./Panel')),
+  operationConfig: unlockPDFFormsOperationConfig as unknown as ToolDefinition['operationConfig'],
 };

@@ -1,0 +1,175 @@
+import { Alert, Button, FileButton, Group, Stack, Switch, Text } from '@mantine/core';
+import { useEffect, useRef, useState } from 'react';
+import { useTranslation } from 'react-i18next';
+
+import { downloadBlob } from '../run/downloadFile';
+import type { ToolPanelProps } from '../framework/toolDefinition';
+import { SettingsToolPanel, useSettingsTool, type SettingsTool } from '../toolSettings/SettingsToolPanel';
+import type { SettingsProps } from '../toolSettings/settingsProps';
+import { extractBookmarks } from './extractBookmarks';
+import { editTableOfContentsOperationConfig, EDIT_TOC_FAILURE } from './operation';
+import { newBookmark, outlineJson, parseOutlineJson } from './outline';
+import { OutlineEditor } from './OutlineEditor';
+import { EDIT_TOC_ENDPOINT_KEY, type EditTableOfContentsParameters } from './parameters';
+
+type Message = { color: string; title: string; text: string } | null;
+
+function OutlineSettings({
+  parameters,
+  onParameterChange,
+  disabled,
+}: SettingsProps<EditTableOfContentsParameters>) {
+  const { t } = useTranslation();
+  const [message, setMessage] = useState<Message>(null);
+  const clipboard = typeof navigator !== 'undefined' && !!navigator.clipboard;
+  const replace = (text: string) => {
+    const nodes = parseOutlineJson(text);
+    if (!nodes) {
+      setMessage({
+        color: 'red',
+        title: t('editTableOfContents.invalid.title', 'Invalid JSON structure'),
+        text: t(
+          'editTableOfContents.invalid.text',
+          'Please provide a valid bookmark JSON file and try again.',
+        ),
+      });
+      return;
+    }
+    onParameterChange('bookmarks', nodes);
+    setMessage({ color: 'green', title: t('editTableOfContents.imported', 'Bookmarks imported'), text: '' });
+  };
+  const json = outlineJson(parameters.bookmarks);
+  const noClipboard = t(
+    'editTableOfContents.noClipboard',
+    'Clipboard access is not available in this browser.',
+  );
+  return (
+    <Stack gap="sm">
+      {message && (
+        <Alert color={message.color} title={message.title} withCloseButton onClose={() => setMessage(null)}>
+          {message.text}
+        </Alert>
+      )}
+      <Group gap="xs">
+        <FileButton accept="application/json" onChange={(file) => void file?.text().then(replace)}>
+          {(props) => (
+            <Button size="compact-sm" variant="light" disabled={disabled} {...props}>
+              {t('editTableOfContents.importJson', 'Import JSON')}
+            </Button>
+          )}
+        </FileButton>
+        <Button
+          size="compact-sm"
+          variant="light"
+          disabled={disabled || !clipboard}
+          title={clipboard ? undefined : noClipboard}
+          onClick={() => void navigator.clipboard.readText().then(replace)}
+        >
+          {t('editTableOfContents.paste', 'Paste from clipboard')}
+        </Button>
+        <Button
+          size="compact-sm"
+          variant="light"
+          onClick={() => void downloadBlob(new Blob([json], { type: 'application/json' }), 'bookmarks.json')}
+        >
+          {t('editTableOfContents.downloadJson', 'Download JSON')}
+        </Button>
+        <Button
+          size="compact-sm"
+          variant="light"
+          disabled={!clipboard}
+          title={clipboard ? undefined : noClipboard}
+          onClick={() => void navigator.clipboard.writeText(json)}
+        >
+          {t('editTableOfContents.copy', 'Copy to clipboard')}
+        </Button>
+      </Group>
+      <OutlineEditor
+        nodes={parameters.bookmarks}
+        disabled={disabled}
+        onChange={(nodes) => onParameterChange('bookmarks', nodes)}
+      />
+      <Button
+        size="compact-sm"
+        variant="subtle"
+        disabled={disabled}
+        onClick={() =>
+          onParameterChange('bookmarks', [
+            ...parameters.bookmarks,
+            newBookmark(t('editTableOfContents.newBookmark', 'New bookmark')),
+          ])
+        }
+      >
+        {t('editTableOfContents.addTopLevel', 'Add bookmark')}
+      </Button>
+      <Switch
+        label={t('editTableOfContents.replaceExisting', 'Replace existing bookmarks')}
+        description={t(
+          'editTableOfContents.replaceExistingDesc',
+          'When disabled, the new outline is appended after the current bookmarks.',
+        )}
+        disabled={disabled}
+        checked={parameters.replaceExisting}
+        onChange={(event) => onParameterChange('replaceExisting', event.currentTarget.checked)}
+      />
+    </Stack>
+  );
+}
+
+export const editTableOfContentsSettingsTool: SettingsTool<EditTableOfContentsParameters> = {
+  toolId: 'editTableOfContents',
+  config: editTableOfContentsOperationConfig,
+  endpointName: EDIT_TOC_ENDPOINT_KEY,
+  failure: ['editTableOfContents.error.failed', EDIT_TOC_FAILURE],
+  steps: [
+    { id: 'outline', title: ['editTableOfContents.steps.outline', 'Bookmarks'], Settings: OutlineSettings },
+  ],
+  execute: ['editTableOfContents.submit', 'Apply Bookmarks'],
+  results: ['editTableOfContents.results.title', 'Updated PDF'],
+};
+
+/** Loads the file's own outline once per file, then edits it. */
+export default function EditTableOfContentsPanel(props: ToolPanelProps) {
+  const { t } = useTranslation();
+  const base = useSettingsTool(editTableOfContentsSettingsTool, props);
+  const first = base.selectedFiles[0];
+  const loadedFor = useRef<string | null>(null);
+  const [note, setNote] = useState<string | null>(null);
+  const { updateParameter } = base.params;
+  useEffect(() => {
+    if (!first || loadedFor.current === first.fileId) return;
+    loadedFor.current = first.fileId;
+    let current = true;
+    extractBookmarks(first).then(
+      (nodes) => {
+        if (!current) return;
+        updateParameter('bookmarks', nodes);
+        setNote(
+          nodes.length === 0
+            ? t('editTableOfContents.none', 'No bookmarks were found in the selected PDF.')
+            : null,
+        );
+      },
+      () =>
+        current &&
+        setNote(t('editTableOfContents.loadFailed', 'Unable to extract bookmarks from the selected PDF.')),
+    );
+    return () => {
+      current = false;
+    };
+  }, [first, updateParameter, t]);
+  return (
+    <SettingsToolPanel
+      {...props}
+      tool={editTableOfContentsSettingsTool}
+      base={base}
+      preview={
+        note && (
+          <Text size="sm" c="dimmed" px="sm" data-testid="outline-note">
+            {note}
+          </Text>
+        )
+      }
+    />
+  );
+}

@@ -1,0 +1,20 @@
+import type { ComponentType } from 'react';
+
+import type { AutomationSettingsProps } from '../framework/toolDefinition';
+import type { SettingsProps } from './settingsProps';
+
+/** A tool's settings form as an automation step's form: the step's values over the tool's defaults. */
+export function automationForm<P extends object>(
+  Settings: ComponentType<SettingsProps<P>>,
+  defaults: P,
+): ComponentType<AutomationSettingsProps> {
+  return function AutomationForm({ parameters, onParameterChange, disabled }: AutomationSettingsProps) {
+    return (
+      <Settings
+        parameters={{ ...defaults, ...(parameters as Partial<P>) }}
+        onParameterChange={(key, value) => onParameterChange(String(key), value)}
+        disabled={disabled}
+      />
+    );
+  };
+}
