@@ -7,6 +7,7 @@ import { createQueryClient } from '../boot/queryClient';
 import { TitleBar } from '../boot/TitleBar';
 import { useWindowTitle } from '../boot/useWindowTitle';
 import { FileProviders, WorkbenchFileEntry } from '../files/FileProviders';
+import { LibraryFolders, LibraryWorkbench } from '../library/LibraryProviders';
 import { AppConfigProvider } from '../server/AppConfigProvider';
 import { ToolRegistryProvider } from '../tools/registry/ToolRegistryProvider';
 import { PreferencesProvider } from '../ui/preferences/PreferencesProvider';
@@ -43,26 +44,28 @@ export default function AppFrame() {
                 {/* The browser file store and the file context, with the password prompt and the open-file restore. */}
                 <FileProviders>
                   <FileModelFrameFiles>
-                    {/* The file library's folder provider wraps from here. */}
-                    <WorkbenchFileEntry />
-                    <ModernLogoLinks />
-                    <WindowTitle />
-                    <ToolRegistryProvider>
-                      <NavigationProvider>
-                        {/* Files modal (file library) */}
-                        <ToolWorkflowProvider>
-                          {/* Hotkeys, sidebar, viewer, signature, signing overlay, redaction, form fill, annotation */}
-                          <WorkbenchBarProvider>
-                            {/* Tour orchestration */}
-                            <TitleBar>
-                              <FrameContent />
-                            </TitleBar>
-                            <UnsavedChangesDialog />
-                            <LoginNotice />
-                          </WorkbenchBarProvider>
-                        </ToolWorkflowProvider>
-                      </NavigationProvider>
-                    </ToolRegistryProvider>
+                    <LibraryFolders>
+                      <WorkbenchFileEntry />
+                      <ModernLogoLinks />
+                      <WindowTitle />
+                      <ToolRegistryProvider>
+                        <NavigationProvider>
+                          <LibraryWorkbench>
+                            <ToolWorkflowProvider>
+                              {/* Hotkeys, sidebar, viewer, signature, signing overlay, redaction, form fill, annotation */}
+                              <WorkbenchBarProvider>
+                                {/* Tour orchestration */}
+                                <TitleBar>
+                                  <FrameContent />
+                                </TitleBar>
+                                <UnsavedChangesDialog />
+                                <LoginNotice />
+                              </WorkbenchBarProvider>
+                            </ToolWorkflowProvider>
+                          </LibraryWorkbench>
+                        </NavigationProvider>
+                      </ToolRegistryProvider>
+                    </LibraryFolders>
                   </FileModelFrameFiles>
                 </FileProviders>
               </AppConfigProvider>
