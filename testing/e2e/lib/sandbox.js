@@ -118,6 +118,10 @@ export class Sandbox {
       VQ_E2E_STATE: this.stateDir,
       VQ_E2E_MARKER: this.marker,
       VQ_STANDIN_DUMP: this.standinDumpFile,
+      // The shipped update endpoint is a public host; a scenario must never
+      // reach it, so the check goes to a closed loopback port unless the
+      // scenario serves its own manifest.
+      VQ_TEST_UPDATE_ENDPOINT: 'http://127.0.0.1:9/latest.json',
       ...extra,
     };
   }

@@ -1,5 +1,7 @@
 // Unit tests run with the real translation set-up; the test DOM cannot fetch the
 // translation files, so every lookup shows its English text, as after a failed load.
+import { configure } from '@testing-library/react';
+
 import { i18next, initI18n } from '../i18n/i18n';
 
 const hasDom = typeof window !== 'undefined';
@@ -21,6 +23,10 @@ if (hasDom) {
     disconnect() {}
   } as unknown as typeof ResizeObserver;
 }
+
+// Suites run in parallel with the browser and shell suites; the one-second default
+// for findBy/waitFor fails a correct page on a busy machine.
+if (hasDom) configure({ asyncUtilTimeout: 10_000 });
 
 if (hasDom) {
   initI18n();

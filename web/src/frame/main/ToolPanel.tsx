@@ -36,7 +36,7 @@ function ToolList() {
 
 function SelectedToolPanel({ id, entry }: { id: ToolId; entry: ToolRegistryEntry }) {
   const { t } = useTranslation();
-  const { handleBackToTools } = useToolWorkflowActions();
+  const { handleBackToTools, setPreviewFile } = useToolWorkflowActions();
   const Panel = entry.component;
   return (
     <Stack gap="xs" p="xs" data-tool={id}>
@@ -51,7 +51,7 @@ function SelectedToolPanel({ id, entry }: { id: ToolId; entry: ToolRegistryEntry
       <Text fw={600}>{entry.name}</Text>
       {Panel && (
         <Suspense fallback={<LoadingView />}>
-          <Panel />
+          <Panel onPreviewFile={(file) => setPreviewFile(file instanceof File ? file : null)} />
         </Suspense>
       )}
     </Stack>

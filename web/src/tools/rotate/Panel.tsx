@@ -1,12 +1,38 @@
-import { Stack } from '@mantine/core';
+import { Center, Image } from '@mantine/core';
 import { useEffect } from 'react';
+import { useTranslation } from 'react-i18next';
 
-import { useRotateParameters } from './parameters';
+import { createToolFlow } from '../framework/createToolFlow';
+import type { ToolPanelProps } from '../framework/toolDefinition';
+import { useBaseTool } from '../framework/useBaseTool';
+import { useViewScopedFileStubs } from '../framework/useViewScopedFiles';
+import { normalisedAngle, useRotateParameters } from './parameters';
 import { RotateSettings } from './Settings';
+import { useRotateOperation } from './useRotateOperation';
+
+/** The first file's thumbnail, turned as the run will turn it. */
+function RotatePreview({ angle }: { angle: number }) {
+  const [first] = useViewScopedFileStubs();
+  if (!first?.thumbnailUrl) return null;
+  return (
+    <Center p="sm">
+      <Image
+        src={first.thumbnailUrl}
+        alt={first.name ?? ''}
+        mah={200}
+        fit="contain"
+        data-testid="rotate-preview"
+        style={{ transform: `rotate(${angle}deg)`, transition: 'transform 0.3s ease' }}
+      />
+    </Center>
+  );
+}
 
 /** Rotate's panel: quarter turns by button or by the arrow keys while it is open. */
-export default function RotatePanel() {
-  const { parameters, rotateClockwise, rotateAnticlockwise } = useRotateParameters();
+export default function RotatePanel(props: ToolPanelProps) {
+  const { t } = useTranslation();
+  const base = useBaseTool('rotate', useRotateParameters, useRotateOperation, props);
+  const { parameters, rotateClockwise, rotateAnticlockwise } = base.params;
 
   useEffect(() => {
     const onKey = (event: KeyboardEvent) => {
@@ -20,13 +46,38 @@ export default function RotatePanel() {
     return () => window.removeEventListener('keydown', onKey);
   }, [rotateClockwise, rotateAnticlockwise]);
 
-  return (
-    <Stack gap="md" p="md">
-      <RotateSettings
-        angle={parameters.angle}
-        onRotateClockwise={rotateClockwise}
-        onRotateAnticlockwise={rotateAnticlockwise}
-      />
-    </Stack>
-  );
+  return createToolFlow({
+    files: { selectedFiles: base.selectedFiles, isCollapsed: base.hasResults },
+    steps: [
+      {
+        title: t('rotate.settings', 'Settings'),
+        isCollapsed: base.settingsCollapsed,
+        onCollapsedClick: base.hasResults ? base.handleSettingsReset : undefined,
+        content: (
+          <RotateSettings
+            angle={parameters.angle}
+            onRotateClockwise={rotateClockwise}
+            onRotateAnticlockwise={rotateAnticlockwise}
+            disabled={base.endpointLoading}
+          />
+        ),
+      },
+    ],
+    preview: <RotatePreview angle={normalisedAngle(parameters.angle)} />,
+    executeButton: {
+      text: t('rotate.submit', 'Rotate'),
+      loadingText: t('loading', 'Loading...'),
+      onClick: base.handleExecute,
+      endpointEnabled: base.endpointEnabled,
+      paramsValid: base.params.validateParameters(),
+      testId: 'rotate-submit',
+    },
+    review: {
+      isVisible: base.hasResults,
+      operation: base.operation,
+      title: t('rotate.results.title', 'Rotation Results'),
+      onFileClick: base.handleThumbnailClick,
+      onUndo: base.handleUndo,
+    },
+  });
 }

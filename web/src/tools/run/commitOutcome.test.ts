@@ -7,12 +7,12 @@ import { commitRunOutcome, undoRun, type FileModelSide } from './commitOutcome';
 import type { RunOutcome } from './executeRun';
 
 function fakeModel(stubs: TarnwellFileStub[], undoError?: Error) {
-  const calls: Array<{ inputs: string[]; stubs: TarnwellFileStub[] }> = [];
+  const calls: Array<{ inputs: string[]; stubs: TarnwellFileStub[]; outputs: TarnwellFile[] }> = [];
   const model: FileModelSide = {
     getStub: (id) => stubs.find((stub) => stub.id === id),
     isInWorkbench: (id) => stubs.some((stub) => stub.id === id),
-    consumeFiles: async (inputIds, _outputs, outputStubs) => {
-      calls.push({ inputs: inputIds, stubs: outputStubs });
+    consumeFiles: async (inputIds, outputs, outputStubs) => {
+      calls.push({ inputs: inputIds, stubs: outputStubs, outputs });
       return outputStubs.map((stub) => stub.id);
     },
     undoConsumeFiles: async () => {
@@ -57,6 +57,8 @@ describe('committing a run', () => {
       model,
     );
     expect(calls[0]!.inputs).toEqual(['a', 'b']);
+    // The bytes are filed under their record's id, or the version shows without content.
+    expect(calls[0]!.outputs.map((file) => file.fileId)).toEqual(calls[0]!.stubs.map((stub) => stub.id));
     expect(
       calls[0]!.stubs.map((stub) => [
         stub.parentFileId,

@@ -45,11 +45,10 @@ export async function commitRunOutcome(
   };
   const inputStubs = inputs.map(stubOf);
   const stubById = new Map(inputStubs.map((stub) => [stub.id, stub]));
-  const outputs = outcome.outputs.map((file) => toTarnwellFile(file));
   const consumed = outcome.successfulInputIds.filter((id) => model.isInWorkbench(id));
   let stubs: TarnwellFileStub[];
   if (outcome.asVersions) {
-    stubs = outputs.map((output, index) => {
+    stubs = outcome.outputs.map((output, index) => {
       const parent =
         stubById.get(outcome.sources[index] ?? '') ??
         stubById.get(outcome.successfulInputIds[index] ?? '') ??
@@ -58,12 +57,14 @@ export async function commitRunOutcome(
       return createChildStub(parent, entry, output, thumbnails[index]);
     });
     // The replaced input's place on disk goes with its one output.
-    if (outputs.length === 1 && consumed.length === 1 && inputStubs[0]?.localFilePath) {
+    if (stubs.length === 1 && consumed.length === 1 && inputStubs[0]?.localFilePath) {
       stubs[0] = { ...stubs[0]!, localFilePath: inputStubs[0].localFilePath };
     }
   } else {
-    stubs = outputs.map((output, index) => createNewStub(output, output.fileId, thumbnails[index]));
+    stubs = outcome.outputs.map((output, index) => createNewStub(output, undefined, thumbnails[index]));
   }
+  // A version record gets a fresh id; the bytes must be filed under that same id.
+  const outputs = outcome.outputs.map((file, index) => toTarnwellFile(file, stubs[index]!.id));
   const outputIds = await model.consumeFiles(consumed, outputs, stubs);
   const onePdf = outputs.length === 1 && outputs[0]!.type === 'application/pdf';
   return {

@@ -1,77 +1,70 @@
-import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { useCallback, useEffect, useMemo, useRef } from 'react';
 
 import type { TarnwellFile } from '../../files/model/types';
 import { reportFileRunFailure } from '../../server/fileRunEvents';
 import type { ToolOperationConfig } from '../framework/operationBuilders';
+import { INITIAL_TOOL_STATE, useToolState, type ToolState } from '../framework/useToolState';
 import { commitRunOutcome, undoRun, type FileModelSide, type UndoRecord } from './commitOutcome';
 import { BlobUrls } from './downloadFile';
 import { downloadInfoFor } from './downloadInfo';
 import { executeRun } from './executeRun';
-import type { RunProgress } from './processFiles';
-
-export interface ToolRunState {
-  files: File[];
-  downloadUrl: string | null;
-  downloadFilename: string;
-  downloadLocalPath: string | null;
-  outputFileIds: string[] | null;
-  isLoading: boolean;
-  status: string;
-  errorMessage: string | null;
-  progress: RunProgress | null;
-}
-
-const idle: ToolRunState = {
-  files: [],
-  downloadUrl: null,
-  downloadFilename: '',
-  downloadLocalPath: null,
-  outputFileIds: null,
-  isLoading: false,
-  status: '',
-  errorMessage: null,
-  progress: null,
-};
+import { useFileModelRunSide } from './fileModelRunSide';
+import { outputThumbnails } from './outputThumbnails';
 
 export interface RunModelSide extends FileModelSide {
   markFileError: (fileId: string) => void;
   clearFileError: (fileId: string) => void;
 }
 
-/** One tool's run: execute, cancel, undo and the results it shows. */
-export function useToolOperation<P>(config: ToolOperationConfig<P>, model: RunModelSide) {
-  const [state, setState] = useState<ToolRunState>(idle);
+/** What a tool panel gets from its run: the run state, and the actions on it. */
+export interface ToolOperation<P> extends ToolState {
+  /** Answers the outputs, none when the run failed. */
+  executeOperation: (parameters: P, files: readonly TarnwellFile[]) => Promise<File[]>;
+  /** Narrows the view-scoped files to those this run accepts. */
+  getEligibleFiles?: (parameters: P, files: readonly TarnwellFile[]) => TarnwellFile[];
+  cancelOperation: () => void;
+  undoOperation: () => Promise<void>;
+  resetResults: () => void;
+  clearError: () => void;
+}
+
+/**
+ * One tool's run: execute, cancel, undo and the results it shows. The file
+ * model comes from the surrounding file context unless one is given.
+ */
+export function useToolOperation<P>(config: ToolOperationConfig<P>, model?: RunModelSide): ToolOperation<P> {
+  const contextModel = useFileModelRunSide();
+  const side = model ?? contextModel;
+  const { state, actions } = useToolState();
   const undoRecord = useRef<UndoRecord | null>(null);
   const abort = useRef<AbortController | null>(null);
   const blobUrls = useMemo(() => new BlobUrls(), []);
-  const patch = useCallback(
-    (change: Partial<ToolRunState>) => setState((now) => ({ ...now, ...change })),
-    [],
-  );
+  const patch = actions.patch;
 
   const resetResults = useCallback(() => {
     blobUrls.revokeAll();
     undoRecord.current = null;
-    setState((now) => ({ ...idle, isLoading: now.isLoading }));
-  }, [blobUrls]);
+    actions.resetResults();
+  }, [blobUrls, actions]);
 
   // The panel going away takes its results and URLs with it.
   useEffect(() => () => blobUrls.revokeAll(), [blobUrls]);
 
   const executeOperation = useCallback(
-    async (parameters: P, files: readonly TarnwellFile[]) => {
+    async (parameters: P, files: readonly TarnwellFile[]): Promise<File[]> => {
       blobUrls.revokeAll();
       undoRecord.current = null;
-      setState({ ...idle, isLoading: true });
+      patch({ ...INITIAL_TOOL_STATE, isLoading: true });
       abort.current = new AbortController();
       try {
+        if (!side) throw new Error('No file model to hand the results to');
         const outcome = await executeRun(
           config,
           parameters,
           files.map((file) => ({ fileId: file.fileId, file })),
           {
-            markFileError: model.markFileError,
-            clearFileError: model.clearFileError,
+            markFileError: side.markFileError,
+            clearFileError: side.clearFileError,
             reportFailure: (report) => void reportFileRunFailure(report),
             onStatus: (status) => patch({ status }),
             onProgress: (progress) => patch({ progress }),
@@ -80,27 +73,43 @@ export function useToolOperation<P>(config: ToolOperationConfig<P>, model: RunMo
         );
         if (outcome.errorMessage !== null || outcome.outputs.length === 0) {
           patch({ status: outcome.status, errorMessage: outcome.errorMessage });
-          return;
+          return [];
         }
+        patch({ files: outcome.outputs, isGeneratingThumbnails: true });
+        const [thumbnails, download] = await Promise.all([
+          outputThumbnails(outcome.outputs),
+          downloadInfoFor(outcome.outputs, config.operationType),
+        ]);
+        patch({ thumbnails, isGeneratingThumbnails: false });
         const consumedInputs = files.filter((file) => outcome.successfulInputIds.includes(file.fileId));
-        const committed = await commitRunOutcome(outcome, consumedInputs, config.operationType, model);
+        const committed = await commitRunOutcome(
+          outcome,
+          consumedInputs,
+          config.operationType,
+          side,
+          thumbnails.map((thumbnail) => thumbnail || undefined),
+        );
         undoRecord.current = committed.undo;
-        const download = await downloadInfoFor(outcome.outputs, config.operationType);
         patch({
-          files: outcome.outputs,
           outputFileIds: committed.outputIds,
           downloadUrl: download ? blobUrls.create(download.blob) : null,
           downloadFilename: download?.filename ?? '',
           downloadLocalPath: committed.downloadLocalPath,
         });
+        return outcome.outputs;
       } catch (error) {
-        patch({ errorMessage: error instanceof Error ? error.message : String(error), status: '' });
+        patch({
+          errorMessage: error instanceof Error ? error.message : String(error),
+          status: '',
+          isGeneratingThumbnails: false,
+        });
+        return [];
       } finally {
         abort.current = null;
         patch({ isLoading: false, progress: null });
       }
     },
-    [config, model, patch, blobUrls],
+    [config, side, patch, blobUrls],
   );
 
   const cancelOperation = useCallback(() => {
@@ -109,16 +118,21 @@ export function useToolOperation<P>(config: ToolOperationConfig<P>, model: RunMo
   }, [patch]);
 
   const undoOperation = useCallback(async () => {
-    const failure = await undoRun(undoRecord.current, model);
+    const failure = side ? await undoRun(undoRecord.current, side) : 'No operation to undo';
     if (failure !== null) {
       patch({ errorMessage: failure });
       return;
     }
     resetResults();
     patch({ status: 'Operation undone successfully' });
-  }, [model, patch, resetResults]);
+  }, [side, patch, resetResults]);
 
-  const clearError = useCallback(() => patch({ errorMessage: null }), [patch]);
-
-  return { ...state, executeOperation, cancelOperation, undoOperation, resetResults, clearError };
+  return {
+    ...state,
+    executeOperation,
+    cancelOperation,
+    undoOperation,
+    resetResults,
+    clearError: actions.clearError,
+  };
 }

@@ -1,0 +1,122 @@
+import { Button, Progress, Stack, Text, Tooltip } from '@mantine/core';
+import { useTranslation } from 'react-i18next';
+
+import { translate } from '../../../i18n/translate';
+import { useBackendStatus } from '../../../server/backendHealth';
+import type { BackendStatus } from '../../../server/backendStatus';
+import {
+  disabledReasonText,
+  executeDisabledReason,
+  scopedButtonText,
+  type DisabledReason,
+} from '../toolFlowRules';
+import type { WorkbenchScope } from '../useViewScopedFiles';
+
+export interface ExecuteButtonDescription {
+  text?: string;
+  loadingText?: string;
+  isVisible?: boolean;
+  onClick: () => void | Promise<void>;
+  endpointEnabled?: boolean | null;
+  paramsValid?: boolean;
+  disabled?: boolean;
+  disabledReason?: DisabledReason | null;
+  disableScopeHints?: boolean;
+  testId?: string;
+}
+
+function backendWaitText(status: BackendStatus): string {
+  if (status.status === 'starting') return translate('backendHealth.starting', 'Backend starting up...');
+  if (status.status === 'unhealthy') return translate('backendHealth.unavailable', 'Backend is unavailable');
+  return translate('backendHealth.checking', 'Checking backend status...');
+}
+
+export interface ExecuteButtonProps extends ExecuteButtonDescription {
+  isLoading: boolean;
+  minFiles: number;
+  selectedCount: number;
+  scope: WorkbenchScope;
+}
+
+/** The run button: its scope in the label, and a tooltip saying why it cannot run. */
+export function ExecuteButton(props: ExecuteButtonProps) {
+  const { t } = useTranslation();
+  const backend = useBackendStatus();
+  const { scope } = props;
+  const reason = executeDisabledReason({
+    disabledReason: props.disabledReason,
+    endpointEnabled: props.endpointEnabled ?? undefined,
+    selectedCount: props.selectedCount,
+    minFiles: props.minFiles,
+    paramsValid: props.paramsValid,
+    workbenchIds: scope.workbenchFileCount,
+    loadedFiles: scope.loadedFileCount,
+  });
+  const missing = scope.workbenchFileCount - scope.loadedFileCount;
+  if (reason === 'filesLoading') {
+    return (
+      <Stack gap={4} data-testid={props.testId} data-disabled-reason={reason}>
+        <Tooltip label={disabledReasonText(reason)}>
+          <Progress
+            value={missing > 1 ? (100 * scope.loadedFileCount) / scope.workbenchFileCount : 100}
+            animated={missing <= 1}
+            aria-label={disabledReasonText(reason)}
+          />
+        </Tooltip>
+        {missing > 1 && (
+          <Text size="xs" c="dimmed">
+            {t('tool.filesLoadingCount', '{{loaded}} / {{total}} files loading...', {
+              loaded: scope.loadedFileCount,
+              total: scope.workbenchFileCount,
+            })}
+          </Text>
+        )}
+      </Stack>
+    );
+  }
+  const backendReady = backend.status === 'healthy';
+  const isDisabled = Boolean(props.disabled) || reason !== null || !backendReady;
+  const tooltip = !backendReady
+    ? backendWaitText(backend)
+    : reason !== null
+      ? disabledReasonText(reason)
+      : null;
+  const text = props.isLoading
+    ? (props.loadingText ?? t('loading', 'Loading...'))
+    : (props.text ?? t('submit', 'Submit'));
+  const scoped = props.isLoading
+    ? { label: text, note: null }
+    : scopedButtonText({
+        text,
+        workbench: scope.workbench,
+        workbenchFileCount: scope.workbenchFileCount,
+        selectedCount: props.selectedCount,
+        activeFileName: scope.activeFileName ?? undefined,
+        disableScopeHints: props.disableScopeHints,
+        reason,
+      });
+  return (
+    <Stack gap={4}>
+      <Tooltip label={tooltip} disabled={!isDisabled || tooltip === null} withArrow>
+        {/* A disabled button takes no pointer events; its wrapper carries the tooltip. */}
+        <div data-disabled-reason={reason ?? (backendReady ? '' : 'backend')}>
+          <Button
+            fullWidth
+            loading={props.isLoading}
+            disabled={isDisabled}
+            onClick={() => void props.onClick()}
+            data-testid={props.testId}
+            title={tooltip ?? undefined}
+          >
+            {scoped.label}
+          </Button>
+        </div>
+      </Tooltip>
+      {scoped.note && (
+        <Text size="xs" c="dimmed" ta="center" data-testid="execute-scope-note">
+          {scoped.note}
+        </Text>
+      )}
+    </Stack>
+  );
+}

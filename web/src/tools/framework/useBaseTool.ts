@@ -1,0 +1,172 @@
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+
+import type { TarnwellFile } from '../../files/model/types';
+import { isEndpointEnabled } from '../registry/endpointAvailability';
+import type { ToolOperation } from '../run/useToolOperation';
+import type { ToolPanelProps } from './toolDefinition';
+import type { ToolParameters } from './useToolParameters';
+import { useViewScopedFiles } from './useViewScopedFiles';
+
+export interface BaseToolOptions {
+  minFiles?: number;
+  ignoreViewerScope?: boolean;
+  skipResetParamsOnFirstFiles?: boolean;
+}
+
+/** The parameter state a panel brings, with whatever the tool adds to it. */
+type AnyParameters = Pick<
+  ToolParameters<unknown>,
+  'getEndpointName' | 'resetParameters' | 'validateParameters'
+> & { parameters: unknown };
+
+export interface BaseTool<
+  Params extends AnyParameters,
+  Operation extends ToolOperation<Params['parameters']>,
+> {
+  selectedFiles: TarnwellFile[];
+  params: Params;
+  operation: Operation;
+  endpointEnabled: boolean | null;
+  endpointLoading: boolean;
+  hasFiles: boolean;
+  hasResults: boolean;
+  settingsCollapsed: boolean;
+  handleExecute: () => Promise<void>;
+  handleThumbnailClick: (file: File) => void;
+  handleSettingsReset: () => void;
+  handleUndo: () => Promise<void>;
+}
+
+const fileSetKey = (files: readonly TarnwellFile[]) =>
+  files
+    .map((file) => file.fileId)
+    .sort()
+    .join(',');
+
+/** The panel's own check of its endpoint key; enabled while unknown. */
+function useEndpointEnabled(endpoint: string): { enabled: boolean | null; loading: boolean } {
+  const [answer, setAnswer] = useState<{ endpoint: string; enabled: boolean } | null>(null);
+  useEffect(() => {
+    if (!endpoint) return;
+    let current = true;
+    void isEndpointEnabled(endpoint).then((enabled) => {
+      if (current) setAnswer({ endpoint, enabled });
+    });
+    return () => {
+      current = false;
+    };
+  }, [endpoint]);
+  if (!endpoint) return { enabled: true, loading: false };
+  if (answer?.endpoint !== endpoint) return { enabled: null, loading: true };
+  return { enabled: answer.enabled, loading: false };
+}
+
+/**
+ * What every tool panel wires the same way: its files, parameters and run,
+ * the endpoint check, and the resets that keep results true to the settings.
+ */
+export function useBaseTool<
+  Params extends AnyParameters,
+  Operation extends ToolOperation<Params['parameters']>,
+>(
+  toolName: string,
+  useParams: () => Params,
+  useOperation: () => Operation,
+  props: ToolPanelProps,
+  options: BaseToolOptions = {},
+): BaseTool<Params, Operation> {
+  const { minFiles = 1, ignoreViewerScope = false, skipResetParamsOnFirstFiles = false } = options;
+  const { onPreviewFile, onComplete, onError } = props;
+  const params = useParams();
+  const operation = useOperation();
+  const scopedFiles = useViewScopedFiles(ignoreViewerScope);
+  const { getEligibleFiles } = operation;
+  const selectedFiles = useMemo(
+    () => (getEligibleFiles ? getEligibleFiles(params.parameters, scopedFiles) : scopedFiles),
+    [getEligibleFiles, params.parameters, scopedFiles],
+  );
+  const endpoint = useEndpointEnabled(params.getEndpointName());
+  const hasFiles = selectedFiles.length >= minFiles;
+  const hasResults = operation.files.length > 0 || operation.downloadUrl !== null;
+
+  const clearResults = useRef(() => undefined as void);
+  clearResults.current = () => {
+    operation.resetResults();
+    onPreviewFile?.(null);
+  };
+
+  // New settings make the shown results stale.
+  const firstParameters = useRef(params.parameters);
+  useEffect(() => {
+    if (firstParameters.current === params.parameters) return;
+    firstParameters.current = params.parameters;
+    clearResults.current();
+  }, [params.parameters]);
+
+  // A run replaces its inputs by its outputs; that first change of the file set is not the user's.
+  const runChangedFiles = useRef(false);
+  const hadResults = useRef(hasResults);
+  useEffect(() => {
+    if (hasResults && !hadResults.current) runChangedFiles.current = true;
+    hadResults.current = hasResults;
+  }, [hasResults]);
+  const filesKey = fileSetKey(scopedFiles);
+  const lastFilesKey = useRef(filesKey);
+  const hadFiles = useRef(scopedFiles.length > 0);
+  useEffect(() => {
+    if (lastFilesKey.current === filesKey) return;
+    lastFilesKey.current = filesKey;
+    const hasSomeFiles = filesKey !== '';
+    if (!hadFiles.current && hasSomeFiles && !skipResetParamsOnFirstFiles) params.resetParameters();
+    hadFiles.current = hasSomeFiles;
+    if (runChangedFiles.current) {
+      runChangedFiles.current = false;
+      return;
+    }
+    clearResults.current();
+    // The parameter state is read at the moment of change only.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [filesKey, skipResetParamsOnFirstFiles]);
+
+  const handleExecute = useCallback(async () => {
+    if (!hasFiles) return;
+    try {
+      const outputs = await operation.executeOperation(params.parameters, scopedFiles);
+      if (outputs.length > 0) onComplete?.(outputs);
+    } catch (error) {
+      onError?.(error instanceof Error ? error.message : `${toolName} operation failed`);
+    }
+  }, [hasFiles, operation, params.parameters, scopedFiles, onComplete, onError, toolName]);
+
+  const handleThumbnailClick = useCallback(
+    (file: File) => {
+      onPreviewFile?.(file);
+      try {
+        sessionStorage.setItem('previousMode', toolName);
+      } catch {
+        // A refused session store only loses the way back.
+      }
+    },
+    [onPreviewFile, toolName],
+  );
+  const handleSettingsReset = useCallback(() => clearResults.current(), []);
+  const handleUndo = useCallback(async () => {
+    await operation.undoOperation();
+    onPreviewFile?.(null);
+  }, [operation, onPreviewFile]);
+
+  return {
+    selectedFiles,
+    params,
+    operation,
+    endpointEnabled: endpoint.enabled,
+    endpointLoading: endpoint.loading,
+    hasFiles,
+    hasResults,
+    settingsCollapsed: !hasFiles || hasResults,
+    handleExecute,
+    handleThumbnailClick,
+    handleSettingsReset,
+    handleUndo,
+  };
+}
