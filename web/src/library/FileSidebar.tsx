@@ -1,6 +1,6 @@
 import './library.css';
 
-import { Box, Group, Progress, ScrollArea, Stack, Text, TextInput, UnstyledButton } from '@mantine/core';
+import { Box, Group, Progress, Stack, Text, TextInput, UnstyledButton } from '@mantine/core';
 import { Eye, FolderOpen, PanelLeftClose, PanelLeftOpen, Plus, Search } from 'lucide-react';
 import { useCallback, useMemo, useRef, useState, useSyncExternalStore } from 'react';
 import { useTranslation } from 'react-i18next';
@@ -17,11 +17,13 @@ import type { LibraryFile } from './libraryTypes';
 import { sidebarEntries } from './listing';
 import { readSidebarCollapsed, writeSidebarCollapsed } from './sidebarCollapsed';
 import { formatTimeLabel } from './timeLabel';
+import { VirtualRows } from './VirtualRows';
 import { showDataUnavailable, useOpenFromSidebar } from './useLibraryOpen';
 import { useStoredLeaves } from './useStoredLeaves';
 import { LabelledIcon } from './dialogs/dialogParts';
 
 export const ADD_PROGRESS_MIN_FILES = 8;
+const SIDEBAR_ROW_HEIGHT = 60;
 
 let progressSnapshot = getAddProgress();
 function subscribeProgress(onChange: () => void) {
@@ -185,70 +187,67 @@ export function FileSidebar() {
           </Text>
         </Stack>
       ) : (
-        <ScrollArea style={{ flex: 1 }} type="auto">
-          <Stack
-            gap={0}
-            component="ul"
-            className="vq-library-sidebar-list"
-            aria-label={t('fileSidebar.recent', 'Recent files')}
-          >
-            {shown.map((entry) => {
-              const open = inWorkbench.has(entry.id);
-              return (
-                <li
-                  key={entry.id}
-                  data-file-id={entry.id}
-                  data-open={open || undefined}
-                  className="vq-library-row"
+        <VirtualRows
+          items={shown}
+          rowHeight={SIDEBAR_ROW_HEIGHT}
+          getKey={(entry) => entry.id}
+          label={t('fileSidebar.recent', 'Recent files')}
+          renderItem={(entry) => {
+            const open = inWorkbench.has(entry.id);
+            return (
+              <div
+                key={entry.id}
+                data-file-id={entry.id}
+                data-open={open || undefined}
+                className="vq-library-row"
+              >
+                <UnstyledButton
+                  className="vq-library-row-main"
+                  aria-pressed={open}
+                  onClick={() => toggle(entry)}
+                  title={entry.name}
                 >
-                  <UnstyledButton
-                    className="vq-library-row-main"
-                    aria-pressed={open}
-                    onClick={() => toggle(entry)}
-                    title={entry.name}
-                  >
-                    <Box className="vq-library-thumb">
-                      <DocumentThumbnail
-                        name={entry.name ?? ''}
-                        thumbnail={entry.processedFile?.isEncrypted ? null : entry.thumbnailUrl}
-                        isEncrypted={entry.processedFile?.isEncrypted}
-                        height={40}
-                      />
-                    </Box>
-                    <Stack gap={0} style={{ minWidth: 0, flex: 1 }}>
-                      <Text size="sm" truncate="end" className="vq-library-row-name">
-                        {entry.name}
+                  <Box className="vq-library-thumb">
+                    <DocumentThumbnail
+                      name={entry.name ?? ''}
+                      thumbnail={entry.processedFile?.isEncrypted ? null : entry.thumbnailUrl}
+                      isEncrypted={entry.processedFile?.isEncrypted}
+                      height={40}
+                    />
+                  </Box>
+                  <Stack gap={0} style={{ minWidth: 0, flex: 1 }}>
+                    <Text size="sm" truncate="end" className="vq-library-row-name">
+                      {entry.name}
+                    </Text>
+                    <Text size="xs" c="dimmed" truncate="end">
+                      {formatFileSize(entry.size)} · {formatTimeLabel(entry.lastModified ?? 0)}
+                    </Text>
+                    {entry.dataUnavailable && (
+                      <Text size="xs" c="red">
+                        {t('fileSidebar.dataLost', 'Data lost')}
                       </Text>
-                      <Text size="xs" c="dimmed" truncate="end">
-                        {formatFileSize(entry.size)} · {formatTimeLabel(entry.lastModified ?? 0)}
+                    )}
+                    {open && (
+                      <Text size="xs" c="blue">
+                        {entry.id === viewerFileId
+                          ? t('fileSidebar.inViewer', 'In the viewer')
+                          : t('fileSidebar.inWorkbench', 'Open')}
                       </Text>
-                      {entry.dataUnavailable && (
-                        <Text size="xs" c="red">
-                          {t('fileSidebar.dataLost', 'Data lost')}
-                        </Text>
-                      )}
-                      {open && (
-                        <Text size="xs" c="blue">
-                          {entry.id === viewerFileId
-                            ? t('fileSidebar.inViewer', 'In the viewer')
-                            : t('fileSidebar.inWorkbench', 'Open')}
-                        </Text>
-                      )}
-                    </Stack>
-                  </UnstyledButton>
-                  <LabelledIcon
-                    label={t('fileSidebar.showInViewer', 'Show in viewer')}
-                    size="sm"
-                    onClick={() => showInViewer(entry)}
-                  >
-                    <Eye size={14} />
-                  </LabelledIcon>
-                  <FileRowMenu file={entry} listedNames={listedNames} />
-                </li>
-              );
-            })}
-          </Stack>
-        </ScrollArea>
+                    )}
+                  </Stack>
+                </UnstyledButton>
+                <LabelledIcon
+                  label={t('fileSidebar.showInViewer', 'Show in viewer')}
+                  size="sm"
+                  onClick={() => showInViewer(entry)}
+                >
+                  <Eye size={14} />
+                </LabelledIcon>
+                <FileRowMenu file={entry} listedNames={listedNames} />
+              </div>
+            );
+          }}
+        />
       )}
     </Stack>
   );

@@ -78,14 +78,16 @@ export function FilesModalProvider({ children }: { children: ReactNode }) {
     [chooseFromComputer, addFromComputer],
   );
 
+  const openPicker = useCallback(() => setOptions({}), []);
   useEffect(() => {
-    fileDialogSeam.set(openFileDialog);
+    // The library's file dialog is the picker; "Open from computer" goes straight to the file input.
+    fileDialogSeam.set(openPicker);
     openFromComputerSeam.set(openFileDialog);
     return () => {
-      if (fileDialogSeam.get() === openFileDialog) fileDialogSeam.set(null);
+      if (fileDialogSeam.get() === openPicker) fileDialogSeam.set(null);
       if (openFromComputerSeam.get() === openFileDialog) openFromComputerSeam.set(null);
     };
-  }, [openFileDialog]);
+  }, [openPicker, openFileDialog]);
 
   const closeFilesModal = useCallback(() => {
     setOptions(null);
