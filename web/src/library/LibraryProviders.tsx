@@ -7,10 +7,22 @@ import { ServerStorageProvider } from '../serverStorage/ServerStorageProvider';
 import { FileSidebar } from './FileSidebar';
 import { FilesModalProvider } from './FilesModalProvider';
 import { FolderProvider } from './FolderProvider';
+import { phoneUploadSeam } from './librarySeams';
 import { LibraryActionsProvider } from './LibraryActionsProvider';
 import { retireLegacyWorker } from './retireLegacyWorker';
 
 const LazyFileManagerView = lazy(() => import('./FileManagerView'));
+const LazyMobileUploadModal = lazy(() =>
+  import('../phone/MobileUploadModal').then((module) => ({ default: module.MobileUploadModal })),
+);
+
+function PhoneUpload({ onClose }: { onClose: () => void }) {
+  return (
+    <Suspense fallback={null}>
+      <LazyMobileUploadModal onClose={onClose} />
+    </Suspense>
+  );
+}
 
 function LibraryPage() {
   return (
@@ -29,11 +41,13 @@ export function LibraryFolders({ children }: { children: ReactNode }) {
 export function LibraryWorkbench({ children }: { children: ReactNode }) {
   useEffect(() => {
     fileSidebarSlot.set(FileSidebar);
+    phoneUploadSeam.set(PhoneUpload);
     const unregister = registerWorkbenchView('myFiles', LibraryPage);
     void retireLegacyWorker();
     return () => {
       unregister();
       if (fileSidebarSlot.get() === FileSidebar) fileSidebarSlot.set(null);
+      if (phoneUploadSeam.get() === PhoneUpload) phoneUploadSeam.set(null);
     };
   }, []);
   return (

@@ -6,6 +6,8 @@ import { createThrottledReload } from './throttledReload';
 
 export interface StoredLeaves {
   files: LibraryFile[];
+  /** When the read that gave `files` began. */
+  readAt: number;
   loading: boolean;
   failed: boolean;
 }
@@ -14,13 +16,16 @@ export interface StoredLeaves {
 export function useStoredLeaves(onError: (error: unknown) => void, extraRevision = 0): StoredLeaves {
   const { loadLeafMetadata } = useIndexedDB();
   const revision = useStorageRevision();
-  const [state, setState] = useState<StoredLeaves>({ files: [], loading: true, failed: false });
+  const [state, setState] = useState<StoredLeaves>({ files: [], readAt: 0, loading: true, failed: false });
   const reloader = useRef<{ request: () => void } | null>(null);
 
   useEffect(() => {
     const reload = createThrottledReload(
-      loadLeafMetadata,
-      (files) => setState({ files, loading: false, failed: false }),
+      () => {
+        const readAt = Date.now();
+        return loadLeafMetadata().then((files) => ({ files, readAt }));
+      },
+      ({ files, readAt }) => setState({ files, readAt, loading: false, failed: false }),
       (error) => {
         onError(error);
         setState((current) => ({ ...current, loading: false, failed: true }));

@@ -16,6 +16,8 @@ export const CLOUD_WARNING_MS = 5_000;
 interface ServerLists {
   files: ServerFileEntry[] | null;
   links: AccessedShareLink[] | null;
+  /** When the list request started: copies stored after it are not in it. */
+  listedAt: number;
 }
 
 function warnUnreachable(error: unknown) {
@@ -46,12 +48,18 @@ export function useLibraryFiles(onReadError: (error: unknown) => void) {
   const { storage } = useIndexedDB();
   const [serverRevision, setServerRevision] = useState(0);
   const stored = useStoredLeaves(onReadError, serverRevision);
-  const [lists, setLists] = useState<ServerLists>({ files: null, links: null });
+  const [lists, setLists] = useState<ServerLists>({ files: null, links: null, listedAt: 0 });
   const pulling = useRef(false);
+  const pullAgain = useRef(false);
 
   const pullServer = useCallback(async () => {
-    if (!storageEnabled || pulling.current) return;
+    if (!storageEnabled) return;
+    if (pulling.current) {
+      pullAgain.current = true;
+      return;
+    }
     pulling.current = true;
+    const listedAt = Date.now();
     try {
       const files = await storageClient.listFiles().catch((error: unknown) => {
         warnUnreachable(error);
@@ -63,15 +71,22 @@ export function useLibraryFiles(onReadError: (error: unknown) => void) {
             return null;
           })
         : null;
-      setLists({ files, links });
+      setLists({ files, links, listedAt });
     } finally {
       pulling.current = false;
     }
+    if (pullAgain.current) {
+      pullAgain.current = false;
+      await pullServerRef.current();
+    }
   }, [storageEnabled, linksEnabled]);
+  const pullServerRef = useRef(pullServer);
+  pullServerRef.current = pullServer;
 
+  // A change to the store may be a new server copy: list the server again.
   useEffect(() => {
     void pullServer();
-  }, [pullServer]);
+  }, [pullServer, stored.readAt]);
 
   const merged = useMemo(() => {
     let result = {
@@ -86,11 +101,14 @@ export function useLibraryFiles(onReadError: (error: unknown) => void) {
     return result;
   }, [stored.files, lists, storageEnabled, linksEnabled, foldersById]);
 
+  // Only a list asked for after the store was read may change the store: an
+  // older one does not know of copies stored since.
+  const listIsCurrent = lists.listedAt >= stored.readAt;
   useEffect(() => {
-    if (merged.changed.length === 0) return;
+    if (merged.changed.length === 0 || !listIsCurrent) return;
     // Written without a revision bump: the list already shows these fields.
     void Promise.all(merged.changed.map(({ id, fields }) => storage.updateFileMetadata(id, fields)));
-  }, [merged.changed, storage]);
+  }, [merged.changed, storage, listIsCurrent]);
 
   const refresh = useCallback(async () => {
     setServerRevision((value) => value + 1);
