@@ -11,6 +11,7 @@
 #include "standin_review_replies.h"
 #include "standin_request.h"
 #include "standin_security_routes.h"
+#include "standin_storage_routes.h"
 
 namespace vq::standin {
 namespace {
@@ -211,9 +212,10 @@ void install_routes(httplib::Server& server, const StandinOptions& options,
     });
 
     install_security_routes(server, options);
+    install_storage_routes(server);
     // Content-reader routes are tried before plain ones, so the generic reply
     // must step aside for the routes with a real implementation.
-    server.Post(R"(/api/v1/(?!security/remove-password$).+)",
+    server.Post(R"(/api/v1/(?!security/remove-password$|storage/).+)",
                 [&options, state](const httplib::Request& req, httplib::Response& res,
                                   const httplib::ContentReader& reader) {
                     PostedRequest posted = read_posted_request(req, reader);

@@ -10,6 +10,7 @@ import { createQueryClient } from '../boot/queryClient';
 import { TitleBar } from '../boot/TitleBar';
 import { useWindowTitle } from '../boot/useWindowTitle';
 import { FileProviders, WorkbenchFileEntry } from '../files/FileProviders';
+import { LibraryFolders, LibraryWorkbench } from '../library/LibraryProviders';
 import { AppConfigProvider } from '../server/AppConfigProvider';
 import { ToolRegistryProvider } from '../tools/registry/ToolRegistryProvider';
 import { PickerProviders } from '../picker/PickerProviders';
@@ -49,30 +50,32 @@ export default function AppFrame() {
                 {/* The browser file store and the file context, with the password prompt and the open-file restore. */}
                 <FileProviders>
                   <FileModelFrameFiles>
-                    {/* The file library's folder provider wraps from here. */}
-                    <WorkbenchFileEntry />
-                    <ModernLogoLinks />
-                    <WindowTitle />
-                    <ToolRegistryProvider>
-                      <NavigationProvider>
-                        {/* Files modal (file library) */}
-                        <ToolWorkflowProvider>
-                          <PickerProviders>
-                            {/* Sidebar, viewer, signature, signing overlay, redaction, form fill, annotation */}
-                            <ViewerProvider>
-                              <WorkbenchBarProvider>
-                                {/* Tour orchestration */}
-                                <TitleBar>
-                                  <FrameContent />
-                                </TitleBar>
-                                <UnsavedChangesDialog />
-                                <LoginNotice />
-                              </WorkbenchBarProvider>
-                            </ViewerProvider>
-                          </PickerProviders>
-                        </ToolWorkflowProvider>
-                      </NavigationProvider>
-                    </ToolRegistryProvider>
+                    <LibraryFolders>
+                      <WorkbenchFileEntry />
+                      <ModernLogoLinks />
+                      <WindowTitle />
+                      <ToolRegistryProvider>
+                        <NavigationProvider>
+                          <LibraryWorkbench>
+                            <ToolWorkflowProvider>
+                              <PickerProviders>
+                                {/* Sidebar, viewer, signature, signing overlay, redaction, form fill, annotation */}
+                                <ViewerProvider>
+                                  <WorkbenchBarProvider>
+                                    {/* Tour orchestration */}
+                                    <TitleBar>
+                                      <FrameContent />
+                                    </TitleBar>
+                                    <UnsavedChangesDialog />
+                                    <LoginNotice />
+                                  </WorkbenchBarProvider>
+                                </ViewerProvider>
+                              </PickerProviders>
+                            </ToolWorkflowProvider>
+                          </LibraryWorkbench>
+                        </NavigationProvider>
+                      </ToolRegistryProvider>
+                    </LibraryFolders>
                   </FileModelFrameFiles>
                 </FileProviders>
               </AppConfigProvider>

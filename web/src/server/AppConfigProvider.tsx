@@ -14,6 +14,15 @@ export interface AppConfig {
   appNameNavbar?: string;
   enableLogin?: boolean;
   showSettingsWhenNoLogin?: boolean;
+  storageEnabled?: boolean;
+  storageSharingEnabled?: boolean;
+  storageShareLinksEnabled?: boolean;
+  frontendUrl?: string;
+  enableMobileScanner?: boolean;
+  mobileScannerConvertToPdf?: boolean;
+  mobileScannerImageResolution?: 'full' | 'reduced';
+  mobileScannerPageFormat?: 'A4' | 'letter' | 'keep';
+  mobileScannerStretchToFit?: boolean;
   [field: string]: unknown;
 }
 

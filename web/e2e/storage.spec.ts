@@ -1,0 +1,159 @@
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+
+import type { Page } from 'playwright-core';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+
+import { openPage, startSession, type Session } from './support/browser';
+import { standinBinary, startStandin, type StandinServer } from './support/standinServer';
+
+const binary = standinBinary();
+let session: Session;
+let standin: StandinServer;
+let folder: string;
+
+beforeAll(async () => {
+  session = await startSession();
+  folder = mkdtempSync(join(tmpdir(), 'vq-storage-'));
+  const fixtures = join(folder, 'fixtures.json');
+  writeFileSync(
+    fixtures,
+    JSON.stringify({
+      appConfig: { storageEnabled: true, storageSharingEnabled: true, storageShareLinksEnabled: true },
+    }),
+  );
+  process.env.VQ_STANDIN_FIXTURES = fixtures;
+  if (binary) standin = await startStandin(binary, new URL(session.baseUrl).origin);
+});
+afterAll(async () => {
+  await standin?.close();
+  await session?.close();
+  delete process.env.VQ_STANDIN_FIXTURES;
+  rmSync(folder, { recursive: true, force: true });
+});
+
+async function openApp(): Promise<Page> {
+  const page = await openPage(session, {
+    bridge: {
+      responses: { start_backend: { value: 'Backend started' }, get_backend_port: { value: standin.port } },
+    },
+    context: { viewport: { width: 1400, height: 900 } },
+  });
+  await page.goto(session.baseUrl);
+  await page.getByText('Open a PDF to get started').waitFor();
+  return page;
+}
+
+/** Stores a chain of three versions of report.pdf, as three tool runs would leave it. */
+async function seedChain(page: Page) {
+  await page.evaluate(async () => {
+    const database = await new Promise<IDBDatabase>((resolve, reject) => {
+      const request = indexedDB.open('tarnwell-pdf-files');
+      request.onsuccess = () => resolve(request.result);
+      request.onerror = () => reject(request.error);
+    });
+    const transaction = database.transaction('files', 'readwrite');
+    for (const version of [1, 2, 3]) {
+      const id = `v${version}`;
+      transaction.objectStore('files').put({
+        id,
+        fileId: id,
+        name: 'report.pdf',
+        type: 'application/pdf',
+        size: 16,
+        lastModified: version,
+        createdAt: version,
+        data: new Blob([`%PDF-1.4\n% v${version}\n%%EOF\n`], { type: 'application/pdf' }),
+        isLeaf: version === 3,
+        versionNumber: version,
+        originalFileId: 'v1',
+        parentFileId: version === 1 ? undefined : `v${version - 1}`,
+        toolHistory: version === 1 ? [] : [{ toolId: 'rotate', timestamp: version }],
+        folderId: null,
+      });
+    }
+    await new Promise<void>((resolve, reject) => {
+      transaction.oncomplete = () => resolve();
+      transaction.onerror = () => reject(transaction.error);
+    });
+    database.close();
+  });
+}
+
+const storedChain = (page: Page) =>
+  page.evaluate(async () => {
+    const database = await new Promise<IDBDatabase>((resolve) => {
+      const request = indexedDB.open('tarnwell-pdf-files');
+      request.onsuccess = () => resolve(request.result);
+    });
+    const records = await new Promise<Array<Record<string, unknown>>>((resolve) => {
+      const request = database.transaction('files').objectStore('files').getAll();
+      request.onsuccess = () => resolve(request.result as Array<Record<string, unknown>>);
+    });
+    database.close();
+    const out = [];
+    for (const record of records) {
+      out.push({
+        id: record.id as string,
+        version: record.versionNumber as number,
+        leaf: record.isLeaf as boolean,
+        parent: (record.parentFileId as string | undefined) ?? null,
+        root: record.originalFileId as string,
+        remote: (record.remoteStorageId as string | undefined) ?? null,
+        text: await (record.data as Blob).text(),
+      });
+    }
+    return out.sort((a, b) => a.version - b.version);
+  });
+
+const row = (page: Page) => page.locator('.vq-library-sidebar .vq-library-row', { hasText: 'report.pdf' });
+
+describe.skipIf(!binary)('server storage against the stand-in', () => {
+  it('uploads a version chain, deletes it on this device only and brings all three versions back', async () => {
+    const page = await openApp();
+    await seedChain(page);
+    // The sidebar shows beside the library page even with nothing open.
+    await page.goto(`${session.baseUrl}/files?view=recent`);
+    await row(page).waitFor();
+
+    await row(page).getByRole('button', { name: 'Actions for report.pdf' }).click();
+    await page.getByRole('menuitem', { name: 'Upload to server' }).click();
+    await page.getByText('Uploaded to server').waitFor();
+    await expect
+      .poll(async () => (await storedChain(page)).map((entry) => entry.remote))
+      .toEqual(['1', '1', '1']);
+
+    await row(page).getByRole('button', { name: 'Actions for report.pdf' }).click();
+    await page.getByRole('menuitem', { name: 'Delete' }).click();
+    const dialog = page.getByRole('dialog', { name: 'Delete 1 file(s)?' });
+    await dialog.getByLabel('This device only').check();
+    await dialog.getByRole('button', { name: 'Delete' }).click();
+    await expect.poll(async () => (await storedChain(page)).length).toBe(0);
+
+    const serverRow = page.locator('[data-testid="vq-files-list"] [data-file-id="server-1"]');
+    await serverRow.waitFor();
+    expect(await serverRow.textContent()).toContain('report.pdf');
+    await serverRow.getByRole('checkbox').check();
+    await page.getByRole('button', { name: 'Actions', exact: true }).click();
+    await page.getByRole('menuitem', { name: 'Add to workspace' }).click();
+
+    await expect.poll(async () => (await storedChain(page)).length, { timeout: 20_000 }).toBe(3);
+    const chain = await storedChain(page);
+    expect(
+      chain.map((entry) => [entry.version, entry.leaf, entry.remote, entry.text.split('\n')[1]]),
+    ).toEqual([
+      [1, false, '1', '% v1'],
+      [2, false, '1', '% v2'],
+      [3, true, '1', '% v3'],
+    ]);
+    expect(chain[1]!.parent).toBe(chain[0]!.id);
+    expect(chain[2]!.parent).toBe(chain[1]!.id);
+    expect(new Set(chain.map((entry) => entry.root))).toEqual(new Set([chain[0]!.id]));
+    // The newest version is the one that opens.
+    await page
+      .locator(`[aria-labelledby="vq-open-files-title"] li[data-file-id="${chain[2]!.id}"]`)
+      .waitFor();
+    await page.context().close();
+  }, 90_000);
+});
