@@ -40,11 +40,17 @@ const CLICK = `
   return true;`;
 
 const OPEN_TOOL = `
-  const [name] = args;
-  const button = Array.from(document.querySelectorAll('aside[aria-label="Tools"] button'))
-    .find((candidate) => candidate.textContent.trim() === name && !candidate.disabled);
-  if (!button) return false;
-  button.click();
+  const [id] = args;
+  const link = document.querySelector('[data-tool-id="' + id + '"] a.vq-tool-button');
+  if (!link) {
+    // The picker draws a group only as it nears the view: scroll on and try again.
+    let list = document.querySelector('[data-tool-id]')?.parentElement ?? null;
+    while (list && list.scrollHeight <= list.clientHeight) list = list.parentElement;
+    list?.scrollBy(0, list.clientHeight);
+    return false;
+  }
+  if (link.getAttribute('aria-disabled')) return false;
+  link.click();
   return true;`;
 
 const rotatePosts = (journal) =>
@@ -90,7 +96,7 @@ scenario(
       (await app.inPage(LEAVES)).includes('report.pdf v1'),
     );
 
-    await waitFor('the Rotate tool to open', () => app.inPage(OPEN_TOOL, 'Rotate'));
+    await waitFor('the Rotate tool to open', () => app.inPage(OPEN_TOOL, 'rotate'));
     await click(app, 'the clockwise turn', 'button[aria-label="Rotate Clockwise"]');
     await rotateOnce(app);
     const [post] = rotatePosts(journal);
