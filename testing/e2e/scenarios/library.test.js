@@ -1,0 +1,89 @@
+// The file library in the real shell: a PDF handed over by a second launch is
+// listed in the sidebar, taken off the workbench (the store keeps it), opened
+// again from the library's picker as the same stored file, and can be asked to
+// open in a new window.
+import assert from 'node:assert/strict';
+import { copyFileSync, readdirSync } from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import { App, runDirectly } from '../lib/app.js';
+import { OPENED_FILES } from '../lib/open-files.js';
+import { scenario } from '../lib/scenario.js';
+import { waitFor } from '../lib/wait.js';
+
+const FIXTURES = path.join(path.dirname(fileURLToPath(import.meta.url)), '..', '..', 'fixtures', 'pdf');
+
+const SIDEBAR_ROWS = `
+  return Array.from(document.querySelectorAll('.vq-library-sidebar .vq-library-row'),
+    (row) => ({ id: row.dataset.fileId, open: row.dataset.open === 'true',
+      name: row.querySelector('.vq-library-row-name')?.textContent }));`;
+
+/** Clicks the first element matching `selector` whose text includes `text`. */
+const CLICK = `
+  const [selector, text] = args;
+  const target = Array.from(document.querySelectorAll(selector))
+    .find((element) => !text || element.textContent.includes(text));
+  if (!target) return false;
+  target.click();
+  return true;`;
+
+scenario('a handed-over PDF is closed and reopened from the library picker', {}, async (sandbox) => {
+  const pdfs = readdirSync(FIXTURES).filter((name) => name.endsWith('.pdf'));
+  const document = path.join(sandbox.root, 'Quarterly report.pdf');
+  copyFileSync(path.join(FIXTURES, pdfs[0]), document);
+  const app = await App.launch(sandbox);
+  await waitFor(
+    'the server to be online',
+    async () => (await app.inPage('return document.title;')) === 'Tarnwell PDF (stand-in)',
+  );
+
+  const second = await runDirectly(sandbox, [document]);
+  assert.equal(second.code, 0, second.output);
+
+  const [row] = await waitFor('the file in the sidebar, open', async () => {
+    const rows = await app.inPage(SIDEBAR_ROWS);
+    return rows.length === 1 && rows[0].open ? rows : null;
+  });
+  assert.equal(row.name, 'Quarterly report.pdf');
+  // The tab's record follows the workbench a moment later.
+  const [opened] = await waitFor('the file in the open-file record', async () => {
+    const files = await app.inPage(OPENED_FILES);
+    return files.length === 1 ? files : null;
+  });
+  assert.equal(opened.id, row.id);
+
+  // A click on an open row takes the file off the workbench (the sidebar goes with
+  // the last open file); the store keeps it.
+  assert.ok(await app.inPage(CLICK, '.vq-library-row button[aria-pressed="true"]', ''));
+  await waitFor('the empty workbench', () =>
+    app.inPage(`return document.body.textContent.includes('Open a PDF to get started');`),
+  );
+
+  // The empty workbench's button opens the library's picker; the stored file is listed there.
+  assert.ok(await app.inPage(CLICK, 'main button', 'Open from computer'));
+  await waitFor('the picker with the stored file', () =>
+    app.inPage(`return !!document.querySelector('[role="dialog"] [data-file-id="${row.id}"]');`),
+  );
+  assert.ok(await app.inPage(CLICK, `[role="dialog"] [data-file-id="${row.id}"]`, ''));
+  assert.ok(await app.inPage(CLICK, '[role="dialog"] button', 'Add 1 files'));
+
+  const reopened = await waitFor('the same stored file back in the workbench', async () => {
+    const files = (await app.inPage(OPENED_FILES)).map(({ name, id }) => ({ name, id }));
+    return files.length === 1 ? files : null;
+  });
+  assert.deepEqual(reopened, [{ name: 'Quarterly report.pdf', id: row.id }]);
+  await waitFor('the sidebar row open again', async () => {
+    const rows = await app.inPage(SIDEBAR_ROWS);
+    return rows.length === 1 && rows[0].open;
+  });
+
+  // "Open in new window" asks the shell for a window that opens this stored file.
+  assert.ok(await app.inPage(CLICK, '.vq-library-row button[aria-label^="Actions for"]', ''));
+  await waitFor('the row menu', () => app.inPage(CLICK, '[role="menuitem"]', 'Open in new window'));
+  // The shell names further windows "main-2" on; asking its title answers once it exists.
+  const title = await waitFor('the second window', () =>
+    app.invoke('plugin:window|title', { label: 'main-2' }).catch(() => null),
+  );
+  assert.equal(typeof title, 'string');
+});
