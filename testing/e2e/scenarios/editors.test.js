@@ -1,0 +1,163 @@
+// The page editor in the real shell: a 3-page PDF handed over by a second
+// launch; its page 3 dragged before page 1 with the pointer, one page deleted
+// and one turned; saved as a new version and downloaded; another engine reads
+// two pages and the turn from the download folder.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import { By } from 'selenium-webdriver';
+
+import { App, runDirectly } from '../lib/app.js';
+import { scenario } from '../lib/scenario.js';
+import { waitFor } from '../lib/wait.js';
+
+/** A small PDF whose pages have the given sizes (no content; PDFium reads it as it is). */
+function plainPdf(sizes) {
+  const objects = ['<< /Type /Catalog /Pages 2 0 R >>'];
+  const kids = sizes.map((_, index) => `${index + 3} 0 R`).join(' ');
+  objects.push(`<< /Type /Pages /Kids [${kids}] /Count ${sizes.length} >>`);
+  for (const [width, height] of sizes)
+    objects.push(`<< /Type /Page /Parent 2 0 R /MediaBox [0 0 ${width} ${height}] >>`);
+  let body = '%PDF-1.7\n';
+  const offsets = objects.map((object, index) => {
+    const at = body.length;
+    body += `${index + 1} 0 obj\n${object}\nendobj\n`;
+    return at;
+  });
+  const xref = body.length;
+  body += `xref\n0 ${objects.length + 1}\n0000000000 65535 f \n`;
+  for (const offset of offsets) body += `${String(offset).padStart(10, '0')} 00000 n \n`;
+  body += `trailer\n<< /Size ${objects.length + 1} /Root 1 0 R >>\nstartxref\n${xref}\n%%EOF\n`;
+  return body;
+}
+
+// Readers disagree on whether a turned page's size is given turned; the smaller side comes first.
+const sizeOf = (width, height) =>
+  `${Math.round(Math.min(width, height))}x${Math.round(Math.max(width, height))}`;
+
+/** Page sizes and turns of a PDF, as poppler's pdfinfo reads them, else pdf-lib. */
+async function readPages(file) {
+  try {
+    const text = execFileSync('pdfinfo', ['-f', '1', '-l', '99', file], { encoding: 'utf8' });
+    const sizes = [...text.matchAll(/^Page\s+\d+ size:\s+([\d.]+) x ([\d.]+)/gm)];
+    const turns = [...text.matchAll(/^Page\s+\d+ rot:\s+(\d+)/gm)];
+    return sizes.map((size, index) => `${sizeOf(Number(size[1]), Number(size[2]))}@${turns[index][1]}`);
+  } catch (error) {
+    if (error.code !== 'ENOENT') throw error;
+  }
+  const webModules = path.join(
+    path.dirname(fileURLToPath(import.meta.url)),
+    '..',
+    '..',
+    '..',
+    'web',
+    'package.json',
+  );
+  const { PDFDocument } = createRequire(webModules)('pdf-lib');
+  const document = await PDFDocument.load(readFileSync(file));
+  return document.getPages().map((page) => {
+    const { width, height } = page.getSize();
+    return `${sizeOf(width, height)}@${page.getRotation().angle}`;
+  });
+}
+
+const TILES = `
+  return Array.from(document.querySelectorAll('[data-page-id]'), (tile) =>
+    tile.dataset.sourcePage + (tile.dataset.rotation !== '0' ? '@' + tile.dataset.rotation : ''));`;
+
+const CLICK = `
+  const target = document.querySelector(args[0]);
+  if (!target) return false;
+  target.click();
+  return true;`;
+
+scenario(
+  'pages moved, deleted and turned in the page editor are saved and downloaded',
+  {},
+  async (sandbox) => {
+    const downloads = path.join(sandbox.home, 'Downloads');
+    mkdirSync(downloads, { recursive: true });
+    writeFileSync(path.join(sandbox.configHome, 'user-dirs.dirs'), 'XDG_DOWNLOAD_DIR="$HOME/Downloads"\n');
+    const source = path.join(sandbox.root, 'report.pdf');
+    writeFileSync(
+      source,
+      plainPdf([
+        [612, 792],
+        [595, 842],
+        [300, 500],
+      ]),
+    );
+
+    const app = await App.launch(sandbox);
+    await waitFor(
+      'the server to be online',
+      async () => (await app.inPage('return document.title;')) === 'Tarnwell PDF (stand-in)',
+    );
+    const second = await runDirectly(sandbox, [source]);
+    assert.equal(second.code, 0, second.output);
+
+    await waitFor('the Multi-Tool entry to open the page editor', () =>
+      app.inPage(CLICK, '[data-tool-id="multiTool"] .vq-tool-button'),
+    );
+    assert.deepEqual(
+      await waitFor('three page tiles', async () => {
+        const tiles = await app.inPage(TILES);
+        return tiles.length === 3 ? tiles : null;
+      }),
+      ['1', '2', '3'],
+    );
+
+    // Page 3 onto the left half of page 1, through real pointer events.
+    const handle = (position) =>
+      waitFor(`the drag handle of tile ${position}`, async () => {
+        const [found] = await app.driver.findElements(
+          By.css(`[data-page-id]:nth-child(${position}) .vq-pe-drag`),
+        );
+        return found ?? null;
+      });
+    const third = await handle(3);
+    const first = await handle(1);
+    const firstRect = await first.getRect();
+    await app.driver
+      .actions({ async: true })
+      .move({ origin: third })
+      .press()
+      .move({ origin: third, x: 15, y: 5, duration: 100 })
+      .move({ origin: first, x: -Math.round(firstRect.width / 4), y: 0, duration: 300 })
+      .release()
+      .perform();
+    await waitFor('page 3 to come first', async () => (await app.inPage(TILES)).join(' ') === '3 1 2');
+
+    assert.ok(await app.inPage(CLICK, '[data-page-id]:nth-child(2) [data-action="delete"]'));
+    await waitFor('page 1 to be gone', async () => (await app.inPage(TILES)).join(' ') === '3 2');
+    assert.ok(await app.inPage(CLICK, '[data-page-id]:nth-child(1) [data-action="rotateRight"]'));
+    await waitFor('page 3 to be turned', async () => (await app.inPage(TILES)).join(' ') === '3@90 2');
+
+    assert.ok(await app.inPage(CLICK, '[data-tool="save"]'));
+    await waitFor('the saved version in the editor', async () => {
+      const clean = await app.inPage(
+        `return !!document.querySelector('[data-testid="page-editor"]:not([data-dirty])');`,
+      );
+      return clean && (await app.inPage(TILES)).join(' ') === '1@90 2';
+    });
+
+    assert.ok(await app.inPage(CLICK, '[data-tool="download"]'));
+    await waitFor('the download menu', () => app.inPage(CLICK, '[data-download="all"]'));
+    const saved = path.join(downloads, 'report.pdf');
+    await waitFor('the download to land', () => existsSync(saved));
+    assert.deepEqual(
+      await waitFor('the whole download', async () => {
+        try {
+          return await readPages(saved);
+        } catch {
+          return null;
+        }
+      }),
+      ['300x500@90', '595x842@0'],
+    );
+  },
+);
