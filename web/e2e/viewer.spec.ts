@@ -93,9 +93,17 @@ describe('viewer in Chromium', () => {
     expect(Number((await zoomText(page))!.replace('%', ''))).toBe(before);
     await page.mouse.wheel(0, -1);
     await page.keyboard.up('Control');
+    // The fitted zoom may settle by a point while the wheel is turned (a scroll bar
+    // appearing changes the width it fits), so the step is checked to within one point.
     await expect
-      .poll(async () => Number((await zoomText(page))!.replace('%', '')), { timeout: 15_000 })
-      .toBe(Math.min(Math.round(before * 1.2), 300));
+      .poll(
+        async () =>
+          Math.abs(
+            Number((await zoomText(page))!.replace('%', '')) - Math.min(Math.round(before * 1.2), 300),
+          ),
+        { timeout: 15_000 },
+      )
+      .toBeLessThanOrEqual(1);
     // The web view itself did not zoom.
     expect(await page.evaluate(() => window.visualViewport?.scale ?? 1)).toBe(1);
     expect(outside).toEqual([]);
