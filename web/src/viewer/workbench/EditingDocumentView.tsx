@@ -13,6 +13,7 @@ import { useViewer } from '../context/ViewerProvider';
 import { rootKeyOf } from '../document/documentIdentity';
 import { useEditStore } from '../editing/useEditState';
 import { saveAsVersion, singleFlight } from '../save/saveVersion';
+import { useFormSavePath } from '../save/useFormSavePath';
 import { writeEdits } from '../save/writeEdits';
 import { DocumentView } from './DocumentView';
 
@@ -81,21 +82,32 @@ export function EditingDocumentView({
     store.markSaved();
   }, [store, saveItems]);
 
+  useFormSavePath({
+    currentFileId,
+    getStub: (id) => selectors.getTarnwellFileStub(id),
+    consumeFiles: (ids, files, stubs) => fileActions.consumeFiles(ids, files, stubs),
+  });
+
+  // The Form Editor guards its own unsaved values while it is open.
+  const formEditorOpen = selectedTool === 'formFill';
   useEffect(() => {
     store.applyChanges = applyChanges;
     viewer.setApplyChanges(applyChanges);
-    navigation.registerUnsavedChangesChecker(() => store.isDirty);
-    navigation.registerNavigationWarningHandlers({
-      onApplyAndContinue: applyChanges,
-      onDiscardAndContinue: discardChanges,
-    });
+    if (!formEditorOpen) {
+      navigation.registerUnsavedChangesChecker(() => store.isDirty);
+      navigation.registerNavigationWarningHandlers({
+        onApplyAndContinue: applyChanges,
+        onDiscardAndContinue: discardChanges,
+      });
+    }
     return () => {
       store.applyChanges = null;
       viewer.setApplyChanges(null);
+      if (formEditorOpen) return;
       navigation.unregisterUnsavedChangesChecker();
       navigation.unregisterNavigationWarningHandlers();
     };
-  }, [store, viewer, navigation, applyChanges, discardChanges]);
+  }, [store, viewer, navigation, applyChanges, discardChanges, formEditorOpen]);
 
   const renderOverlay = useCallback(
     (pageIndex: number, viewport: Parameters<typeof AnnotationLayer>[0]['viewport']) => (
