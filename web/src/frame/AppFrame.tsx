@@ -29,6 +29,7 @@ import { UnsavedChangesDialog } from './navigation/UnsavedChangesDialog';
 import { FileModelFrameFiles } from './seams/frameFiles';
 import { ServerLanguageStep, ServerPreferenceDefaultsStep } from './ServerSettingsSteps';
 import { ToolWorkflowProvider } from './toolWorkflow/ToolWorkflowProvider';
+import { SignatureProvider } from '../signatures/SignatureProvider';
 
 function WindowTitle() {
   useWindowTitle();
@@ -61,14 +62,16 @@ export default function AppFrame() {
                               <PickerProviders>
                                 {/* Sidebar, viewer, signature, signing overlay, redaction, form fill, annotation */}
                                 <ViewerProvider>
-                                  <WorkbenchBarProvider>
-                                    {/* Tour orchestration */}
-                                    <TitleBar>
-                                      <FrameContent />
-                                    </TitleBar>
-                                    <UnsavedChangesDialog />
-                                    <LoginNotice />
-                                  </WorkbenchBarProvider>
+                                  <SignatureProvider>
+                                    <WorkbenchBarProvider>
+                                      {/* Tour orchestration */}
+                                      <TitleBar>
+                                        <FrameContent />
+                                      </TitleBar>
+                                      <UnsavedChangesDialog />
+                                      <LoginNotice />
+                                    </WorkbenchBarProvider>
+                                  </SignatureProvider>
                                 </ViewerProvider>
                               </PickerProviders>
                             </ToolWorkflowProvider>
