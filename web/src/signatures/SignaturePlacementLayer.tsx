@@ -29,6 +29,7 @@ export function SignaturePlacementLayer({
       style={{
         position: 'absolute',
         inset: 0,
+        zIndex: 2,
         cursor: placing ? 'copy' : undefined,
         pointerEvents: placing ? 'auto' : 'none',
       }}

@@ -74,14 +74,19 @@ function UploadSettings({ parameters, onParameterChange, disabled }: Props) {
           : false;
   return (
     <Stack gap="xs">
-      <Select
-        label={t('certSign.format', 'Certificate format')}
-        placeholder={t('certSign.chooseFormat', 'Choose a format')}
-        data={['PKCS12', 'PFX', 'PEM', 'JKS']}
-        value={type || null}
-        disabled={disabled}
-        onChange={(value) => onParameterChange('certType', (value ?? '') as CertType)}
-      />
+      <Stack gap={4}>
+        <Text size="sm" fw={500}>
+          {t('certSign.format', 'Certificate format')}
+        </Text>
+        <SegmentedControl
+          fullWidth
+          data={['PKCS12', 'PFX', 'PEM', 'JKS']}
+          value={type}
+          disabled={disabled}
+          data-testid="cert-sign-format"
+          onChange={(value) => onParameterChange('certType', value as CertType)}
+        />
+      </Stack>
       {type === 'PEM' && (
         <>
           <FileInput
