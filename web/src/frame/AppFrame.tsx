@@ -18,6 +18,7 @@ import { PreferencesProvider } from '../ui/preferences/PreferencesProvider';
 import { ThemeProvider } from '../ui/preferences/ThemeProvider';
 import { ViewerProvider } from '../viewer/context/ViewerProvider';
 import '../viewer/register';
+import '../signing/register';
 import { BannerProvider } from './BannerProvider';
 import { FrameContent } from './FrameContent';
 import { FrameErrorBoundary } from './FrameErrorBoundary';
