@@ -153,6 +153,7 @@ bool pkcs12_opens(const std::string& keystore, const std::string& password) {
 }
 
 void SigningStandin::install(httplib::Server& server) {
+    sessions_.install(server);
     server.Get(std::string(kHardware) + "/capabilities", [](const httplib::Request&, httplib::Response& res) {
         reply_json(res, {{"windowsStoreSupported", false},
                          {"pkcs11Supported", true},
@@ -219,6 +220,7 @@ void SigningStandin::answer_library_post(const httplib::Request& req, const Post
 
 bool SigningStandin::answer_post(const httplib::Request& req, const PostedRequest& posted, httplib::Response& res) {
     const std::string& path = req.path;
+    if (sessions_.answer_post(req, posted, res)) return true;
     if (path == kCertSign) {
         cert_sign(posted, res);
     } else if (path == "/api/v1/security/timestamp-pdf") {

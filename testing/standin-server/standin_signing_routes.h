@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "standin_request.h"
+#include "standin_signing_sessions.h"
 
 namespace vq::standin {
 
@@ -19,7 +20,7 @@ class SigningStandin {
 public:
     using FixtureReader = std::function<nlohmann::json()>;
 
-    explicit SigningStandin(FixtureReader fixtures) : fixtures_(std::move(fixtures)) {}
+    explicit SigningStandin(FixtureReader fixtures) : fixtures_(fixtures), sessions_(std::move(fixtures)) {}
 
     // The GET and DELETE routes (not journaled, like the storage routes).
     void install(httplib::Server& server);
@@ -32,6 +33,7 @@ private:
     void answer_library_post(const httplib::Request& req, const PostedRequest& posted, httplib::Response& res);
 
     FixtureReader fixtures_;
+    SigningSessions sessions_;
     std::mutex mutex_;
     nlohmann::json library_ = nlohmann::json::array();
 };

@@ -118,5 +118,49 @@ TEST(StandinSigning, LibraryAnswers401UnlessTheFixtureOffersIt) {
     EXPECT_EQ(client.Delete("/api/v1/proprietary/signatures/s1")->status, 404);
 }
 
+TEST(StandinSigning, GroupSigningSessionsLiveInMemoryForOneUser) {
+    test::ServedStandin standin;
+    auto client = standin.client();
+    const std::string base = "/api/v1/security/cert-sign";
+    auto users = json::parse(client.Get("/api/v1/user/users")->body);
+    EXPECT_EQ(users.size(), 4U);
+
+    httplib::MultipartFormDataItems form = {{"file", "%PDF-1.7 lease", "lease.pdf", "application/pdf"},
+                                            {"workflowType", "SIGNING", "", ""},
+                                            {"documentName", "lease.pdf", "", ""},
+                                            {"participantUserIds[0]", "2", "", ""},
+                                            {"participantUserIds[1]", "3", "", ""},
+                                            {"notifyOnCreate", "true", "", ""}};
+    auto created = json::parse(client.Post(base + "/sessions", form)->body);
+    std::string id = created["sessionId"];
+    EXPECT_EQ(created["participants"].size(), 2U);
+    EXPECT_EQ(client.Post(base + "/sessions/" + id + "/finalize")->status, 400);
+
+    client.Post("/api/v1/standin/signing/sign-as", json{{"sessionId", id}, {"userId", 2}}.dump(), "application/json");
+    auto sessions = json::parse(client.Get(base + "/sessions")->body);
+    ASSERT_EQ(sessions.size(), 1U);
+    EXPECT_EQ(sessions[0]["participants"][0]["status"], "SIGNED");
+    EXPECT_EQ(client.Get(base + "/sessions/" + id + "/signed-pdf")->status, 404);
+    auto finalized = client.Post(base + "/sessions/" + id + "/finalize");
+    EXPECT_EQ(finalized->status, 200);
+    EXPECT_TRUE(finalized->body.starts_with("%PDF-1.7 lease"));
+    EXPECT_FALSE(finalized->has_header("Content-Disposition"));
+
+    auto invite = json::parse(
+        client.Post("/api/v1/standin/signing/invite", json{{"documentName", "nda.pdf"}}.dump(), "application/json")->body);
+    auto requests = json::parse(client.Get(base + "/sign-requests")->body);
+    ASSERT_EQ(requests.size(), 1U);
+    EXPECT_EQ(requests[0]["myStatus"], "NOTIFIED");
+    EXPECT_EQ(requests[0]["ownerUsername"], "bob");
+    httplib::MultipartFormDataItems sign = {{"certType", "USER_CERT", "", ""}};
+    EXPECT_EQ(client.Post(base + "/sign-requests/" + std::string(invite["sessionId"]) + "/sign", sign)->status, 200);
+    EXPECT_EQ(json::parse(client.Get(base + "/sign-requests")->body)[0]["myStatus"], "SIGNED");
+
+    standin.write_fixtures({{"signingAccessExpired", true}});
+    auto expired = client.Post(base + "/sign-requests/" + std::string(invite["sessionId"]) + "/decline");
+    EXPECT_EQ(expired->status, 403);
+    EXPECT_NE(expired->body.find("Participant access expired"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace vq::standin
