@@ -12,6 +12,7 @@
 #include "standin_review_replies.h"
 #include "standin_request.h"
 #include "standin_security_routes.h"
+#include "standin_signing_routes.h"
 #include "standin_storage_routes.h"
 
 namespace vq::standin {
@@ -158,6 +159,7 @@ void answer_tool(const PostedRequest& posted, const httplib::Request& req, httpl
 struct StandinState {
     Fixtures fixtures;
     RequestJournal journal;
+    SigningStandin signing{[this] { return fixtures.current(); }};
 };
 
 }  // namespace
@@ -215,6 +217,7 @@ void install_routes(httplib::Server& server, const StandinOptions& options,
 
     install_security_routes(server, options);
     install_storage_routes(server);
+    state->signing.install(server);
     // Content-reader routes are tried before plain ones, so the generic reply
     // must step aside for the routes with a real implementation.
     server.Post(R"(/api/v1/(?!security/remove-password$|storage/).+)",
@@ -226,6 +229,7 @@ void install_routes(httplib::Server& server, const StandinOptions& options,
                         send_scripted_reply(*scripted, req.path, posted, res);
                         return;
                     }
+                    if (state->signing.answer_post(req, posted, res)) return;
                     json fixtures = state->fixtures.current();
                     if (req.path.starts_with("/api/v1/file-run-events/")) {
                         answer_json_post(fixtures, posted, res, false);

@@ -7,6 +7,7 @@ import { useTranslation } from 'react-i18next';
 import { readFileBytes } from '../../engines';
 import { useFileActions, useFileSelectors, type TarnwellFileStub } from '../../files/model';
 import { useNavigationActions, useNavigationState } from '../../frame/navigation/NavigationProvider';
+import { SignaturePlacementLayer } from '../../signatures/SignaturePlacementLayer';
 import { showToast } from '../../ui/toasts/toastStore';
 import { AnnotationLayer } from '../annotation/AnnotationLayer';
 import { useViewer } from '../context/ViewerProvider';
@@ -111,7 +112,10 @@ export function EditingDocumentView({
 
   const renderOverlay = useCallback(
     (pageIndex: number, viewport: Parameters<typeof AnnotationLayer>[0]['viewport']) => (
-      <AnnotationLayer pageIndex={pageIndex} viewport={viewport} />
+      <>
+        <AnnotationLayer pageIndex={pageIndex} viewport={viewport} />
+        <SignaturePlacementLayer pageIndex={pageIndex} viewport={viewport} />
+      </>
     ),
     [],
   );
