@@ -44,7 +44,6 @@ const ocr = (additionalOptions: string[]) => ({
   parameters: { languages: ['eng'], ocrType: 'skip-text', ocrRenderType: 'hocr', additionalOptions },
 });
 
-
 /** The built-in chains; fresh objects on every call, so a copy never shares state with the list. */
 export function suggestedAutomations(): SuggestedAutomation[] {
   return [
