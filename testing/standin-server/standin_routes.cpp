@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "standin_charcode_routes.h"
 #include "standin_fixtures.h"
 #include "standin_form_replies.h"
 #include "standin_journal.h"
@@ -233,6 +234,8 @@ void install_routes(httplib::Server& server, const StandinOptions& options,
                     json fixtures = state->fixtures.current();
                     if (req.path.starts_with("/api/v1/file-run-events/")) {
                         answer_json_post(fixtures, posted, res, false);
+                    } else if (req.path == kEncodeCharcodesPath) {
+                        answer_encode_charcodes(posted.body, res);
                     } else if (req.path == std::string(kRecommendationsPath) + "/usage") {
                         answer_json_post(fixtures, posted, res, true);
                     } else {
