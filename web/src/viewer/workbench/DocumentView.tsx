@@ -23,6 +23,7 @@ import {
 import { LinkLayer } from '../links/LinkLayer';
 import { openSidebarsWidthRem } from '../panels/sidebarStack';
 import { ViewerSidebars } from '../panels/ViewerSidebars';
+import { ReadAloud, ReadAloudHighlight } from '../readAloud/ReadAloud';
 import { PageView } from '../pages/PageView';
 import { hitRects, type PdfRect } from '../pages/textGeometry';
 import { SearchPanel } from '../search/SearchPanel';
@@ -412,6 +413,7 @@ export function DocumentView({
               overlay={(viewport) => (
                 <>
                   {renderOverlay?.(pageIndex, viewport, document)}
+                  <ReadAloudHighlight document={document} pageIndex={pageIndex} viewport={viewport} />
                   <LinkLayer
                     document={document}
                     pageIndex={pageIndex}
@@ -462,6 +464,14 @@ export function DocumentView({
           document={document}
           currentPage={currentPage}
           onSelect={(page) => scrollToPage(page, 'auto')}
+        />
+      )}
+      {document && (
+        <ReadAloud
+          key={document.key}
+          document={document}
+          currentPage={currentPage}
+          onGoToPage={(page) => scrollToPage(page)}
         />
       )}
       {!withoutSidebars && (
