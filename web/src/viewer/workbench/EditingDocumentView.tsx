@@ -9,6 +9,7 @@ import { useFileActions, useFileSelectors, type TarnwellFileStub } from '../../f
 import { useNavigationActions, useNavigationState } from '../../frame/navigation/NavigationProvider';
 import { showToast } from '../../ui/toasts/toastStore';
 import { AnnotationLayer } from '../annotation/AnnotationLayer';
+import { FormFieldLayer, useFormFieldsOf } from '../formLayers/FormFieldLayer';
 import { useViewer } from '../context/ViewerProvider';
 import { rootKeyOf } from '../document/documentIdentity';
 import { useEditStore } from '../editing/useEditState';
@@ -35,6 +36,7 @@ export function EditingDocumentView({
   const currentFileId = stub?.id ?? null;
 
   useEffect(() => store.attach(contentKey), [store, contentKey]);
+  useFormFieldsOf(file, currentFileId);
 
   const saveItems = useCallback(
     async (items: Parameters<typeof writeEdits>[1], toolId: string) => {
@@ -97,11 +99,15 @@ export function EditingDocumentView({
     };
   }, [store, viewer, navigation, applyChanges, discardChanges]);
 
+  const fileName = stub?.name || file.name;
   const renderOverlay = useCallback(
     (pageIndex: number, viewport: Parameters<typeof AnnotationLayer>[0]['viewport']) => (
-      <AnnotationLayer pageIndex={pageIndex} viewport={viewport} />
+      <>
+        <AnnotationLayer pageIndex={pageIndex} viewport={viewport} />
+        <FormFieldLayer pageIndex={pageIndex} viewport={viewport} fileName={fileName} />
+      </>
     ),
-    [],
+    [fileName],
   );
 
   return (
