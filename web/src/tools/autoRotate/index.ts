@@ -4,7 +4,7 @@ import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
 import type { ToolDefinition } from '../framework/toolDefinition';
-import { asAutomationSettings } from '../shared/settingsProps';
+import { automationForm } from '../shared/automationForm';
 import { autoRotateOperationConfig } from './operation';
 
 export const autoRotateTool: ToolDefinition = {
@@ -16,7 +16,9 @@ export const autoRotateTool: ToolDefinition = {
   tags: () => translate('home.autoRotate.tags', 'orientation, upright, scan'),
   component: lazy(() => import('./Panel')),
   automationSettings: lazy(() =>
-    import('./Settings').then(({ default: Settings }) => ({ default: asAutomationSettings(Settings) })),
+    import('./Settings').then(({ default: Settings }) => ({
+      default: automationForm(Settings, autoRotateOperationConfig.defaultParameters),
+    })),
   ),
   operationConfig: autoRotateOperationConfig as unknown as ToolDefinition['operationConfig'],
 };
