@@ -2,6 +2,7 @@
 // on-screen trigger yet, so the tests can drive them in a real browser.
 import { openExternalTab } from '../src/boot/desktop';
 import { installPolyfills } from '../src/boot/polyfills';
+import './compareBench';
 import { benchRequestQueue, benchThumbnailPair } from './engineBench';
 import { engineChecks } from './engineChecks';
 import { benchPageEditorSave } from './pageEditorBench';

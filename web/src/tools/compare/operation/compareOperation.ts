@@ -52,6 +52,7 @@ export interface CompareFile extends Blob {
 }
 
 const LARGE_DOCUMENT_PAGES = 2000;
+const PIXEL_STOP_GRACE_MS = 2000;
 const LIVE_WATCH_TOAST = 'compare-live-watch';
 const LARGE_TOAST = 'compare-large';
 
@@ -235,14 +236,13 @@ export class CompareOperation {
     if (run.worker) {
       if (run.mode === 'pixel') {
         const worker = run.worker;
-        // The pixel run lets go of its documents before it ends.
+        // The pixel run lets go of its documents before it ends; one that does not answer is ended anyway.
+        const fallback = setTimeout(() => worker.terminate(), PIXEL_STOP_GRACE_MS);
         worker.onmessage = (event: MessageEvent<PixelWorkerReply>) => {
-          if (
-            event.data?.type === 'cancelled' ||
-            event.data?.type === 'success' ||
-            event.data?.type === 'error'
-          )
-            worker.terminate();
+          const type = event.data?.type;
+          if (type !== 'cancelled' && type !== 'success' && type !== 'error') return;
+          clearTimeout(fallback);
+          worker.terminate();
         };
         worker.postMessage({ type: 'cancel' });
       } else run.worker.terminate();
