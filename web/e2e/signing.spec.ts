@@ -41,10 +41,16 @@ async function twoPagePdf(): Promise<string> {
   return Buffer.from(await document.save()).toString('base64');
 }
 
+const ADA_TOKEN = `h.${Buffer.from(JSON.stringify({ sub: 'ada' })).toString('base64url')}.s`;
+
 async function openTool(path: string, files: Record<string, string>): Promise<Page> {
   const page = await openPage(session, {
     bridge: {
-      responses: { start_backend: { value: 'Backend started' }, get_backend_port: { value: standin.port } },
+      responses: {
+        start_backend: { value: 'Backend started' },
+        get_backend_port: { value: standin.port },
+        get_auth_token: { value: ADA_TOKEN },
+      },
       files,
       openedFiles: Object.keys(files),
     },
@@ -117,4 +123,58 @@ describe('placing signatures in Chromium', () => {
     expect(top! - bottom!).toBeLessThanOrEqual(61);
     await page.close();
   });
+});
+
+async function standinPost(path: string, body: object): Promise<void> {
+  const reply = await fetch(`http://127.0.0.1:${standin.port}${path}`, {
+    method: 'POST',
+    headers: { 'Content-Type': 'application/json' },
+    body: JSON.stringify(body),
+  });
+  expect(reply.ok).toBe(true);
+}
+
+async function ownSessions(): Promise<Array<{ sessionId: string; documentName: string }>> {
+  const reply = await fetch(`http://127.0.0.1:${standin.port}/api/v1/security/cert-sign/sessions`);
+  return (await reply.json()) as Array<{ sessionId: string; documentName: string }>;
+}
+
+describe('group signing in Chromium', () => {
+  it('creates a request for two users, marks the signed session unread until viewed and finalizes it', async () => {
+    writeFileSync(fixtures, JSON.stringify({ appConfig: { storageGroupSigningEnabled: true } }));
+    const page = await openTool('/shared-sign', { '/tmp/lease.pdf': await twoPagePdf() });
+    page.on('dialog', (dialog) => void dialog.accept());
+    await page.getByTestId('signing-workspace').waitFor();
+    await expect.poll(async () => (await openFileEntries(page)).length, { timeout: 20_000 }).toBe(1);
+
+    await page.getByTestId('signing-create').click();
+    const form = page.getByTestId('signing-create-form');
+    await form.getByText('lease.pdf').waitFor();
+    await form.getByLabel('Participants').click();
+    await page.getByRole('option', { name: 'Bob Byron (@bob)' }).click();
+    await page.getByRole('option', { name: 'cy', exact: true }).click();
+    await expect(page.getByRole('option', { name: 'Robot (@robot)' }).count()).resolves.toBe(0);
+    await form.getByRole('button', { name: 'Send request' }).click();
+    await page.getByTestId('signing-row').first().waitFor();
+
+    const [created] = await ownSessions();
+    expect(created!.documentName).toBe('lease.pdf');
+    await standinPost('/api/v1/standin/signing/sign-as', { sessionId: created!.sessionId, userId: 2 });
+
+    const row = page.locator(`[data-testid="signing-row"][data-session-id="${created!.sessionId}"]`);
+    await expect.poll(() => row.textContent(), { timeout: 30_000 }).toContain('1/2 signatures');
+    const badge = page.locator('.vq-rail .vq-rail-badge');
+    await expect.poll(() => badge.textContent(), { timeout: 10_000 }).toBe('1');
+
+    await row.click();
+    await page.getByTestId('signing-session-detail').waitFor();
+    await expect.poll(() => badge.count(), { timeout: 10_000 }).toBe(0);
+
+    await page.getByTestId('signing-finalize').click();
+    await expect
+      .poll(async () => (await openFileEntries(page)).map((entry) => entry.name), { timeout: 20_000 })
+      .toContain('lease_signed.pdf');
+    await page.close();
+    // The workspace refreshes every 15 s: the signature shows up within one round.
+  }, 120_000);
 });
