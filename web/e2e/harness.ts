@@ -9,6 +9,7 @@ import { benchPageEditorSave } from './pageEditorBench';
 import { pageEditorChecks } from './pageEditorChecks';
 import { benchAdjustContrast, benchRemoveAnnotations } from './pageToolBench';
 import { pageToolChecks } from './pageToolChecks';
+import { benchTextEditor } from './textEditorBench';
 import { textEditorChecks } from './textEditorChecks';
 import { benchOurViewer, benchPdfjsViewer } from './viewerBench';
 import { viewerChecks } from './viewerChecks';
@@ -59,6 +60,7 @@ declare global {
         pdfjsViewer: typeof benchPdfjsViewer;
         adjustContrast: typeof benchAdjustContrast;
         removeAnnotations: typeof benchRemoveAnnotations;
+        textEditor: typeof benchTextEditor;
       };
     };
   }
@@ -83,5 +85,6 @@ window.vqHarness = {
     pdfjsViewer: benchPdfjsViewer,
     adjustContrast: benchAdjustContrast,
     removeAnnotations: benchRemoveAnnotations,
+    textEditor: benchTextEditor,
   },
 };

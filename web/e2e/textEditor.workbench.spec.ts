@@ -137,6 +137,57 @@ describe('text editor workbench', () => {
     await page.context().close();
   });
 
+  it('finds across pages with its options and replaces all in one undo step', async () => {
+    const pdf = await buildPdf([
+      { texts: [{ text: 'Le café du chat', x: 72, y: 700 }] },
+      { texts: [{ text: 'A cafe in concatenate', x: 72, y: 700 }] },
+    ]);
+    const page = await editorWith({ '/docs/cafes.pdf': pdf });
+    await page.locator('.vq-editor-page[data-rendered="true"]').first().waitFor();
+    await page.locator('.vq-editor-stage').click({ position: { x: 5, y: 5 } });
+    await page.keyboard.press('Control+f');
+    const find = page.getByRole('textbox', { name: 'Find', exact: true });
+    await find.waitFor();
+    const count = page.getByTestId('text-editor-find-count');
+
+    await find.fill('cafe');
+    await count.filter({ hasText: /^1 of 1$/ }).waitFor();
+    await page.getByLabel('Ignore accents').check();
+    await count.filter({ hasText: /^1 of 2$/ }).waitFor();
+    await find.press('Enter');
+    await count.filter({ hasText: /^2 of 2$/ }).waitFor();
+    await find.press('Enter');
+    await count.filter({ hasText: /^1 of 2$/ }).waitFor();
+
+    await find.fill('cat');
+    await count.filter({ hasText: /^1 of 1$/ }).waitFor();
+    await page.getByLabel('Whole word').check();
+    await count.filter({ hasText: 'No matches' }).waitFor();
+    await page.getByLabel('Whole word').uncheck();
+    await find.fill('a');
+    const replaceWith = page.getByRole('textbox', { name: 'Replace with' });
+    await replaceWith.fill('o');
+    await replaceWith.press('Shift+Enter');
+    await page.getByTestId('text-editor-replaced').filter({ hasText: '6 replaced' }).waitFor();
+    expect((await editorState(page))?.texts).toEqual(['Le cofé du chot', 'o cofe in concotenote']);
+
+    await replaceWith.press('Escape');
+    await page.getByTestId('text-editor-find').waitFor({ state: 'detached' });
+    await page.keyboard.press('Control+z');
+    await page.waitForFunction(() => {
+      const state = (
+        globalThis as {
+          __pdfTextEditorStore?: { getState(): { pages: { runs: { text: string }[] }[] } };
+        }
+      ).__pdfTextEditorStore?.getState();
+      return (
+        state?.pages.flatMap((p) => p.runs.map((r) => r.text)).join('|') ===
+        'Le café du chat|A cafe in concatenate'
+      );
+    });
+    await page.context().close();
+  });
+
   it('holds bitmaps only for pages near the view, and drops them after scrolling past', async () => {
     const pages = Array.from({ length: 12 }, (_, i) => ({
       texts: [{ text: `Page ${i + 1} text`, x: 72, y: 700 }],

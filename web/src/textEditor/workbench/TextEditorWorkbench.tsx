@@ -1,9 +1,10 @@
 import { ActionIcon, Alert, Button, Group, Text, Tooltip } from '@mantine/core';
-import { Download, Redo2, Save, Undo2 } from 'lucide-react';
+import { Download, Redo2, Save, Search, Undo2 } from 'lucide-react';
 import { useEffect } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { deleteRuns, selectedRuns } from '../commands/selectionActions';
+import { FindReplaceBar } from '../panels/find/FindReplaceBar';
 import { PageStage } from '../stage/PageStage';
 import { editorStore } from '../store/storeInstance';
 import { useEditorState } from '../store/useEditorState';
@@ -29,6 +30,8 @@ function plainKey(event: KeyboardEvent): void {
   if (event.key === 'Escape') {
     store.selection.clear();
     store.setMode('select');
+    store.setHelpOpen(false);
+    store.setFindOpen(false);
   } else if (event.key === 'Delete' || event.key === 'Backspace') {
     const command = deleteRuns(selectedRuns(store.getState().pages, store.selection.get()));
     if (!command) return;
@@ -54,6 +57,11 @@ function useEditorKeys() {
         return;
       }
       if (inOtherInput(event.target)) return;
+      if (key === 'f') {
+        event.preventDefault();
+        if (store.getState().hasDocument) store.setFindOpen(true);
+        return;
+      }
       if (key === 'z' && !event.shiftKey) {
         event.preventDefault();
         store.undo();
@@ -108,6 +116,16 @@ function FileBar() {
             <Redo2 size={18} />
           </ActionIcon>
         </Tooltip>
+        <Tooltip label={t('pdfTextEditor.file.find', 'Find in document')}>
+          <ActionIcon
+            variant={state.findOpen ? 'light' : 'subtle'}
+            disabled={!state.hasDocument}
+            onClick={() => store.setFindOpen(!state.findOpen)}
+            aria-label={t('pdfTextEditor.file.find', 'Find in document')}
+          >
+            <Search size={18} />
+          </ActionIcon>
+        </Tooltip>
         <Tooltip label={t('pdfTextEditor.file.downloadHint', 'Save and download the edited PDF')}>
           <ActionIcon
             variant="default"
@@ -153,6 +171,7 @@ export function TextEditorWorkbench() {
       style={{ display: 'flex', flexDirection: 'column', height: '100%', minHeight: 0 }}
     >
       <FileBar />
+      {state.findOpen && state.hasDocument && <FindReplaceBar />}
       {state.error && (
         <Alert
           color="red"

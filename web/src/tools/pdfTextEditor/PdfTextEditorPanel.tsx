@@ -14,6 +14,9 @@ import { TEXT_EDITOR_TOOL_ID, useEditorFileFlow } from '../../textEditor/workben
 
 const WORKBENCH_ID = 'custom:pdfTextEditor' as const;
 
+const findShortcut = () =>
+  typeof navigator !== 'undefined' && /Mac|iPhone|iPad/.test(navigator.platform) ? '⌘F' : 'Ctrl+F';
+
 /** Shows the editor's workbench while the tool is open, and switches to it once. */
 function useEditorWorkbench() {
   const { t } = useTranslation();
@@ -59,6 +62,14 @@ export default function PdfTextEditorPanel() {
           onClick={() => store.setMode(state.mode === 'addText' ? 'select' : 'addText')}
         >
           {t('pdfTextEditor.panel.addText', 'Add text')}
+        </Button>
+        <Button
+          variant={state.findOpen ? 'filled' : 'default'}
+          size="xs"
+          disabled={!state.hasDocument}
+          onClick={() => store.setFindOpen(!state.findOpen)}
+        >
+          {t('pdfTextEditor.panel.find', 'Find ({{shortcut}})', { shortcut: findShortcut() })}
         </Button>
       </Group>
       <SelectionPanel />

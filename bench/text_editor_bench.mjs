@@ -1,0 +1,58 @@
+// PDF text editor benchmark in Chromium (see web/e2e/textEditorBench.ts): a
+// 100-page document typeset by groff (PostScript made PDF by Ghostscript), and
+// the editor's open, populate, edit-and-export and keystroke work, each against
+// PDFium alone doing the same engine work in the same run. Build the harness first:
+//   (cd web && npx vite build --config vite.e2e.config.ts)
+//   node bench/text_editor_bench.mjs
+import { execFileSync } from "node:child_process";
+
+import { openHarness } from "./chromium_harness.mjs";
+
+const WORDS = (
+  "lorem ipsum dolor sit amet consectetur adipiscing elit sed do eiusmod tempor " +
+  "incididunt ut labore et dolore magna aliqua enim minim veniam quis nostrud " +
+  "exercitation ullamco laboris nisi aliquip commodo consequat"
+).split(" ");
+
+/** groff input for `pages` pages of four paragraphs each, the same words every run. */
+function typesetSource(pages) {
+  let seed = 7;
+  const word = () => {
+    seed = (seed * 1103515245 + 12345) % 2147483648;
+    return WORDS[seed % WORDS.length];
+  };
+  const lines = [];
+  for (let page = 1; page <= pages; page += 1) {
+    lines.push(`Section ${page}`, ".sp");
+    for (let paragraph = 0; paragraph < 4; paragraph += 1)
+      lines.push(Array.from({ length: 60 }, word).join(" "), ".sp");
+    if (page < pages) lines.push(".bp");
+  }
+  return `${lines.join("\n")}\n`;
+}
+
+const postscript = execFileSync("groff", ["-Tps"], {
+  input: typesetSource(100),
+});
+const pdf = execFileSync("ps2pdf", ["-", "-"], { input: postscript });
+
+const GOALS = {
+  openToReady: "≤ 1.5x",
+  populateAll: "≤ 1.5x",
+  editThenExport: "≤ 1.5x",
+  exportNoEdit: "no serialisation",
+  keystroke: "≤ 1.5x",
+};
+
+const harness = await openHarness();
+try {
+  const figures = await harness.page.evaluate(
+    (base64) => window.vqHarness.bench.textEditor(base64),
+    pdf.toString("base64"),
+  );
+  console.log(`text editor, ${figures.pages} pages:`);
+  for (const [name, goal] of Object.entries(GOALS))
+    console.log(`  ${name} (goal ${goal}): ${JSON.stringify(figures[name])}`);
+} finally {
+  await harness.close();
+}

@@ -1,0 +1,233 @@
+// Timings for the text editor benchmark (bench/text_editor_bench.mjs): the editor's
+// model, edit and save work on a 100-page typeset document, each against PDFium alone
+// doing the same engine work in the same page, medians of several runs.
+import { engineHeaps } from '../src/textEditor/engine/memory';
+import type { PdfiumEngine } from '../src/textEditor/engine/pdfiumEngine';
+import { loadEditorEngine } from '../src/textEditor/engine/pdfiumEngine';
+import { EditorDocument } from '../src/textEditor/model/editorDocument';
+import { populate } from '../src/textEditor/model/populate';
+import { EditTextCommand } from '../src/textEditor/plans/editText';
+import { exportDocument } from '../src/textEditor/save/exportDocument';
+import { renderEditorPage } from '../src/textEditor/stage/renderEditorPage';
+import { UnicodeFallbackFont } from '../src/textEditor/writer/fallbackFonts';
+import { TextWriter } from '../src/textEditor/writer/textWriter';
+
+const EDITED_PAGE = 49;
+const RENDER_SCALE = 1.5;
+
+const median = (values: number[]) => [...values].sort((p, q) => p - q)[Math.floor(values.length / 2)]!;
+
+function figure(base: number[], measured: number[]) {
+  const [baselineMs, measuredMs] = [median(base), median(measured)];
+  return {
+    baselineMs: +baselineMs.toFixed(1),
+    measuredMs: +measuredMs.toFixed(1),
+    ratio: +(measuredMs / baselineMs).toFixed(2),
+  };
+}
+
+/** Runs `setup` untimed, then times `work` on what it made; alternating baseline and measured. */
+async function compareWork<B, M>(
+  runs: number,
+  baseline: { setup: () => B; work: (state: B) => void; done: (state: B) => void },
+  measured: { setup: () => M; work: (state: M) => void; done: (state: M) => void },
+) {
+  const times: [number[], number[]] = [[], []];
+  for (let run = 0; run <= runs; run += 1) {
+    for (const [index, side] of [baseline, measured].entries()) {
+      const state = (side.setup as () => unknown)();
+      const started = performance.now();
+      (side.work as (state: unknown) => void)(state);
+      const elapsed = performance.now() - started;
+      (side.done as (state: unknown) => void)(state);
+      // The first round warms the engine and the page's code up; it is not counted.
+      if (run > 0) times[index as 0 | 1].push(elapsed);
+      await new Promise((resolve) => setTimeout(resolve, 0));
+    }
+  }
+  return figure(times[0], times[1]);
+}
+
+interface RawDocument {
+  engine: PdfiumEngine;
+  handle: number;
+  data: number;
+}
+
+function openRaw(engine: PdfiumEngine, bytes: Uint8Array): RawDocument {
+  const { malloc } = engine.pdfium.wasmExports;
+  const data = malloc(bytes.length);
+  engineHeaps(engine).HEAPU8.set(bytes, data);
+  const handle = engine.FPDF_LoadMemDocument(data, bytes.length, '');
+  if (!handle) throw new Error('the engine cannot open the benchmark document');
+  return { engine, handle, data };
+}
+
+function closeRaw({ engine, handle, data }: RawDocument): void {
+  engine.FPDF_CloseDocument(handle);
+  engine.pdfium.wasmExports.free(data);
+}
+
+/** PDFium alone reading what the model reads of a page: its objects with their bounds, its characters with their boxes. */
+function walkPage(engine: PdfiumEngine, document: number, index: number, scratch: number): void {
+  const page = engine.FPDF_LoadPage(document, index);
+  const objects = engine.FPDFPage_CountObjects(page);
+  for (let at = 0; at < objects; at += 1) {
+    const object = engine.FPDFPage_GetObject(page, at);
+    engine.FPDFPageObj_GetType(object);
+    engine.FPDFPageObj_GetBounds(object, scratch, scratch + 4, scratch + 8, scratch + 12);
+  }
+  const text = engine.FPDFText_LoadPage(page);
+  const count = engine.FPDFText_CountChars(text);
+  for (let at = 0; at < count; at += 1) {
+    engine.FPDFText_GetUnicode(text, at);
+    engine.FPDFText_GetCharBox(text, at, scratch, scratch + 8, scratch + 16, scratch + 24);
+  }
+  engine.FPDFText_ClosePage(text);
+  engine.FPDF_ClosePage(page);
+}
+
+function walkRaw(engine: PdfiumEngine, bytes: Uint8Array, pages: number): void {
+  const raw = openRaw(engine, bytes);
+  const scratch = engine.pdfium.wasmExports.malloc(32);
+  try {
+    for (let index = 0; index < pages; index += 1) walkPage(engine, raw.handle, index, scratch);
+  } finally {
+    engine.pdfium.wasmExports.free(scratch);
+    closeRaw(raw);
+  }
+}
+
+function openModel(engine: PdfiumEngine, bytes: Uint8Array, pages: number): EditorDocument {
+  const document = EditorDocument.open(engine, bytes);
+  for (let index = 0; index < pages; index += 1) populate(document, document.page(index), 'auto');
+  return document;
+}
+
+/** A full save by PDFium alone, as bytes. */
+function saveRaw(engine: PdfiumEngine, document: number): Uint8Array {
+  const writer = engine.PDFiumExt_OpenFileWriter();
+  try {
+    if (!engine.FPDF_SaveAsCopy(document, writer, 0)) throw new Error('save failed');
+    const size = engine.PDFiumExt_GetFileWriterSize(writer);
+    const buffer = engine.pdfium.wasmExports.malloc(size);
+    engine.PDFiumExt_GetFileWriterData(writer, buffer, size);
+    const bytes = engineHeaps(engine).HEAPU8.slice(buffer, buffer + size);
+    engine.pdfium.wasmExports.free(buffer);
+    return bytes;
+  } finally {
+    engine.PDFiumExt_CloseFileWriter(writer);
+  }
+}
+
+/** The first text object of a page, its text replaced the way an edit would, then the page's content written anew. */
+function rawEdit(engine: PdfiumEngine, document: number, pageIndex: number, text: string): void {
+  const page = engine.FPDF_LoadPage(document, pageIndex);
+  const FPDF_PAGEOBJ_TEXT = 1;
+  for (let at = 0; at < engine.FPDFPage_CountObjects(page); at += 1) {
+    const object = engine.FPDFPage_GetObject(page, at);
+    if (engine.FPDFPageObj_GetType(object) !== FPDF_PAGEOBJ_TEXT) continue;
+    const wide = engine.pdfium.wasmExports.malloc((text.length + 1) * 2);
+    engineHeaps(engine).HEAPU16.set([...text].map((c) => c.charCodeAt(0)).concat(0), wide / 2);
+    engine.FPDFText_SetText(object, wide);
+    engine.pdfium.wasmExports.free(wide);
+    break;
+  }
+  engine.FPDFPage_GenerateContent(page);
+  engine.FPDF_ClosePage(page);
+}
+
+const writerFor = (document: EditorDocument) =>
+  new TextWriter(document, {
+    strategy: () => 'helvetica',
+    unicodeFont: new UnicodeFallbackFont(async () => null),
+  });
+
+function firstRun(document: EditorDocument, pageIndex: number) {
+  const run = document.page(pageIndex).runs[0];
+  if (!run) throw new Error(`page ${pageIndex + 1} has no text`);
+  return run;
+}
+
+/** Every figure of the benchmark for the document given as base64. */
+export async function benchTextEditor(pdfBase64: string, runs = 5) {
+  const bytes = Uint8Array.from(atob(pdfBase64), (c) => c.charCodeAt(0));
+  const engine = await loadEditorEngine();
+  const probe = EditorDocument.open(engine, bytes);
+  const pages = probe.pageCount;
+  probe.dispose();
+  const none = () => undefined;
+
+  const openToReady = await compareWork(
+    runs,
+    { setup: none, work: () => walkRaw(engine, bytes, 5), done: none },
+    { setup: none, work: () => openModel(engine, bytes, 5).dispose(), done: none },
+  );
+  const populateAll = await compareWork(
+    runs,
+    { setup: none, work: () => walkRaw(engine, bytes, pages), done: none },
+    { setup: none, work: () => openModel(engine, bytes, pages).dispose(), done: none },
+  );
+  const editThenExport = await compareWork(
+    runs,
+    {
+      setup: () => openRaw(engine, bytes),
+      work: (raw: RawDocument) => {
+        rawEdit(engine, raw.handle, EDITED_PAGE, 'Changed words');
+        saveRaw(engine, raw.handle);
+      },
+      done: closeRaw,
+    },
+    {
+      setup: () => {
+        const document = openModel(engine, bytes, 0);
+        populate(document, document.page(EDITED_PAGE), 'auto');
+        return { document, writer: writerFor(document) };
+      },
+      work: ({ document, writer }: { document: EditorDocument; writer: TextWriter }) => {
+        new EditTextCommand(
+          { writer },
+          EDITED_PAGE,
+          firstRun(document, EDITED_PAGE).id,
+          'Changed words',
+        ).apply(document);
+        exportDocument(document, 'bench.pdf');
+      },
+      done: ({ document }: { document: EditorDocument }) => document.dispose(),
+    },
+  );
+
+  const unedited = openModel(engine, bytes, 1);
+  const started = performance.now();
+  const untouched = exportDocument(unedited, 'bench.pdf');
+  const exportNoEdit = {
+    measuredMs: +(performance.now() - started).toFixed(2),
+    serialised: untouched.bytes !== unedited.openedBytes,
+  };
+  unedited.dispose();
+
+  // A keystroke on page 50 with every code at hand, then the page drawn again, against drawing it alone.
+  const typing = EditorDocument.open(engine, bytes);
+  populate(typing, typing.page(EDITED_PAGE), 'auto');
+  const writer = writerFor(typing);
+  const run = firstRun(typing, EDITED_PAGE);
+  const { width, height } = typing.page(EDITED_PAGE);
+  const [w, h] = [Math.round(width * RENDER_SCALE), Math.round(height * RENDER_SCALE)];
+  let typed = run.text;
+  const keystroke = await compareWork(
+    runs * 4,
+    { setup: none, work: () => renderEditorPage(typing, EDITED_PAGE, w, h), done: none },
+    {
+      setup: none,
+      work: () => {
+        typed += 'e';
+        new EditTextCommand({ writer }, EDITED_PAGE, run.id, typed).apply(typing);
+        renderEditorPage(typing, EDITED_PAGE, w, h);
+      },
+      done: none,
+    },
+  );
+  typing.dispose();
+
+  return { pages, openToReady, populateAll, editThenExport, exportNoEdit, keystroke };
+}
