@@ -1,5 +1,6 @@
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 
 import { PDFDocument } from 'pdf-lib';
 import type { Page } from 'playwright-core';
@@ -17,6 +18,8 @@ beforeAll(async () => {
   rig = await startToolRig();
 });
 afterAll(() => rig?.close());
+
+const FIXTURES = fileURLToPath(new URL('../../testing/fixtures/pdf/', import.meta.url));
 
 const leaves = async (page: Page) =>
   (await storedFileRecords(page))
@@ -169,6 +172,46 @@ describe('security, review and conversion tools in the real page', () => {
       { Metadata: { Title: '<b>second</b>' }, BasicInfo: { Pages: 2 } },
     ]);
     expect(await page.locator('[data-testid="info-report"] b').count()).toBe(0);
+    await page.context().close();
+  }, 120_000);
+
+  it("fills the permission boxes from the file's own restrictions and sends them", async () => {
+    // No user password; printing, changes and extraction restricted, accessibility left open.
+    const restricted = readFileSync(join(FIXTURES, 'owner-restricted.pdf')).toString('base64');
+    const page = await rig.open('/change-permissions', 'changePermissions-submit', {
+      '/home/u/restricted.pdf': restricted,
+    });
+    const checked = () =>
+      page.evaluate(() =>
+        Array.from(document.querySelectorAll<HTMLInputElement>('input[type="checkbox"]'))
+          .filter((box) => box.checked)
+          .map((box) => box.labels?.[0]?.textContent ?? ''),
+      );
+    const restrictions = [
+      'Prevent assembly of document',
+      'Prevent content extraction',
+      'Prevent filling in form',
+      'Prevent modification',
+      'Prevent annotation modification',
+      'Prevent printing',
+      'Prevent printing different formats',
+    ];
+    await expect.poll(checked, SETTLED).toEqual(restrictions);
+
+    const from = rig.journal().length;
+    await runWhenReady(page, 'changePermissions-submit');
+    await page.getByTestId('review-step').waitFor();
+    const [post] = rig.posts('/api/v1/security/add-password', from);
+    const sent = Object.fromEntries(
+      (post?.parts ?? [])
+        .filter((part) => part.name.startsWith('prevent'))
+        .map((part) => [part.name, part.value]),
+    );
+    expect(sent).toMatchObject({
+      preventExtractForAccessibility: 'false',
+      preventPrinting: 'true',
+      preventModify: 'true',
+    });
     await page.context().close();
   }, 120_000);
 });
