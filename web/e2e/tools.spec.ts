@@ -1,78 +1,25 @@
-import { mkdtempSync, readFileSync, rmSync, writeFileSync, existsSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 
 import JSZip from 'jszip';
-import { PDFDocument } from 'pdf-lib';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
-import { openPage, startSession, type Session } from './support/browser';
-import { standinBinary, startStandin, type StandinServer } from './support/standinServer';
+import { blankPdf, startToolRig, type ToolRig } from './support/toolRig';
 
 const ROTATE_PATH = '/api/v1/general/rotate-pdf';
-const binary = standinBinary();
-let session: Session;
-let standin: StandinServer;
-let folder: string;
-let fixtures: string;
-let journal: string;
+let rig: ToolRig;
 
-async function twoPagePdf(label: string): Promise<string> {
-  const document = await PDFDocument.create();
-  document.setTitle(label);
-  document.addPage([300, 400]);
-  document.addPage([300, 400]);
-  return Buffer.from(await document.save()).toString('base64');
-}
-
-interface JournalEntry {
-  method: string;
-  path: string;
-  browserId: string | null;
-  parts?: Array<{ name: string; fileName: string | null; value?: string }>;
-}
-
-function journalEntries(): JournalEntry[] {
-  if (!existsSync(journal)) return [];
-  return readFileSync(journal, 'utf8')
-    .split('\n')
-    .filter((line) => line.trim() !== '')
-    .map((line) => JSON.parse(line) as JournalEntry);
-}
+const twoPagePdf = (label: string) => blankPdf(label, 2);
+const journalEntries = () => rig.journal();
 
 beforeAll(async () => {
-  // Without the stand-in these checks would prove nothing: fail, never skip.
-  if (!binary) throw new Error('The stand-in server binary is missing; build it or set VQ_STANDIN_BINARY');
-  session = await startSession();
-  folder = mkdtempSync(join(tmpdir(), 'vq-tools-'));
-  fixtures = join(folder, 'fixtures.json');
-  journal = join(folder, 'journal.jsonl');
-  writeFileSync(fixtures, '{}');
-  standin = await startStandin(binary, new URL(session.baseUrl).origin, [], {
-    VQ_STANDIN_FIXTURES: fixtures,
-    VQ_STANDIN_JOURNAL: journal,
-  });
+  rig = await startToolRig();
 });
-afterAll(async () => {
-  await standin?.close();
-  await session?.close();
-  if (folder) rmSync(folder, { recursive: true, force: true });
-});
+afterAll(() => rig?.close());
 
-async function openRotate(files: Record<string, string>, fixture: object = {}): Promise<Page> {
-  writeFileSync(fixtures, JSON.stringify(fixture));
-  const page = await openPage(session, {
-    bridge: {
-      responses: { start_backend: { value: 'Backend started' }, get_backend_port: { value: standin.port } },
-      files,
-      openedFiles: Object.keys(files),
-    },
-  });
-  await page.goto(`${session.baseUrl}/rotate`);
-  await page.getByTestId('rotate-submit').waitFor();
-  return page;
-}
+const openRotate = (files: Record<string, string>, fixture: object = {}): Promise<Page> =>
+  rig.open('/rotate', 'rotate-submit', files, fixture);
 
 /** The leaf records of the browser store: name and version. */
 const storedLeaves = (page: Page) =>
@@ -145,7 +92,7 @@ describe('Rotate at "/rotate" against the stand-in', () => {
       page.getByTestId('review-download').click(),
     ]);
     expect(download.suggestedFilename()).toBe('rotate_results.zip');
-    const zipPath = join(folder, 'results.zip');
+    const zipPath = join(rig.folder, 'results.zip');
     await download.saveAs(zipPath);
     const zip = await JSZip.loadAsync(readFileSync(zipPath));
     expect(Object.keys(zip.files).sort()).toEqual(['a.pdf', 'b.pdf']);
@@ -163,17 +110,14 @@ describe('Rotate at "/rotate" against the stand-in', () => {
     });
     await expect.poll(() => storedLeaves(page)).toEqual(['a.pdf v1', 'b.pdf v1']);
     const byName = await storedIds(page);
-    writeFileSync(
-      fixtures,
-      JSON.stringify({
-        replies: {
-          [ROTATE_PATH]: [
-            { kind: 'echo' },
-            { kind: 'status', status: 422, json: { message: 'bad file', errorFileIds: [byName['b.pdf']] } },
-          ],
-        },
-      }),
-    );
+    rig.setFixture({
+      replies: {
+        [ROTATE_PATH]: [
+          { kind: 'echo' },
+          { kind: 'status', status: 422, json: { message: 'bad file', errorFileIds: [byName['b.pdf']] } },
+        ],
+      },
+    });
     await page.getByTestId('rotate-submit').click();
     await page.getByTestId('review-download').waitFor();
     await expect.poll(() => storedLeaves(page)).toEqual(['a.pdf v2', 'b.pdf v1']);

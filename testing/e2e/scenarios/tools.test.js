@@ -8,6 +8,7 @@ import path from 'node:path';
 import { App, runDirectly } from '../lib/app.js';
 import { scenario } from '../lib/scenario.js';
 import { waitFor } from '../lib/wait.js';
+import { clickWhenReady, openTool } from './toolSupport.js';
 
 const REPORT = '%PDF-1.4\n1 0 obj << /Type /Catalog >> endobj\ntrailer << /Root 1 0 R >>\n%%EOF\n';
 
@@ -32,27 +33,6 @@ const LEAVES = `
   db.close();
   return records.filter((record) => record.isLeaf).map((record) => record.name + ' v' + record.versionNumber);`;
 
-const CLICK = `
-  const [selector] = args;
-  const element = document.querySelector(selector);
-  if (!element || element.disabled) return false;
-  element.click();
-  return true;`;
-
-const OPEN_TOOL = `
-  const [id] = args;
-  const link = document.querySelector('[data-tool-id="' + id + '"] a.vq-tool-button');
-  if (!link) {
-    // The picker draws a group only as it nears the view: scroll on and try again.
-    let list = document.querySelector('[data-tool-id]')?.parentElement ?? null;
-    while (list && list.scrollHeight <= list.clientHeight) list = list.parentElement;
-    list?.scrollBy(0, list.clientHeight);
-    return false;
-  }
-  if (link.getAttribute('aria-disabled')) return false;
-  link.click();
-  return true;`;
-
 const rotatePosts = (journal) =>
   existsSync(journal)
     ? readFileSync(journal, 'utf8')
@@ -62,9 +42,7 @@ const rotatePosts = (journal) =>
         .filter((entry) => entry.method === 'POST' && entry.path === '/api/v1/general/rotate-pdf')
     : [];
 
-async function click(app, what, selector) {
-  await waitFor(what, () => app.inPage(CLICK, selector));
-}
+const click = clickWhenReady;
 
 async function rotateOnce(app) {
   await click(app, 'the Rotate button to be ready', '[data-testid="rotate-submit"]');
@@ -96,7 +74,7 @@ scenario(
       (await app.inPage(LEAVES)).includes('report.pdf v1'),
     );
 
-    await waitFor('the Rotate tool to open', () => app.inPage(OPEN_TOOL, 'rotate'));
+    await openTool(app, 'rotate');
     await click(app, 'the clockwise turn', 'button[aria-label="Rotate Clockwise"]');
     await rotateOnce(app);
     const [post] = rotatePosts(journal);
