@@ -40,7 +40,8 @@ json journal_line(const httplib::Request& req, const PostedRequest* posted) {
                        {"type", part.type},
                        {"size", part.content.size()},
                        {"sha256", sha256_hex(part.content)}};
-            if (!part.is_file) entry["value"] = part.content;
+            // JSON parts (form values, designer edits) are sent as Blobs, so they carry a file name.
+            if (!part.is_file || part.type.starts_with("application/json")) entry["value"] = part.content;
             parts.push_back(std::move(entry));
         }
         line["parts"] = std::move(parts);

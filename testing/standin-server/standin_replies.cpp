@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "standin_pdf.h"
+#include "standin_form_replies.h"
 #include "standin_review_replies.h"
 
 namespace vq::standin {
@@ -159,6 +160,7 @@ void send_scripted_reply(const json& reply, const std::string& path, const Poste
     std::string kind = reply.value("kind", "echo");
     std::string segment = last_path_segment(path);
     if (send_review_reply(kind, reply, path, posted, res)) return;
+    if (send_form_reply(kind, reply, path, posted, res)) return;
     if (kind == "zip") {
         send_zip_of_copies(reply, segment, echoed_input(posted), res);
     } else if (kind == "zipWithHtml") {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "standin_fixtures.h"
+#include "standin_form_replies.h"
 #include "standin_journal.h"
 #include "standin_replies.h"
 #include "standin_review_replies.h"
@@ -63,7 +64,7 @@ void add_cors_headers(const httplib::Request& req, httplib::Response& res) {
     if (origin.empty()) return;
     res.set_header("Access-Control-Allow-Origin", origin);
     res.set_header("Access-Control-Allow-Credentials", "true");
-    res.set_header("Access-Control-Expose-Headers", "Content-Disposition");
+    res.set_header("Access-Control-Expose-Headers", std::string("Content-Disposition, ") + kFormExposedHeaders);
 }
 
 json default_app_config() {
@@ -150,6 +151,7 @@ void answer_tool(const PostedRequest& posted, const httplib::Request& req, httpl
                    422);
         return;
     }
+    if (answer_form_route(req.path, posted, res)) return;
     send_echo(req.path, posted, res);
 }
 

@@ -10,6 +10,7 @@ import { createQueryClient } from '../boot/queryClient';
 import { TitleBar } from '../boot/TitleBar';
 import { useWindowTitle } from '../boot/useWindowTitle';
 import { FileProviders, WorkbenchFileEntry } from '../files/FileProviders';
+import { FormFillProvider, FormModeFollowsTool } from '../forms';
 import { LibraryFolders, LibraryWorkbench } from '../library/LibraryProviders';
 import { AppConfigProvider } from '../server/AppConfigProvider';
 import { ToolRegistryProvider } from '../tools/registry/ToolRegistryProvider';
@@ -60,16 +61,19 @@ export default function AppFrame() {
                             <ToolWorkflowProvider>
                               <PickerProviders>
                                 {/* Sidebar, viewer, signature, signing overlay, redaction, form fill, annotation */}
-                                <ViewerProvider>
-                                  <WorkbenchBarProvider>
-                                    {/* Tour orchestration */}
-                                    <TitleBar>
-                                      <FrameContent />
-                                    </TitleBar>
-                                    <UnsavedChangesDialog />
-                                    <LoginNotice />
-                                  </WorkbenchBarProvider>
-                                </ViewerProvider>
+                                <FormFillProvider>
+                                  <FormModeFollowsTool />
+                                  <ViewerProvider>
+                                    <WorkbenchBarProvider>
+                                      {/* Tour orchestration */}
+                                      <TitleBar>
+                                        <FrameContent />
+                                      </TitleBar>
+                                      <UnsavedChangesDialog />
+                                      <LoginNotice />
+                                    </WorkbenchBarProvider>
+                                  </ViewerProvider>
+                                </FormFillProvider>
                               </PickerProviders>
                             </ToolWorkflowProvider>
                           </LibraryWorkbench>

@@ -21,6 +21,7 @@ export {
   importPagesByIndex,
   movePages,
   pageCount,
+  readLoadedPageBox,
   readPageBox,
   readPageInfo,
   setPageRotation,

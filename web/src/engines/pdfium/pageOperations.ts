@@ -54,17 +54,19 @@ function readBox(engine: PdfiumEngine, page: number, getter: BoxGetter): PageBox
   });
 }
 
+/** A loaded page's crop box, else media box, else {0, 0, width, height}. */
+export function readLoadedPageBox(engine: PdfiumEngine, page: number): PageBox {
+  return choosePageBox(
+    readBox(engine, page, engine.FPDFPage_GetCropBox),
+    readBox(engine, page, engine.FPDFPage_GetMediaBox),
+    engine.FPDF_GetPageWidthF(page),
+    engine.FPDF_GetPageHeightF(page),
+  );
+}
+
 /** The page's crop box, else media box, else {0, 0, width, height}. */
 export function readPageBox(document: PdfiumDocument, pageIndex: number): PageBox | null {
-  const { engine } = document;
-  return withPage(document, pageIndex, (page) =>
-    choosePageBox(
-      readBox(engine, page, engine.FPDFPage_GetCropBox),
-      readBox(engine, page, engine.FPDFPage_GetMediaBox),
-      engine.FPDF_GetPageWidthF(page),
-      engine.FPDF_GetPageHeightF(page),
-    ),
-  );
+  return withPage(document, pageIndex, (page) => readLoadedPageBox(document.engine, page));
 }
 
 /** Imports page `pageNumber` (1-based) of `source` into `destination` at `index`. */

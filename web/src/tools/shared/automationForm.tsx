@@ -1,11 +1,14 @@
 import type { ComponentType } from 'react';
 
 import type { AutomationSettingsProps } from '../framework/toolDefinition';
-import type { SettingsProps } from './settingsProps';
+import type { ToolSettingsProps } from './settingsProps';
 
-/** A tool's settings form as an automation step's form: the step's values over the tool's defaults. */
+/**
+ * A tool's settings form as an automation step's form. A step saved by an older
+ * version may lack keys, so its values lie over the tool's defaults.
+ */
 export function automationForm<P extends object>(
-  Settings: ComponentType<SettingsProps<P>>,
+  Settings: ComponentType<ToolSettingsProps<P>>,
   defaults: P,
 ): ComponentType<AutomationSettingsProps> {
   return function AutomationForm({ parameters, onParameterChange, disabled }: AutomationSettingsProps) {

@@ -1,0 +1,78 @@
+// Whether a PDF has an interactive form, answered without parsing it when its bytes
+// say so, and cached per buffer so the viewer and the Form Editor ask only once.
+import { PDFName } from 'pdf-lib';
+
+import { runPdfiumTask } from '../../../engines/pdfium';
+import { closePdfiumDocument, openPdfiumDocument } from '../../../engines/pdfium';
+import { loadWithPdfLib } from './pdfLibDetails';
+
+const NAME = [0x2f, 0x41, 0x63, 0x72, 0x6f, 0x46, 0x6f, 0x72, 0x6d]; // "/AcroForm"
+const DELIMITERS = new Set([0, 9, 10, 12, 13, 32, 40, 41, 60, 62, 91, 93, 123, 125, 47, 37]);
+export const PDFIUM_FALLBACK_LIMIT = 104_857_600;
+
+/** "/AcroForm" as a whole name: followed by the end of the data or a delimiter. */
+export function bytesMentionAcroForm(bytes: Uint8Array): boolean {
+  const last = bytes.length - NAME.length;
+  let at = bytes.indexOf(0x2f);
+  while (at >= 0 && at <= last) {
+    let matched = true;
+    for (let index = 1; index < NAME.length; index += 1) {
+      if (bytes[at + index] !== NAME[index]) {
+        matched = false;
+        break;
+      }
+    }
+    if (matched) {
+      const after = at + NAME.length;
+      if (after === bytes.length || DELIMITERS.has(bytes[after]!)) return true;
+    }
+    at = bytes.indexOf(0x2f, at + 1);
+  }
+  return false;
+}
+
+async function catalogHasAcroForm(bytes: Uint8Array): Promise<boolean | null> {
+  try {
+    const document = await loadWithPdfLib(bytes);
+    return document.catalog.has(PDFName.of('AcroForm'));
+  } catch {
+    return null;
+  }
+}
+
+function pdfiumFormType(bytes: Uint8Array): Promise<boolean> {
+  return runPdfiumTask((engine) => {
+    const document = openPdfiumDocument(engine, bytes);
+    try {
+      return engine.FPDF_GetFormType(document.handle) !== 0;
+    } finally {
+      closePdfiumDocument(document);
+    }
+  }).catch(() => true);
+}
+
+async function check(bytes: Uint8Array): Promise<boolean> {
+  if (bytesMentionAcroForm(bytes)) return true;
+  const fromCatalog = await catalogHasAcroForm(bytes);
+  if (fromCatalog !== null) return fromCatalog;
+  if (bytes.byteLength >= PDFIUM_FALLBACK_LIMIT) return false;
+  return pdfiumFormType(bytes);
+}
+
+const cache = new WeakMap<ArrayBufferLike, Map<string, Promise<boolean>>>();
+
+/** The form check, cached per underlying buffer, offset and length. */
+export function hasAcroForm(bytes: Uint8Array): Promise<boolean> {
+  let byRange = cache.get(bytes.buffer);
+  if (!byRange) {
+    byRange = new Map();
+    cache.set(bytes.buffer, byRange);
+  }
+  const key = `${bytes.byteOffset}:${bytes.byteLength}`;
+  let answer = byRange.get(key);
+  if (!answer) {
+    answer = check(bytes);
+    byRange.set(key, answer);
+  }
+  return answer;
+}

@@ -1,0 +1,123 @@
+// A PDFium document opened with a form-fill environment, visited page by page and
+// widget by widget. Extraction and filling both walk a document this way.
+import {
+  closePdfiumDocument,
+  openPdfiumDocument,
+  readLoadedPageBox,
+  type PageBox,
+  type PdfiumDocument,
+  type PdfiumEngine,
+} from '../../../engines/pdfium';
+import { EngineText } from './engineText';
+
+export const ANNOT_WIDGET = 20;
+
+export const FIELD_KIND = {
+  pushButton: 1,
+  checkBox: 2,
+  radioButton: 3,
+  comboBox: 4,
+  listBox: 5,
+  textField: 6,
+  signature: 7,
+} as const;
+
+export interface FormSession {
+  engine: PdfiumEngine;
+  document: PdfiumDocument;
+  form: number;
+  text: EngineText;
+}
+
+export interface LoadedPage {
+  index: number;
+  handle: number;
+  box: PageBox;
+}
+
+/** Opens the bytes with a form environment, runs `work` and always closes everything. */
+export function withFormSession<T>(
+  engine: PdfiumEngine,
+  bytes: Uint8Array,
+  work: (session: FormSession) => T,
+): T {
+  const document = openPdfiumDocument(engine, bytes);
+  const text = new EngineText(engine);
+  let info = 0;
+  let form = 0;
+  try {
+    info = engine.PDFiumExt_OpenFormFillInfo();
+    form = info ? engine.PDFiumExt_InitFormFillEnvironment(document.handle, info) : 0;
+    if (!form) throw new Error('PDFium: failed to initialise form environment');
+    return work({ engine, document, form, text });
+  } finally {
+    if (form) engine.PDFiumExt_ExitFormFillEnvironment(form);
+    if (info) engine.PDFiumExt_CloseFormFillInfo(info);
+    text.dispose();
+    closePdfiumDocument(document);
+  }
+}
+
+/**
+ * Loads a page, tells the form environment, runs `work` and closes it. A page that will
+ * not load answers null.
+ */
+export function withFormPage<T>(
+  session: FormSession,
+  index: number,
+  work: (page: LoadedPage) => T,
+): T | null {
+  const { engine, document, form } = session;
+  const handle = engine.FPDF_LoadPage(document.handle, index);
+  if (!handle) return null;
+  engine.FORM_OnAfterLoadPage(handle, form);
+  try {
+    return work({ index, handle, box: readLoadedPageBox(engine, handle) });
+  } finally {
+    engine.FORM_OnBeforeClosePage(handle, form);
+    engine.FPDF_ClosePage(handle);
+  }
+}
+
+/** Calls `visit` with each Widget annotation of the page, in order, closing each after. */
+export function forEachWidget(session: FormSession, page: LoadedPage, visit: (annot: number) => void): void {
+  const { engine } = session;
+  const count = engine.FPDFPage_GetAnnotCount(page.handle);
+  for (let index = 0; index < count; index += 1) {
+    const annot = engine.FPDFPage_GetAnnot(page.handle, index);
+    if (!annot) continue;
+    try {
+      if (engine.FPDFAnnot_GetSubtype(annot) === ANNOT_WIDGET) visit(annot);
+    } finally {
+      engine.FPDFPage_CloseAnnot(annot);
+    }
+  }
+}
+
+export function fieldName(session: FormSession, annot: number): string {
+  return session.text.read((buffer, length) =>
+    session.engine.FPDFAnnot_GetFormFieldName(session.form, annot, buffer, length),
+  );
+}
+
+export function fieldValue(session: FormSession, annot: number): string {
+  return session.text.read((buffer, length) =>
+    session.engine.FPDFAnnot_GetFormFieldValue(session.form, annot, buffer, length),
+  );
+}
+
+export function optionLabels(session: FormSession, annot: number): string[] {
+  const { engine, form, text } = session;
+  const count = engine.FPDFAnnot_GetOptionCount(form, annot);
+  const labels: string[] = [];
+  for (let index = 0; index < count; index += 1) {
+    labels.push(
+      text.read((buffer, length) => engine.FPDFAnnot_GetOptionLabel(form, annot, index, buffer, length)),
+    );
+  }
+  return labels;
+}
+
+export function selectedOptions(session: FormSession, annot: number, labels: readonly string[]): string[] {
+  return labels.filter((_, index) => session.engine.FPDFAnnot_IsOptionSelected(session.form, annot, index));
+}
