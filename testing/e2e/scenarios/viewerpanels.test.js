@@ -1,7 +1,8 @@
 // The viewer's side panels in the real shell: a handed-over portfolio opens its file
 // list by itself, and previewing its HTML member shows the page without running its
 // script (the frame's image still loads, so the member was really shown); Read Aloud
-// offers English in its three forms.
+// offers English in its three forms; a form button's allowed script runs and an
+// escape through string building does nothing.
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
@@ -51,6 +52,37 @@ function portfolioPdf(members) {
   body += `xref\n0 ${objects.length + 1}\n0000000000 65535 f \n`;
   body += offsets.map((offset) => `${String(offset).padStart(10, '0')} 00000 n \n`).join('');
   body += `trailer\n<< /Size ${objects.length + 1} /Root ${catalog} 0 R >>\nstartxref\n${xref}\n%%EOF\n`;
+  return Buffer.from(body, 'latin1');
+}
+
+/** A one-page form with two push buttons running the given scripts. */
+function buttonFormPdf(buttons) {
+  const hex = (text) => `<${Buffer.from(text, 'latin1').toString('hex')}>`;
+  const objects = [
+    '<< /Type /Catalog /Pages 2 0 R /AcroForm 4 0 R >>',
+    '<< /Type /Pages /Kids [3 0 R] /Count 1 >>',
+  ];
+  const widgets = buttons.map((_, index) => 5 + index);
+  objects.push(
+    `<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [${widgets.map((n) => `${n} 0 R`).join(' ')}] >>`,
+  );
+  objects.push(`<< /Fields [${widgets.map((n) => `${n} 0 R`).join(' ')}] >>`);
+  buttons.forEach((button, index) => {
+    const top = 700 - index * 60;
+    objects.push(
+      `<< /Type /Annot /Subtype /Widget /FT /Btn /Ff 65536 /T (${button.name}) /Rect [72 ${top - 30} 220 ${top}] /P 3 0 R /MK << /CA (${button.name}) >> /A << /S /JavaScript /JS ${hex(button.script)} >> >>`,
+    );
+  });
+  let body = '%PDF-1.7\n';
+  const offsets = [];
+  objects.forEach((object, index) => {
+    offsets.push(body.length);
+    body += `${index + 1} 0 obj\n${object}\nendobj\n`;
+  });
+  const xref = body.length;
+  body += `xref\n0 ${objects.length + 1}\n0000000000 65535 f \n`;
+  body += offsets.map((offset) => `${String(offset).padStart(10, '0')} 00000 n \n`).join('');
+  body += `trailer\n<< /Size ${objects.length + 1} /Root 1 0 R >>\nstartxref\n${xref}\n%%EOF\n`;
   return Buffer.from(body, 'latin1');
 }
 
