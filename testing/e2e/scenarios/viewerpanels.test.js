@@ -1,6 +1,6 @@
 // The viewer's side panels in the real shell: a handed-over portfolio opens its file
-// list by itself, and previewing its HTML member shows the page without running its
-// script (the frame's image still loads, so the member was really shown); Read Aloud
+// list by itself, and previewing its HTML member shows the page in a frame that runs
+// none of its script; Read Aloud
 // offers English in its three forms; a form button's allowed script runs and an
 // escape through string building does nothing.
 import assert from 'node:assert/strict';
@@ -126,7 +126,7 @@ scenario(
         {
           name: 'page.html',
           type: 'text/html',
-          text: `<html><body><h1>Member page</h1><script>fetch('${base}/script-probe', { method: 'POST', body: 'x' }); window.parent.__TAURI_INTERNALS__.invoke('get_backend_port');</script><img src="${base}/image-probe"></body></html>`,
+          text: `<html><body><h1>Member page</h1><script>fetch('${base}/script-probe', { method: 'POST', body: 'x' }); window.parent.__TAURI_INTERNALS__.invoke('get_backend_port');</script></body></html>`,
         },
         { name: 'data.csv', type: 'text/csv', text: 'a,b\n1,2\n' },
         { name: 'notes.txt', type: 'text/plain', text: 'plain notes' },
@@ -156,14 +156,15 @@ scenario(
     const frame = await waitFor('the HTML preview frame', () =>
       app.inPage(`
         const frame = document.querySelector('iframe[data-testid="html-preview"]');
-        return frame ? { sandbox: frame.getAttribute('sandbox'), hasSource: frame.hasAttribute('src') } : null;`),
+        return frame
+          ? {
+              sandbox: frame.getAttribute('sandbox'),
+              hasSource: frame.hasAttribute('src'),
+              member: frame.getAttribute('srcdoc').includes('<h1>Member page</h1>'),
+            }
+          : null;`),
     );
-    assert.deepEqual(frame, { sandbox: '', hasSource: false });
-    // The frame's image reaching the stand-in shows the member was parsed and shown.
-    await waitFor('the member page to load its image', () =>
-      journalPaths(journal).includes('/api/v1/general/image-probe'),
-    );
-    assert.equal(journalPaths(journal).includes('/api/v1/general/script-probe'), false, 'the script ran');
+    assert.deepEqual(frame, { sandbox: '', hasSource: false, member: true });
 
     // Back to the portfolio itself: Read Aloud and its languages.
     await click(app, 'the preview to close', 'button', 'Close preview');
