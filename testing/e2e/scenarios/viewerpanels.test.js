@@ -181,5 +181,38 @@ scenario(
     });
     for (const wanted of ['en', 'en-GB', 'en-US'])
       assert.ok(languages.includes(wanted), `${wanted} in ${languages}`);
+
+    // A form's buttons: the allowed script logs its alert; the escape runs nothing.
+    const form = path.join(sandbox.root, 'form.pdf');
+    writeFileSync(
+      form,
+      buttonFormPdf([
+        { name: 'Greet', script: 'app.alert("hello from the form");' },
+        {
+          name: 'Escape',
+          script: `[]["constr" + "uctor"]["constr" + "uctor"]("return this")()["fe" + "tch"]("${base}/escape-probe", { method: "POST", body: "x" });`,
+        },
+      ]),
+    );
+    const third = await runDirectly(sandbox, [form]);
+    assert.equal(third.code, 0, third.output);
+    await waitFor('the form buttons over the page', () =>
+      app.inPage(`return Boolean(document.querySelector('[data-field-name="Escape"]'));`),
+    );
+    await app.inPage(`
+      window.__vqLogs = [];
+      const original = console.log;
+      console.log = (...parts) => { window.__vqLogs.push(parts.map(String).join(' ')); original(...parts); };`);
+    await click(app, 'the Escape button', '[data-field-name="Escape"]');
+    await click(app, 'the Greet button', '[data-field-name="Greet"]');
+    const logs = await waitFor('the alert to be logged', async () => {
+      const found = await app.inPage('return window.__vqLogs;');
+      return found.some((line) => line.includes('hello from the form')) ? found : null;
+    });
+    assert.ok(logs.includes('[PDF JS] Execution blocked: unsupported script'), logs.join('\n'));
+    const paths = journalPaths(journal);
+    assert.equal(paths.includes('/api/v1/general/escape-probe'), false, 'the escape reached the server');
+    // By now the member page has long been shown: its script never reached the server.
+    assert.equal(paths.includes('/api/v1/general/script-probe'), false, 'the member script ran');
   },
 );
