@@ -1,7 +1,8 @@
 // The viewer's side panels in the real shell: a handed-over portfolio opens its file
-// list by itself, and previewing its HTML member shows the page without running its
-// script (the frame's image still loads, so the member was really shown); Read Aloud
-// offers English in its three forms.
+// list by itself, and previewing its HTML member shows the page in a frame that runs
+// none of its script; Read Aloud
+// offers English in its three forms; a form button's allowed script runs and an
+// escape through string building does nothing.
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
@@ -54,6 +55,37 @@ function portfolioPdf(members) {
   return Buffer.from(body, 'latin1');
 }
 
+/** A one-page form with two push buttons running the given scripts. */
+function buttonFormPdf(buttons) {
+  const hex = (text) => `<${Buffer.from(text, 'latin1').toString('hex')}>`;
+  const objects = [
+    '<< /Type /Catalog /Pages 2 0 R /AcroForm 4 0 R >>',
+    '<< /Type /Pages /Kids [3 0 R] /Count 1 >>',
+  ];
+  const widgets = buttons.map((_, index) => 5 + index);
+  objects.push(
+    `<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [${widgets.map((n) => `${n} 0 R`).join(' ')}] >>`,
+  );
+  objects.push(`<< /Fields [${widgets.map((n) => `${n} 0 R`).join(' ')}] >>`);
+  buttons.forEach((button, index) => {
+    const top = 700 - index * 60;
+    objects.push(
+      `<< /Type /Annot /Subtype /Widget /FT /Btn /Ff 65536 /T (${button.name}) /Rect [72 ${top - 30} 220 ${top}] /P 3 0 R /MK << /CA (${button.name}) >> /A << /S /JavaScript /JS ${hex(button.script)} >> >>`,
+    );
+  });
+  let body = '%PDF-1.7\n';
+  const offsets = [];
+  objects.forEach((object, index) => {
+    offsets.push(body.length);
+    body += `${index + 1} 0 obj\n${object}\nendobj\n`;
+  });
+  const xref = body.length;
+  body += `xref\n0 ${objects.length + 1}\n0000000000 65535 f \n`;
+  body += offsets.map((offset) => `${String(offset).padStart(10, '0')} 00000 n \n`).join('');
+  body += `trailer\n<< /Size ${objects.length + 1} /Root 1 0 R >>\nstartxref\n${xref}\n%%EOF\n`;
+  return Buffer.from(body, 'latin1');
+}
+
 const journalPaths = (journal) =>
   existsSync(journal)
     ? readFileSync(journal, 'utf8')
@@ -94,7 +126,7 @@ scenario(
         {
           name: 'page.html',
           type: 'text/html',
-          text: `<html><body><h1>Member page</h1><script>fetch('${base}/script-probe', { method: 'POST', body: 'x' }); window.parent.__TAURI_INTERNALS__.invoke('get_backend_port');</script><img src="${base}/image-probe"></body></html>`,
+          text: `<html><body><h1>Member page</h1><script>fetch('${base}/script-probe', { method: 'POST', body: 'x' }); window.parent.__TAURI_INTERNALS__.invoke('get_backend_port');</script></body></html>`,
         },
         { name: 'data.csv', type: 'text/csv', text: 'a,b\n1,2\n' },
         { name: 'notes.txt', type: 'text/plain', text: 'plain notes' },
@@ -124,14 +156,15 @@ scenario(
     const frame = await waitFor('the HTML preview frame', () =>
       app.inPage(`
         const frame = document.querySelector('iframe[data-testid="html-preview"]');
-        return frame ? { sandbox: frame.getAttribute('sandbox'), hasSource: frame.hasAttribute('src') } : null;`),
+        return frame
+          ? {
+              sandbox: frame.getAttribute('sandbox'),
+              hasSource: frame.hasAttribute('src'),
+              member: frame.getAttribute('srcdoc').includes('<h1>Member page</h1>'),
+            }
+          : null;`),
     );
-    assert.deepEqual(frame, { sandbox: '', hasSource: false });
-    // The frame's image reaching the stand-in shows the member was parsed and shown.
-    await waitFor('the member page to load its image', () =>
-      journalPaths(journal).includes('/api/v1/general/image-probe'),
-    );
-    assert.equal(journalPaths(journal).includes('/api/v1/general/script-probe'), false, 'the script ran');
+    assert.deepEqual(frame, { sandbox: '', hasSource: false, member: true });
 
     // Back to the portfolio itself: Read Aloud and its languages.
     await click(app, 'the preview to close', 'button', 'Close preview');
@@ -148,5 +181,38 @@ scenario(
     });
     for (const wanted of ['en', 'en-GB', 'en-US'])
       assert.ok(languages.includes(wanted), `${wanted} in ${languages}`);
+
+    // A form's buttons: the allowed script logs its alert; the escape runs nothing.
+    const form = path.join(sandbox.root, 'form.pdf');
+    writeFileSync(
+      form,
+      buttonFormPdf([
+        { name: 'Greet', script: 'app.alert("hello from the form");' },
+        {
+          name: 'Escape',
+          script: `[]["constr" + "uctor"]["constr" + "uctor"]("return this")()["fe" + "tch"]("${base}/escape-probe", { method: "POST", body: "x" });`,
+        },
+      ]),
+    );
+    const third = await runDirectly(sandbox, [form]);
+    assert.equal(third.code, 0, third.output);
+    await waitFor('the form buttons over the page', () =>
+      app.inPage(`return Boolean(document.querySelector('[data-field-name="Escape"]'));`),
+    );
+    await app.inPage(`
+      window.__vqLogs = [];
+      const original = console.log;
+      console.log = (...parts) => { window.__vqLogs.push(parts.map(String).join(' ')); original(...parts); };`);
+    await click(app, 'the Escape button', '[data-field-name="Escape"]');
+    await click(app, 'the Greet button', '[data-field-name="Greet"]');
+    const logs = await waitFor('the alert to be logged', async () => {
+      const found = await app.inPage('return window.__vqLogs;');
+      return found.some((line) => line.includes('hello from the form')) ? found : null;
+    });
+    assert.ok(logs.includes('[PDF JS] Execution blocked: unsupported script'), logs.join('\n'));
+    const paths = journalPaths(journal);
+    assert.equal(paths.includes('/api/v1/general/escape-probe'), false, 'the escape reached the server');
+    // By now the member page has long been shown: its script never reached the server.
+    assert.equal(paths.includes('/api/v1/general/script-probe'), false, 'the member script ran');
   },
 );

@@ -22,7 +22,6 @@ import {
 } from '../layout/pageLayout';
 import { LinkLayer } from '../links/LinkLayer';
 import { openSidebarsWidthRem } from '../panels/sidebarStack';
-import { ViewerSidebars } from '../panels/ViewerSidebars';
 import { ReadAloud, ReadAloudHighlight } from '../readAloud/ReadAloud';
 import { PageView } from '../pages/PageView';
 import { hitRects, type PdfRect } from '../pages/textGeometry';
@@ -63,8 +62,12 @@ export interface DocumentViewProps {
   annotating?: boolean;
   /** Same for every version of one document: the zoom preference applies once per root. */
   rootKey?: string;
-  /** A file shown without being in the workspace has no structure sidebars to write to. */
-  withoutSidebars?: boolean;
+  /** Sidebars that read and write the shown workspace file (bookmarks, attachments, layers). */
+  renderSidebars?: (view: {
+    document: ViewerDocument | null;
+    currentPage: number;
+    goToPage: (page: number) => void;
+  }) => ReactNode;
 }
 
 function rootFontSize(): number {
@@ -90,7 +93,7 @@ export function DocumentView({
   onApplyChanges,
   onUndo,
   onRedo,
-  withoutSidebars,
+  renderSidebars,
 }: DocumentViewProps) {
   const { t } = useTranslation();
   const viewer = useViewer();
@@ -474,13 +477,7 @@ export function DocumentView({
           onGoToPage={(page) => scrollToPage(page)}
         />
       )}
-      {!withoutSidebars && (
-        <ViewerSidebars
-          document={document}
-          currentPage={currentPage}
-          onGoToPage={(page) => scrollToPage(page)}
-        />
-      )}
+      {renderSidebars?.({ document, currentPage, goToPage: (page) => scrollToPage(page) })}
       {document && (
         <NavigationToolbar
           currentPage={currentPage}

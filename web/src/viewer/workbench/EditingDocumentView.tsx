@@ -11,6 +11,7 @@ import { SignaturePlacementLayer } from '../../signatures/SignaturePlacementLaye
 import { showToast } from '../../ui/toasts/toastStore';
 import { AnnotationLayer } from '../annotation/AnnotationLayer';
 import { FormFieldLayer, useFormFieldsOf } from '../formLayers/FormFieldLayer';
+import { ViewerSidebars } from '../panels/ViewerSidebars';
 import { useViewer } from '../context/ViewerProvider';
 import { rootKeyOf } from '../document/documentIdentity';
 import { useEditStore } from '../editing/useEditState';
@@ -135,6 +136,9 @@ export function EditingDocumentView({
       onRedo={() => store.history.redo()}
       annotationsHidden={!viewer.flags.isAnnotationsVisible}
       annotating={store.getState().activeTool !== 'select'}
+      renderSidebars={({ document, currentPage, goToPage }) => (
+        <ViewerSidebars document={document} currentPage={currentPage} onGoToPage={goToPage} />
+      )}
     />
   );
 }

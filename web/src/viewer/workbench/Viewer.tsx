@@ -50,7 +50,6 @@ function ViewerContent() {
         <NonPdfPreviewBar file={foreign.file} onImport={foreign.importFile} onClose={close} />
         <div className="vq-preview-document">
           <DocumentView
-            withoutSidebars
             file={foreign.file}
             contentKey={`preview:${foreign.file.name}:${foreign.file.size}:${foreign.file.lastModified}`}
           />

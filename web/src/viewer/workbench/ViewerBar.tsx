@@ -5,8 +5,10 @@ import { useWorkbenchBar } from '../../frame/main/WorkbenchBarProvider';
 import { useViewerBarButtons } from './useViewerBarButtons';
 
 export function ViewerBar() {
-  const buttons = useViewerBarButtons();
-  const { actions } = useWorkbenchBar();
+  useViewerBarButtons();
+  // Every viewer button on the bar, also those other viewer parts register (Read Aloud).
+  const { actions, buttons: registered } = useWorkbenchBar();
+  const buttons = registered.filter((button) => button.id.startsWith('viewer-'));
   return (
     <Paper className="vq-viewer-bar" shadow="sm" radius="md" p={4} withBorder>
       <Group gap={2} wrap="nowrap">
