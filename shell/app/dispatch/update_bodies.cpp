@@ -1,7 +1,9 @@
 // The update commands: check, download and install, restart.
 
 #include "app/commands/backend/backend_commands.h"
+#include "app/commands/updater/install_probe.h"
 #include "app/commands/updater/update_runtime.h"
+#include "app/utils/logging.h"
 #include "app/dispatch/command_call.h"
 
 namespace vq::app::dispatch {
@@ -30,6 +32,12 @@ void download_and_install_update(CommandCall& c) {
         auto emit = [app](const std::string& event, nlohmann::ordered_json payload) {
             app.emit(event, std::move(payload));
         };
+        // The page hides the button for such installs, but the command is the guard: a
+        // program installed for the whole system must never replace its own folder.
+        if (commands::updater::install_folder_is_system_wide(runtime.config.install_dir)) {
+            append_log(std::string("⚠️ ") + commands::updater::kSystemWideInstall);
+            return c.responder.reject(std::string(commands::updater::kSystemWideInstall));
+        }
         answer(c.responder, commands::updater::download_and_install_update(runtime.config, emit, runtime.slot));
     });
 }

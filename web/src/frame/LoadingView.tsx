@@ -1,4 +1,9 @@
-/** Shown while a route's chunk or its translations are on their way. */
+import { translate } from '../i18n/translate';
+
+/**
+ * Shown while a route's chunk or its translations are on their way. Not a hook:
+ * while the translations themselves load, the lookup answers the English text.
+ */
 export function LoadingView() {
   return (
     <div
@@ -10,7 +15,7 @@ export function LoadingView() {
         background: 'var(--mantine-color-body, Canvas)',
       }}
     >
-      Loading...
+      {translate('loading', 'Loading...')}
     </div>
   );
 }

@@ -49,6 +49,17 @@ bool is_system_wide_install(const InstallOwnership& install) {
     return install.effective_user == 0 && !is_inside(install.folder, install.home);
 }
 
+bool install_folder_is_system_wide(const std::filesystem::path& folder, uid_t effective_user,
+                                   const std::filesystem::path& home) {
+    struct stat status {};
+    if (::stat(folder.c_str(), &status) != 0) return false;
+    return is_system_wide_install({status.st_uid, effective_user, std::filesystem::absolute(folder), home});
+}
+
+bool install_folder_is_system_wide(const std::filesystem::path& folder) {
+    return install_folder_is_system_wide(folder, ::geteuid(), home_of(::geteuid()));
+}
+
 CanInstallResult probe_install_dir(const std::optional<std::filesystem::path>& executable, uid_t effective_user,
                                    const std::filesystem::path& home) {
     const CanInstallResult unknown{false, "install_dir_unknown", std::nullopt};
@@ -56,9 +67,7 @@ CanInstallResult probe_install_dir(const std::optional<std::filesystem::path>& e
     auto folder = executable->parent_path();
     if (folder.empty()) return unknown;
     std::string folder_text = folder.string();
-    struct stat status {};
-    if (::stat(folder.c_str(), &status) == 0 &&
-        is_system_wide_install({status.st_uid, effective_user, std::filesystem::absolute(folder), home})) {
+    if (install_folder_is_system_wide(folder, effective_user, home)) {
         append_log("⚠️ can_install_updates: install dir belongs to the system (" + folder_text +
                    "): updates come from the package manager");
         return {false, "install_dir_system_wide", folder_text};

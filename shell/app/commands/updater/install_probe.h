@@ -30,6 +30,14 @@ struct InstallOwnership {
 // home (root can write anywhere, so writability says nothing there).
 [[nodiscard]] bool is_system_wide_install(const InstallOwnership& install);
 
+// Whether `folder` is held by the system rather than by `effective_user` (whose home is
+// `home`); a folder that cannot be read counts as the user's, since writing will tell.
+[[nodiscard]] bool install_folder_is_system_wide(const std::filesystem::path& folder, uid_t effective_user,
+                                                 const std::filesystem::path& home);
+
+// The same question for the running process's effective user.
+[[nodiscard]] bool install_folder_is_system_wide(const std::filesystem::path& folder);
+
 // {"canInstall", "reason", "installDir"} in that order.
 [[nodiscard]] nlohmann::ordered_json to_json(const CanInstallResult& result);
 

@@ -95,5 +95,24 @@ TEST_F(InstallProbe, FolderOfAnotherUserAnswersSystemWideWithoutAProbe) {
     EXPECT_FALSE(std::filesystem::exists(folder / kProbeFileName));
 }
 
+TEST_F(InstallProbe, InstallFolderOwnershipDecidesWhetherAnUpdateMayReplaceIt) {
+    std::filesystem::create_directories(temp.path() / "app");
+    struct Case {
+        const char* name;
+        const char* folder;
+        uid_t user;
+        bool system_wide;
+    };
+    const Case cases[] = {
+        {"the user's own folder in their home", "app", ::geteuid(), false},
+        {"the folder of another user", "app", ::geteuid() + 1, true},
+        {"a folder that cannot be read is left to the install to judge", "missing", ::geteuid(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(install_folder_is_system_wide(temp.path() / c.folder, c.user, temp.path()), c.system_wide);
+    }
+}
+
 }  // namespace
 }  // namespace vq::app::commands::updater

@@ -60,6 +60,8 @@ class UpdateInstallSlot {
 };
 
 inline constexpr const char* kUpdateAlreadyRunning = "An update download is already in progress";
+inline constexpr const char* kSystemWideInstall =
+    "Vasten Quire is installed for the whole system: updates come from the system's package manager";
 
 // The download_and_install_update command: checks again, downloads with progress
 // events to every window, verifies the signature and swaps the install folder.

@@ -4,7 +4,7 @@ import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
 import type { ToolDefinition } from '../framework/toolDefinition';
-import { asAutomationSettings } from '../shared/settingsProps';
+import { automationForm } from '../shared/automationForm';
 import { addPageNumbersOperationConfig } from './operation';
 
 export const addPageNumbersTool: ToolDefinition = {
@@ -15,7 +15,9 @@ export const addPageNumbersTool: ToolDefinition = {
   tags: () => translate('home.addPageNumbers.tags', 'page numbers, numbering, footer'),
   component: lazy(() => import('./Panel')),
   automationSettings: lazy(() =>
-    import('./Settings').then(({ default: Settings }) => ({ default: asAutomationSettings(Settings) })),
+    import('./Settings').then(({ default: Settings }) => ({
+      default: automationForm(Settings, addPageNumbersOperationConfig.defaultParameters),
+    })),
   ),
   operationConfig: addPageNumbersOperationConfig as unknown as ToolDefinition['operationConfig'],
 };

@@ -1,14 +1,15 @@
 import { Stack } from '@mantine/core';
 import { createContext, useCallback, useContext } from 'react';
+import { useTranslation } from 'react-i18next';
 
 import { PermissionReadNote } from '../changePermissions/PermissionReadNote';
 import { PermissionSettings } from '../changePermissions/PermissionSettings';
 import type { PermissionFlags } from '../changePermissions/permissions';
 import { usePermissionPrefill, type PermissionReadState } from '../changePermissions/usePermissionPrefill';
 import type { ToolPanelProps } from '../framework/toolDefinition';
-import { SettingsToolPanel, useSettingsTool, type SettingsTool } from '../toolSettings/SettingsToolPanel';
-import type { SettingsProps } from '../toolSettings/settingsProps';
-import { addPasswordOperationConfig, ADD_PASSWORD_FAILURE } from './operation';
+import type { ToolSettingsProps } from '../shared/settingsProps';
+import { SettingsToolPanel, useSettingsTool, type SettingsRun } from '../shared/SettingsToolPanel';
+import { addPasswordOperationConfig } from './operation';
 import { ADD_PASSWORD_ENDPOINT_KEY, type AddPasswordParameters } from './parameters';
 import { PasswordSettings } from './PasswordSettings';
 
@@ -18,7 +19,7 @@ function RestrictionSettings({
   parameters,
   onParameterChange,
   disabled,
-}: SettingsProps<AddPasswordParameters>) {
+}: ToolSettingsProps<AddPasswordParameters>) {
   const state = useContext(ReadState);
   return (
     <Stack gap="sm">
@@ -32,29 +33,15 @@ function RestrictionSettings({
   );
 }
 
-export const addPasswordSettingsTool: SettingsTool<AddPasswordParameters> = {
-  toolId: 'addPassword',
-  config: addPasswordOperationConfig,
-  endpointName: ADD_PASSWORD_ENDPOINT_KEY,
-  failure: ['addPassword.error.failed', ADD_PASSWORD_FAILURE],
-  steps: [
-    {
-      id: 'passwords',
-      title: ['addPassword.steps.passwords', 'Passwords & Encryption'],
-      Settings: PasswordSettings,
-    },
-    {
-      id: 'permissions',
-      title: ['addPassword.steps.permissions', 'Document Permissions'],
-      Settings: RestrictionSettings,
-    },
-  ],
-  execute: ['addPassword.submit', 'Encrypt'],
-  results: ['addPassword.results.title', 'Encrypted PDF'],
-};
-
 export default function AddPasswordPanel(props: ToolPanelProps) {
-  const base = useSettingsTool(addPasswordSettingsTool, props);
+  const { t } = useTranslation();
+  const run: SettingsRun<AddPasswordParameters> = {
+    toolName: 'addPassword',
+    config: addPasswordOperationConfig,
+    endpointName: ADD_PASSWORD_ENDPOINT_KEY,
+    failureText: t('addPassword.error.failed', 'An error occurred while encrypting the PDF.'),
+  };
+  const base = useSettingsTool(run, props);
   const busy = base.operation.isLoading || base.hasResults;
   const { updateParameter } = base.params;
   const apply = useCallback(
@@ -65,9 +52,25 @@ export default function AddPasswordPanel(props: ToolPanelProps) {
   return (
     <ReadState.Provider value={state}>
       <SettingsToolPanel
-        {...props}
-        tool={addPasswordSettingsTool}
+        {...run}
+        panelProps={props}
         base={base}
+        steps={[
+          {
+            id: 'passwords',
+            title: t('addPassword.steps.passwords', 'Passwords & Encryption'),
+            Settings: PasswordSettings,
+          },
+          {
+            id: 'permissions',
+            title: t('addPassword.steps.permissions', 'Document Permissions'),
+            Settings: RestrictionSettings,
+          },
+        ]}
+        texts={{
+          submit: t('addPassword.submit', 'Encrypt'),
+          results: t('addPassword.results.title', 'Encrypted PDF'),
+        }}
         executeDisabled={state === 'loading'}
         openStep={state === 'failed' ? 'permissions' : undefined}
       />

@@ -1,8 +1,8 @@
 import { PasswordInput, Select, Stack } from '@mantine/core';
 import { useTranslation } from 'react-i18next';
 
-import { tableText } from '../toolSettings/tableText';
-import type { SettingsProps } from '../toolSettings/settingsProps';
+import { tableText } from '../shared/tableText';
+import type { ToolSettingsProps } from '../shared/settingsProps';
 import { KEY_LENGTHS, type AddPasswordParameters, type KeyLength } from './parameters';
 
 /** The passwords and the key length; the restrictions are a step of their own. */
@@ -10,7 +10,7 @@ export function PasswordSettings({
   parameters,
   onParameterChange,
   disabled,
-}: SettingsProps<AddPasswordParameters>) {
+}: ToolSettingsProps<AddPasswordParameters>) {
   const { t } = useTranslation();
   return (
     <Stack gap="sm">

@@ -3,25 +3,11 @@ import { useTranslation } from 'react-i18next';
 
 import type { ToolPanelProps } from '../framework/toolDefinition';
 import { useViewScopedFiles } from '../framework/useViewScopedFiles';
-import { SettingsToolPanel, useSettingsTool, type SettingsTool } from '../toolSettings/SettingsToolPanel';
-import { addStampOperationConfig, ADD_STAMP_FAILURE } from './operation';
+import { SettingsToolPanel, useSettingsTool, type SettingsRun } from '../shared/SettingsToolPanel';
+import { addStampOperationConfig } from './operation';
 import { ADD_STAMP_ENDPOINT_KEY, type AddStampParameters } from './parameters';
 import { StampContentSettings, StampFormatSettings, StampPlacementSettings } from './Settings';
 import { previewStampText } from './stampVariables';
-
-export const addStampSettingsTool: SettingsTool<AddStampParameters> = {
-  toolId: 'addStamp',
-  config: addStampOperationConfig,
-  endpointName: ADD_STAMP_ENDPOINT_KEY,
-  failure: ['addStamp.error.failed', ADD_STAMP_FAILURE],
-  steps: [
-    { id: 'content', title: ['addStamp.steps.content', 'Stamp'], Settings: StampContentSettings },
-    { id: 'position', title: ['addStamp.steps.position', 'Position'], Settings: StampPlacementSettings },
-    { id: 'format', title: ['addStamp.steps.formatting', 'Formatting'], Settings: StampFormatSettings },
-  ],
-  execute: ['addStamp.submit', 'Add Stamp'],
-  results: ['addStamp.results.title', 'Stamped PDF'],
-};
 
 /** The stamp text as the server will fill it in, for the first file; shown as text only. */
 function StampTextPreview({ parameters }: { parameters: AddStampParameters }) {
@@ -44,12 +30,28 @@ function StampTextPreview({ parameters }: { parameters: AddStampParameters }) {
 }
 
 export default function AddStampPanel(props: ToolPanelProps) {
-  const base = useSettingsTool(addStampSettingsTool, props);
+  const { t } = useTranslation();
+  const run: SettingsRun<AddStampParameters> = {
+    toolName: 'addStamp',
+    config: addStampOperationConfig,
+    endpointName: ADD_STAMP_ENDPOINT_KEY,
+    failureText: t('addStamp.error.failed', 'An error occurred while adding stamp to the PDF.'),
+  };
+  const base = useSettingsTool(run, props);
   return (
     <SettingsToolPanel
-      {...props}
-      tool={addStampSettingsTool}
+      {...run}
+      panelProps={props}
       base={base}
+      steps={[
+        { id: 'content', title: t('addStamp.steps.content', 'Stamp'), Settings: StampContentSettings },
+        { id: 'position', title: t('addStamp.steps.position', 'Position'), Settings: StampPlacementSettings },
+        { id: 'format', title: t('addStamp.steps.formatting', 'Formatting'), Settings: StampFormatSettings },
+      ]}
+      texts={{
+        submit: t('addStamp.submit', 'Add Stamp'),
+        results: t('addStamp.results.title', 'Stamped PDF'),
+      }}
       preview={<StampTextPreview parameters={base.params.parameters} />}
     />
   );

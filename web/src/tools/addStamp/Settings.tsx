@@ -15,12 +15,12 @@ import {
 } from '@mantine/core';
 import { useTranslation } from 'react-i18next';
 
-import { tableText } from '../toolSettings/tableText';
-import type { SettingsProps } from '../toolSettings/settingsProps';
+import { tableText } from '../shared/tableText';
+import type { ToolSettingsProps } from '../shared/settingsProps';
 import { ALPHABETS, readFontSize } from '../watermark/textOptions';
 import { STAMP_TEMPLATES, type AddStampParameters, type StampMargin, type StampType } from './parameters';
 
-type Props = SettingsProps<AddStampParameters>;
+type Props = ToolSettingsProps<AddStampParameters>;
 
 // Cells top row first: the grid's 7 8 9 sit at the top of the page.
 const GRID = [7, 8, 9, 4, 5, 6, 1, 2, 3];

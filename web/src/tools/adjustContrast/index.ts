@@ -4,7 +4,7 @@ import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
 import type { ToolDefinition } from '../framework/toolDefinition';
-import { asAutomationSettings } from '../shared/settingsProps';
+import { automationForm } from '../shared/automationForm';
 import { adjustContrastOperationConfig } from './operation';
 
 export const adjustContrastTool: ToolDefinition = {
@@ -16,7 +16,9 @@ export const adjustContrastTool: ToolDefinition = {
   tags: () => translate('home.adjustContrast.tags', 'contrast, brightness, colour'),
   component: lazy(() => import('./Panel')),
   automationSettings: lazy(() =>
-    import('./Settings').then(({ default: Settings }) => ({ default: asAutomationSettings(Settings) })),
+    import('./Settings').then(({ default: Settings }) => ({
+      default: automationForm(Settings, adjustContrastOperationConfig.defaultParameters),
+    })),
   ),
   operationConfig: adjustContrastOperationConfig as unknown as ToolDefinition['operationConfig'],
 };

@@ -1,22 +1,25 @@
-import {
-  autoRenameOperationConfig,
-  AUTO_RENAME_FAILURE as FAILURE,
-  type AutoRenameParameters,
-} from './operation';
-import AutoRenameSettings from './Settings';
+import { useTranslation } from 'react-i18next';
+
 import type { ToolPanelProps } from '../framework/toolDefinition';
-import { SettingsToolPanel, type SettingsTool } from '../toolSettings/SettingsToolPanel';
+import { SettingsToolPanel } from '../shared/SettingsToolPanel';
+import { autoRenameOperationConfig } from './operation';
+import AutoRenameSettings from './Settings';
 
-export const autoRenameSettingsTool: SettingsTool<AutoRenameParameters> = {
-  toolId: 'autoRename',
-  config: autoRenameOperationConfig,
-  endpointName: 'auto-rename',
-  failure: ['autoRename.error.failed', FAILURE],
-  steps: [{ id: 'options', title: ['autoRename.options.title', 'Settings'], Settings: AutoRenameSettings }],
-  execute: ['autoRename.submit', 'Auto Rename'],
-  results: ['autoRename.results.title', 'Renamed PDF'],
-};
-
-export default function Panel(props: ToolPanelProps) {
-  return <SettingsToolPanel {...props} tool={autoRenameSettingsTool} />;
+export default function AutoRenamePanel(props: ToolPanelProps) {
+  const { t } = useTranslation();
+  return (
+    <SettingsToolPanel
+      panelProps={props}
+      toolName="autoRename"
+      config={autoRenameOperationConfig}
+      endpointName="auto-rename"
+      failureText={t('autoRename.error.failed', 'An error occurred while auto-renaming the PDF.')}
+      Settings={AutoRenameSettings}
+      texts={{
+        settings: t('autoRename.options.title', 'Settings'),
+        submit: t('autoRename.submit', 'Auto Rename'),
+        results: t('autoRename.results.title', 'Renamed PDF'),
+      }}
+    />
+  );
 }

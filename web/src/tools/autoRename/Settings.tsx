@@ -1,14 +1,14 @@
 import { Switch } from '@mantine/core';
 import { useTranslation } from 'react-i18next';
 
-import type { SettingsProps } from '../toolSettings/settingsProps';
+import type { ToolSettingsProps } from '../shared/settingsProps';
 import type { AutoRenameParameters } from './operation';
 
 export default function AutoRenameSettings({
   parameters,
   onParameterChange,
   disabled,
-}: SettingsProps<AutoRenameParameters>) {
+}: ToolSettingsProps<AutoRenameParameters>) {
   const { t } = useTranslation();
   return (
     <Switch

@@ -4,7 +4,7 @@ import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
 import type { ToolDefinition } from '../framework/toolDefinition';
-import { asAutomationSettings } from '../shared/settingsProps';
+import { automationForm } from '../shared/automationForm';
 import { bookletImpositionOperationConfig } from './operation';
 
 export const bookletImpositionTool: ToolDefinition = {
@@ -16,7 +16,9 @@ export const bookletImpositionTool: ToolDefinition = {
   tags: () => translate('home.bookletImposition.tags', 'booklet, imposition, print'),
   component: lazy(() => import('./Panel')),
   automationSettings: lazy(() =>
-    import('./Settings').then(({ default: Settings }) => ({ default: asAutomationSettings(Settings) })),
+    import('./Settings').then(({ default: Settings }) => ({
+      default: automationForm(Settings, bookletImpositionOperationConfig.defaultParameters),
+    })),
   ),
   operationConfig: bookletImpositionOperationConfig as unknown as ToolDefinition['operationConfig'],
 };

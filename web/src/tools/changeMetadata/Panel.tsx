@@ -1,36 +1,23 @@
 import { useEffect, useRef } from 'react';
+import { useTranslation } from 'react-i18next';
 
 import type { ToolPanelProps } from '../framework/toolDefinition';
-import { SettingsToolPanel, useSettingsTool, type SettingsTool } from '../toolSettings/SettingsToolPanel';
-import { changeMetadataOperationConfig, CHANGE_METADATA_FAILURE } from './operation';
+import { SettingsToolPanel, useSettingsTool, type SettingsRun } from '../shared/SettingsToolPanel';
+import { changeMetadataOperationConfig } from './operation';
 import { CHANGE_METADATA_ENDPOINT_KEY, type ChangeMetadataParameters } from './parameters';
 import { readMetadata } from './prefill';
 import { CustomMetadataSettings, StandardMetadataSettings } from './Settings';
 
-export const changeMetadataSettingsTool: SettingsTool<ChangeMetadataParameters> = {
-  toolId: 'changeMetadata',
-  config: changeMetadataOperationConfig,
-  endpointName: CHANGE_METADATA_ENDPOINT_KEY,
-  failure: ['changeMetadata.error.failed', CHANGE_METADATA_FAILURE],
-  steps: [
-    {
-      id: 'standard',
-      title: ['changeMetadata.steps.standard', 'Document Information'],
-      Settings: StandardMetadataSettings,
-    },
-    {
-      id: 'custom',
-      title: ['changeMetadata.steps.custom', 'Custom Metadata'],
-      Settings: CustomMetadataSettings,
-    },
-  ],
-  execute: ['changeMetadata.submit', 'Update Metadata'],
-  results: ['changeMetadata.results.title', 'Updated PDF'],
-};
-
 /** Fills the form from the first file once, when files arrive on an empty panel. */
 export default function ChangeMetadataPanel(props: ToolPanelProps) {
-  const base = useSettingsTool(changeMetadataSettingsTool, props);
+  const { t } = useTranslation();
+  const run: SettingsRun<ChangeMetadataParameters> = {
+    toolName: 'changeMetadata',
+    config: changeMetadataOperationConfig,
+    endpointName: CHANGE_METADATA_ENDPOINT_KEY,
+    failureText: t('changeMetadata.error.failed', 'An error occurred while changing the PDF metadata.'),
+  };
+  const base = useSettingsTool(run, props);
   const first = base.selectedFiles[0];
   const hadFiles = useRef(false);
   const { setParameters } = base.params;
@@ -48,5 +35,27 @@ export default function ChangeMetadataPanel(props: ToolPanelProps) {
       current = false;
     };
   }, [first, setParameters]);
-  return <SettingsToolPanel {...props} tool={changeMetadataSettingsTool} base={base} />;
+  return (
+    <SettingsToolPanel
+      {...run}
+      panelProps={props}
+      base={base}
+      steps={[
+        {
+          id: 'standard',
+          title: t('changeMetadata.steps.standard', 'Document Information'),
+          Settings: StandardMetadataSettings,
+        },
+        {
+          id: 'custom',
+          title: t('changeMetadata.steps.custom', 'Custom Metadata'),
+          Settings: CustomMetadataSettings,
+        },
+      ]}
+      texts={{
+        submit: t('changeMetadata.submit', 'Update Metadata'),
+        results: t('changeMetadata.results.title', 'Updated PDF'),
+      }}
+    />
+  );
 }

@@ -2,12 +2,12 @@ import { ActionIcon, Button, Group, Select, Stack, Switch, TextInput } from '@ma
 import { Plus, Trash2 } from 'lucide-react';
 import { useTranslation } from 'react-i18next';
 
-import { tableText } from '../toolSettings/tableText';
-import type { SettingsProps } from '../toolSettings/settingsProps';
+import { tableText } from '../shared/tableText';
+import type { ToolSettingsProps } from '../shared/settingsProps';
 import type { ChangeMetadataParameters, CustomMetadataEntry, Trapped } from './parameters';
 import { fromInputValue, toInputValue } from './pdfDates';
 
-type Props = SettingsProps<ChangeMetadataParameters>;
+type Props = ToolSettingsProps<ChangeMetadataParameters>;
 
 const FIELDS = [
   ['title', 'changeMetadata.title', 'Title'],

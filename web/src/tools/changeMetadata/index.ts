@@ -5,7 +5,7 @@ import { lazy } from 'react';
 import { translate } from '../../i18n/translate';
 import type { ToolDefinition } from '../framework/toolDefinition';
 import { changeMetadataOperationConfig } from './operation';
-import { automationForm } from '../toolSettings/automationForm';
+import { automationForm } from '../shared/automationForm';
 
 export const changeMetadataTool: ToolDefinition = {
   id: 'changeMetadata',

@@ -1,10 +1,11 @@
 import { Stack } from '@mantine/core';
 import { createContext, useContext } from 'react';
+import { useTranslation } from 'react-i18next';
 
 import type { ToolPanelProps } from '../framework/toolDefinition';
-import { SettingsToolPanel, useSettingsTool, type SettingsTool } from '../toolSettings/SettingsToolPanel';
-import type { SettingsProps } from '../toolSettings/settingsProps';
-import { changePermissionsOperationConfig, CHANGE_PERMISSIONS_FAILURE } from './operation';
+import type { ToolSettingsProps } from '../shared/settingsProps';
+import { SettingsToolPanel, useSettingsTool, type SettingsRun } from '../shared/SettingsToolPanel';
+import { changePermissionsOperationConfig } from './operation';
 import { CHANGE_PERMISSIONS_ENDPOINT_KEY, type ChangePermissionsParameters } from './parameters';
 import { PermissionReadNote } from './PermissionReadNote';
 import { PermissionSettings } from './PermissionSettings';
@@ -16,7 +17,7 @@ function ChangePermissionsSettings({
   parameters,
   onParameterChange,
   disabled,
-}: SettingsProps<ChangePermissionsParameters>) {
+}: ToolSettingsProps<ChangePermissionsParameters>) {
   const state = useContext(ReadState);
   return (
     <Stack gap="sm">
@@ -36,33 +37,31 @@ function ChangePermissionsSettings({
   );
 }
 
-export const changePermissionsSettingsTool: SettingsTool<ChangePermissionsParameters> = {
-  toolId: 'changePermissions',
-  config: changePermissionsOperationConfig,
-  endpointName: CHANGE_PERMISSIONS_ENDPOINT_KEY,
-  failure: ['changePermissions.error.failed', CHANGE_PERMISSIONS_FAILURE],
-  steps: [
-    {
-      id: 'permissions',
-      title: ['changePermissions.steps.permissions', 'Document Permissions'],
-      Settings: ChangePermissionsSettings,
-    },
-  ],
-  execute: ['changePermissions.submit', 'Change Permissions'],
-  results: ['changePermissions.results.title', 'Updated PDF'],
-};
-
 export default function ChangePermissionsPanel(props: ToolPanelProps) {
-  // Its flags are kept when files are first added: they are read from the file instead.
-  const base = useSettingsTool(changePermissionsSettingsTool, props, { skipResetParamsOnFirstFiles: true });
+  const { t } = useTranslation();
+  const run: SettingsRun<ChangePermissionsParameters> = {
+    toolName: 'changePermissions',
+    config: changePermissionsOperationConfig,
+    endpointName: CHANGE_PERMISSIONS_ENDPOINT_KEY,
+    failureText: t('changePermissions.error.failed', 'An error occurred while changing PDF permissions.'),
+    // Its flags are kept when files are first added: they are read from the file instead.
+    options: { skipResetParamsOnFirstFiles: true },
+  };
+  const base = useSettingsTool(run, props);
   const busy = base.operation.isLoading || base.hasResults;
   const state = usePermissionPrefill(base.selectedFiles, busy, base.params.setParameters);
   return (
     <ReadState.Provider value={state}>
       <SettingsToolPanel
-        {...props}
-        tool={changePermissionsSettingsTool}
+        {...run}
+        panelProps={props}
         base={base}
+        Settings={ChangePermissionsSettings}
+        texts={{
+          settings: t('changePermissions.steps.permissions', 'Document Permissions'),
+          submit: t('changePermissions.submit', 'Change Permissions'),
+          results: t('changePermissions.results.title', 'Updated PDF'),
+        }}
         executeDisabled={state === 'loading'}
       />
     </ReadState.Provider>

@@ -1,7 +1,7 @@
 import { Checkbox, Stack } from '@mantine/core';
 import { useTranslation } from 'react-i18next';
 
-import { tableText } from '../toolSettings/tableText';
+import { tableText } from '../shared/tableText';
 
 import { PERMISSION_FLAGS, PERMISSION_LABELS, type PermissionFlags } from './permissions';
 

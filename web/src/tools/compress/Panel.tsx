@@ -1,26 +1,24 @@
 import { Alert } from '@mantine/core';
 import { useRef } from 'react';
+import { useTranslation } from 'react-i18next';
 
 import { useWorkbenchFiles } from '../../files/model/hooks';
 import type { ToolPanelProps } from '../framework/toolDefinition';
-import { SettingsToolPanel, useSettingsTool, type SettingsTool } from '../toolSettings/SettingsToolPanel';
+import { SettingsToolPanel, useSettingsTool, type SettingsRun } from '../shared/SettingsToolPanel';
 import { compressNotice, countUnreduced } from './compressNotice';
-import { compressOperationConfig, COMPRESS_FAILURE } from './operation';
+import { compressOperationConfig } from './operation';
 import { COMPRESS_ENDPOINT_KEY, type CompressParameters } from './parameters';
 import CompressSettings from './Settings';
 
-export const compressSettingsTool: SettingsTool<CompressParameters> = {
-  toolId: 'compress',
-  config: compressOperationConfig,
-  endpointName: COMPRESS_ENDPOINT_KEY,
-  failure: ['compress.error.failed', COMPRESS_FAILURE],
-  steps: [{ id: 'settings', title: ['compress.settings', 'Settings'], Settings: CompressSettings }],
-  execute: ['compress.submit', 'Compress'],
-  results: ['compress.results.title', 'Compressed PDF'],
-};
-
 export default function CompressPanel(props: ToolPanelProps) {
-  const base = useSettingsTool(compressSettingsTool, props);
+  const { t } = useTranslation();
+  const run: SettingsRun<CompressParameters> = {
+    toolName: 'compress',
+    config: compressOperationConfig,
+    endpointName: COMPRESS_ENDPOINT_KEY,
+    failureText: t('compress.error.failed', 'An error occurred while compressing the PDF.'),
+  };
+  const base = useSettingsTool(run, props);
   const workbench = useWorkbenchFiles();
 
   // The inputs' sizes, remembered as a run starts, tell which outputs did not shrink.
@@ -43,9 +41,15 @@ export default function CompressPanel(props: ToolPanelProps) {
       : null;
   return (
     <SettingsToolPanel
-      {...props}
-      tool={compressSettingsTool}
+      {...run}
+      panelProps={props}
       base={base}
+      Settings={CompressSettings}
+      texts={{
+        settings: t('compress.settings', 'Settings'),
+        submit: t('compress.submit', 'Compress'),
+        results: t('compress.results.title', 'Compressed PDF'),
+      }}
       notice={
         notice && (
           <Alert color="yellow" m="sm" data-testid="compress-notice">

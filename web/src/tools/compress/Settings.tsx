@@ -1,16 +1,16 @@
 import { Group, NumberInput, SegmentedControl, Slider, Stack, Switch, Text, Tooltip } from '@mantine/core';
 import { useTranslation } from 'react-i18next';
 
-import { tableText } from '../toolSettings/tableText';
+import { tableText } from '../shared/tableText';
 import { useImageMagickEnabled } from './imageMagick';
-import type { SettingsProps } from '../toolSettings/settingsProps';
+import type { ToolSettingsProps } from '../shared/settingsProps';
 import { levelForThreshold, qualityHint, thresholdForLevel, type CompressParameters } from './parameters';
 
 export default function CompressSettings({
   parameters,
   onParameterChange,
   disabled,
-}: SettingsProps<CompressParameters>) {
+}: ToolSettingsProps<CompressParameters>) {
   const { t } = useTranslation();
   const lineArtAvailable = useImageMagickEnabled();
   const hint = qualityHint(parameters.compressionLevel);

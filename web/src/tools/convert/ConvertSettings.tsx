@@ -2,8 +2,8 @@ import { Alert, Button, NumberInput, Select, Slider, Stack, Switch, Text, TextIn
 import { useTranslation } from 'react-i18next';
 
 import type { EndpointAvailabilityMap } from '../registry/types';
-import type { SettingsProps } from '../toolSettings/settingsProps';
-import { tableText } from '../toolSettings/tableText';
+import type { ToolSettingsProps } from '../shared/settingsProps';
+import { tableText } from '../shared/tableText';
 import {
   allowedTargets,
   endpointKeyFor,
@@ -18,7 +18,7 @@ import {
 } from './formats';
 import { DEFAULT_IMAGE_OPTIONS, KINDLE_EINK_DEVICE, type ConvertParameters } from './parameters';
 
-type Props = SettingsProps<ConvertParameters>;
+type Props = ToolSettingsProps<ConvertParameters>;
 
 const GROUP_TITLES: Readonly<Record<string, string>> = {
   multipleFiles: 'Multiple Files',

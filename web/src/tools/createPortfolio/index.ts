@@ -4,7 +4,7 @@ import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
 import type { ToolDefinition } from '../framework/toolDefinition';
-import { asAutomationSettings } from '../shared/settingsProps';
+import { automationForm } from '../shared/automationForm';
 import { createPortfolioOperationConfig } from './operation';
 
 export const createPortfolioTool: ToolDefinition = {
@@ -15,7 +15,9 @@ export const createPortfolioTool: ToolDefinition = {
   tags: () => translate('home.createPortfolio.tags', 'portfolio, bundle, package'),
   component: lazy(() => import('./Panel')),
   automationSettings: lazy(() =>
-    import('./Settings').then(({ default: Settings }) => ({ default: asAutomationSettings(Settings) })),
+    import('./Settings').then(({ default: Settings }) => ({
+      default: automationForm(Settings, createPortfolioOperationConfig.defaultParameters),
+    })),
   ),
   operationConfig: createPortfolioOperationConfig as unknown as ToolDefinition['operationConfig'],
 };

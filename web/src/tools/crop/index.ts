@@ -4,7 +4,7 @@ import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
 import type { ToolDefinition } from '../framework/toolDefinition';
-import { asAutomationSettings } from '../shared/settingsProps';
+import { automationForm } from '../shared/automationForm';
 import { cropOperationConfig } from './operation';
 
 export const cropTool: ToolDefinition = {
@@ -15,7 +15,9 @@ export const cropTool: ToolDefinition = {
   tags: () => translate('home.crop.tags', 'crop, trim, margins'),
   component: lazy(() => import('./Panel')),
   automationSettings: lazy(() =>
-    import('./Settings').then(({ default: Settings }) => ({ default: asAutomationSettings(Settings) })),
+    import('./Settings').then(({ default: Settings }) => ({
+      default: automationForm(Settings, cropOperationConfig.defaultParameters),
+    })),
   ),
   operationConfig: cropOperationConfig as unknown as ToolDefinition['operationConfig'],
 };

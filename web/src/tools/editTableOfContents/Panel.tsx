@@ -4,10 +4,10 @@ import { useTranslation } from 'react-i18next';
 
 import { downloadBlob } from '../run/downloadFile';
 import type { ToolPanelProps } from '../framework/toolDefinition';
-import { SettingsToolPanel, useSettingsTool, type SettingsTool } from '../toolSettings/SettingsToolPanel';
-import type { SettingsProps } from '../toolSettings/settingsProps';
+import type { ToolSettingsProps } from '../shared/settingsProps';
+import { SettingsToolPanel, useSettingsTool, type SettingsRun } from '../shared/SettingsToolPanel';
 import { extractBookmarks } from './extractBookmarks';
-import { editTableOfContentsOperationConfig, EDIT_TOC_FAILURE } from './operation';
+import { editTableOfContentsOperationConfig } from './operation';
 import { newBookmark, outlineJson, parseOutlineJson } from './outline';
 import { OutlineEditor } from './OutlineEditor';
 import { EDIT_TOC_ENDPOINT_KEY, type EditTableOfContentsParameters } from './parameters';
@@ -18,7 +18,7 @@ function OutlineSettings({
   parameters,
   onParameterChange,
   disabled,
-}: SettingsProps<EditTableOfContentsParameters>) {
+}: ToolSettingsProps<EditTableOfContentsParameters>) {
   const { t } = useTranslation();
   const [message, setMessage] = useState<Message>(null);
   const clipboard = typeof navigator !== 'undefined' && !!navigator.clipboard;
@@ -116,22 +116,16 @@ function OutlineSettings({
   );
 }
 
-export const editTableOfContentsSettingsTool: SettingsTool<EditTableOfContentsParameters> = {
-  toolId: 'editTableOfContents',
-  config: editTableOfContentsOperationConfig,
-  endpointName: EDIT_TOC_ENDPOINT_KEY,
-  failure: ['editTableOfContents.error.failed', EDIT_TOC_FAILURE],
-  steps: [
-    { id: 'outline', title: ['editTableOfContents.steps.outline', 'Bookmarks'], Settings: OutlineSettings },
-  ],
-  execute: ['editTableOfContents.submit', 'Apply Bookmarks'],
-  results: ['editTableOfContents.results.title', 'Updated PDF'],
-};
-
 /** Loads the file's own outline once per file, then edits it. */
 export default function EditTableOfContentsPanel(props: ToolPanelProps) {
   const { t } = useTranslation();
-  const base = useSettingsTool(editTableOfContentsSettingsTool, props);
+  const run: SettingsRun<EditTableOfContentsParameters> = {
+    toolName: 'editTableOfContents',
+    config: editTableOfContentsOperationConfig,
+    endpointName: EDIT_TOC_ENDPOINT_KEY,
+    failureText: t('editTableOfContents.error.failed', 'Failed to update the table of contents'),
+  };
+  const base = useSettingsTool(run, props);
   const first = base.selectedFiles[0];
   const loadedFor = useRef<string | null>(null);
   const [note, setNote] = useState<string | null>(null);
@@ -160,9 +154,15 @@ export default function EditTableOfContentsPanel(props: ToolPanelProps) {
   }, [first, updateParameter, t]);
   return (
     <SettingsToolPanel
-      {...props}
-      tool={editTableOfContentsSettingsTool}
+      {...run}
+      panelProps={props}
       base={base}
+      Settings={OutlineSettings}
+      texts={{
+        settings: t('editTableOfContents.steps.outline', 'Bookmarks'),
+        submit: t('editTableOfContents.submit', 'Apply Bookmarks'),
+        results: t('editTableOfContents.results.title', 'Updated PDF'),
+      }}
       preview={
         note && (
           <Text size="sm" c="dimmed" px="sm" data-testid="outline-note">

@@ -4,7 +4,7 @@ import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
 import type { ToolDefinition } from '../framework/toolDefinition';
-import { asAutomationSettings } from '../shared/settingsProps';
+import { automationForm } from '../shared/automationForm';
 import { extractImagesOperationConfig } from './operation';
 
 export const extractImagesTool: ToolDefinition = {
@@ -15,7 +15,9 @@ export const extractImagesTool: ToolDefinition = {
   tags: () => translate('home.extractImages.tags', 'images, pictures, export'),
   component: lazy(() => import('./Panel')),
   automationSettings: lazy(() =>
-    import('./Settings').then(({ default: Settings }) => ({ default: asAutomationSettings(Settings) })),
+    import('./Settings').then(({ default: Settings }) => ({
+      default: automationForm(Settings, extractImagesOperationConfig.defaultParameters),
+    })),
   ),
   operationConfig: extractImagesOperationConfig as unknown as ToolDefinition['operationConfig'],
 };

@@ -4,7 +4,7 @@ import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
 import type { ToolDefinition } from '../framework/toolDefinition';
-import { asAutomationSettings } from '../shared/settingsProps';
+import { automationForm } from '../shared/automationForm';
 import { extractPagesOperationConfig } from './operation';
 
 export const extractPagesTool: ToolDefinition = {
@@ -15,7 +15,9 @@ export const extractPagesTool: ToolDefinition = {
   tags: () => translate('home.extractPages.tags', 'extract, select pages, pick'),
   component: lazy(() => import('./Panel')),
   automationSettings: lazy(() =>
-    import('./Settings').then(({ default: Settings }) => ({ default: asAutomationSettings(Settings) })),
+    import('./Settings').then(({ default: Settings }) => ({
+      default: automationForm(Settings, extractPagesOperationConfig.defaultParameters),
+    })),
   ),
   operationConfig: extractPagesOperationConfig as unknown as ToolDefinition['operationConfig'],
 };

@@ -1,19 +1,25 @@
-import { flattenOperationConfig, FLATTEN_FAILURE as FAILURE } from './operation';
-import type { FlattenParameters } from './parameters';
-import FlattenSettings from './Settings';
+import { useTranslation } from 'react-i18next';
+
 import type { ToolPanelProps } from '../framework/toolDefinition';
-import { SettingsToolPanel, type SettingsTool } from '../toolSettings/SettingsToolPanel';
+import { SettingsToolPanel } from '../shared/SettingsToolPanel';
+import { flattenOperationConfig } from './operation';
+import FlattenSettings from './Settings';
 
-export const flattenSettingsTool: SettingsTool<FlattenParameters> = {
-  toolId: 'flatten',
-  config: flattenOperationConfig,
-  endpointName: 'flatten',
-  failure: ['flatten.error.failed', FAILURE],
-  steps: [{ id: 'options', title: ['flatten.options.title', 'Settings'], Settings: FlattenSettings }],
-  execute: ['flatten.submit', 'Flatten'],
-  results: ['flatten.results.title', 'Flattened PDF'],
-};
-
-export default function Panel(props: ToolPanelProps) {
-  return <SettingsToolPanel {...props} tool={flattenSettingsTool} />;
+export default function FlattenPanel(props: ToolPanelProps) {
+  const { t } = useTranslation();
+  return (
+    <SettingsToolPanel
+      panelProps={props}
+      toolName="flatten"
+      config={flattenOperationConfig}
+      endpointName="flatten"
+      failureText={t('flatten.error.failed', 'An error occurred while flattening the PDF.')}
+      Settings={FlattenSettings}
+      texts={{
+        settings: t('flatten.options.title', 'Settings'),
+        submit: t('flatten.submit', 'Flatten'),
+        results: t('flatten.results.title', 'Flattened PDF'),
+      }}
+    />
+  );
 }

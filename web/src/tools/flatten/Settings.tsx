@@ -1,14 +1,14 @@
 import { NumberInput, Stack, Switch } from '@mantine/core';
 import { useTranslation } from 'react-i18next';
 
-import type { SettingsProps } from '../toolSettings/settingsProps';
+import type { ToolSettingsProps } from '../shared/settingsProps';
 import { FLATTEN_DPI_RANGE, type FlattenParameters } from './parameters';
 
 export default function FlattenSettings({
   parameters,
   onParameterChange,
   disabled,
-}: SettingsProps<FlattenParameters>) {
+}: ToolSettingsProps<FlattenParameters>) {
   const { t } = useTranslation();
   return (
     <Stack gap="sm">

@@ -1,7 +1,7 @@
 import { Accordion, Alert, Code, Stack, Table, Text } from '@mantine/core';
 import { useTranslation } from 'react-i18next';
 
-import { tableText } from '../toolSettings/tableText';
+import { tableText } from '../shared/tableText';
 import { reportSections, type InfoResult } from './infoReport';
 
 /** A reply value as text nodes only: whatever a PDF put in its fields is shown, never interpreted. */

@@ -4,7 +4,7 @@ import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
 import type { ToolDefinition } from '../framework/toolDefinition';
-import { asAutomationSettings } from '../shared/settingsProps';
+import { automationForm } from '../shared/automationForm';
 import { mergeOperationConfig } from './operation';
 
 export const mergeTool: ToolDefinition = {
@@ -15,7 +15,9 @@ export const mergeTool: ToolDefinition = {
   tags: () => translate('home.merge.tags', 'combine, join, unite, append'),
   component: lazy(() => import('./Panel')),
   automationSettings: lazy(() =>
-    import('./Settings').then(({ default: Settings }) => ({ default: asAutomationSettings(Settings) })),
+    import('./Settings').then(({ default: Settings }) => ({
+      default: automationForm(Settings, mergeOperationConfig.defaultParameters),
+    })),
   ),
   operationConfig: mergeOperationConfig as unknown as ToolDefinition['operationConfig'],
 };

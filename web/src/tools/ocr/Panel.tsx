@@ -1,26 +1,34 @@
+import { useCallback } from 'react';
+import { useTranslation } from 'react-i18next';
+
 import { errorMessageWithFallback } from '../../server/replyHelpers';
 import type { ToolPanelProps } from '../framework/toolDefinition';
-import { SettingsToolPanel, type SettingsTool } from '../toolSettings/SettingsToolPanel';
-import { ocrFailureText, OCR_FAILURE_FALLBACK } from './ocrReply';
+import { SettingsToolPanel } from '../shared/SettingsToolPanel';
+import { ocrFailureText } from './ocrReply';
 import { ocrOperationConfig } from './operation';
-import { OCR_ENDPOINT_KEY, type OcrParameters } from './parameters';
+import { OCR_ENDPOINT_KEY } from './parameters';
 import { OcrAdvancedSettings, OcrLanguageSettings, OcrModeSettings } from './Settings';
 
-export const ocrSettingsTool: SettingsTool<OcrParameters> = {
-  toolId: 'ocr',
-  config: ocrOperationConfig,
-  endpointName: OCR_ENDPOINT_KEY,
-  failure: ['ocr.error.failed', OCR_FAILURE_FALLBACK],
-  getErrorMessage: (error) => ocrFailureText(error, errorMessageWithFallback(error, OCR_FAILURE_FALLBACK)),
-  steps: [
-    { id: 'languages', title: ['ocr.steps.languages', 'Languages'], Settings: OcrLanguageSettings },
-    { id: 'mode', title: ['ocr.steps.mode', 'OCR Mode'], Settings: OcrModeSettings },
-    { id: 'advanced', title: ['ocr.steps.advanced', 'Advanced'], Settings: OcrAdvancedSettings },
-  ],
-  execute: ['ocr.submit', 'Process OCR'],
-  results: ['ocr.results.title', 'OCR Results'],
-};
-
 export default function OcrPanel(props: ToolPanelProps) {
-  return <SettingsToolPanel {...props} tool={ocrSettingsTool} />;
+  const { t } = useTranslation();
+  const failure = t('ocr.error.failed', 'OCR operation failed');
+  const getErrorMessage = useCallback(
+    (error: unknown) => ocrFailureText(error, errorMessageWithFallback(error, failure)),
+    [failure],
+  );
+  return (
+    <SettingsToolPanel
+      panelProps={props}
+      toolName="ocr"
+      config={ocrOperationConfig}
+      endpointName={OCR_ENDPOINT_KEY}
+      getErrorMessage={getErrorMessage}
+      steps={[
+        { id: 'languages', title: t('ocr.steps.languages', 'Languages'), Settings: OcrLanguageSettings },
+        { id: 'mode', title: t('ocr.steps.mode', 'OCR Mode'), Settings: OcrModeSettings },
+        { id: 'advanced', title: t('ocr.steps.advanced', 'Advanced'), Settings: OcrAdvancedSettings },
+      ]}
+      texts={{ submit: t('ocr.submit', 'Process OCR'), results: t('ocr.results.title', 'OCR Results') }}
+    />
+  );
 }

@@ -3,8 +3,8 @@ import { useEffect, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { apiClient } from '../../server/apiClient';
-import { tableText } from '../toolSettings/tableText';
-import type { SettingsProps } from '../toolSettings/settingsProps';
+import { tableText } from '../shared/tableText';
+import type { ToolSettingsProps } from '../shared/settingsProps';
 import { codesFromReply, ocrLanguageForInterface, ocrLanguageOptions } from './languages';
 import { OCR_TYPES, type OcrOption, type OcrParameters, type OcrType } from './parameters';
 
@@ -23,7 +23,7 @@ function loadOcrLanguages(): Promise<string[]> {
   return languageRequest;
 }
 
-type Props = SettingsProps<OcrParameters>;
+type Props = ToolSettingsProps<OcrParameters>;
 
 export function OcrLanguageSettings({ parameters, onParameterChange, disabled }: Props) {
   const { t, i18n } = useTranslation();

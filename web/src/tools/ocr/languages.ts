@@ -1,6 +1,6 @@
 import i18next from 'i18next';
 
-import { tableText } from '../toolSettings/tableText';
+import { tableText } from '../shared/tableText';
 import { ocrLanguageRow } from './languageTable';
 
 const normalise = (tag: string) => tag.replace(/_/g, '-').toLowerCase();

@@ -4,7 +4,7 @@ import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
 import type { ToolDefinition } from '../framework/toolDefinition';
-import { asAutomationSettings } from '../shared/settingsProps';
+import { automationForm } from '../shared/automationForm';
 import { overlayPdfsOperationConfig } from './operation';
 
 export const overlayPdfsTool: ToolDefinition = {
@@ -15,7 +15,9 @@ export const overlayPdfsTool: ToolDefinition = {
   tags: () => translate('home.overlayPdfs.tags', 'overlay, letterhead, background'),
   component: lazy(() => import('./Panel')),
   automationSettings: lazy(() =>
-    import('./Settings').then(({ default: Settings }) => ({ default: asAutomationSettings(Settings) })),
+    import('./Settings').then(({ default: Settings }) => ({
+      default: automationForm(Settings, overlayPdfsOperationConfig.defaultParameters),
+    })),
   ),
   operationConfig: overlayPdfsOperationConfig as unknown as ToolDefinition['operationConfig'],
 };

@@ -4,7 +4,7 @@ import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
 import type { ToolDefinition } from '../framework/toolDefinition';
-import { asAutomationSettings } from '../shared/settingsProps';
+import { automationForm } from '../shared/automationForm';
 import { pageLayoutOperationConfig } from './operation';
 
 export const pageLayoutTool: ToolDefinition = {
@@ -15,7 +15,9 @@ export const pageLayoutTool: ToolDefinition = {
   tags: () => translate('home.pageLayout.tags', 'n-up, pages per sheet, layout'),
   component: lazy(() => import('./Panel')),
   automationSettings: lazy(() =>
-    import('./Settings').then(({ default: Settings }) => ({ default: asAutomationSettings(Settings) })),
+    import('./Settings').then(({ default: Settings }) => ({
+      default: automationForm(Settings, pageLayoutOperationConfig.defaultParameters),
+    })),
   ),
   operationConfig: pageLayoutOperationConfig as unknown as ToolDefinition['operationConfig'],
 };

@@ -4,7 +4,7 @@ import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
 import type { ToolDefinition } from '../framework/toolDefinition';
-import { asAutomationSettings } from '../shared/settingsProps';
+import { automationForm } from '../shared/automationForm';
 import { removeBlanksOperationConfig } from './operation';
 
 export const removeBlanksTool: ToolDefinition = {
@@ -15,7 +15,9 @@ export const removeBlanksTool: ToolDefinition = {
   tags: () => translate('home.removeBlanks.tags', 'blank, empty pages, clean up'),
   component: lazy(() => import('./Panel')),
   automationSettings: lazy(() =>
-    import('./Settings').then(({ default: Settings }) => ({ default: asAutomationSettings(Settings) })),
+    import('./Settings').then(({ default: Settings }) => ({
+      default: automationForm(Settings, removeBlanksOperationConfig.defaultParameters),
+    })),
   ),
   operationConfig: removeBlanksOperationConfig as unknown as ToolDefinition['operationConfig'],
 };

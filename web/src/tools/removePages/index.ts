@@ -4,7 +4,7 @@ import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
 import type { ToolDefinition } from '../framework/toolDefinition';
-import { asAutomationSettings } from '../shared/settingsProps';
+import { automationForm } from '../shared/automationForm';
 import { removePagesOperationConfig } from './operation';
 
 export const removePagesTool: ToolDefinition = {
@@ -15,7 +15,9 @@ export const removePagesTool: ToolDefinition = {
   tags: () => translate('home.removePages.tags', 'delete pages, remove'),
   component: lazy(() => import('./Panel')),
   automationSettings: lazy(() =>
-    import('./Settings').then(({ default: Settings }) => ({ default: asAutomationSettings(Settings) })),
+    import('./Settings').then(({ default: Settings }) => ({
+      default: automationForm(Settings, removePagesOperationConfig.defaultParameters),
+    })),
   ),
   operationConfig: removePagesOperationConfig as unknown as ToolDefinition['operationConfig'],
 };

@@ -1,25 +1,28 @@
-import { removePasswordOperationConfig, REMOVE_PASSWORD_FAILURE as FAILURE } from './operation';
-import type { RemovePasswordParameters } from './parameters';
-import RemovePasswordSettings from './Settings';
+import { useTranslation } from 'react-i18next';
+
 import type { ToolPanelProps } from '../framework/toolDefinition';
-import { SettingsToolPanel, type SettingsTool } from '../toolSettings/SettingsToolPanel';
+import { SettingsToolPanel } from '../shared/SettingsToolPanel';
+import { removePasswordOperationConfig } from './operation';
+import RemovePasswordSettings from './Settings';
 
-export const removePasswordSettingsTool: SettingsTool<RemovePasswordParameters> = {
-  toolId: 'removePassword',
-  config: removePasswordOperationConfig,
-  endpointName: 'remove-password',
-  failure: ['removePassword.error.failed', FAILURE],
-  steps: [
-    {
-      id: 'password',
-      title: ['removePassword.password.title', 'Password'],
-      Settings: RemovePasswordSettings,
-    },
-  ],
-  execute: ['removePassword.submit', 'Remove Password'],
-  results: ['removePassword.results.title', 'Decrypted PDF'],
-};
-
-export default function Panel(props: ToolPanelProps) {
-  return <SettingsToolPanel {...props} tool={removePasswordSettingsTool} />;
+export default function RemovePasswordPanel(props: ToolPanelProps) {
+  const { t } = useTranslation();
+  return (
+    <SettingsToolPanel
+      panelProps={props}
+      toolName="removePassword"
+      config={removePasswordOperationConfig}
+      endpointName="remove-password"
+      failureText={t(
+        'removePassword.error.failed',
+        'An error occurred while removing the password from the PDF.',
+      )}
+      Settings={RemovePasswordSettings}
+      texts={{
+        settings: t('removePassword.password.title', 'Password'),
+        submit: t('removePassword.submit', 'Remove Password'),
+        results: t('removePassword.results.title', 'Decrypted PDF'),
+      }}
+    />
+  );
 }

@@ -1,14 +1,14 @@
 import { PasswordInput } from '@mantine/core';
 import { useTranslation } from 'react-i18next';
 
-import type { SettingsProps } from '../toolSettings/settingsProps';
+import type { ToolSettingsProps } from '../shared/settingsProps';
 import type { RemovePasswordParameters } from './parameters';
 
 export default function RemovePasswordSettings({
   parameters,
   onParameterChange,
   disabled,
-}: SettingsProps<RemovePasswordParameters>) {
+}: ToolSettingsProps<RemovePasswordParameters>) {
   const { t } = useTranslation();
   return (
     <PasswordInput

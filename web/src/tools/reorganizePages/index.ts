@@ -4,7 +4,7 @@ import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
 import type { ToolDefinition } from '../framework/toolDefinition';
-import { asAutomationSettings } from '../shared/settingsProps';
+import { automationForm } from '../shared/automationForm';
 import { reorganizePagesOperationConfig } from './operation';
 
 export const reorganizePagesTool: ToolDefinition = {
@@ -16,7 +16,9 @@ export const reorganizePagesTool: ToolDefinition = {
   tags: () => translate('home.reorganizePages.tags', 'reorder, sort, arrange pages'),
   component: lazy(() => import('./Panel')),
   automationSettings: lazy(() =>
-    import('./Settings').then(({ default: Settings }) => ({ default: asAutomationSettings(Settings) })),
+    import('./Settings').then(({ default: Settings }) => ({
+      default: automationForm(Settings, reorganizePagesOperationConfig.defaultParameters),
+    })),
   ),
   operationConfig: reorganizePagesOperationConfig as unknown as ToolDefinition['operationConfig'],
 };

@@ -1,17 +1,22 @@
-import { repairOperationConfig, REPAIR_FAILURE as FAILURE } from './operation';
+import { useTranslation } from 'react-i18next';
+
 import type { ToolPanelProps } from '../framework/toolDefinition';
-import { SettingsToolPanel, type SettingsTool } from '../toolSettings/SettingsToolPanel';
+import { SettingsToolPanel } from '../shared/SettingsToolPanel';
+import { repairOperationConfig } from './operation';
 
-export const repairSettingsTool: SettingsTool<Record<string, never>> = {
-  toolId: 'repair',
-  config: repairOperationConfig,
-  endpointName: 'repair',
-  failure: ['repair.error.failed', FAILURE],
-  steps: [],
-  execute: ['repair.submit', 'Repair'],
-  results: ['repair.results.title', 'Repaired PDF'],
-};
-
-export default function Panel(props: ToolPanelProps) {
-  return <SettingsToolPanel {...props} tool={repairSettingsTool} />;
+export default function RepairPanel(props: ToolPanelProps) {
+  const { t } = useTranslation();
+  return (
+    <SettingsToolPanel
+      panelProps={props}
+      toolName="repair"
+      config={repairOperationConfig}
+      endpointName="repair"
+      failureText={t('repair.error.failed', 'An error occurred while repairing the PDF.')}
+      texts={{
+        submit: t('repair.submit', 'Repair'),
+        results: t('repair.results.title', 'Repaired PDF'),
+      }}
+    />
+  );
 }

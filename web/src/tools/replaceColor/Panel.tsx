@@ -1,25 +1,25 @@
-import { replaceColorOperationConfig, REPLACE_COLOR_FAILURE as FAILURE } from './operation';
-import type { ReplaceColorParameters } from './parameters';
-import ReplaceColorSettings from './Settings';
+import { useTranslation } from 'react-i18next';
+
 import type { ToolPanelProps } from '../framework/toolDefinition';
-import { SettingsToolPanel, type SettingsTool } from '../toolSettings/SettingsToolPanel';
+import { SettingsToolPanel } from '../shared/SettingsToolPanel';
+import { replaceColorOperationConfig } from './operation';
+import ReplaceColorSettings from './Settings';
 
-export const replaceColorSettingsTool: SettingsTool<ReplaceColorParameters> = {
-  toolId: 'replaceColor',
-  config: replaceColorOperationConfig,
-  endpointName: 'replace-invert-pdf',
-  failure: ['replaceColor.error.failed', FAILURE],
-  steps: [
-    {
-      id: 'options',
-      title: ['replaceColor.options.title', 'Colour Settings'],
-      Settings: ReplaceColorSettings,
-    },
-  ],
-  execute: ['replaceColor.submit', 'Apply'],
-  results: ['replaceColor.results.title', 'Recoloured PDF'],
-};
-
-export default function Panel(props: ToolPanelProps) {
-  return <SettingsToolPanel {...props} tool={replaceColorSettingsTool} />;
+export default function ReplaceColorPanel(props: ToolPanelProps) {
+  const { t } = useTranslation();
+  return (
+    <SettingsToolPanel
+      panelProps={props}
+      toolName="replaceColor"
+      config={replaceColorOperationConfig}
+      endpointName="replace-invert-pdf"
+      failureText={t('replaceColor.error.failed', 'An error occurred while replacing colours in the PDF.')}
+      Settings={ReplaceColorSettings}
+      texts={{
+        settings: t('replaceColor.options.title', 'Colour Settings'),
+        submit: t('replaceColor.submit', 'Apply'),
+        results: t('replaceColor.results.title', 'Recoloured PDF'),
+      }}
+    />
+  );
 }

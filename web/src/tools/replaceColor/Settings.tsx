@@ -1,8 +1,8 @@
 import { ColorInput, Select, Stack } from '@mantine/core';
 import { useTranslation } from 'react-i18next';
 
-import { tableText } from '../toolSettings/tableText';
-import type { SettingsProps } from '../toolSettings/settingsProps';
+import { tableText } from '../shared/tableText';
+import type { ToolSettingsProps } from '../shared/settingsProps';
 import {
   HIGH_CONTRAST_COMBINATIONS,
   REPLACE_COLOR_OPTIONS,
@@ -14,7 +14,7 @@ export default function ReplaceColorSettings({
   parameters,
   onParameterChange,
   disabled,
-}: SettingsProps<ReplaceColorParameters>) {
+}: ToolSettingsProps<ReplaceColorParameters>) {
   const { t } = useTranslation();
   const option = parameters.replaceAndInvertOption;
   return (

@@ -1,21 +1,25 @@
-import { sanitizeOperationConfig, SANITIZE_FAILURE as FAILURE } from './operation';
-import type { SanitizeParameters } from './parameters';
-import SanitizeSettings from './Settings';
+import { useTranslation } from 'react-i18next';
+
 import type { ToolPanelProps } from '../framework/toolDefinition';
-import { SettingsToolPanel, type SettingsTool } from '../toolSettings/SettingsToolPanel';
+import { SettingsToolPanel } from '../shared/SettingsToolPanel';
+import { sanitizeOperationConfig } from './operation';
+import SanitizeSettings from './Settings';
 
-export const sanitizeSettingsTool: SettingsTool<SanitizeParameters> = {
-  toolId: 'sanitize',
-  config: sanitizeOperationConfig,
-  endpointName: 'sanitize-pdf',
-  failure: ['sanitize.error.failed', FAILURE],
-  steps: [
-    { id: 'options', title: ['sanitize.options.title', 'Sanitisation Options'], Settings: SanitizeSettings },
-  ],
-  execute: ['sanitize.submit', 'Sanitise'],
-  results: ['sanitize.results.title', 'Sanitised PDF'],
-};
-
-export default function Panel(props: ToolPanelProps) {
-  return <SettingsToolPanel {...props} tool={sanitizeSettingsTool} />;
+export default function SanitizePanel(props: ToolPanelProps) {
+  const { t } = useTranslation();
+  return (
+    <SettingsToolPanel
+      panelProps={props}
+      toolName="sanitize"
+      config={sanitizeOperationConfig}
+      endpointName="sanitize-pdf"
+      failureText={t('sanitize.error.failed', 'An error occurred while sanitising the PDF.')}
+      Settings={SanitizeSettings}
+      texts={{
+        settings: t('sanitize.options.title', 'Sanitisation Options'),
+        submit: t('sanitize.submit', 'Sanitise'),
+        results: t('sanitize.results.title', 'Sanitised PDF'),
+      }}
+    />
+  );
 }

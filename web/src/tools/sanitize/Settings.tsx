@@ -1,15 +1,15 @@
 import { Stack, Switch, Text } from '@mantine/core';
 import { useTranslation } from 'react-i18next';
 
-import { tableText } from '../toolSettings/tableText';
-import type { SettingsProps } from '../toolSettings/settingsProps';
+import { tableText } from '../shared/tableText';
+import type { ToolSettingsProps } from '../shared/settingsProps';
 import { SANITIZE_OPTIONS, type SanitizeParameters } from './parameters';
 
 export default function SanitizeSettings({
   parameters,
   onParameterChange,
   disabled,
-}: SettingsProps<SanitizeParameters>) {
+}: ToolSettingsProps<SanitizeParameters>) {
   const { t } = useTranslation();
   return (
     <Stack gap="sm">

@@ -4,7 +4,7 @@ import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
 import type { ToolDefinition } from '../framework/toolDefinition';
-import { asAutomationSettings } from '../shared/settingsProps';
+import { automationForm } from '../shared/automationForm';
 import { scalePagesOperationConfig } from './operation';
 
 export const scalePagesTool: ToolDefinition = {
@@ -15,7 +15,9 @@ export const scalePagesTool: ToolDefinition = {
   tags: () => translate('home.scalePages.tags', 'resize, scale, page size, A4'),
   component: lazy(() => import('./Panel')),
   automationSettings: lazy(() =>
-    import('./Settings').then(({ default: Settings }) => ({ default: asAutomationSettings(Settings) })),
+    import('./Settings').then(({ default: Settings }) => ({
+      default: automationForm(Settings, scalePagesOperationConfig.defaultParameters),
+    })),
   ),
   operationConfig: scalePagesOperationConfig as unknown as ToolDefinition['operationConfig'],
 };

@@ -4,7 +4,7 @@ import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
 import type { ToolDefinition } from '../framework/toolDefinition';
-import { asAutomationSettings } from '../shared/settingsProps';
+import { automationForm } from '../shared/automationForm';
 import { scannerImageSplitOperationConfig } from './operation';
 
 export const scannerImageSplitTool: ToolDefinition = {
@@ -16,7 +16,9 @@ export const scannerImageSplitTool: ToolDefinition = {
   tags: () => translate('home.scannerImageSplit.tags', 'photos, scans, split'),
   component: lazy(() => import('./Panel')),
   automationSettings: lazy(() =>
-    import('./Settings').then(({ default: Settings }) => ({ default: asAutomationSettings(Settings) })),
+    import('./Settings').then(({ default: Settings }) => ({
+      default: automationForm(Settings, scannerImageSplitOperationConfig.defaultParameters),
+    })),
   ),
   operationConfig: scannerImageSplitOperationConfig as unknown as ToolDefinition['operationConfig'],
 };

@@ -4,7 +4,7 @@ import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
 import type { ToolDefinition } from '../framework/toolDefinition';
-import { asAutomationSettings } from '../shared/settingsProps';
+import { automationForm } from '../shared/automationForm';
 import { splitOperationConfig } from './operation';
 
 export const splitTool: ToolDefinition = {
@@ -15,7 +15,9 @@ export const splitTool: ToolDefinition = {
   tags: () => translate('home.split.tags', 'divide, separate, break apart'),
   component: lazy(() => import('./Panel')),
   automationSettings: lazy(() =>
-    import('./Settings').then(({ default: Settings }) => ({ default: asAutomationSettings(Settings) })),
+    import('./Settings').then(({ default: Settings }) => ({
+      default: automationForm(Settings, splitOperationConfig.defaultParameters),
+    })),
   ),
   operationConfig: splitOperationConfig as unknown as ToolDefinition['operationConfig'],
 };

@@ -1,17 +1,22 @@
-import { unlockPDFFormsOperationConfig, UNLOCK_FORMS_FAILURE as FAILURE } from './operation';
+import { useTranslation } from 'react-i18next';
+
 import type { ToolPanelProps } from '../framework/toolDefinition';
-import { SettingsToolPanel, type SettingsTool } from '../toolSettings/SettingsToolPanel';
+import { SettingsToolPanel } from '../shared/SettingsToolPanel';
+import { unlockPDFFormsOperationConfig } from './operation';
 
-export const unlockPDFFormsSettingsTool: SettingsTool<Record<string, never>> = {
-  toolId: 'unlockPDFForms',
-  config: unlockPDFFormsOperationConfig,
-  endpointName: 'unlock-pdf-forms',
-  failure: ['unlockPDFForms.error.failed', FAILURE],
-  steps: [],
-  execute: ['unlockPDFForms.submit', 'Unlock Forms'],
-  results: ['unlockPDFForms.results.title', 'Unlocked PDF'],
-};
-
-export default function Panel(props: ToolPanelProps) {
-  return <SettingsToolPanel {...props} tool={unlockPDFFormsSettingsTool} />;
+export default function UnlockPDFFormsPanel(props: ToolPanelProps) {
+  const { t } = useTranslation();
+  return (
+    <SettingsToolPanel
+      panelProps={props}
+      toolName="unlockPDFForms"
+      config={unlockPDFFormsOperationConfig}
+      endpointName="unlock-pdf-forms"
+      failureText={t('unlockPDFForms.error.failed', 'An error occurred while unlocking PDF forms.')}
+      texts={{
+        submit: t('unlockPDFForms.submit', 'Unlock Forms'),
+        results: t('unlockPDFForms.results.title', 'Unlocked PDF'),
+      }}
+    />
+  );
 }

@@ -12,11 +12,11 @@ import {
 } from '@mantine/core';
 import { useTranslation } from 'react-i18next';
 
-import type { SettingsProps } from '../toolSettings/settingsProps';
+import type { ToolSettingsProps } from '../shared/settingsProps';
 import type { WatermarkParameters, WatermarkType } from './parameters';
 import { ALPHABETS, readFontSize, withoutEmoji } from './textOptions';
 
-type Props = SettingsProps<WatermarkParameters>;
+type Props = ToolSettingsProps<WatermarkParameters>;
 
 export function WatermarkTypeSettings({ parameters, onParameterChange, disabled }: Props) {
   const { t } = useTranslation();

@@ -7,8 +7,10 @@ import { useTranslation } from 'react-i18next';
 import { readFileBytes } from '../../engines';
 import { useFileActions, useFileSelectors, type TarnwellFileStub } from '../../files/model';
 import { useNavigationActions, useNavigationState } from '../../frame/navigation/NavigationProvider';
+import { SignaturePlacementLayer } from '../../signatures/SignaturePlacementLayer';
 import { showToast } from '../../ui/toasts/toastStore';
 import { AnnotationLayer } from '../annotation/AnnotationLayer';
+import { FormFieldLayer, useFormFieldsOf } from '../formLayers/FormFieldLayer';
 import { useViewer } from '../context/ViewerProvider';
 import { rootKeyOf } from '../document/documentIdentity';
 import { useEditStore } from '../editing/useEditState';
@@ -36,6 +38,7 @@ export function EditingDocumentView({
   const currentFileId = stub?.id ?? null;
 
   useEffect(() => store.attach(contentKey), [store, contentKey]);
+  useFormFieldsOf(file, currentFileId);
 
   const saveItems = useCallback(
     async (items: Parameters<typeof writeEdits>[1], toolId: string) => {
@@ -109,11 +112,16 @@ export function EditingDocumentView({
     };
   }, [store, viewer, navigation, applyChanges, discardChanges, formEditorOpen]);
 
+  const fileName = stub?.name || file.name;
   const renderOverlay = useCallback(
     (pageIndex: number, viewport: Parameters<typeof AnnotationLayer>[0]['viewport']) => (
-      <AnnotationLayer pageIndex={pageIndex} viewport={viewport} />
+      <>
+        <AnnotationLayer pageIndex={pageIndex} viewport={viewport} />
+        <FormFieldLayer pageIndex={pageIndex} viewport={viewport} fileName={fileName} />
+        <SignaturePlacementLayer pageIndex={pageIndex} viewport={viewport} />
+      </>
     ),
-    [],
+    [fileName],
   );
 
   return (
