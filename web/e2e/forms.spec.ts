@@ -93,19 +93,23 @@ const editor = (page: Page) => page.getByTestId('form-editor');
 describe('the Form Editor against the stand-in', () => {
   it('refuses a save without the required box, then sends the values and flatten and stores version 2', async () => {
     const page = await openTool('/form-fill');
-    const name = page.locator('[data-field-name="applicant.name"] input');
+    const name = page.locator('[data-testid="form-editor"] [data-field-name="applicant.name"] input');
     await name.waitFor();
     await name.fill('Ada Lovelace');
     await editor(page).getByRole('button', { name: 'Save', exact: true }).click();
     await expect
       .poll(() => editor(page).getByTestId('form-editor-error').textContent())
       .toBe('Please fill in all required fields');
-    expect(await page.locator('[data-field-name="agree"] [role="alert"]').textContent()).toBe(
-      'agree is required',
-    );
+    expect(
+      await page
+        .locator('[data-testid="form-editor"] [data-field-name="agree"] [role="alert"]')
+        .textContent(),
+    ).toBe('agree is required');
     expect(posts('fill')).toEqual([]);
 
-    await page.locator('[data-field-name="agree"] input[type="checkbox"]').check();
+    await page
+      .locator('[data-testid="form-editor"] [data-field-name="agree"] input[type="checkbox"]')
+      .check();
     await editor(page).getByLabel('Flatten after filling').check();
     await editor(page).getByRole('button', { name: 'Save', exact: true }).click();
     await expect.poll(() => storedLeaves(page)).toEqual(['application.pdf v2']);
@@ -124,7 +128,7 @@ describe('the Form Editor against the stand-in', () => {
 
   it('downloads the values as JSON here and as CSV and XLSX from the server', async () => {
     const page = await openTool('/form-fill');
-    const name = page.locator('[data-field-name="applicant.name"] input');
+    const name = page.locator('[data-testid="form-editor"] [data-field-name="applicant.name"] input');
     await name.waitFor();
     await name.fill('Grace, H.');
     const names: string[] = [];
@@ -161,9 +165,12 @@ describe('the Form Editor against the stand-in', () => {
     const page = await openTool('/form-fill', {
       replies: { '/api/v1/form/edit-fields': [{ kind: 'formEdit', skipped, total: 3 }] },
     });
-    await page.locator('[data-field-name="applicant.name"] input').waitFor();
+    await page.locator('[data-testid="form-editor"] [data-field-name="applicant.name"] input').waitFor();
     await editor(page).getByText('Modify', { exact: true }).click();
-    await page.locator('[data-field-name="city"]').getByRole('button', { name: 'Delete' }).click();
+    await page
+      .locator('[data-testid="form-editor"] [data-field-name="city"]')
+      .getByRole('button', { name: 'Delete' })
+      .click();
     await editor(page).getByRole('button', { name: 'Save 1 change(s)' }).click();
     const notice = page.getByTestId('form-skipped-edits');
     await notice.waitFor();

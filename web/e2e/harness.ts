@@ -4,6 +4,7 @@ import { openExternalTab } from '../src/boot/desktop';
 import { installPolyfills } from '../src/boot/polyfills';
 import { benchRequestQueue, benchThumbnailPair } from './engineBench';
 import { engineChecks } from './engineChecks';
+import { benchAcroFormCheck, benchFormExtraction } from './formsBench';
 import { benchPageEditorSave } from './pageEditorBench';
 import { pageEditorChecks } from './pageEditorChecks';
 import { benchAdjustContrast, benchRemoveAnnotations } from './pageToolBench';
@@ -58,6 +59,8 @@ declare global {
         pdfjsViewer: typeof benchPdfjsViewer;
         adjustContrast: typeof benchAdjustContrast;
         removeAnnotations: typeof benchRemoveAnnotations;
+        acroFormCheck: typeof benchAcroFormCheck;
+        formExtraction: typeof benchFormExtraction;
       };
     };
   }
@@ -82,5 +85,7 @@ window.vqHarness = {
     pdfjsViewer: benchPdfjsViewer,
     adjustContrast: benchAdjustContrast,
     removeAnnotations: benchRemoveAnnotations,
+    acroFormCheck: benchAcroFormCheck,
+    formExtraction: benchFormExtraction,
   },
 };
