@@ -5,6 +5,7 @@ import { installPolyfills } from '../src/boot/polyfills';
 import './compareBench';
 import { benchRequestQueue, benchThumbnailPair } from './engineBench';
 import { engineChecks } from './engineChecks';
+import { benchAcroFormCheck, benchFormExtraction } from './formsBench';
 import { benchPageEditorSave } from './pageEditorBench';
 import { pageEditorChecks } from './pageEditorChecks';
 import { benchAdjustContrast, benchRemoveAnnotations } from './pageToolBench';
@@ -61,6 +62,8 @@ declare global {
         adjustContrast: typeof benchAdjustContrast;
         removeAnnotations: typeof benchRemoveAnnotations;
         textEditor: typeof benchTextEditor;
+        acroFormCheck: typeof benchAcroFormCheck;
+        formExtraction: typeof benchFormExtraction;
       };
     };
   }
@@ -86,5 +89,7 @@ window.vqHarness = {
     adjustContrast: benchAdjustContrast,
     removeAnnotations: benchRemoveAnnotations,
     textEditor: benchTextEditor,
+    acroFormCheck: benchAcroFormCheck,
+    formExtraction: benchFormExtraction,
   },
 };

@@ -71,11 +71,15 @@ scenario('a handed-over form is filled and saved as a new version, then redesign
 
   await waitFor('the Form Editor to open', () => app.inPage(OPEN_TOOL, 'formFill'));
   const nameInput = await waitFor('the name field read from the server', async () => {
-    const [found] = await app.driver.findElements(By.css('[data-field-name="applicant.name"] input'));
+    const [found] = await app.driver.findElements(
+      By.css('[data-testid="form-editor"] [data-field-name="applicant.name"] input'),
+    );
     return found ?? null;
   });
   await nameInput.sendKeys('Ada Lovelace');
-  const agree = await app.driver.findElement(By.css('[data-field-name="agree"] input[type="checkbox"]'));
+  const agree = await app.driver.findElement(
+    By.css('[data-testid="form-editor"] [data-field-name="agree"] input[type="checkbox"]'),
+  );
   await agree.click();
   await waitFor('the unsaved status', async () =>
     (await app.driver.findElement(By.css('[data-testid="form-save-status"]')).getText()).includes(
@@ -106,7 +110,7 @@ scenario('a handed-over form is filled and saved as a new version, then redesign
   await modify.click();
   await waitFor('the city row and its Delete button', async () =>
     app.inPage(`
-      const row = document.querySelector('[data-field-name="city"]');
+      const row = document.querySelector('[data-testid="form-editor"] [data-field-name="city"]');
       const button = [...(row?.querySelectorAll('button') ?? [])].find((b) => b.textContent.trim() === 'Delete');
       if (!button) return false;
       button.click();

@@ -90,6 +90,22 @@ describe('fetching fields', () => {
     expect(result.current.form.getValue('name')).toBe('');
   });
 
+  it('keeps carried values when the same file is fetched twice before the first answer', async () => {
+    const backends = fixedBackends({ a: [field('name', { value: 'doc' })] });
+    const { result } = setup(backends);
+    await act(() => result.current.form.fetchFields(fileA, 'key-a'));
+    act(() => result.current.form.setValue('name', 'typed'));
+    act(() => result.current.form.setProviderMode('pdfbox'));
+    await act(async () => {
+      await Promise.all([
+        result.current.form.fetchFields(fileA, 'key-a'),
+        result.current.form.fetchFields(fileA, 'key-a'),
+      ]);
+    });
+    expect(result.current.form.getValue('name')).toBe('typed');
+    expect(result.current.form.state.isDirty).toBe(true);
+  });
+
   it('reports the server message, else the error text, as the fetch error', async () => {
     const backends = fixedBackends({});
     const failures: unknown[] = [

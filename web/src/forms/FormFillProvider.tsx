@@ -87,6 +87,7 @@ export function FormFillProvider({ children, backends = defaultFormBackends }: F
   const forFileIdRef = useRef<string | null>(null);
   const carryOver = useRef<{ key: string | null; values: FormValues } | null>(null);
   const lastFetchedKey = useRef<string | null>(null);
+  const inFlight = useRef<{ key: string; kept: FormValues | null } | null>(null);
   const requiredTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
 
   const [ui, setUi] = useState<DesignerUi>(initialDesignerUi);
@@ -151,7 +152,10 @@ export function FormFillProvider({ children, backends = defaultFormBackends }: F
 
       let kept: FormValues | null = null;
       if (carryOver.current && carryOver.current.key === fileKey) kept = carryOver.current.values;
+      else if (inFlight.current?.key === fileKey) kept = inFlight.current.kept;
       else if (fileKey === lastFetchedKey.current) kept = new Map(valueStore.getAll());
+      // A second fetch of this file before the first lands finds the store emptied: it keeps the same values.
+      inFlight.current = { key: fileKey, kept };
       carryOver.current = null;
       lastFetchedKey.current = fileKey;
       setForFileId(null);
@@ -186,11 +190,13 @@ export function FormFillProvider({ children, backends = defaultFormBackends }: F
           return [field.name, keptValue ?? own];
         });
         valueStore.reset(values);
+        inFlight.current = null;
         setForFileId(fileKey);
         dispatch({ type: 'FETCH_SUCCESS', fields });
         if (differs) dispatch({ type: 'MARK_DIRTY' });
       } catch (error) {
         if (version !== fetchVersion.current) return;
+        inFlight.current = null;
         dispatch({ type: 'FETCH_ERROR', error: fetchErrorMessage(error) });
       }
     },
@@ -244,6 +250,7 @@ export function FormFillProvider({ children, backends = defaultFormBackends }: F
 
   const reset = useCallback(() => {
     fetchVersion.current += 1;
+    inFlight.current = null;
     setForFileId(null);
     valueStore.reset();
     dispatch({ type: 'RESET' });
@@ -257,7 +264,12 @@ export function FormFillProvider({ children, backends = defaultFormBackends }: F
       setProviderModeState(mode);
       fetchVersion.current += 1;
       setForFileId(null);
-      carryOver.current = { key: lastFetchedKey.current, values: new Map(valueStore.getAll()) };
+      const pending = inFlight.current;
+      carryOver.current =
+        pending && pending.key === lastFetchedKey.current && pending.kept
+          ? { key: pending.key, values: pending.kept }
+          : { key: lastFetchedKey.current, values: new Map(valueStore.getAll()) };
+      inFlight.current = null;
       valueStore.reset();
       dispatch({ type: 'RESET' });
     },

@@ -1,5 +1,5 @@
 import { Text } from '@mantine/core';
-import { useEffect, useState } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { createToolFlow } from '../framework/createToolFlow';
@@ -39,8 +39,14 @@ export default function AutoFormDetectionPanel(props: ToolPanelProps) {
     return () => window.removeEventListener(DETECTION_SUMMARY_EVENT, onSummary);
   }, []);
   // A summary belongs to the results it came with: a new run or cleared results forget it.
+  const wasRunning = useRef(running);
+  const hadResults = useRef(base.hasResults);
   useEffect(() => {
-    if (running || !base.hasResults) setSummary(null);
+    const started = running && !wasRunning.current;
+    const cleared = !base.hasResults && hadResults.current;
+    wasRunning.current = running;
+    hadResults.current = base.hasResults;
+    if (started || cleared) setSummary(null);
   }, [running, base.hasResults]);
 
   return createToolFlow({

@@ -2,12 +2,11 @@ import { useMemo } from 'react';
 
 import { useFileSelectors, useSelectedFileIds, useWorkbenchFiles } from '../../files/model/hooks';
 import type { TarnwellFile, TarnwellFileStub } from '../../files/model';
-import { contentKeyOf } from '../../viewer/document/documentIdentity';
 
 export interface FormTarget {
   file: TarnwellFile;
   stub: TarnwellFileStub;
-  /** Names the workbench record and its content: a new version has a new key. */
+  /** The workbench record's id, the key the viewer fetches fields under: a new version has a new id. */
   key: string;
 }
 
@@ -25,8 +24,5 @@ export function useFormTarget(): FormTarget | null {
   const selectors = useFileSelectors();
   const stub = pickTargetStub(stubs, selectedIds);
   const file = stub ? selectors.getFile(stub.id) : undefined;
-  return useMemo(
-    () => (stub && file ? { file, stub, key: contentKeyOf({ file, stub }) } : null),
-    [stub, file],
-  );
+  return useMemo(() => (stub && file ? { file, stub, key: stub.id } : null), [stub, file]);
 }

@@ -223,8 +223,9 @@ export function FormFieldLayer({
 
 /** Reads the shown file's fields into the form context when the file changes. */
 export function useFormFieldsOf(file: File, fileId: string | null) {
-  const { fetchFields } = useFormFill();
+  const { fetchFields, activeProviderName } = useFormFill();
+  // A back-end switch (the Form Editor selected or left) empties the fields: read them again.
   useEffect(() => {
     if (fileId) void fetchFields(file, fileId);
-  }, [file, fileId, fetchFields]);
+  }, [file, fileId, fetchFields, activeProviderName]);
 }

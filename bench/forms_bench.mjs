@@ -1,0 +1,26 @@
+// Form benchmarks in Chromium, each against a bare baseline in the same run (see
+// web/e2e/formsBench.ts): the form check of a 60 MiB form-less PDF (and its cached
+// repeat) against one byte search of the buffer, and the browser extraction of 100
+// pages with 2,000 widgets against a bare PDFium loop reading each widget's name and
+// rectangle. Build the harness first:
+//   (cd web && npx vite build --config vite.e2e.config.ts)
+//   node bench/forms_bench.mjs
+import { openHarness } from "./chromium_harness.mjs";
+
+const harness = await openHarness();
+try {
+  const check = await harness.page.evaluate(() =>
+    window.vqHarness.bench.acroFormCheck(),
+  );
+  console.log(
+    `form check, 60 MiB without a form (goal ≤ 1.5x; cached repeat ≤ 0.05x): ${JSON.stringify(check)}`,
+  );
+  const extraction = await harness.page.evaluate(() =>
+    window.vqHarness.bench.formExtraction(),
+  );
+  console.log(
+    `field extraction, 100 pages × 20 widgets (goal ≤ 1.5x): ${JSON.stringify(extraction)}`,
+  );
+} finally {
+  await harness.close();
+}

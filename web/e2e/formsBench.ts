@@ -1,0 +1,124 @@
+// Timings of the browser form back end (bench/forms_bench.mjs), each beside a bare
+// baseline on the same bytes and engine in the same run.
+import { PDFDocument, PDFName } from 'pdf-lib';
+
+import { runPdfiumTask } from '../src/engines';
+import { hasAcroForm } from '../src/forms/backends/pdfium/acroFormCheck';
+import { extractFormFields } from '../src/forms/backends/pdfium/browserBackend';
+import {
+  fieldName,
+  forEachWidget,
+  withFormPage,
+  withFormSession,
+} from '../src/forms/backends/pdfium/formSession';
+
+const now = () => performance.now();
+const median = (values: number[]) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)]!;
+
+/** A form-less PDF of about `mib` MiB: one page whose content stream is filler bytes. */
+async function bigFormlessPdf(mib: number): Promise<Uint8Array> {
+  const document = await PDFDocument.create();
+  const page = document.addPage([595, 842]);
+  const filler = new Uint8Array(mib * 1024 * 1024);
+  // Comment lines: harmless content, and '/' appears as often as in real streams.
+  for (let index = 0; index < filler.length; index++)
+    filler[index] = index % 64 === 63 ? 10 : 37 + (index % 11);
+  const stream = document.context.stream(filler);
+  page.node.set(PDFName.of('Contents'), document.context.register(stream));
+  return document.save({ useObjectStreams: false });
+}
+
+/** The form check of a 60 MiB form-less PDF, and a cached repeat, against one byte search. */
+export async function benchAcroFormCheck(runs = 5) {
+  const bytes = await bigFormlessPdf(60);
+  const search = () => {
+    const start = now();
+    bytes.indexOf(0xff);
+    return now() - start;
+  };
+  const checks: number[] = [];
+  const repeats: number[] = [];
+  const searches: number[] = [];
+  for (let run = 0; run < runs; run++) {
+    searches.push(search());
+    // A fresh view each run: the cache is per buffer, offset and length.
+    const view = new Uint8Array(bytes.slice().buffer);
+    let start = now();
+    if (await hasAcroForm(view)) throw new Error('the filler PDF has no form');
+    checks.push(now() - start);
+    start = now();
+    await hasAcroForm(view);
+    repeats.push(now() - start);
+  }
+  const searchMs = median(searches);
+  return {
+    megabytes: Math.round(bytes.length / 1048576),
+    searchMs,
+    checkMs: median(checks),
+    repeatMs: median(repeats),
+    checkRatio: median(checks) / searchMs,
+    repeatRatio: median(repeats) / searchMs,
+  };
+}
+
+async function bigForm(pages: number, perPage: number): Promise<Uint8Array> {
+  const document = await PDFDocument.create();
+  const form = document.getForm();
+  for (let pageIndex = 0; pageIndex < pages; pageIndex++) {
+    const page = document.addPage([595, 842]);
+    for (let index = 0; index < perPage; index++) {
+      form.createTextField(`p${pageIndex}.f${index}`).addToPage(page, {
+        x: 20 + (index % 4) * 140,
+        y: 20 + Math.floor(index / 4) * 36,
+        width: 130,
+        height: 24,
+      });
+    }
+  }
+  return document.save();
+}
+
+/** Extraction of 100 pages with 2,000 widgets against a bare loop reading each widget's name and rectangle. */
+export async function benchFormExtraction(runs = 3) {
+  const bytes = await bigForm(100, 20);
+  const bare = () =>
+    runPdfiumTask((engine) =>
+      withFormSession(engine, bytes, (session) => {
+        const pageCount = engine.FPDF_GetPageCount(session.document.handle);
+        const rect = engine.pdfium.wasmExports.malloc(16);
+        let widgets = 0;
+        try {
+          for (let index = 0; index < pageCount; index++)
+            withFormPage(session, index, (page) =>
+              forEachWidget(session, page, (annot) => {
+                fieldName(session, annot);
+                engine.FPDFAnnot_GetRect(annot, rect);
+                widgets += 1;
+              }),
+            );
+        } finally {
+          engine.pdfium.wasmExports.free(rect);
+        }
+        return widgets;
+      }),
+    );
+  const ours: number[] = [];
+  const baseline: number[] = [];
+  let fields = 0;
+  let widgets = 0;
+  for (let run = 0; run < runs; run++) {
+    let start = now();
+    widgets = await bare();
+    baseline.push(now() - start);
+    start = now();
+    fields = (await extractFormFields(bytes)).length;
+    ours.push(now() - start);
+  }
+  return {
+    fields,
+    widgets,
+    baselineMs: median(baseline),
+    extractionMs: median(ours),
+    ratio: median(ours) / median(baseline),
+  };
+}
