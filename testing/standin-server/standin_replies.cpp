@@ -53,17 +53,6 @@ std::string percent_encoded(const std::string& text) {
     return encoded;
 }
 
-std::string base64_decoded(const std::string& text) {
-    std::string decoded(3 * text.size() / 4 + 3, '\0');
-    int length = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(decoded.data()),
-                                 reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
-    if (length < 0) return {};
-    std::size_t padding = 0;
-    for (auto it = text.rbegin(); it != text.rend() && *it == '='; ++it) ++padding;
-    decoded.resize(static_cast<std::size_t>(length) - std::min<std::size_t>(padding, 2));
-    return decoded;
-}
-
 void send_file(httplib::Response& res, std::string content, const std::string& type, const std::string& disposition) {
     res.status = 200;
     if (!disposition.empty()) res.set_header("Content-Disposition", disposition);
@@ -109,6 +98,17 @@ void send_status(const json& reply, httplib::Response& res) {
 }
 
 }  // namespace
+
+std::string base64_decoded(const std::string& text) {
+    std::string decoded(3 * text.size() / 4 + 3, '\0');
+    int length = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(decoded.data()),
+                                 reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+    if (length < 0) return {};
+    std::size_t padding = 0;
+    for (auto it = text.rbegin(); it != text.rend() && *it == '='; ++it) ++padding;
+    decoded.resize(static_cast<std::size_t>(length) - std::min<std::size_t>(padding, 2));
+    return decoded;
+}
 
 std::string attachment_header(const std::string& name, const std::string& extended_name) {
     std::string header = "attachment";

@@ -26,6 +26,9 @@ void send_echo(const std::string& path, const PostedRequest& posted, httplib::Re
 // A ZIP archive of the given entries (name, content), written with libarchive.
 [[nodiscard]] std::string zip_archive(const std::vector<std::pair<std::string, std::string>>& entries);
 
+// The bytes a base64 text stands for; empty when it is not base64.
+[[nodiscard]] std::string base64_decoded(const std::string& text);
+
 // "attachment; filename=\"…\"", with filename* (RFC 8187) when one is given.
 [[nodiscard]] std::string attachment_header(const std::string& name, const std::string& extended_name = "");
 

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "standin_charcode_routes.h"
 #include "standin_fixtures.h"
 #include "standin_form_replies.h"
 #include "standin_journal.h"
@@ -12,6 +13,7 @@
 #include "standin_review_replies.h"
 #include "standin_request.h"
 #include "standin_security_routes.h"
+#include "standin_signing_routes.h"
 #include "standin_storage_routes.h"
 
 namespace vq::standin {
@@ -158,6 +160,7 @@ void answer_tool(const PostedRequest& posted, const httplib::Request& req, httpl
 struct StandinState {
     Fixtures fixtures;
     RequestJournal journal;
+    SigningStandin signing{[this] { return fixtures.current(); }};
 };
 
 }  // namespace
@@ -215,6 +218,7 @@ void install_routes(httplib::Server& server, const StandinOptions& options,
 
     install_security_routes(server, options);
     install_storage_routes(server);
+    state->signing.install(server);
     // Content-reader routes are tried before plain ones, so the generic reply
     // must step aside for the routes with a real implementation.
     server.Post(R"(/api/v1/(?!security/remove-password$|storage/).+)",
@@ -226,9 +230,12 @@ void install_routes(httplib::Server& server, const StandinOptions& options,
                         send_scripted_reply(*scripted, req.path, posted, res);
                         return;
                     }
+                    if (state->signing.answer_post(req, posted, res)) return;
                     json fixtures = state->fixtures.current();
                     if (req.path.starts_with("/api/v1/file-run-events/")) {
                         answer_json_post(fixtures, posted, res, false);
+                    } else if (req.path == kEncodeCharcodesPath) {
+                        answer_encode_charcodes(posted.body, res);
                     } else if (req.path == std::string(kRecommendationsPath) + "/usage") {
                         answer_json_post(fixtures, posted, res, true);
                     } else {

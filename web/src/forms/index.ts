@@ -25,4 +25,5 @@ export { PENDING_SELECTION_PREFIX } from './designer/designTypes';
 export { DEFAULT_SIZES, defaultFieldName } from './designer/staging';
 export { radioLayout, type RadioLayout } from './designer/radioLayout';
 export { FIELD_TYPE_PRESENTATION } from './fieldTypePresentation';
+export { FORM_FIELD_TYPES } from './types';
 export { FormModeFollowsTool } from './FormModeFollowsTool';

@@ -19,6 +19,7 @@ import { PreferencesProvider } from '../ui/preferences/PreferencesProvider';
 import { ThemeProvider } from '../ui/preferences/ThemeProvider';
 import { ViewerProvider } from '../viewer/context/ViewerProvider';
 import '../viewer/register';
+import '../signing/register';
 import { BannerProvider } from './BannerProvider';
 import { FrameContent } from './FrameContent';
 import { FrameErrorBoundary } from './FrameErrorBoundary';
@@ -30,6 +31,7 @@ import { UnsavedChangesDialog } from './navigation/UnsavedChangesDialog';
 import { FileModelFrameFiles } from './seams/frameFiles';
 import { ServerLanguageStep, ServerPreferenceDefaultsStep } from './ServerSettingsSteps';
 import { ToolWorkflowProvider } from './toolWorkflow/ToolWorkflowProvider';
+import { SignatureProvider } from '../signatures/SignatureProvider';
 
 function WindowTitle() {
   useWindowTitle();
@@ -64,14 +66,16 @@ export default function AppFrame() {
                                 <FormFillProvider>
                                   <FormModeFollowsTool />
                                   <ViewerProvider>
-                                    <WorkbenchBarProvider>
-                                      {/* Tour orchestration */}
-                                      <TitleBar>
-                                        <FrameContent />
-                                      </TitleBar>
-                                      <UnsavedChangesDialog />
-                                      <LoginNotice />
-                                    </WorkbenchBarProvider>
+                                    <SignatureProvider>
+                                      <WorkbenchBarProvider>
+                                        {/* Tour orchestration */}
+                                        <TitleBar>
+                                          <FrameContent />
+                                        </TitleBar>
+                                        <UnsavedChangesDialog />
+                                        <LoginNotice />
+                                      </WorkbenchBarProvider>
+                                    </SignatureProvider>
                                   </ViewerProvider>
                                 </FormFillProvider>
                               </PickerProviders>

@@ -44,7 +44,8 @@ TEST_F(StandinContract, GrantsCorsToTheAppOriginOnly) {
     EXPECT_EQ(app->status, 200);
     EXPECT_EQ(app->get_header_value("Access-Control-Allow-Origin"), "tauri://localhost");
     EXPECT_EQ(app->get_header_value("Access-Control-Allow-Credentials"), "true");
-    EXPECT_EQ(app->get_header_value("Access-Control-Expose-Headers"), "Content-Disposition");
+    // The page reads reply names from Content-Disposition; other exposed headers are the routes' own.
+    EXPECT_TRUE(app->get_header_value("Access-Control-Expose-Headers").starts_with("Content-Disposition"));
 
     auto other = client.Get("/api/v1/config/app-config", {{"Origin", "http://localhost"}});
     ASSERT_TRUE(other);

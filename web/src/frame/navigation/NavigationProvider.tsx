@@ -115,3 +115,8 @@ export function useNavigationActions(): NavigationActions {
 export function useNavigationWarningHandlers(): NavigationWarningHandlers {
   return useNavigationContext('useNavigationWarningHandlers').warningHandlers;
 }
+
+/** The navigation actions when mounted, else null (for hooks that also run outside the frame). */
+export function useOptionalNavigationActions(): NavigationActions | null {
+  return useContext(NavigationContext)?.actions ?? null;
+}

@@ -95,3 +95,8 @@ export function useFrameFiles(): FrameFilesValue {
   if (!context) throw new Error('useFrameFiles must be used within FileModelFrameFiles');
   return context;
 }
+
+/** The open files when mounted, else null (for hooks that also run outside the frame). */
+export function useOptionalFrameFiles(): FrameFilesValue | null {
+  return useContext(FrameFilesContext);
+}

@@ -1,4 +1,5 @@
 import { ImagePlus } from 'lucide-react';
+import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
 import type { ToolDefinition } from '../framework/toolDefinition';
@@ -9,6 +10,5 @@ export const addImageTool: ToolDefinition = {
   name: () => translate('home.addImage.title', 'Add Image'),
   description: () => translate('home.addImage.desc', 'Place an image on the pages of a PDF.'),
   tags: () => translate('home.addImage.tags', 'image, picture, logo, photo'),
-  // Its panel comes with the tool's own work; until then the picker shows it as coming soon.
-  component: null,
+  component: lazy(() => import('./Panel')),
 };

@@ -13,6 +13,6 @@ export const addPasswordTool: ToolDefinition = {
   description: () => translate('home.addPassword.desc', 'Protect a PDF with a password.'),
   tags: () => translate('home.addPassword.tags', 'password, encrypt, protect, secure'),
   component: lazy(() => import('./Panel')),
-  automationSettings: null,
+  automationSettings: lazy(() => import('./AutomationSettings')),
   operationConfig: addPasswordOperationConfig as unknown as ToolDefinition['operationConfig'],
 };

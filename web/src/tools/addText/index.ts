@@ -1,4 +1,5 @@
 import { TextCursorInput } from 'lucide-react';
+import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
 import type { ToolDefinition } from '../framework/toolDefinition';
@@ -9,6 +10,5 @@ export const addTextTool: ToolDefinition = {
   name: () => translate('home.addText.title', 'Add Text'),
   description: () => translate('home.addText.desc', 'Place text anywhere on the pages of a PDF.'),
   tags: () => translate('home.addText.tags', 'text, write, label, type'),
-  // Its panel comes with the tool's own work; until then the picker shows it as coming soon.
-  component: null,
+  component: lazy(() => import('./Panel')),
 };

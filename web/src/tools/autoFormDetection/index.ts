@@ -1,7 +1,10 @@
 import { ScanSearch } from 'lucide-react';
+import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
 import type { ToolDefinition } from '../framework/toolDefinition';
+import { asAutomationSettings } from '../shared/settingsProps';
+import { autoFormDetectionOperationConfig } from './operation';
 
 export const autoFormDetectionTool: ToolDefinition = {
   id: 'autoFormDetection',
@@ -10,8 +13,11 @@ export const autoFormDetectionTool: ToolDefinition = {
   description: () =>
     translate('home.autoFormDetection.desc', 'Find form fields in a flat PDF and make them fillable.'),
   tags: () => translate('home.autoFormDetection.tags', 'detect fields, fillable, forms'),
-  // Its panel comes with the tool's own work; until then the picker shows it as coming soon.
-  component: null,
+  component: lazy(() => import('./Panel')),
+  automationSettings: lazy(() =>
+    import('./Settings').then(({ default: Settings }) => ({ default: asAutomationSettings(Settings) })),
+  ),
+  operationConfig: autoFormDetectionOperationConfig as unknown as ToolDefinition['operationConfig'],
   unavailableMessage: () =>
     translate(
       'home.autoFormDetection.unavailable',

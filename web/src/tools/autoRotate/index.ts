@@ -4,7 +4,6 @@ import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
 import type { ToolDefinition } from '../framework/toolDefinition';
-import { automationForm } from '../shared/automationForm';
 import { autoRotateOperationConfig } from './operation';
 
 export const autoRotateTool: ToolDefinition = {
@@ -15,10 +14,6 @@ export const autoRotateTool: ToolDefinition = {
     translate('home.autoRotate.desc', 'Turn pages that lie sideways or upside down the right way up.'),
   tags: () => translate('home.autoRotate.tags', 'orientation, upright, scan'),
   component: lazy(() => import('./Panel')),
-  automationSettings: lazy(() =>
-    import('./Settings').then(({ default: Settings }) => ({
-      default: automationForm(Settings, autoRotateOperationConfig.defaultParameters),
-    })),
-  ),
+  automationSettings: lazy(() => import('./AutomationSettings')),
   operationConfig: autoRotateOperationConfig as unknown as ToolDefinition['operationConfig'],
 };

@@ -1,4 +1,5 @@
 import { Bot } from 'lucide-react';
+import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
 import type { ToolDefinition } from '../framework/toolDefinition';
@@ -10,7 +11,6 @@ export const automateTool: ToolDefinition = {
   name: () => translate('home.automate.title', 'Automate'),
   description: () => translate('home.automate.desc', 'Run several tools one after another as a pipeline.'),
   tags: () => translate('home.automate.tags', 'pipeline, workflow, batch'),
-  // Its panel comes with the tool's own work; until then the picker shows it as coming soon.
-  component: null,
+  component: lazy(() => import('./Panel')),
   supportedFormats: CONVERSION_EXTENSIONS,
 };

@@ -1,7 +1,9 @@
 import { BadgeCheck } from 'lucide-react';
+import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
 import type { ToolDefinition } from '../framework/toolDefinition';
+import { certSignOperationConfig } from './operation';
 
 export const certSignTool: ToolDefinition = {
   id: 'certSign',
@@ -9,6 +11,6 @@ export const certSignTool: ToolDefinition = {
   name: () => translate('home.certSign.title', 'Certificate Sign'),
   description: () => translate('home.certSign.desc', 'Sign a PDF with a digital certificate.'),
   tags: () => translate('home.certSign.tags', 'digital signature, certificate, pkcs12'),
-  // Its panel comes with the tool's own work; until then the picker shows it as coming soon.
-  component: null,
+  component: lazy(() => import('./Panel')),
+  operationConfig: certSignOperationConfig as unknown as ToolDefinition['operationConfig'],
 };

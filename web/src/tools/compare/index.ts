@@ -1,4 +1,5 @@
 import { GitCompare } from 'lucide-react';
+import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
 import type { ToolDefinition } from '../framework/toolDefinition';
@@ -9,6 +10,5 @@ export const compareTool: ToolDefinition = {
   name: () => translate('home.compare.title', 'Compare'),
   description: () => translate('home.compare.desc', 'Show the differences between two PDFs.'),
   tags: () => translate('home.compare.tags', 'diff, differences, versions'),
-  // Its panel comes with the tool's own work; until then the picker shows it as coming soon.
-  component: null,
+  component: lazy(() => import('./ComparePanel')),
 };

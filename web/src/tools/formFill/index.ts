@@ -1,4 +1,5 @@
 import { FileInput } from 'lucide-react';
+import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
 import type { ToolDefinition } from '../framework/toolDefinition';
@@ -9,6 +10,5 @@ export const formFillTool: ToolDefinition = {
   name: () => translate('home.formFill.title', 'Form Editor'),
   description: () => translate('home.formFill.desc', 'Fill in and edit the form fields of a PDF.'),
   tags: () => translate('home.formFill.tags', 'forms, fill, fields'),
-  // Its panel comes with the tool's own work; until then the picker shows it as coming soon.
-  component: null,
+  component: lazy(() => import('./FormEditorPanel')),
 };

@@ -8,7 +8,11 @@ import { MemoryRouter } from 'react-router';
 
 import { FileContextProvider } from '../../files/model/FileContextProvider';
 import { useFileActions, useFileSelectors } from '../../files/model/hooks';
-import { NavigationProvider, useNavigationActions } from '../../frame/navigation/NavigationProvider';
+import {
+  NavigationProvider,
+  useNavigationActions,
+  useNavigationState,
+} from '../../frame/navigation/NavigationProvider';
 import { FileModelFrameFiles, useFrameFiles } from '../../frame/seams/frameFiles';
 import { ToolWorkflowProvider } from '../../frame/toolWorkflow/ToolWorkflowProvider';
 import { APP_CONFIG_QUERY_KEY, AppConfigProvider } from '../../server/AppConfigProvider';
@@ -23,6 +27,7 @@ export interface ToolHarnessProbe {
   actions: ReturnType<typeof useFileActions>;
   selectors: ReturnType<typeof useFileSelectors>;
   navigation: ReturnType<typeof useNavigationActions>;
+  workbench: string;
   frame: ReturnType<typeof useFrameFiles>;
 }
 
@@ -31,6 +36,7 @@ function Probe({ into }: { into: { current: ToolHarnessProbe | null } }) {
     actions: useFileActions(),
     selectors: useFileSelectors(),
     navigation: useNavigationActions(),
+    workbench: useNavigationState().workbench,
     frame: useFrameFiles(),
   };
   return null;

@@ -1,7 +1,9 @@
 import { ShieldOff } from 'lucide-react';
+import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
 import type { ToolDefinition } from '../framework/toolDefinition';
+import { removeCertSignOperationConfig } from './operation';
 
 export const removeCertSignTool: ToolDefinition = {
   id: 'removeCertSign',
@@ -9,6 +11,6 @@ export const removeCertSignTool: ToolDefinition = {
   name: () => translate('home.removeCertSign.title', 'Remove Certificate Sign'),
   description: () => translate('home.removeCertSign.desc', 'Remove the digital signatures of a PDF.'),
   tags: () => translate('home.removeCertSign.tags', 'signature, remove, unsign'),
-  // Its panel comes with the tool's own work; until then the picker shows it as coming soon.
-  component: null,
+  component: lazy(() => import('./Panel')),
+  operationConfig: removeCertSignOperationConfig as unknown as ToolDefinition['operationConfig'],
 };

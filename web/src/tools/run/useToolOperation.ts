@@ -11,6 +11,7 @@ import { downloadInfoFor } from './downloadInfo';
 import { executeRun } from './executeRun';
 import { useFileModelRunSide } from './fileModelRunSide';
 import { outputThumbnails } from './outputThumbnails';
+import { useRunViewSide } from './runViewSide';
 
 export interface RunModelSide extends FileModelSide {
   markFileError: (fileId: string) => void;
@@ -36,6 +37,7 @@ export interface ToolOperation<P> extends ToolState {
 export function useToolOperation<P>(config: ToolOperationConfig<P>, model?: RunModelSide): ToolOperation<P> {
   const contextModel = useFileModelRunSide();
   const side = model ?? contextModel;
+  const view = useRunViewSide();
   const { state, actions } = useToolState();
   const undoRecord = useRef<UndoRecord | null>(null);
   const abort = useRef<AbortController | null>(null);
@@ -91,6 +93,7 @@ export function useToolOperation<P>(config: ToolOperationConfig<P>, model?: RunM
           thumbnails.map((thumbnail) => thumbnail || undefined),
         );
         undoRecord.current = committed.undo;
+        view?.showOutputs(committed.workbench, committed.outputIds);
         recordToolUsage(
           config.operationType,
           committed.undo.inputStubs.map((stub) => ({
@@ -118,7 +121,7 @@ export function useToolOperation<P>(config: ToolOperationConfig<P>, model?: RunM
         patch({ isLoading: false, progress: null });
       }
     },
-    [config, side, patch, blobUrls],
+    [config, side, view, patch, blobUrls],
   );
 
   const cancelOperation = useCallback(() => {

@@ -1,4 +1,5 @@
 import { PenLine } from 'lucide-react';
+import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
 import type { ToolDefinition } from '../framework/toolDefinition';
@@ -9,6 +10,5 @@ export const signTool: ToolDefinition = {
   name: () => translate('home.sign.title', 'Sign'),
   description: () => translate('home.sign.desc', 'Draw, type or place your signature on a PDF.'),
   tags: () => translate('home.sign.tags', 'signature, autograph, initials'),
-  // Its panel comes with the tool's own work; until then the picker shows it as coming soon.
-  component: null,
+  component: lazy(() => import('./Panel')),
 };

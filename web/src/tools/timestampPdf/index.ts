@@ -1,7 +1,9 @@
 import { Clock } from 'lucide-react';
+import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
 import type { ToolDefinition } from '../framework/toolDefinition';
+import { timestampOperationConfig } from './operation';
 
 export const timestampPdfTool: ToolDefinition = {
   id: 'timestampPdf',
@@ -9,6 +11,6 @@ export const timestampPdfTool: ToolDefinition = {
   name: () => translate('home.timestampPdf.title', 'Timestamp PDF'),
   description: () => translate('home.timestampPdf.desc', 'Add a trusted timestamp to a PDF.'),
   tags: () => translate('home.timestampPdf.tags', 'timestamp, time, trusted time'),
-  // Its panel comes with the tool's own work; until then the picker shows it as coming soon.
-  component: null,
+  component: lazy(() => import('./Panel')),
+  operationConfig: timestampOperationConfig as unknown as ToolDefinition['operationConfig'],
 };

@@ -1,4 +1,5 @@
 import { FileCheck } from 'lucide-react';
+import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
 import type { ToolDefinition } from '../framework/toolDefinition';
@@ -9,6 +10,5 @@ export const validateSignatureTool: ToolDefinition = {
   name: () => translate('home.validateSignature.title', 'Validate PDF Signature'),
   description: () => translate('home.validateSignature.desc', 'Check the digital signatures of a PDF.'),
   tags: () => translate('home.validateSignature.tags', 'verify, signature, certificate'),
-  // Its panel comes with the tool's own work; until then the picker shows it as coming soon.
-  component: null,
+  component: lazy(() => import('./Panel')),
 };

@@ -199,7 +199,23 @@ function useViewerValue() {
           ...current,
           sidebars: { ...current.sidebars, [name]: !current.sidebars[name] },
         })),
-      setHasLayers: (hasLayers: boolean) => setFlags((current) => ({ ...current, hasLayers })),
+      setSidebarOpen: (name: SidebarName, open: boolean) =>
+        setFlags((current) =>
+          current.sidebars[name] === open
+            ? current
+            : { ...current, sidebars: { ...current.sidebars, [name]: open } },
+        ),
+      setHasLayers: (hasLayers: boolean) =>
+        setFlags((current) =>
+          current.hasLayers === hasLayers
+            ? current
+            : {
+                ...current,
+                hasLayers,
+                // Without layers the layers sidebar has nothing to show and no button to close it.
+                sidebars: hasLayers ? current.sidebars : { ...current.sidebars, layers: false },
+              },
+        ),
       searchInterfaceActions: {
         open: () => setFlags((current) => ({ ...current, isSearchOpen: true })),
         close: () => setFlags((current) => ({ ...current, isSearchOpen: false })),

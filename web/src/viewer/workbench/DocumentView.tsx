@@ -21,6 +21,9 @@ import {
   type PageLayout,
 } from '../layout/pageLayout';
 import { LinkLayer } from '../links/LinkLayer';
+import { openSidebarsWidthRem } from '../panels/sidebarStack';
+import { ViewerSidebars } from '../panels/ViewerSidebars';
+import { ReadAloud, ReadAloudHighlight } from '../readAloud/ReadAloud';
 import { PageView } from '../pages/PageView';
 import { hitRects, type PdfRect } from '../pages/textGeometry';
 import { SearchPanel } from '../search/SearchPanel';
@@ -60,6 +63,8 @@ export interface DocumentViewProps {
   annotating?: boolean;
   /** Same for every version of one document: the zoom preference applies once per root. */
   rootKey?: string;
+  /** A file shown without being in the workspace has no structure sidebars to write to. */
+  withoutSidebars?: boolean;
 }
 
 function rootFontSize(): number {
@@ -85,6 +90,7 @@ export function DocumentView({
   onApplyChanges,
   onUndo,
   onRedo,
+  withoutSidebars,
 }: DocumentViewProps) {
   const { t } = useTranslation();
   const viewer = useViewer();
@@ -369,6 +375,7 @@ export function DocumentView({
     ? search.hits.filter((hit) => hit.pageIndex === activeHit.pageIndex).indexOf(activeHit)
     : -1;
   const sidebarOpen = viewer.flags.sidebars.thumbnails;
+  const sidebarsWidth = openSidebarsWidthRem(viewer.flags.sidebars);
 
   let body: ReactNode;
   if (error && !document) {
@@ -406,6 +413,7 @@ export function DocumentView({
               overlay={(viewport) => (
                 <>
                   {renderOverlay?.(pageIndex, viewport, document)}
+                  <ReadAloudHighlight document={document} pageIndex={pageIndex} viewport={viewport} />
                   <LinkLayer
                     document={document}
                     pageIndex={pageIndex}
@@ -432,7 +440,7 @@ export function DocumentView({
       <div
         ref={scroller}
         className="vq-viewer-scroller"
-        style={{ marginRight: sidebarOpen ? '15rem' : 0 }}
+        style={{ marginRight: sidebarsWidth ? `${sidebarsWidth}rem` : 0 }}
         onScroll={onScroll}
         data-testid="viewer-scroller"
       >
@@ -456,6 +464,21 @@ export function DocumentView({
           document={document}
           currentPage={currentPage}
           onSelect={(page) => scrollToPage(page, 'auto')}
+        />
+      )}
+      {document && (
+        <ReadAloud
+          key={document.key}
+          document={document}
+          currentPage={currentPage}
+          onGoToPage={(page) => scrollToPage(page)}
+        />
+      )}
+      {!withoutSidebars && (
+        <ViewerSidebars
+          document={document}
+          currentPage={currentPage}
+          onGoToPage={(page) => scrollToPage(page)}
         />
       )}
       {document && (

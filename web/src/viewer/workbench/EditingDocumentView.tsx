@@ -7,12 +7,15 @@ import { useTranslation } from 'react-i18next';
 import { readFileBytes } from '../../engines';
 import { useFileActions, useFileSelectors, type TarnwellFileStub } from '../../files/model';
 import { useNavigationActions, useNavigationState } from '../../frame/navigation/NavigationProvider';
+import { SignaturePlacementLayer } from '../../signatures/SignaturePlacementLayer';
 import { showToast } from '../../ui/toasts/toastStore';
 import { AnnotationLayer } from '../annotation/AnnotationLayer';
+import { FormFieldLayer, useFormFieldsOf } from '../formLayers/FormFieldLayer';
 import { useViewer } from '../context/ViewerProvider';
 import { rootKeyOf } from '../document/documentIdentity';
 import { useEditStore } from '../editing/useEditState';
 import { saveAsVersion, singleFlight } from '../save/saveVersion';
+import { useFormSavePath } from '../save/useFormSavePath';
 import { writeEdits } from '../save/writeEdits';
 import { DocumentView } from './DocumentView';
 
@@ -35,6 +38,7 @@ export function EditingDocumentView({
   const currentFileId = stub?.id ?? null;
 
   useEffect(() => store.attach(contentKey), [store, contentKey]);
+  useFormFieldsOf(file, currentFileId);
 
   const saveItems = useCallback(
     async (items: Parameters<typeof writeEdits>[1], toolId: string) => {
@@ -81,27 +85,43 @@ export function EditingDocumentView({
     store.markSaved();
   }, [store, saveItems]);
 
+  useFormSavePath({
+    currentFileId,
+    getStub: (id) => selectors.getTarnwellFileStub(id),
+    consumeFiles: (ids, files, stubs) => fileActions.consumeFiles(ids, files, stubs),
+  });
+
+  // The Form Editor guards its own unsaved values while it is open.
+  const formEditorOpen = selectedTool === 'formFill';
   useEffect(() => {
     store.applyChanges = applyChanges;
     viewer.setApplyChanges(applyChanges);
-    navigation.registerUnsavedChangesChecker(() => store.isDirty);
-    navigation.registerNavigationWarningHandlers({
-      onApplyAndContinue: applyChanges,
-      onDiscardAndContinue: discardChanges,
-    });
+    if (!formEditorOpen) {
+      navigation.registerUnsavedChangesChecker(() => store.isDirty);
+      navigation.registerNavigationWarningHandlers({
+        onApplyAndContinue: applyChanges,
+        onDiscardAndContinue: discardChanges,
+      });
+    }
     return () => {
       store.applyChanges = null;
       viewer.setApplyChanges(null);
+      if (formEditorOpen) return;
       navigation.unregisterUnsavedChangesChecker();
       navigation.unregisterNavigationWarningHandlers();
     };
-  }, [store, viewer, navigation, applyChanges, discardChanges]);
+  }, [store, viewer, navigation, applyChanges, discardChanges, formEditorOpen]);
 
+  const fileName = stub?.name || file.name;
   const renderOverlay = useCallback(
     (pageIndex: number, viewport: Parameters<typeof AnnotationLayer>[0]['viewport']) => (
-      <AnnotationLayer pageIndex={pageIndex} viewport={viewport} />
+      <>
+        <AnnotationLayer pageIndex={pageIndex} viewport={viewport} />
+        <FormFieldLayer pageIndex={pageIndex} viewport={viewport} fileName={fileName} />
+        <SignaturePlacementLayer pageIndex={pageIndex} viewport={viewport} />
+      </>
     ),
-    [],
+    [fileName],
   );
 
   return (

@@ -7,6 +7,9 @@ import { useFileActions, useFileSelectors, useFileState } from '../../files/mode
 import { useFrameFiles } from '../../frame/seams/frameFiles';
 import { useViewer } from '../context/ViewerProvider';
 import { contentKeyOf, isPdfFile } from '../document/documentIdentity';
+import { NonPdfPreview, NonPdfPreviewBar } from '../preview/NonPdfPreview';
+import { showForeignPreview, useForeignPreview } from '../preview/previewStore';
+import { DocumentView } from './DocumentView';
 import { EditingDocumentView } from './EditingDocumentView';
 
 export default function Viewer() {
@@ -31,8 +34,30 @@ function ViewerContent() {
   const file = active ? selectors.getFile(active.id) : undefined;
   const { setActiveFileId } = viewer;
 
+  const foreign = useForeignPreview();
   useEffect(() => setActiveFileId(active?.id ?? null), [active?.id, setActiveFileId]);
   useEffect(() => () => setActiveFileId(null), [setActiveFileId]);
+  // A previewed portfolio member belongs to the file it came from.
+  useEffect(() => () => showForeignPreview(null), [active?.id]);
+
+  if (foreign) {
+    const close = () => showForeignPreview(null);
+    if (!isPdfFile(foreign.file)) {
+      return <NonPdfPreview file={foreign.file} onImport={foreign.importFile} onClose={close} />;
+    }
+    return (
+      <div className="vq-preview">
+        <NonPdfPreviewBar file={foreign.file} onImport={foreign.importFile} onClose={close} />
+        <div className="vq-preview-document">
+          <DocumentView
+            withoutSidebars
+            file={foreign.file}
+            contentKey={`preview:${foreign.file.name}:${foreign.file.size}:${foreign.file.lastModified}`}
+          />
+        </div>
+      </div>
+    );
+  }
 
   if (!active) {
     return (
@@ -48,20 +73,7 @@ function ViewerContent() {
       </Center>
     );
   }
-  if (!isPdfFile(file)) {
-    return (
-      <Center h="100%">
-        <Stack align="center" gap={4}>
-          <Text fw={600}>{t('viewer.cannotPreviewFile', 'Cannot preview file')}</Text>
-          <Text c="dimmed">
-            {t('viewer.onlyPdfSupported', 'Only PDF files can be shown in the viewer: {{name}}', {
-              name: file.name,
-            })}
-          </Text>
-        </Stack>
-      </Center>
-    );
-  }
+  if (!isPdfFile(file)) return <NonPdfPreview file={file} />;
   if (stub?.processedFile?.isEncrypted) {
     return (
       <Center h="100%">

@@ -1,5 +1,5 @@
 // The viewer's buttons on the workbench bar, in the bar's order.
-import { LayoutGrid, RotateCcw, RotateCw, Search } from 'lucide-react';
+import { Bookmark, Layers, LayoutGrid, Paperclip, RotateCcw, RotateCw, Search } from 'lucide-react';
 import { useEffect, useMemo } from 'react';
 import { useTranslation } from 'react-i18next';
 
@@ -38,22 +38,62 @@ export function useViewerBarButtons(): WorkbenchBarButton[] {
         order: 50,
         active: viewer.flags.sidebars.thumbnails,
       },
+      {
+        id: 'viewer-bookmarks',
+        label: t('viewer.bar.bookmarks', 'Bookmarks'),
+        icon: <Bookmark size={18} />,
+        order: 60,
+        active: viewer.flags.sidebars.bookmarks,
+      },
+      {
+        id: 'viewer-attachments',
+        label: t('viewer.bar.attachments', 'Attachments'),
+        icon: <Paperclip size={18} />,
+        order: 70,
+        active: viewer.flags.sidebars.attachments,
+      },
+      ...(viewer.flags.hasLayers
+        ? [
+            {
+              id: 'viewer-layers',
+              label: t('viewer.bar.layers', 'Layers'),
+              icon: <Layers size={18} />,
+              order: 80,
+              active: viewer.flags.sidebars.layers,
+            },
+          ]
+        : []),
     ],
-    [t, viewer.flags.isSearchOpen, viewer.flags.sidebars.thumbnails],
+    [t, viewer.flags.isSearchOpen, viewer.flags.sidebars, viewer.flags.hasLayers],
   );
   const { searchInterfaceActions, rotationActions, toggleSidebar } = viewer;
   useEffect(() => {
     registerButtons(buttons);
   }, [buttons, registerButtons]);
+  const hasLayers = viewer.flags.hasLayers;
+  useEffect(() => {
+    if (!hasLayers) unregisterButtons(['viewer-layers']);
+  }, [hasLayers, unregisterButtons]);
   useEffect(() => {
     setAction('viewer-search', searchInterfaceActions.toggle);
     setAction('viewer-rotate-left', rotationActions.rotateBackward);
     setAction('viewer-rotate-right', rotationActions.rotateForward);
     setAction('viewer-toggle-sidebar', () => toggleSidebar('thumbnails'));
+    setAction('viewer-bookmarks', () => toggleSidebar('bookmarks'));
+    setAction('viewer-attachments', () => toggleSidebar('attachments'));
+    setAction('viewer-layers', () => toggleSidebar('layers'));
   }, [setAction, searchInterfaceActions, rotationActions, toggleSidebar]);
   useEffect(
     () => () => {
-      const ids = ['viewer-search', 'viewer-rotate-left', 'viewer-rotate-right', 'viewer-toggle-sidebar'];
+      const ids = [
+        'viewer-search',
+        'viewer-rotate-left',
+        'viewer-rotate-right',
+        'viewer-toggle-sidebar',
+        'viewer-bookmarks',
+        'viewer-attachments',
+        'viewer-layers',
+      ];
       unregisterButtons(ids);
       ids.forEach((id) => setAction(id, null));
     },

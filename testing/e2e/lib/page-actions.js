@@ -1,0 +1,24 @@
+// Scripts for `app.inPage` that act as a user would in the front end.
+
+/** Opens a tool from the picker by its id; answers false until its row is drawn and enabled. */
+export const OPEN_TOOL = `
+  const [id] = args;
+  const link = document.querySelector('[data-tool-id="' + id + '"] a.vq-tool-button');
+  if (!link) {
+    // The picker draws a group only as it nears the view: scroll on and try again.
+    let list = document.querySelector('[data-tool-id]')?.parentElement ?? null;
+    while (list && list.scrollHeight <= list.clientHeight) list = list.parentElement;
+    list?.scrollBy(0, list.clientHeight);
+    return false;
+  }
+  if (link.getAttribute('aria-disabled')) return false;
+  link.click();
+  return true;`;
+
+/** Clicks the element a selector finds; answers false while it is missing or disabled. */
+export const CLICK = `
+  const [selector] = args;
+  const element = document.querySelector(selector);
+  if (!element || element.disabled) return false;
+  element.click();
+  return true;`;

@@ -1,0 +1,202 @@
+// Signing in the real shell: Certificate Sign sends an uploaded PKCS#12 keystore
+// to the processing server and keeps the signed answer as a new version; the Sign
+// tool places a typed signature on a page and stamps it into the PDF with PDFium
+// (script fonts, the viewer and the engine's wasm as WebKitGTK serves them).
+import assert from 'node:assert/strict';
+import { existsSync, readFileSync, writeFileSync } from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import { By } from 'selenium-webdriver';
+
+import { App, runDirectly } from '../lib/app.js';
+import { OPENED_FILES } from '../lib/open-files.js';
+import { scenario } from '../lib/scenario.js';
+import { waitFor } from '../lib/wait.js';
+
+const KEYSTORE = path.resolve(
+  path.dirname(fileURLToPath(import.meta.url)),
+  '../../fixtures/signing/signer.p12',
+);
+
+/** A two-page PDF with a line of text on each page. */
+function twoPagePdf() {
+  const objects = [
+    '<< /Type /Catalog /Pages 2 0 R >>',
+    '<< /Type /Pages /Kids [5 0 R 7 0 R] /Count 2 >>',
+    '<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>',
+  ];
+  for (const line of ['Contract', 'Signatures']) {
+    const stream = `BT /F1 24 Tf 72 700 Td (${line}) Tj ET`;
+    objects.push(`<< /Length ${stream.length} >>\nstream\n${stream}\nendstream`);
+    objects.push(
+      `<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R >> >> /Contents ${objects.length} 0 R >>`,
+    );
+  }
+  let body = '%PDF-1.4\n';
+  const offsets = [];
+  objects.forEach((object, index) => {
+    offsets.push(body.length);
+    body += `${index + 1} 0 obj\n${object}\nendobj\n`;
+  });
+  const xref = body.length;
+  body += `xref\n0 ${objects.length + 1}\n0000000000 65535 f \n`;
+  body += offsets.map((offset) => `${String(offset).padStart(10, '0')} 00000 n \n`).join('');
+  body += `trailer\n<< /Size ${objects.length + 1} /Root 1 0 R >>\nstartxref\n${xref}\n%%EOF\n`;
+  return Buffer.from(body, 'latin1');
+}
+
+const OPEN_TOOL = `
+  const [id] = args;
+  const link = document.querySelector('[data-tool-id="' + id + '"] a.vq-tool-button');
+  if (!link) {
+    // The picker draws a group only as it nears the view: scroll on and try again.
+    let list = document.querySelector('[data-tool-id]')?.parentElement ?? null;
+    while (list && list.scrollHeight <= list.clientHeight) list = list.parentElement;
+    list?.scrollBy(0, list.clientHeight);
+    return false;
+  }
+  if (link.getAttribute('aria-disabled')) return false;
+  link.click();
+  return true;`;
+
+const CLICK = `
+  const [selector] = args;
+  const element = document.querySelector(selector);
+  if (!element || element.disabled || element.getAttribute('data-disabled') !== null) return false;
+  element.click();
+  return true;`;
+
+// Hands bytes to a file input the way a chooser would: WebKitGTK gives pages no
+// access to paths, so the file is built in the page and set through DataTransfer.
+const CHOOSE_FILE = `
+  const [selector, name, base64] = args;
+  const input = document.querySelector(selector);
+  if (!input) return false;
+  const bytes = Uint8Array.from(atob(base64), (char) => char.charCodeAt(0));
+  const transfer = new DataTransfer();
+  transfer.items.add(new File([bytes], name, { type: 'application/x-pkcs12' }));
+  input.files = transfer.files;
+  input.dispatchEvent(new Event('change', { bubbles: true }));
+  return true;`;
+
+// The open file's stored bytes: how many Stamp annotations they hold and with which flags.
+const STAMPS_OF = `
+  const [id] = args;
+  const db = await new Promise((resolve, reject) => {
+    const open = indexedDB.open('tarnwell-pdf-files');
+    open.onsuccess = () => resolve(open.result);
+    open.onerror = () => reject(open.error);
+  });
+  try {
+    const record = await new Promise((resolve, reject) => {
+      const request = db.transaction('files').objectStore('files').get(id);
+      request.onsuccess = () => resolve(request.result);
+      request.onerror = () => reject(request.error);
+    });
+    if (!record) return null;
+    const data = record.data instanceof Blob ? await record.data.arrayBuffer() : record.data;
+    const text = new TextDecoder('latin1').decode(new Uint8Array(data));
+    return {
+      stamps: (text.match(/\\/Subtype\\s*\\/Stamp/g) ?? []).length,
+      locked: /\\/F\\s+196\\b/.test(text),
+    };
+  } finally {
+    db.close();
+  }`;
+
+const journalPosts = (journal, wanted) =>
+  existsSync(journal)
+    ? readFileSync(journal, 'utf8')
+        .split('\n')
+        .filter((line) => line.trim() !== '')
+        .map((line) => JSON.parse(line))
+        .filter((entry) => entry.method === 'POST' && entry.path === wanted)
+    : [];
+
+async function click(app, what, selector) {
+  await waitFor(what, () => app.inPage(CLICK, selector));
+}
+
+async function openedFile(app) {
+  const [file] = await app.inPage(OPENED_FILES);
+  return file ?? null;
+}
+
+scenario(
+  'a certificate signature reaches the server as PKCS12 and a typed signature is stamped into page 1',
+  {},
+  async (sandbox) => {
+    const journal = path.join(sandbox.root, 'journal.jsonl');
+    const input = path.join(sandbox.root, 'contract.pdf');
+    writeFileSync(input, twoPagePdf());
+
+    const app = await App.launch(sandbox, { env: { VQ_STANDIN_JOURNAL: journal } });
+    await waitFor(
+      'the server to be online',
+      async () => (await app.inPage('return document.title;')) === 'Tarnwell PDF (stand-in)',
+    );
+    const second = await runDirectly(sandbox, [input]);
+    assert.equal(second.code, 0, second.output);
+    const original = await waitFor('the handed-over file to be stored', async () => {
+      const file = await openedFile(app);
+      return file?.name === 'contract.pdf' ? file : null;
+    });
+
+    // Certificate Sign with the uploaded keystore and its password.
+    await waitFor('the Certificate Sign tool to open', () => app.inPage(OPEN_TOOL, 'certSign'));
+    await click(app, 'the PKCS12 format', '[data-testid="cert-sign-format"] input[value="PKCS12"]');
+    const keystore = readFileSync(KEYSTORE).toString('base64');
+    await waitFor('the keystore to be chosen', () =>
+      app.inPage(CHOOSE_FILE, 'input[type="file"][accept=".p12,.pfx"]', 'signer.p12', keystore),
+    );
+    const password = await waitFor('the password field', async () => {
+      const found = await app.driver.findElements(By.css('input[data-testid="cert-sign-password"]'));
+      return found[0] ?? null;
+    });
+    await password.sendKeys('standin');
+    await click(app, 'the Sign button to be ready', '[data-testid="certSign-submit"]');
+    const post = await waitFor('the signing request in the journal', () =>
+      journalPosts(journal, '/api/v1/security/cert-sign').at(0),
+    );
+    const sent = Object.fromEntries(post.parts.map((part) => [part.name, part.value ?? part.fileName]));
+    assert.equal(sent.certType, 'PKCS12');
+    assert.equal(sent.p12File, 'signer.p12');
+    assert.equal(sent.fileInput, 'contract.pdf');
+    assert.equal(post.parts.find((part) => part.name === 'p12File').size, readFileSync(KEYSTORE).length);
+    const signed = await waitFor('the signed answer stored as the new version', async () => {
+      const file = await openedFile(app);
+      return file && file.id !== original.id ? file : null;
+    });
+
+    // The Sign tool: a typed signature placed on page 1 and applied.
+    // From the rail's Sign entry, through its menu's "Personal signature".
+    await click(app, 'the rail Sign entry', '.vq-rail button[aria-label^="Sign"]');
+    const name = await waitFor('the Sign tool with its name field', async () => {
+      const found = await app.driver.findElements(By.css('input[data-testid="typed-signature-name"]'));
+      if (found[0]) return found[0];
+      await app.inPage(CLICK, '[data-testid="sign-menu-personal"]');
+      return null;
+    });
+    await name.sendKeys('Ada Lovelace');
+    await click(app, 'the typed signature to be made', '[data-testid="typed-signature-create"]');
+    const layer = await waitFor('placement on page 1', async () => {
+      const found = await app.driver.findElements(
+        By.css('.vq-page[data-page-index="0"] .vq-signature-layer[data-placing]'),
+      );
+      return found[0] ?? null;
+    });
+    await layer.click();
+    await waitFor('the placed signature on page 1', () =>
+      app.inPage(`return !!document.querySelector('.vq-page[data-page-index="0"] .vq-placed-signature');`),
+    );
+    await click(app, 'the Apply button', '[data-testid="sign-apply"]');
+    const stamps = await waitFor('the stamped PDF stored as the next version', async () => {
+      const file = await openedFile(app);
+      if (!file || file.id === signed.id) return null;
+      const found = await app.inPage(STAMPS_OF, file.id);
+      return found?.stamps > 0 ? found : null;
+    });
+    assert.deepEqual(stamps, { stamps: 1, locked: true });
+  },
+);

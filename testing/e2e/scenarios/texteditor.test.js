@@ -1,0 +1,142 @@
+// The PDF text editor in the real shell: a PDF handed over opens in the editor from
+// the tool picker; a word typed into its text and Ctrl+S make a new version in the
+// workspace, and the downloaded copy is a sound PDF whose text holds the new word;
+// a signed PDF downloaded without edits is the file as it was.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { copyFileSync, existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import { By, Key } from 'selenium-webdriver';
+
+import { App, runDirectly } from '../lib/app.js';
+import { OPENED_FILES } from '../lib/open-files.js';
+import { pdfPageLines } from '../lib/pdfText.js';
+import { scenario } from '../lib/scenario.js';
+import { pdfFromObjects } from '../lib/small-pdf.js';
+import { OPEN_TOOL } from '../lib/tool-picker.js';
+import { waitFor } from '../lib/wait.js';
+
+const FIXTURES = path.join(
+  path.dirname(fileURLToPath(import.meta.url)),
+  '..',
+  '..',
+  'fixtures',
+  'text-editor',
+);
+
+const EDITOR_STATE = `
+  const state = window.__pdfTextEditorStore?.getState();
+  return state ? { dirty: state.dirty, loading: state.loading, error: state.error,
+    texts: state.pages.flatMap((page) => page.runs.map((run) => run.text)) } : null;`;
+
+/**
+ * The application with `file` handed over by a second launch and opened in the
+ * editor from the tool picker, once the editor shows `text`; with the download folder.
+ */
+async function editorWith(sandbox, file, text) {
+  const downloads = path.join(sandbox.home, 'Downloads');
+  mkdirSync(downloads, { recursive: true });
+  writeFileSync(path.join(sandbox.configHome, 'user-dirs.dirs'), 'XDG_DOWNLOAD_DIR="$HOME/Downloads"\n');
+  const app = await App.launch(sandbox);
+  await waitFor(
+    'the server to be online',
+    async () => (await app.inPage('return document.title;')) === 'Tarnwell PDF (stand-in)',
+  );
+  const second = await runDirectly(sandbox, [file]);
+  assert.equal(second.code, 0, second.output);
+  await waitFor('the handed-over file in the workbench', async () =>
+    (await app.inPage(OPENED_FILES)).some((opened) => opened.name === path.basename(file)),
+  );
+  await waitFor('the PDF Text Editor to open', () => app.inPage(OPEN_TOOL, 'pdfTextEditor'));
+  await waitFor('the handed-over PDF to open in the editor', async () => {
+    const state = await app.inPage(EDITOR_STATE);
+    return state && !state.loading && state.texts.includes(text);
+  });
+  return { app, downloads };
+}
+
+/** The whole downloaded file, once a reader can open all of it. */
+async function downloaded(file) {
+  await waitFor('the download to land', () => existsSync(file));
+  return waitFor('the download to be complete', async () => {
+    const bytes = readFileSync(file);
+    return bytes.includes('%%EOF') && (await pdfPageLines(bytes)) ? bytes : null;
+  });
+}
+
+scenario(
+  'a word typed in the text editor is saved as a new version and downloads as a sound PDF',
+  {},
+  async (sandbox) => {
+    const handed = path.join(sandbox.root, 'hello.pdf');
+    copyFileSync(path.join(FIXTURES, 'hello.pdf'), handed);
+    const { app, downloads } = await editorWith(sandbox, handed, 'Hello world');
+    await waitFor('the first page to be drawn', () =>
+      app.inPage(`return !!document.querySelector('.vq-editor-page[data-rendered="true"]');`),
+    );
+
+    const run = await app.driver.findElement(By.css('.vq-text-run[aria-label="Text: Hello world"]'));
+    await run.click();
+    await run.sendKeys(Key.END, ' again');
+    const typed = await waitFor('the typing to reach the document', async () => {
+      const state = await app.inPage(EDITOR_STATE);
+      return state?.dirty && state.texts.includes('Hello world again') ? state : null;
+    });
+    assert.equal(typed.error, null);
+
+    await run.sendKeys(Key.chord(Key.CONTROL, 's'));
+    await waitFor('the save to finish', async () => (await app.inPage(EDITOR_STATE))?.dirty === false);
+    await waitFor('the saved version to stand for the file in the workbench', async () => {
+      const opened = await app.inPage(OPENED_FILES);
+      return opened.length === 1 && opened[0].name === 'hello_edited.pdf';
+    });
+
+    await app.driver.findElement(By.css('button[aria-label="Download"]')).click();
+    const saved = path.join(downloads, 'hello_edited.pdf');
+    const bytes = await downloaded(saved);
+    const check = execFileSync('qpdf', ['--check', saved]).toString();
+    assert.match(check, /No syntax or stream encoding errors found/);
+    assert.doesNotMatch(check, /WARNING/);
+    assert.deepEqual(await pdfPageLines(bytes), [['Hello world again', 'A second line stays as it is.']]);
+  },
+);
+
+/** A one-page PDF whose form holds a signature field with its signature dictionary. */
+function signedPdf() {
+  const content = 'BT /F1 14 Tf 72 700 Td (Signed text) Tj ET';
+  return pdfFromObjects([
+    '<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [6 0 R] /SigFlags 3 >> >>',
+    '<< /Type /Pages /Kids [3 0 R] /Count 1 >>',
+    '<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Annots [6 0 R] ' +
+      '/Resources << /Font << /F1 7 0 R >> >> >>',
+    `<< /Length ${content.length} >>\nstream\n${content}\nendstream`,
+    '<< /Type /Sig /Filter /Adobe.PPKLite /SubFilter /adbe.pkcs7.detached /ByteRange [0 0 0 0] /Contents <00> >>',
+    '<< /Type /Annot /Subtype /Widget /FT /Sig /T (Signature1) /V 5 0 R /Rect [0 0 0 0] /P 3 0 R >>',
+    '<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>',
+  ]);
+}
+
+scenario('a signed PDF downloaded from the editor without edits is the same file', {}, async (sandbox) => {
+  const handed = path.join(sandbox.root, 'signed.pdf');
+  writeFileSync(handed, signedPdf());
+  const { app, downloads } = await editorWith(sandbox, handed, 'Signed text');
+
+  await waitFor('the download button to be ready', async () => {
+    const [button] = await app.driver.findElements(By.css('button[aria-label="Download"]:not([disabled])'));
+    if (!button) return false;
+    await button.click();
+    return true;
+  });
+  await waitFor('the save-risk dialog naming the signature', async () =>
+    /digital signature/.test(
+      await app.inPage(
+        `return document.querySelector('[data-testid="text-editor-risks"]')?.textContent ?? '';`,
+      ),
+    ),
+  );
+  await app.driver.findElement(By.xpath(`//button[normalize-space(.)='Save anyway']`)).click();
+  const bytes = await downloaded(path.join(downloads, 'signed_edited.pdf'));
+  assert.ok(bytes.equals(readFileSync(handed)), 'the download is byte for byte the signed file');
+});

@@ -1,0 +1,152 @@
+// The viewer's side panels in the real shell: a handed-over portfolio opens its file
+// list by itself, and previewing its HTML member shows the page without running its
+// script (the frame's image still loads, so the member was really shown); Read Aloud
+// offers English in its three forms.
+import assert from 'node:assert/strict';
+import { existsSync, readFileSync, writeFileSync } from 'node:fs';
+import path from 'node:path';
+
+import { App, runDirectly } from '../lib/app.js';
+import { OPENED_FILES } from '../lib/open-files.js';
+import { scenario } from '../lib/scenario.js';
+import { waitFor } from '../lib/wait.js';
+
+/** A one-page PDF marked as a portfolio, with the given members (uncompressed). */
+function portfolioPdf(members) {
+  const objects = [];
+  const add = (text) => {
+    objects.push(text);
+    return objects.length;
+  };
+  const catalog = add(null);
+  const pages = add(null);
+  const font = add('<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>');
+  const content = 'BT /F1 24 Tf 72 700 Td (Portfolio cover) Tj ET';
+  const contents = add(`<< /Length ${content.length} >>\nstream\n${content}\nendstream`);
+  const page = add(
+    `<< /Type /Page /Parent ${pages} 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 ${font} 0 R >> >> /Contents ${contents} 0 R >>`,
+  );
+  const sorted = [...members].sort((a, b) => a.name.localeCompare(b.name));
+  const pairs = sorted.map((member) => {
+    const bytes = Buffer.from(member.text, 'latin1');
+    const stream = add(
+      `<< /Type /EmbeddedFile /Subtype /${member.type.replace('/', '#2F')} /Length ${bytes.length} /Params << /Size ${bytes.length} >> >>\nstream\n${member.text}\nendstream`,
+    );
+    const spec = add(
+      `<< /Type /Filespec /F (${member.name}) /UF (${member.name}) /EF << /F ${stream} 0 R >> >>`,
+    );
+    return `(${member.name}) ${spec} 0 R`;
+  });
+  const tree = add(`<< /Names [${pairs.join(' ')}] >>`);
+  objects[catalog - 1] =
+    `<< /Type /Catalog /Pages ${pages} 0 R /Names << /EmbeddedFiles ${tree} 0 R >> /Collection << /Type /Collection >> >>`;
+  objects[pages - 1] = `<< /Type /Pages /Kids [${page} 0 R] /Count 1 >>`;
+  let body = '%PDF-1.7\n';
+  const offsets = [];
+  objects.forEach((object, index) => {
+    offsets.push(body.length);
+    body += `${index + 1} 0 obj\n${object}\nendobj\n`;
+  });
+  const xref = body.length;
+  body += `xref\n0 ${objects.length + 1}\n0000000000 65535 f \n`;
+  body += offsets.map((offset) => `${String(offset).padStart(10, '0')} 00000 n \n`).join('');
+  body += `trailer\n<< /Size ${objects.length + 1} /Root ${catalog} 0 R >>\nstartxref\n${xref}\n%%EOF\n`;
+  return Buffer.from(body, 'latin1');
+}
+
+const journalPaths = (journal) =>
+  existsSync(journal)
+    ? readFileSync(journal, 'utf8')
+        .split('\n')
+        .filter((line) => line.trim() !== '')
+        .map((line) => JSON.parse(line).path)
+    : [];
+
+const CLICK = `
+  const [selector, text] = args;
+  const element = [...document.querySelectorAll(selector)].find(
+    (candidate) => !text || candidate.textContent.includes(text),
+  );
+  if (!element || element.disabled) return false;
+  element.click();
+  return true;`;
+
+async function click(app, what, selector, text) {
+  await waitFor(what, () => app.inPage(CLICK, selector, text ?? null));
+}
+
+scenario(
+  'a portfolio opens its file list and previews its HTML member without script; Read Aloud offers English',
+  {},
+  async (sandbox) => {
+    const journal = path.join(sandbox.root, 'journal.jsonl');
+    const app = await App.launch(sandbox, { env: { VQ_STANDIN_JOURNAL: journal } });
+    await waitFor(
+      'the server to be online',
+      async () => (await app.inPage('return document.title;')) === 'Tarnwell PDF (stand-in)',
+    );
+    const port = await app.invoke('get_backend_port');
+    const base = `http://127.0.0.1:${port}/api/v1/general`;
+    const file = path.join(sandbox.root, 'bundle.pdf');
+    writeFileSync(
+      file,
+      portfolioPdf([
+        {
+          name: 'page.html',
+          type: 'text/html',
+          text: `<html><body><h1>Member page</h1><script>fetch('${base}/script-probe', { method: 'POST', body: 'x' }); window.parent.__TAURI_INTERNALS__.invoke('get_backend_port');</script><img src="${base}/image-probe"></body></html>`,
+        },
+        { name: 'data.csv', type: 'text/csv', text: 'a,b\n1,2\n' },
+        { name: 'notes.txt', type: 'text/plain', text: 'plain notes' },
+      ]),
+    );
+    const second = await runDirectly(sandbox, [file]);
+    assert.equal(second.code, 0, second.output);
+    await waitFor('the portfolio in the workbench', async () =>
+      (await app.inPage(OPENED_FILES)).some((entry) => entry.name === 'bundle.pdf'),
+    );
+
+    // The file list opens by itself, titled as a portfolio, members in name order.
+    await waitFor('the portfolio sidebar with its three members', () =>
+      app.inPage(`
+        const sidebar = document.querySelector('[data-sidebar="attachments"]');
+        return Boolean(sidebar) &&
+          sidebar.querySelector('[data-testid="portfolio-count"]')?.textContent === '3 files in this portfolio';`),
+    );
+    assert.deepEqual(
+      await app.inPage(
+        `return [...document.querySelectorAll('[data-member-name]')].map((item) => item.dataset.memberName);`,
+      ),
+      ['data.csv', 'notes.txt', 'page.html'],
+    );
+
+    await click(app, 'the HTML member preview', '[data-member-name="page.html"] button', 'Preview');
+    const frame = await waitFor('the HTML preview frame', () =>
+      app.inPage(`
+        const frame = document.querySelector('iframe[data-testid="html-preview"]');
+        return frame ? { sandbox: frame.getAttribute('sandbox'), hasSource: frame.hasAttribute('src') } : null;`),
+    );
+    assert.deepEqual(frame, { sandbox: '', hasSource: false });
+    // The frame's image reaching the stand-in shows the member was parsed and shown.
+    await waitFor('the member page to load its image', () =>
+      journalPaths(journal).includes('/api/v1/general/image-probe'),
+    );
+    assert.equal(journalPaths(journal).includes('/api/v1/general/script-probe'), false, 'the script ran');
+
+    // Back to the portfolio itself: Read Aloud and its languages.
+    await click(app, 'the preview to close', 'button', 'Close preview');
+    await waitFor('the document shown again', () =>
+      app.inPage(`return Boolean(document.querySelector('.vq-page-canvas-host[data-rendered]'));`),
+    );
+    await click(app, 'the Read Aloud button', 'button[aria-label="Read Aloud"]');
+    await click(app, 'the language field to open', '[data-testid="read-aloud-language"]');
+    const languages = await waitFor('the language options', async () => {
+      const found = await app.inPage(
+        `return [...document.querySelectorAll('[data-testid="read-aloud-panel"] [role="option"]')].map((option) => option.textContent);`,
+      );
+      return found.length > 0 ? found : null;
+    });
+    for (const wanted of ['en', 'en-GB', 'en-US'])
+      assert.ok(languages.includes(wanted), `${wanted} in ${languages}`);
+  },
+);

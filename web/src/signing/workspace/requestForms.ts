@@ -1,0 +1,117 @@
+// The multipart bodies of group signing: creating a session and signing a request.
+import type { SigningSession } from '../signingItems';
+
+export interface AppearanceSettings {
+  showSignature?: boolean;
+  pageNumber?: number | null;
+  reason?: string;
+  location?: string;
+  showLogo?: boolean;
+  includeSummaryPage?: boolean;
+}
+
+export interface NewSession {
+  file: File;
+  documentName: string;
+  participantUserIds: ReadonlyArray<string | number>;
+  dueDate?: string | null;
+  appearance: AppearanceSettings;
+}
+
+/** The appearance as session metadata: unset and blank entries are left out. */
+export function workflowMetadata(appearance: AppearanceSettings): Record<string, unknown> {
+  return Object.fromEntries(
+    Object.entries(appearance).filter(
+      ([, value]) =>
+        value !== undefined && value !== null && !(typeof value === 'string' && value.trim() === ''),
+    ),
+  );
+}
+
+export function createSessionForm(session: NewSession): FormData {
+  const form = new FormData();
+  form.append('file', session.file);
+  form.append('workflowType', 'SIGNING');
+  form.append('documentName', session.documentName);
+  session.participantUserIds.forEach((id, index) => form.append(`participantUserIds[${index}]`, String(id)));
+  if (session.dueDate) form.append('dueDate', session.dueDate);
+  form.append('notifyOnCreate', 'true');
+  const metadata = workflowMetadata(session.appearance);
+  if (Object.keys(metadata).length > 0) form.append('workflowMetadata', JSON.stringify(metadata));
+  return form;
+}
+
+export type CertificateChoice =
+  | { kind: 'USER_CERT' }
+  | { kind: 'SERVER' }
+  | {
+      kind: 'upload';
+      format: 'PKCS12' | 'PFX' | 'PEM' | 'JKS';
+      password?: string;
+      p12File?: File | null;
+      jksFile?: File | null;
+      privateKeyFile?: File | null;
+      certFile?: File | null;
+    };
+
+/** A visible mark in PDF points from the page's top-left, pages counted from 0. */
+export interface WetSignature {
+  type: string;
+  data: string;
+  page: number;
+  x: number;
+  y: number;
+  width: number;
+  height: number;
+}
+
+export interface SignSubmission {
+  certificate: CertificateChoice;
+  reason?: string;
+  location?: string;
+  marks: readonly WetSignature[];
+}
+
+/** The session's settings as the request knows them. */
+export type SessionSettings = AppearanceSettings & { reason?: string; location?: string };
+
+export function signRequestForm(submission: SignSubmission, settings: SessionSettings): FormData {
+  const form = new FormData();
+  const { certificate } = submission;
+  if (certificate.kind === 'upload') {
+    form.append('certType', certificate.format);
+    const files: Array<[string, File | null | undefined]> =
+      certificate.format === 'PEM'
+        ? [
+            ['privateKeyFile', certificate.privateKeyFile],
+            ['certFile', certificate.certFile],
+          ]
+        : certificate.format === 'JKS'
+          ? [['jksFile', certificate.jksFile]]
+          : [['p12File', certificate.p12File]];
+    for (const [name, file] of files) if (file) form.append(name, file);
+    if (certificate.password) form.append('password', certificate.password);
+  } else form.append('certType', certificate.kind);
+  if (settings.showSignature !== undefined) form.append('showSignature', String(settings.showSignature));
+  if (settings.pageNumber !== undefined && settings.pageNumber !== null)
+    form.append('pageNumber', String(settings.pageNumber));
+  if (settings.showLogo !== undefined) form.append('showLogo', String(settings.showLogo));
+  const reason = submission.reason?.trim() || settings.reason;
+  const location = submission.location?.trim() || settings.location;
+  if (reason) form.append('reason', reason);
+  if (location) form.append('location', location);
+  if (submission.marks.length > 0) form.append('wetSignaturesData', JSON.stringify(submission.marks));
+  return form;
+}
+
+/** Finalizing needs at least one signature. */
+export function canFinalize(session: SigningSession): boolean {
+  return (session.participants ?? []).some((participant) => participant.status === 'SIGNED');
+}
+
+/** The name of the signed PDF: the server's, else the document's without extension and "_signed.pdf". */
+export function signedFileName(documentName: string, dispositionName: string | null): string {
+  if (dispositionName) return dispositionName;
+  const dot = documentName.lastIndexOf('.');
+  return `${dot > 0 ? documentName.slice(0, dot) : documentName}_signed.pdf`;
+}

@@ -1,0 +1,192 @@
+import { describe, expect, it } from 'vitest';
+
+import {
+  canFinalize,
+  createSessionForm,
+  signedFileName,
+  signRequestForm,
+  workflowMetadata,
+} from './requestForms';
+import { userLabel, usersByTeam } from './workspaceApi';
+
+function parts(form: FormData): Array<[string, string]> {
+  return [...form.entries()].map(([name, value]) => [
+    name,
+    typeof value === 'string' ? value : `file:${(value as File).name}`,
+  ]);
+}
+
+const pdf = new File(['%PDF'], 'lease.pdf', { type: 'application/pdf' });
+
+describe('creating a session', () => {
+  it('sends one part per participant, the due date and metadata without blanks', () => {
+    const form = createSessionForm({
+      file: pdf,
+      documentName: 'lease.pdf',
+      participantUserIds: [7, '12'],
+      dueDate: '2027-01-31',
+      appearance: {
+        showSignature: true,
+        pageNumber: 2,
+        reason: '  ',
+        location: 'Ghent',
+        showLogo: undefined,
+        includeSummaryPage: false,
+      },
+    });
+    expect(parts(form)).toEqual([
+      ['file', 'file:lease.pdf'],
+      ['workflowType', 'SIGNING'],
+      ['documentName', 'lease.pdf'],
+      ['participantUserIds[0]', '7'],
+      ['participantUserIds[1]', '12'],
+      ['dueDate', '2027-01-31'],
+      ['notifyOnCreate', 'true'],
+      [
+        'workflowMetadata',
+        '{"showSignature":true,"pageNumber":2,"location":"Ghent","includeSummaryPage":false}',
+      ],
+    ]);
+  });
+
+  it('leaves out the due date and an empty metadata object', () => {
+    const names = parts(
+      createSessionForm({ file: pdf, documentName: 'x', participantUserIds: [1], appearance: {} }),
+    ).map(([name]) => name);
+    expect(names).not.toContain('dueDate');
+    expect(names).not.toContain('workflowMetadata');
+  });
+
+  it('drops unset and blank entries from the metadata', () => {
+    expect(workflowMetadata({ reason: '', location: undefined, pageNumber: null, showLogo: false })).toEqual({
+      showLogo: false,
+    });
+  });
+});
+
+describe('signing a request', () => {
+  const settings = {
+    showSignature: true,
+    pageNumber: 1,
+    showLogo: true,
+    reason: 'Approved',
+    location: 'Office',
+  };
+  const mark = {
+    type: 'image',
+    data: 'data:image/png;base64,AA',
+    page: 0,
+    x: 10,
+    y: 20,
+    width: 150,
+    height: 75,
+  };
+
+  it.each([
+    ['the personal certificate', { kind: 'USER_CERT' as const }, [['certType', 'USER_CERT']]],
+    ['the organization certificate', { kind: 'SERVER' as const }, [['certType', 'SERVER']]],
+    [
+      'an uploaded keystore with its password',
+      {
+        kind: 'upload' as const,
+        format: 'PKCS12' as const,
+        password: 'pw',
+        p12File: new File(['p'], 'me.p12'),
+      },
+      [
+        ['certType', 'PKCS12'],
+        ['p12File', 'file:me.p12'],
+        ['password', 'pw'],
+      ],
+    ],
+    [
+      'an uploaded PEM pair without a password',
+      {
+        kind: 'upload' as const,
+        format: 'PEM' as const,
+        privateKeyFile: new File(['k'], 'k.pem'),
+        certFile: new File(['c'], 'c.pem'),
+      },
+      [
+        ['certType', 'PEM'],
+        ['privateKeyFile', 'file:k.pem'],
+        ['certFile', 'file:c.pem'],
+      ],
+    ],
+  ])('with %s', (_name, certificate, head) => {
+    const sent = parts(signRequestForm({ certificate, marks: [] }, settings));
+    expect(sent.slice(0, head.length)).toEqual(head);
+    expect(sent.slice(head.length)).toEqual([
+      ['showSignature', 'true'],
+      ['pageNumber', '1'],
+      ['showLogo', 'true'],
+      ['reason', 'Approved'],
+      ['location', 'Office'],
+    ]);
+  });
+
+  it('prefers typed reason and location, and sends marks only when there are some', () => {
+    const sent = parts(
+      signRequestForm(
+        { certificate: { kind: 'SERVER' }, reason: ' Checked ', location: ' ', marks: [mark] },
+        settings,
+      ),
+    );
+    expect(sent).toContainEqual(['reason', 'Checked']);
+    expect(sent).toContainEqual(['location', 'Office']);
+    expect(sent).toContainEqual(['wetSignaturesData', JSON.stringify([mark])]);
+    const plain = parts(signRequestForm({ certificate: { kind: 'SERVER' }, marks: [] }, {}));
+    expect(plain).toEqual([['certType', 'SERVER']]);
+  });
+});
+
+describe('finalizing', () => {
+  it.each([
+    [[], false],
+    [[{ id: 1, status: 'DECLINED' as const }], false],
+    [
+      [
+        { id: 1, status: 'PENDING' as const },
+        { id: 2, status: 'SIGNED' as const },
+      ],
+      true,
+    ],
+  ])('with participants %j may finalize: %s', (participants, expected) => {
+    expect(canFinalize({ sessionId: 's', documentName: 'x', participants })).toBe(expected);
+  });
+
+  it.each([
+    ['lease.pdf', null, 'lease_signed.pdf'],
+    ['contract.v2.pdf', null, 'contract.v2_signed.pdf'],
+    ['notes', null, 'notes_signed.pdf'],
+    ['lease.pdf', 'server-name.pdf', 'server-name.pdf'],
+  ])('names the signed PDF of %s (%s) %s', (document, disposition, expected) => {
+    expect(signedFileName(document, disposition)).toBe(expected);
+  });
+});
+
+describe('users to invite', () => {
+  const users = [
+    { userId: 1, username: 'ada', displayName: 'Ada Lovelace', teamName: 'Research' },
+    { userId: 2, username: 'bob', displayName: 'bob', teamName: null },
+    { userId: 3, username: 'svc', teamName: 'internal' },
+    { userId: 4, username: 'cy', displayName: 'Cy', teamName: 'Research' },
+  ];
+
+  it('groups by team, hides "internal" and puts the rest under "No Team"', () => {
+    expect(
+      usersByTeam(users, 'No Team').map((group) => [group.team, group.users.map((user) => user.username)]),
+    ).toEqual([
+      ['Research', ['ada', 'cy']],
+      ['No Team', ['bob']],
+    ]);
+  });
+
+  it.each([
+    [users[0]!, 'Ada Lovelace (@ada)'],
+    [users[1]!, 'bob'],
+    [users[2]!, 'svc'],
+  ])('labels %o as %s', (user, expected) => {
+    expect(userLabel(user)).toBe(expected);
+  });
+});

@@ -1,0 +1,67 @@
+// The workspace's calls on sessions and requests.
+import { apiClient } from '../../server/apiClient';
+import { readContentDispositionFilename } from '../../server/contentDisposition';
+import { CERT_SIGN_BASE } from '../signingApi';
+
+export interface ServerUser {
+  userId: string | number;
+  username: string;
+  displayName?: string;
+  teamName?: string | null;
+}
+
+export async function fetchUsers(): Promise<ServerUser[]> {
+  const reply = await apiClient.get<ServerUser[]>('/api/v1/user/users', { suppressErrorToast: true });
+  return Array.isArray(reply.data) ? reply.data : [];
+}
+
+export async function postForm(path: string, form: FormData): Promise<void> {
+  await apiClient.post(`${CERT_SIGN_BASE}${path}`, form, { suppressErrorToast: true });
+}
+
+export async function post(path: string): Promise<void> {
+  await apiClient.post(`${CERT_SIGN_BASE}${path}`, null, { suppressErrorToast: true });
+}
+
+export async function remove(path: string): Promise<void> {
+  await apiClient.delete(`${CERT_SIGN_BASE}${path}`, { suppressErrorToast: true });
+}
+
+/** A PDF from the server with the name its Content-Disposition gives, if any. */
+export async function fetchPdf(
+  path: string,
+  method: 'get' | 'post' = 'get',
+): Promise<{ bytes: Uint8Array; name: string | null }> {
+  const reply =
+    method === 'get'
+      ? await apiClient.get<ArrayBuffer>(`${CERT_SIGN_BASE}${path}`, {
+          responseType: 'arraybuffer',
+          suppressErrorToast: true,
+        })
+      : await apiClient.post<ArrayBuffer>(`${CERT_SIGN_BASE}${path}`, null, {
+          responseType: 'arraybuffer',
+          suppressErrorToast: true,
+        });
+  const header = reply.headers['content-disposition'] as string | undefined;
+  return { bytes: new Uint8Array(reply.data), name: readContentDispositionFilename(header) };
+}
+
+/** Users grouped by team, "internal" left out, "No Team" for those without one. */
+export function usersByTeam(
+  users: readonly ServerUser[],
+  noTeam: string,
+): Array<{ team: string; users: ServerUser[] }> {
+  const groups = new Map<string, ServerUser[]>();
+  for (const user of users) {
+    const team = user.teamName?.trim() || noTeam;
+    if (team === 'internal') continue;
+    groups.set(team, [...(groups.get(team) ?? []), user]);
+  }
+  return [...groups.entries()].map(([team, members]) => ({ team, users: members }));
+}
+
+/** "Display Name (@username)" when the two differ, else the user name. */
+export function userLabel(user: ServerUser): string {
+  const display = user.displayName?.trim();
+  return display && display !== user.username ? `${display} (@${user.username})` : user.username;
+}

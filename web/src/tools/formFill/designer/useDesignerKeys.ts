@@ -1,0 +1,67 @@
+import { useEffect, useRef } from 'react';
+
+import { PENDING_SELECTION_PREFIX, useFormFill } from '../../../forms';
+import {
+  copyExistingField,
+  copyPendingField,
+  pastedField,
+  type FieldCopy,
+} from '../../../forms/designer/clipboard';
+import type { FormTarget } from '../useFormTarget';
+import { pageSizeOf } from './pageBox';
+
+function typingIn(target: EventTarget | null): boolean {
+  const element = target as HTMLElement | null;
+  if (!element || typeof element.closest !== 'function') return false;
+  return (
+    element.isContentEditable ||
+    element.closest('input, textarea, select, [role="listbox"], [contenteditable="true"]') !== null
+  );
+}
+
+/** Undo, copy, paste, delete and Esc in the designer modes. */
+export function useDesignerKeys(target: FormTarget | null): void {
+  const form = useFormFill();
+  const formRef = useRef(form);
+  formRef.current = form;
+  const targetRef = useRef(target);
+  targetRef.current = target;
+  const copied = useRef<FieldCopy | null>(null);
+
+  useEffect(() => {
+    const onKeyDown = (event: KeyboardEvent) => {
+      const current = formRef.current;
+      if (current.mode === 'fill' || current.saving || typingIn(event.target)) return;
+      const command = event.ctrlKey || event.metaKey;
+      const key = event.key.toLowerCase();
+      const selected = current.selectedFieldName;
+      const pendingId = selected?.startsWith(PENDING_SELECTION_PREFIX)
+        ? selected.slice(PENDING_SELECTION_PREFIX.length)
+        : null;
+      if (command && key === 'z' && !event.shiftKey) {
+        if (current.undo()) event.preventDefault();
+      } else if (command && key === 'c' && selected) {
+        const pending = pendingId ? current.pendingFields.find((field) => field.id === pendingId) : undefined;
+        const existing = pendingId ? undefined : current.getField(selected);
+        copied.current = pending ? copyPendingField(pending) : existing ? copyExistingField(existing) : null;
+      } else if (command && key === 'v' && copied.current) {
+        event.preventDefault();
+        const copy = copied.current;
+        const file = targetRef.current?.file;
+        void (file ? pageSizeOf(file, copy.pageIndex ?? 0) : Promise.resolve(null)).then((page) => {
+          const id = formRef.current.addPendingField(pastedField(copy, page));
+          formRef.current.setSelectedField(`${PENDING_SELECTION_PREFIX}${id}`);
+        });
+      } else if ((event.key === 'Delete' || event.key === 'Backspace') && selected) {
+        event.preventDefault();
+        if (pendingId) current.removePendingField(pendingId);
+        else current.toggleFieldDeleted(selected);
+        current.setSelectedField(null);
+      } else if (event.key === 'Escape' && current.mode === 'modify' && !current.dragActiveRef.current) {
+        current.setSelectedField(null);
+      }
+    };
+    window.addEventListener('keydown', onKeyDown);
+    return () => window.removeEventListener('keydown', onKeyDown);
+  }, []);
+}

@@ -1,0 +1,230 @@
+// The form's fill controls laid over one page: each widget gets an input of its
+// field's kind; every change goes to the form context, never into the page itself.
+import { useEffect, type CSSProperties, type KeyboardEvent } from 'react';
+import type { PageViewport } from 'pdfjs-dist/types/src/display/display_utils';
+
+import { useFieldValue, useFormFill, type FormFieldRecord, type WidgetRecord } from '../../forms';
+import { useViewer } from '../context/ViewerProvider';
+import {
+  actionDescription,
+  buttonLabel,
+  fontSizePx,
+  isChecked,
+  radioLabel,
+  radioValue,
+  toggledValue,
+} from './fieldRules';
+import { useFormActions } from './useFormActions';
+
+/** Widgets are in points from the page's top-left corner; the viewport applies zoom and turns. */
+function widgetBox(viewport: PageViewport, widget: WidgetRecord) {
+  const [, , , top = 0] = viewport.viewBox as number[];
+  const [x1, y1, x2, y2] = viewport.convertToViewportRectangle([
+    widget.x,
+    top - widget.y - widget.height,
+    widget.x + widget.width,
+    top - widget.y,
+  ]) as number[];
+  return {
+    left: Math.min(x1!, x2!),
+    top: Math.min(y1!, y2!),
+    width: Math.abs(x2! - x1!),
+    height: Math.abs(y2! - y1!),
+  };
+}
+
+const stop = (event: { stopPropagation(): void }) => event.stopPropagation();
+
+function FieldControl({
+  field,
+  widget,
+  widgetIndex,
+  viewport,
+  disabled,
+  onButton,
+}: {
+  field: FormFieldRecord;
+  widget: WidgetRecord;
+  widgetIndex: number;
+  viewport: PageViewport;
+  disabled: boolean;
+  onButton: (field: FormFieldRecord) => void;
+}) {
+  const form = useFormFill();
+  const value = useFieldValue(field.name);
+  const box = widgetBox(viewport, widget);
+  const error = form.state.validationErrors.get(field.name) ?? null;
+  const active = form.state.activeFieldName === field.name;
+  const scale = viewport.scale;
+  const style: CSSProperties = {
+    ...box,
+    position: 'absolute',
+    fontSize: fontSizePx(field, widget, scale),
+    padding: Math.max(2, 4 * scale),
+    border: `1px solid ${error ? '#f44336' : active ? '#2196F3' : 'rgba(33, 150, 243, 0.4)'}`,
+    background: error ? '#FFEBEE' : active ? '#E3F2FD' : 'transparent',
+    boxShadow: active && !error ? '0 0 0 2px rgba(33, 150, 243, 0.35)' : undefined,
+  };
+  const title = error ?? field.tooltip ?? field.label;
+  const common = {
+    className: 'vq-form-control',
+    'data-field-name': field.name,
+    title,
+    disabled: disabled || field.readOnly,
+    onFocus: () => form.setActiveField(field.name),
+    onPointerDown: stop,
+    onKeyDown: stop,
+  };
+  const set = (next: string) => form.setValue(field.name, next);
+
+  switch (field.type) {
+    case 'signature':
+      return null;
+    case 'checkbox': {
+      const checked = isChecked(value, widget.exportValue);
+      return (
+        <button
+          type="button"
+          {...common}
+          role="checkbox"
+          aria-checked={checked}
+          aria-label={field.label}
+          style={{ ...style, padding: 0, display: 'grid', placeItems: 'center' }}
+          onClick={() => set(toggledValue(value, widget.exportValue))}
+        >
+          {checked ? '✓' : ''}
+        </button>
+      );
+    }
+    case 'radio': {
+      const own = radioValue(field, widget);
+      return (
+        <label {...common} style={{ ...style, padding: 0, display: 'flex', alignItems: 'center', gap: 4 }}>
+          <input
+            type="radio"
+            name={`vq-radio-${field.name}`}
+            checked={value === own}
+            disabled={common.disabled}
+            onChange={() => set(own)}
+            onFocus={common.onFocus}
+          />
+          <span className="vq-form-radio-label">{radioLabel(field, widgetIndex)}</span>
+        </label>
+      );
+    }
+    case 'combobox':
+    case 'listbox': {
+      const options = field.options ?? [];
+      const chosen = field.multiSelect ? value.split(',').filter(Boolean) : value;
+      return (
+        <select
+          {...common}
+          style={style}
+          multiple={field.multiSelect}
+          value={chosen}
+          onChange={(event) =>
+            set(
+              field.multiSelect
+                ? [...event.currentTarget.selectedOptions].map((option) => option.value).join(',')
+                : event.currentTarget.value,
+            )
+          }
+        >
+          {!field.multiSelect && <option value="">— select —</option>}
+          {options.map((option, index) => (
+            <option key={option} value={option}>
+              {field.displayOptions?.[index] ?? option}
+            </option>
+          ))}
+        </select>
+      );
+    }
+    case 'button': {
+      const description = actionDescription(field.buttonAction);
+      const label = buttonLabel(field);
+      return (
+        <div
+          {...common}
+          role="button"
+          tabIndex={0}
+          aria-label={label}
+          title={description ? `${label} (${description})` : label}
+          style={{ ...box, position: 'absolute', cursor: 'pointer' }}
+          onClick={() => !common.disabled && onButton(field)}
+          onKeyDown={(event: KeyboardEvent) => {
+            event.stopPropagation();
+            if (event.key === 'Enter' || event.key === ' ') {
+              event.preventDefault();
+              if (!common.disabled) onButton(field);
+            }
+          }}
+        />
+      );
+    }
+    default:
+      return field.multiline ? (
+        <textarea
+          {...common}
+          style={{ ...style, resize: 'none' }}
+          placeholder={field.label}
+          value={value}
+          onChange={(event) => set(event.currentTarget.value)}
+        />
+      ) : (
+        <input
+          {...common}
+          type="text"
+          style={style}
+          placeholder={field.label}
+          value={value}
+          onChange={(event) => set(event.currentTarget.value)}
+        />
+      );
+  }
+}
+
+export function FormFieldLayer({
+  pageIndex,
+  viewport,
+  fileName,
+}: {
+  pageIndex: number;
+  viewport: PageViewport;
+  fileName: string;
+}) {
+  const form = useFormFill();
+  const viewer = useViewer();
+  const onButton = useFormActions(fileName);
+  const fields = form.effectiveFieldsByPage.get(pageIndex) ?? [];
+  // Fields of another file (or of none, while fields exist) are not drawn here.
+  if (fields.length === 0 || form.forFileId === null || form.forFileId !== viewer.flags.activeFileId)
+    return null;
+  const filling = form.mode === 'fill';
+  return (
+    <div className="vq-form-layer" data-page-index={pageIndex}>
+      {fields.flatMap((field) =>
+        field.widgets.map((widget, widgetIndex) =>
+          widget.pageIndex === pageIndex ? (
+            <FieldControl
+              key={`${field.name}:${widgetIndex}`}
+              field={field}
+              widget={widget}
+              widgetIndex={widgetIndex}
+              viewport={viewport}
+              disabled={!filling || form.saving}
+              onButton={onButton}
+            />
+          ) : null,
+        ),
+      )}
+    </div>
+  );
+}
+
+/** Reads the shown file's fields into the form context when the file changes. */
+export function useFormFieldsOf(file: File, fileId: string | null) {
+  const { fetchFields } = useFormFill();
+  useEffect(() => {
+    if (fileId) void fetchFields(file, fileId);
+  }, [file, fileId, fetchFields]);
+}

@@ -1,0 +1,334 @@
+// The bookmark outline: a searchable tree that scrolls to pages, opens safe links only,
+// and a small form that adds a bookmark at the end.
+import {
+  ActionIcon,
+  Anchor,
+  Button,
+  Group,
+  NumberInput,
+  Stack,
+  Text,
+  TextInput,
+  UnstyledButton,
+} from '@mantine/core';
+import { ChevronDown, ChevronRight, ChevronsDownUp, ChevronsUpDown, Plus } from 'lucide-react';
+import { useCallback, useMemo, useState } from 'react';
+import { useTranslation } from 'react-i18next';
+
+import { openExternalTab, safeExternalUrl } from '../../../boot/desktop';
+import {
+  useToolWorkflowActions,
+  useToolWorkflowState,
+} from '../../../frame/toolWorkflow/ToolWorkflowProvider';
+import { apiClient } from '../../../server/apiClient';
+import { failureText } from '../../../server/replyFailureText';
+import type { ViewerDocument } from '../../document/ViewerDocument';
+import { DocumentCache } from '../documentCache';
+import { ListState } from '../ListState';
+import { SidebarFrame } from '../SidebarFrame';
+import { useCachedList } from '../useCachedList';
+import { useTargetFile } from '../useTargetFile';
+import { addBookmark, BookmarkTitleRequired } from './addBookmark';
+import {
+  allIds,
+  filterBookmarks,
+  targetPage,
+  withIds,
+  type Bookmark,
+  type BookmarkNode,
+} from './bookmarkTree';
+import { readOutline } from './readOutline';
+
+const cache = new DocumentCache<Bookmark>();
+
+export interface StructureSidebarProps {
+  document: ViewerDocument | null;
+  currentPage: number;
+  onGoToPage: (page: number) => void;
+}
+
+function openAddress(address: string) {
+  if (safeExternalUrl(address) === null) {
+    console.warn('[BookmarkSidebar] Blocked unsafe URL:', address);
+    return;
+  }
+  void openExternalTab(address);
+}
+
+function BookmarkItem({
+  node,
+  depth,
+  collapsed,
+  onToggle,
+  onGoToPage,
+}: {
+  node: BookmarkNode;
+  depth: number;
+  collapsed: ReadonlySet<string>;
+  onToggle: (id: string) => void;
+  onGoToPage: (page: number) => void;
+}) {
+  const { t } = useTranslation();
+  const page = targetPage(node.target);
+  const open = !collapsed.has(node.id);
+  const activate = () => {
+    const target = node.target;
+    if (target?.kind === 'uri') openAddress(target.uri);
+    else if (target?.kind === 'launch') openAddress(target.path);
+    else if (page !== null) onGoToPage(page);
+  };
+  return (
+    <li data-bookmark-id={node.id}>
+      <Group gap={2} wrap="nowrap" style={{ paddingLeft: depth * 12 }}>
+        {node.children.length > 0 ? (
+          <ActionIcon
+            variant="subtle"
+            size="xs"
+            aria-label={
+              open ? t('viewer.bookmarks.collapse', 'Collapse') : t('viewer.bookmarks.expand', 'Expand')
+            }
+            onClick={() => onToggle(node.id)}
+          >
+            {open ? <ChevronDown size={12} /> : <ChevronRight size={12} />}
+          </ActionIcon>
+        ) : (
+          <span className="vq-panel-indent" />
+        )}
+        <UnstyledButton className="vq-panel-row" onClick={activate}>
+          <Text size="sm" lineClamp={2}>
+            {node.title || t('viewer.bookmarks.untitled', 'Untitled')}
+          </Text>
+          {page !== null && (
+            <Text size="xs" c="dimmed">
+              {t('viewer.bookmarks.page', 'Page {{page}}', { page })}
+            </Text>
+          )}
+        </UnstyledButton>
+      </Group>
+      {open && node.children.length > 0 && (
+        <ul className="vq-panel-tree">
+          {node.children.map((child) => (
+            <BookmarkItem
+              key={child.id}
+              node={child}
+              depth={depth + 1}
+              collapsed={collapsed}
+              onToggle={onToggle}
+              onGoToPage={onGoToPage}
+            />
+          ))}
+        </ul>
+      )}
+    </li>
+  );
+}
+
+function AddBookmarkForm({
+  currentPage,
+  pageCount,
+  existing,
+  onDone,
+}: {
+  currentPage: number;
+  pageCount: number;
+  existing: readonly Bookmark[];
+  onDone: () => void;
+}) {
+  const { t } = useTranslation();
+  const target = useTargetFile();
+  const { handleToolSelect } = useToolWorkflowActions();
+  const [title, setTitle] = useState('');
+  const [page, setPage] = useState<number>(currentPage);
+  const [error, setError] = useState<string | null>(null);
+  const [saving, setSaving] = useState(false);
+
+  const submit = async () => {
+    if (!title.trim()) {
+      setError(t('viewer.bookmarks.titleRequired', 'Bookmark title is required'));
+      return;
+    }
+    const shown = target.current();
+    if (!shown) {
+      handleToolSelect('editTableOfContents');
+      return;
+    }
+    setSaving(true);
+    setError(null);
+    try {
+      const bytes = await addBookmark(
+        { title, pageNumber: page, existing, file: shown.file },
+        {
+          readBytes: target.readBytes,
+          post: async (url, form) => {
+            const reply = await apiClient.post<ArrayBuffer>(url, form, { responseType: 'arraybuffer' });
+            return new Uint8Array(reply.data);
+          },
+        },
+      );
+      await target.saveVersion(bytes, 'editTableOfContents');
+      onDone();
+    } catch (failure) {
+      setError(
+        failure instanceof BookmarkTitleRequired
+          ? t('viewer.bookmarks.titleRequired', 'Bookmark title is required')
+          : await failureText(failure, t('viewer.bookmarks.saveFailed', 'Failed to save bookmark')),
+      );
+    } finally {
+      setSaving(false);
+    }
+  };
+
+  return (
+    <Stack gap={6} p="xs" className="vq-panel-form">
+      <TextInput
+        size="xs"
+        label={t('viewer.bookmarks.titleLabel', 'Bookmark title')}
+        value={title}
+        onChange={(event) => setTitle(event.currentTarget.value)}
+        onKeyDown={(event) => event.key === 'Enter' && void submit()}
+        data-autofocus
+      />
+      <NumberInput
+        size="xs"
+        label={t('viewer.bookmarks.pageLabel', 'Page')}
+        min={1}
+        max={Math.max(1, pageCount)}
+        value={page}
+        onChange={(value) => setPage(Math.min(Math.max(1, Number(value) || 1), Math.max(1, pageCount)))}
+      />
+      {error && (
+        <Text size="xs" c="red" role="alert">
+          {error}
+        </Text>
+      )}
+      <Group gap={4} justify="flex-end">
+        <Button size="xs" variant="subtle" onClick={onDone}>
+          {t('viewer.bookmarks.cancel', 'Cancel')}
+        </Button>
+        <Button size="xs" loading={saving} onClick={() => void submit()}>
+          {t('viewer.bookmarks.save', 'Save bookmark')}
+        </Button>
+      </Group>
+    </Stack>
+  );
+}
+
+export function BookmarksSidebar({ document, currentPage, onGoToPage }: StructureSidebarProps) {
+  const { t } = useTranslation();
+  const { readerMode } = useToolWorkflowState();
+  const { handleToolSelect } = useToolWorkflowActions();
+  const [search, setSearch] = useState('');
+  const [collapsed, setCollapsed] = useState<ReadonlySet<string>>(new Set());
+  const [adding, setAdding] = useState(false);
+  const load = useMemo(() => (document ? () => readOutline(document.proxy) : null), [document]);
+  const list = useCachedList(
+    cache,
+    document?.key ?? null,
+    load,
+    t('viewer.bookmarks.loadFailed', 'Failed to load bookmarks'),
+  );
+  const nodes = useMemo(() => withIds(list.items ?? []), [list.items]);
+  const shown = useMemo(() => filterBookmarks(nodes, search), [nodes, search]);
+  const toggle = useCallback(
+    (id: string) =>
+      setCollapsed((current) => {
+        const next = new Set(current);
+        if (!next.delete(id)) next.add(id);
+        return next;
+      }),
+    [],
+  );
+
+  const body = (
+    <ListState
+      hasDocument={document !== null}
+      loading={list.status === 'loading' && !list.items}
+      error={list.status === 'error' ? list.error : null}
+      total={nodes.length}
+      shown={shown.length}
+      onRetry={list.retry}
+      texts={{
+        noDocument: t('viewer.bookmarks.noDocument', 'Open a PDF to view its bookmarks.'),
+        loading: t('viewer.bookmarks.loading', 'Loading bookmarks...'),
+        none: t('viewer.bookmarks.none', 'No bookmarks in this document'),
+        noMatch: t('viewer.bookmarks.noMatch', 'No bookmarks match your search'),
+        retry: t('viewer.bookmarks.retry', 'Retry'),
+      }}
+    >
+      <ul className="vq-panel-tree">
+        {shown.map((node) => (
+          <BookmarkItem
+            key={node.id}
+            node={node}
+            depth={0}
+            collapsed={search ? new Set() : collapsed}
+            onToggle={toggle}
+            onGoToPage={onGoToPage}
+          />
+        ))}
+      </ul>
+    </ListState>
+  );
+
+  return (
+    <SidebarFrame
+      name="bookmarks"
+      title={t('viewer.bookmarks.title', 'Bookmarks')}
+      closeLabel={t('viewer.bookmarks.close', 'Close bookmarks sidebar')}
+      searchLabel={t('viewer.bookmarks.search', 'Search bookmarks')}
+      search={search}
+      onSearch={setSearch}
+      actions={
+        <>
+          <ActionIcon
+            variant="subtle"
+            size="sm"
+            aria-label={t('viewer.bookmarks.expandAll', 'Expand all bookmarks')}
+            onClick={() => setCollapsed(new Set())}
+          >
+            <ChevronsUpDown size={14} />
+          </ActionIcon>
+          <ActionIcon
+            variant="subtle"
+            size="sm"
+            aria-label={t('viewer.bookmarks.collapseAll', 'Collapse all bookmarks')}
+            onClick={() => setCollapsed(new Set(allIds(nodes)))}
+          >
+            <ChevronsDownUp size={14} />
+          </ActionIcon>
+          {!readerMode && document && (
+            <ActionIcon
+              variant="subtle"
+              size="sm"
+              aria-label={t('viewer.bookmarks.add', 'Add bookmark')}
+              onClick={() => setAdding((open) => !open)}
+            >
+              <Plus size={14} />
+            </ActionIcon>
+          )}
+        </>
+      }
+    >
+      {adding && document && (
+        <AddBookmarkForm
+          currentPage={currentPage}
+          pageCount={document.pageCount}
+          existing={list.items ?? []}
+          onDone={() => setAdding(false)}
+        />
+      )}
+      <div className="vq-panel-content">{body}</div>
+      <div className="vq-panel-foot">
+        {readerMode ? (
+          <Text size="xs" c="dimmed">
+            {t('viewer.bookmarks.readerOnly', "This document's bookmarks can only be edited in the editor.")}
+          </Text>
+        ) : (
+          <Anchor size="xs" component="button" onClick={() => handleToolSelect('editTableOfContents')}>
+            {t('viewer.bookmarks.openEditor', 'Need to reorder or nest? Open the Bookmark Editor')}
+          </Anchor>
+        )}
+      </div>
+    </SidebarFrame>
+  );
+}

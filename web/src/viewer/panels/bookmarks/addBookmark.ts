@@ -1,0 +1,34 @@
+// Adding one bookmark: sent to the server with the whole tree when the tree is pages of
+// this document only, else appended locally so nothing else changes.
+import { appendBookmark } from './appendBookmark';
+import { onlyLocalPages, toRequestTree, type Bookmark } from './bookmarkTree';
+
+export const BOOKMARK_ENDPOINT = '/api/v1/general/edit-table-of-contents';
+
+export interface AddBookmarkRequest {
+  title: string;
+  pageNumber: number;
+  existing: readonly Bookmark[];
+  file: File;
+}
+
+export interface AddBookmarkDeps {
+  post(url: string, form: FormData): Promise<Uint8Array>;
+  readBytes(file: File): Promise<Uint8Array>;
+}
+
+export class BookmarkTitleRequired extends Error {}
+
+export async function addBookmark(request: AddBookmarkRequest, deps: AddBookmarkDeps): Promise<Uint8Array> {
+  const title = request.title.trim();
+  if (!title) throw new BookmarkTitleRequired('Bookmark title is required');
+  if (!onlyLocalPages(request.existing)) {
+    return appendBookmark(await deps.readBytes(request.file), title, request.pageNumber);
+  }
+  const tree = [...toRequestTree(request.existing), { title, pageNumber: request.pageNumber, children: [] }];
+  const form = new FormData();
+  form.append('fileInput', request.file);
+  form.append('replaceExisting', 'true');
+  form.append('bookmarkData', JSON.stringify(tree));
+  return deps.post(BOOKMARK_ENDPOINT, form);
+}

@@ -1,0 +1,42 @@
+// What a sidebar fetched per document, so switching back to a file shows its list at once.
+
+export type CacheStatus = 'idle' | 'loading' | 'success' | 'error';
+
+export interface CacheEntry<T> {
+  status: CacheStatus;
+  items: T[] | null;
+  error: string | null;
+  fetchedAt: number;
+}
+
+type Listener = () => void;
+
+export class DocumentCache<T> {
+  private entries = new Map<string, CacheEntry<T>>();
+  private listeners = new Set<Listener>();
+
+  get(key: string): CacheEntry<T> | undefined {
+    return this.entries.get(key);
+  }
+
+  /** Entering "loading" keeps the earlier list, so the sidebar does not blank while it refreshes. */
+  set(key: string, patch: Partial<CacheEntry<T>>): void {
+    const previous = this.entries.get(key) ?? { status: 'idle', items: null, error: null, fetchedAt: 0 };
+    this.entries.set(key, { ...previous, ...patch });
+    this.listeners.forEach((listener) => listener());
+  }
+
+  drop(key: string): void {
+    if (this.entries.delete(key)) this.listeners.forEach((listener) => listener());
+  }
+
+  /** Forgets every document that is neither shown nor preloaded. */
+  prune(keep: readonly string[]): void {
+    for (const key of [...this.entries.keys()]) if (!keep.includes(key)) this.entries.delete(key);
+  }
+
+  subscribe(listener: Listener): () => void {
+    this.listeners.add(listener);
+    return () => this.listeners.delete(listener);
+  }
+}

@@ -1,0 +1,70 @@
+import { describe, expect, it, vi } from 'vitest';
+
+import { DocumentCache } from './documentCache';
+import { fetchWithRetry, isStillOpening } from './fetchWithRetry';
+import { openSidebarsWidthRem, sidebarOffsetRem } from './sidebarStack';
+
+const noWait = () => Promise.resolve();
+
+describe('fetching while the document opens', () => {
+  it.each([
+    ['Document not open yet', true],
+    ['The document is NOT OPEN', true],
+    ['Document not ready', false],
+    ['Failed to load bookmarks', false],
+  ])('"%s" counts as still opening: %s', (message, expected) => {
+    expect(isStillOpening(new Error(message))).toBe(expected);
+  });
+
+  it('retries nothing and "not open" answers until a list comes', async () => {
+    const answers: Array<() => Promise<string[] | null>> = [
+      () => Promise.resolve(null),
+      () => Promise.reject(new Error('document is not open')),
+      () => Promise.resolve(['a']),
+    ];
+    const fetch = vi.fn(() => answers.shift()!());
+    const sleep = vi.fn(noWait);
+    await expect(fetchWithRetry(fetch, { sleep })).resolves.toEqual(['a']);
+    expect(fetch).toHaveBeenCalledTimes(3);
+    expect(sleep).toHaveBeenCalledWith(50);
+  });
+
+  it('gives up after 30 attempts with an empty list', async () => {
+    const fetch = vi.fn(() => Promise.resolve(null));
+    await expect(fetchWithRetry(fetch, { sleep: noWait })).resolves.toEqual([]);
+    expect(fetch).toHaveBeenCalledTimes(30);
+  });
+
+  it('passes any other failure on at once', async () => {
+    const fetch = vi.fn(() => Promise.reject(new Error('broken xref')));
+    await expect(fetchWithRetry(fetch, { sleep: noWait })).rejects.toThrow('broken xref');
+    expect(fetch).toHaveBeenCalledTimes(1);
+  });
+});
+
+describe('per-document cache', () => {
+  it('keeps the earlier list while loading and forgets documents no longer shown', () => {
+    const cache = new DocumentCache<string>();
+    cache.set('a', { status: 'success', items: ['x'] });
+    cache.set('a', { status: 'loading' });
+    expect(cache.get('a')).toMatchObject({ status: 'loading', items: ['x'] });
+    cache.set('b', { status: 'success', items: [] });
+    cache.set('c', { status: 'error', error: 'bad' });
+    cache.prune(['b', 'c']);
+    expect([cache.get('a'), cache.get('b')?.status, cache.get('c')?.status]).toEqual([
+      undefined,
+      'success',
+      'error',
+    ]);
+  });
+});
+
+describe('sidebar stacking', () => {
+  const open = { thumbnails: true, bookmarks: false, attachments: true, layers: false, comments: true };
+  it('moves each sidebar left by the open ones to its right', () => {
+    expect(
+      ['thumbnails', 'attachments', 'comments'].map((name) => sidebarOffsetRem(name as never, open)),
+    ).toEqual([0, 15, 30]);
+    expect(openSidebarsWidthRem(open)).toBe(45);
+  });
+});

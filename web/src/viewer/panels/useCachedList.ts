@@ -1,0 +1,37 @@
+// Loads a sidebar's list for the shown document once, keeps it per document, and retries.
+import { useCallback, useEffect, useSyncExternalStore } from 'react';
+
+import type { DocumentCache } from './documentCache';
+import { fetchWithRetry } from './fetchWithRetry';
+
+export function useCachedList<T>(
+  cache: DocumentCache<T>,
+  key: string | null,
+  load: (() => Promise<T[] | null>) | null,
+  fallbackError: string,
+) {
+  const entry = useSyncExternalStore(
+    useCallback((listener: () => void) => cache.subscribe(listener), [cache]),
+    () => (key ? cache.get(key) : undefined),
+  );
+  useEffect(() => {
+    if (!key) return;
+    cache.prune([key]);
+  }, [cache, key]);
+  const status = entry?.status ?? 'idle';
+  useEffect(() => {
+    if (!key || !load || status === 'success' || status === 'error' || status === 'loading') return;
+    cache.set(key, { status: 'loading' });
+    fetchWithRetry(load).then(
+      (items) => cache.set(key, { status: 'success', items, error: null, fetchedAt: Date.now() }),
+      (error: unknown) =>
+        cache.set(key, {
+          status: 'error',
+          error: error instanceof Error && error.message ? error.message : fallbackError,
+          fetchedAt: Date.now(),
+        }),
+    );
+  }, [cache, key, load, status, fallbackError]);
+  const retry = useCallback(() => key && cache.drop(key), [cache, key]);
+  return { status, items: entry?.items ?? null, error: entry?.error ?? null, retry };
+}
