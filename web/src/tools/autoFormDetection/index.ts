@@ -3,7 +3,7 @@ import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
 import type { ToolDefinition } from '../framework/toolDefinition';
-import { asAutomationSettings } from '../shared/settingsProps';
+import { automationForm } from '../shared/automationForm';
 import { autoFormDetectionOperationConfig } from './operation';
 
 export const autoFormDetectionTool: ToolDefinition = {
@@ -15,7 +15,9 @@ export const autoFormDetectionTool: ToolDefinition = {
   tags: () => translate('home.autoFormDetection.tags', 'detect fields, fillable, forms'),
   component: lazy(() => import('./Panel')),
   automationSettings: lazy(() =>
-    import('./Settings').then(({ default: Settings }) => ({ default: asAutomationSettings(Settings) })),
+    import('./Settings').then(({ default: Settings }) => ({
+      default: automationForm(Settings, autoFormDetectionOperationConfig.defaultParameters),
+    })),
   ),
   operationConfig: autoFormDetectionOperationConfig as unknown as ToolDefinition['operationConfig'],
   unavailableMessage: () =>
