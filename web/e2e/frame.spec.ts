@@ -58,6 +58,10 @@ describe('main view layouts', () => {
         storage: { i18nextLng: language },
         context: { viewport: { width: 1000, height: 700 } },
       });
+      // Only the direction matters here: the Arabic texts are kept English so the checks can name things.
+      await page.route('**/locales/ar-AR/translation.toml', (route) =>
+        route.fulfill({ status: 200, body: '', contentType: 'application/toml' }),
+      );
       await page.goto(session.baseUrl);
       const tabs = page.getByRole('radiogroup', { name: 'Switch workspace view' });
       await tabs.waitFor();

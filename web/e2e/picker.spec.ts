@@ -150,6 +150,10 @@ describe('full-screen grid', () => {
         i18nextLng: dir === 'rtl' ? 'ar-AR' : 'en-US',
       },
     });
+    // Only the direction matters here: the Arabic texts are kept English so the checks can name things.
+    await page.route('**/locales/ar-AR/translation.toml', (route) =>
+      route.fulfill({ status: 200, body: '', contentType: 'application/toml' }),
+    );
     await page.goto(`${session.baseUrl}/e2e/picker.html`);
     await page.waitForFunction((expected) => document.documentElement.dir === expected, dir);
     await page.locator('.vq-fullscreen-grid').waitFor();

@@ -22,7 +22,13 @@ describe('translations in the browser', () => {
   ])('a browser in %s starts in %s', async (locale, code) => {
     const page = await openPage(session, { context: { locale } });
     await page.goto(session.baseUrl);
-    await page.getByRole('navigation', { name: 'Main navigation' }).waitFor();
+    // The rail's name is translated too, so wait for the chosen language rather than a text.
+    await page.waitForFunction(
+      (expected) =>
+        document.documentElement.lang === expected && localStorage.getItem('i18nextLng') === expected,
+      code,
+    );
+    await page.locator('nav').first().waitFor();
     expect(await page.evaluate(() => document.documentElement.lang)).toBe(code);
     expect(
       await page.evaluate(() => [
@@ -64,7 +70,7 @@ describe('translations in the browser', () => {
     await page.waitForFunction(
       () => document.documentElement.dir === 'rtl' && document.readyState === 'complete',
     );
-    await page.getByRole('heading', { name: 'General' }).waitFor();
+    await page.getByRole('heading').first().waitFor();
     expect(
       await page.evaluate(() => [document.documentElement.dir, localStorage.getItem('i18nextLng-source')]),
     ).toEqual(['rtl', '3']);
