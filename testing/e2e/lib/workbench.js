@@ -22,17 +22,3 @@ export const STORED_LEAVES = `
   db.close();
   return records.filter((record) => record.isLeaf).map((record) => record.name + ' v' + record.versionNumber);`;
 
-/** Clicks the picker entry of tool `args[0]`, scrolling the picker until its group is drawn. */
-export const OPEN_TOOL = `
-  const [id] = args;
-  const link = document.querySelector('[data-tool-id="' + id + '"] a.vq-tool-button');
-  if (!link) {
-    // The picker draws a group only as it nears the view: scroll on and try again.
-    let list = document.querySelector('[data-tool-id]')?.parentElement ?? null;
-    while (list && list.scrollHeight <= list.clientHeight) list = list.parentElement;
-    list?.scrollBy(0, list.clientHeight);
-    return false;
-  }
-  if (link.getAttribute('aria-disabled')) return false;
-  link.click();
-  return true;`;

@@ -7,6 +7,7 @@ import path from 'node:path';
 
 import { App, runDirectly } from '../lib/app.js';
 import { OPENED_FILES } from '../lib/open-files.js';
+import { OPEN_TOOL } from '../lib/page-actions.js';
 import { scenario } from '../lib/scenario.js';
 import { waitFor } from '../lib/wait.js';
 
@@ -31,18 +32,6 @@ const TYPE = `
   element.dispatchEvent(new Event('input', { bubbles: true }));
   return true;`;
 
-const OPEN_TOOL = `
-  const [id] = args;
-  const link = document.querySelector('[data-tool-id="' + id + '"] a.vq-tool-button');
-  if (!link) {
-    let list = document.querySelector('[data-tool-id]')?.parentElement ?? null;
-    while (list && list.scrollHeight <= list.clientHeight) list = list.parentElement;
-    list?.scrollBy(0, list.clientHeight);
-    return false;
-  }
-  if (link.getAttribute('aria-disabled')) return false;
-  link.click();
-  return true;`;
 
 const SAVED_NAMES = `
   return [...document.querySelectorAll('[data-testid="automation-saved"]')].map((entry) => entry.dataset.name);`;

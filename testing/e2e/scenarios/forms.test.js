@@ -12,7 +12,8 @@ import { By } from 'selenium-webdriver';
 import { App, runDirectly } from '../lib/app.js';
 import { scenario } from '../lib/scenario.js';
 import { waitFor } from '../lib/wait.js';
-import { OPEN_TOOL, STORED_LEAVES } from '../lib/workbench.js';
+import { OPEN_TOOL } from '../lib/page-actions.js';
+import { STORED_LEAVES } from '../lib/workbench.js';
 
 const FIXTURE = path.join(
   path.dirname(fileURLToPath(import.meta.url)),

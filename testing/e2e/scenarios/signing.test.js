@@ -11,6 +11,7 @@ import { By } from 'selenium-webdriver';
 
 import { App, runDirectly } from '../lib/app.js';
 import { OPENED_FILES } from '../lib/open-files.js';
+import { OPEN_TOOL } from '../lib/page-actions.js';
 import { scenario } from '../lib/scenario.js';
 import { waitFor } from '../lib/wait.js';
 
@@ -46,19 +47,6 @@ function twoPagePdf() {
   return Buffer.from(body, 'latin1');
 }
 
-const OPEN_TOOL = `
-  const [id] = args;
-  const link = document.querySelector('[data-tool-id="' + id + '"] a.vq-tool-button');
-  if (!link) {
-    // The picker draws a group only as it nears the view: scroll on and try again.
-    let list = document.querySelector('[data-tool-id]')?.parentElement ?? null;
-    while (list && list.scrollHeight <= list.clientHeight) list = list.parentElement;
-    list?.scrollBy(0, list.clientHeight);
-    return false;
-  }
-  if (link.getAttribute('aria-disabled')) return false;
-  link.click();
-  return true;`;
 
 const CLICK = `
   const [selector] = args;

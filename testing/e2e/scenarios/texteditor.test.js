@@ -15,7 +15,7 @@ import { OPENED_FILES } from '../lib/open-files.js';
 import { pdfPageLines } from '../lib/pdfText.js';
 import { scenario } from '../lib/scenario.js';
 import { pdfFromObjects } from '../lib/small-pdf.js';
-import { OPEN_TOOL } from '../lib/tool-picker.js';
+import { OPEN_TOOL } from '../lib/page-actions.js';
 import { waitFor } from '../lib/wait.js';
 
 const FIXTURES = path.join(
