@@ -75,12 +75,16 @@ scenario('a handed-over form is filled and saved as a new version, then redesign
     const [found] = await app.driver.findElements(
       By.css('[data-testid="form-editor"] [data-field-name="applicant.name"] input'),
     );
-    return found ?? null;
+    // The panel may still be opening: typing into a field not yet shown fails.
+    return found && (await found.isDisplayed()) ? found : null;
   });
   await nameInput.sendKeys('Ada Lovelace');
-  const agree = await app.driver.findElement(
-    By.css('[data-testid="form-editor"] [data-field-name="agree"] input[type="checkbox"]'),
-  );
+  const agree = await waitFor('the agreement box shown', async () => {
+    const [found] = await app.driver.findElements(
+      By.css('[data-testid="form-editor"] [data-field-name="agree"] input[type="checkbox"]'),
+    );
+    return found && (await found.isDisplayed()) ? found : null;
+  });
   await agree.click();
   await waitFor('the unsaved status', async () =>
     (await app.driver.findElement(By.css('[data-testid="form-save-status"]')).getText()).includes(
