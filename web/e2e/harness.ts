@@ -5,6 +5,7 @@ import { installPolyfills } from '../src/boot/polyfills';
 import './compareBench';
 import { benchRequestQueue, benchThumbnailPair } from './engineBench';
 import { engineChecks } from './engineChecks';
+import { filesStoreChecks } from './filesStoreChecks';
 import { benchAcroFormCheck, benchFormExtraction } from './formsBench';
 import { benchPageEditorSave } from './pageEditorBench';
 import { pageEditorChecks } from './pageEditorChecks';
@@ -17,6 +18,7 @@ import { viewerChecks } from './viewerChecks';
 
 const checks = {
   ...engineChecks,
+  ...filesStoreChecks,
   ...textEditorChecks,
   ...pageToolChecks,
   ...pageEditorChecks,
