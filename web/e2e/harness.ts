@@ -5,6 +5,7 @@ import { installPolyfills } from '../src/boot/polyfills';
 import './compareBench';
 import { benchRequestQueue, benchThumbnailPair } from './engineBench';
 import { engineChecks } from './engineChecks';
+import { benchLargeStore } from './filesStoreBench';
 import { filesStoreChecks } from './filesStoreChecks';
 import { benchAcroFormCheck, benchFormExtraction } from './formsBench';
 import { benchPageEditorSave } from './pageEditorBench';
@@ -66,6 +67,7 @@ declare global {
         textEditor: typeof benchTextEditor;
         acroFormCheck: typeof benchAcroFormCheck;
         formExtraction: typeof benchFormExtraction;
+        largeStore: typeof benchLargeStore;
       };
     };
   }
@@ -93,5 +95,6 @@ window.vqHarness = {
     textEditor: benchTextEditor,
     acroFormCheck: benchAcroFormCheck,
     formExtraction: benchFormExtraction,
+    largeStore: benchLargeStore,
   },
 };
