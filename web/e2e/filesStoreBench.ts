@@ -1,8 +1,15 @@
-// The browser file store against bare IndexedDB in the same page: storing a
-// 100 MiB file and reading all its bytes back, through the store (its Blob
-// defences included) and as a bare add and get of the same Blob.
-import { toTarnwellFile } from '../src/files/model/tarnwellFile';
+// The file model and its browser store against bare IndexedDB in the same page:
+// storing a 100 MiB file and reading all its bytes back, through the store (its
+// Blob defences included) and as a bare add and get of the same Blob; and adding
+// 50 PDFs until their stubs are in the workbench, against a bare loop that reads
+// each into memory and adds it as a Blob.
+import { FifoLock } from '../src/files/model/addLock';
+import { createFileActions } from '../src/files/model/fileActions';
+import { FileStateStore } from '../src/files/model/fileStateStore';
+import { HydrationQueue } from '../src/files/model/hydrationQueue';
+import { FileLifecycle } from '../src/files/model/lifecycle';
 import { fileStorage } from '../src/files/store';
+import { storeFile } from './filesStoreChecks';
 
 const SIZE = 100 * 1024 * 1024;
 const RUNS = 5;
@@ -38,20 +45,7 @@ async function bareRound(database: IDBDatabase, file: File, id: string): Promise
 }
 
 async function storeRound(file: File, id: string): Promise<number> {
-  const stored = toTarnwellFile(file, id);
-  await fileStorage.storeTarnwellFile(stored, {
-    id,
-    name: file.name,
-    size: file.size,
-    type: file.type,
-    lastModified: file.lastModified,
-    quickKey: stored.quickKey,
-    isLeaf: true,
-    createdAt: Date.now(),
-    versionNumber: 1,
-    originalFileId: id,
-    toolHistory: [],
-  });
+  await storeFile(file, id);
   const back = await fileStorage.getTarnwellFile(id);
   return (await back!.arrayBuffer()).byteLength;
 }
@@ -87,6 +81,83 @@ export async function benchLargeStore() {
     runs: RUNS,
     bareMs: Math.round(bareMs),
     storeMs: Math.round(oursMs),
+    ratio: +(oursMs / bareMs).toFixed(2),
+  };
+}
+
+const ADDED = 50;
+
+function smallPdf(index: number): File {
+  // A one-page PDF padded to about 200 KiB, each with its own name and bytes.
+  const padding = `% ${'x'.repeat(1000)}\n`.repeat(200);
+  const text = `%PDF-1.7\n${padding}1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n2 0 obj\n<< /Type /Pages /Kids [3 0 R] /Count 1 >>\nendobj\n3 0 obj\n<< /Type /Page /Parent 2 0 R /MediaBox [0 0 ${200 + index} 200] >>\nendobj\ntrailer\n<< /Root 1 0 R >>\n%%EOF\n`;
+  return new File([text], `file-${index}.pdf`, {
+    type: 'application/pdf',
+    lastModified: 1_700_000_000_000 + index,
+  });
+}
+
+async function bareAdds(database: IDBDatabase, files: File[], run: number): Promise<void> {
+  for (const [index, file] of files.entries()) {
+    const bytes = await file.arrayBuffer();
+    const written = database.transaction('files', 'readwrite');
+    written.objectStore('files').add({ id: `bare-${run}-${index}`, data: new Blob([bytes]) });
+    await new Promise<void>((resolve, reject) => {
+      written.oncomplete = () => resolve();
+      written.onabort = () => reject(written.error ?? new Error('write aborted'));
+    });
+  }
+}
+
+async function modelAdds(files: File[]): Promise<string[]> {
+  const store = new FileStateStore();
+  const actions = createFileActions({
+    store,
+    files: new Map(),
+    storage: fileStorage,
+    consumeStorage: fileStorage,
+    lifecycle: new FileLifecycle(),
+    hydration: new HydrationQueue(2),
+    lock: new FifoLock(),
+    bumpRevision: () => undefined,
+    confirmLargeArchive: () => Promise.resolve(true),
+    promptSuppressed: new Set(),
+    openUnlockPrompt: () => undefined,
+  });
+  // Metadata and thumbnails follow in the background; the figure ends when the stubs are in.
+  await actions.addFiles(files, { allowDuplicates: true, skipMetadataHydration: true });
+  const ids = store.getState().files.ids;
+  if (ids.length !== files.length) throw new Error(`${ids.length} stubs, not ${files.length}`);
+  return [...ids];
+}
+
+export async function benchAddFiles() {
+  const files = Array.from({ length: ADDED }, (_, index) => smallPdf(index));
+  const database = await bareDatabase();
+  const bare: number[] = [];
+  const ours: number[] = [];
+  const added: string[] = [];
+  try {
+    for (let run = 0; run < RUNS; run++) {
+      let start = performance.now();
+      await bareAdds(database, files, run);
+      bare.push(performance.now() - start);
+      start = performance.now();
+      added.push(...(await modelAdds(files)));
+      ours.push(performance.now() - start);
+    }
+  } finally {
+    database.close();
+    await request(indexedDB.deleteDatabase(BARE_DATABASE)).catch(() => undefined);
+    await fileStorage.deleteMultipleTarnwellFiles(added);
+  }
+  const bareMs = median(bare);
+  const oursMs = median(ours);
+  return {
+    files: ADDED,
+    runs: RUNS,
+    bareMs: Math.round(bareMs),
+    addFilesMs: Math.round(oursMs),
     ratio: +(oursMs / bareMs).toFixed(2),
   };
 }

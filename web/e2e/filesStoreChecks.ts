@@ -16,10 +16,11 @@ function largeFile(): File {
   return new File([bytes], 'scan.pdf', { type: 'application/pdf', lastModified: 1_700_000_000_000 });
 }
 
-async function storeLargeFile(): Promise<unknown> {
-  const file = toTarnwellFile(largeFile(), LARGE_ID);
+/** Stores a file as a first version through the file store, as adding it would. */
+export async function storeFile(input: File, id: string): Promise<void> {
+  const file = toTarnwellFile(input, id);
   await fileStorage.storeTarnwellFile(file, {
-    id: LARGE_ID,
+    id,
     name: file.name,
     size: file.size,
     type: file.type,
@@ -28,10 +29,14 @@ async function storeLargeFile(): Promise<unknown> {
     isLeaf: true,
     createdAt: Date.now(),
     versionNumber: 1,
-    originalFileId: LARGE_ID,
+    originalFileId: id,
     toolHistory: [],
   });
-  return file.size;
+}
+
+async function storeLargeFile(): Promise<unknown> {
+  await storeFile(largeFile(), LARGE_ID);
+  return LARGE_SIZE;
 }
 
 async function readLargeFileBack(): Promise<unknown> {

@@ -5,7 +5,7 @@ import { installPolyfills } from '../src/boot/polyfills';
 import './compareBench';
 import { benchRequestQueue, benchThumbnailPair } from './engineBench';
 import { engineChecks } from './engineChecks';
-import { benchLargeStore } from './filesStoreBench';
+import { benchAddFiles, benchLargeStore } from './filesStoreBench';
 import { filesStoreChecks } from './filesStoreChecks';
 import { benchAcroFormCheck, benchFormExtraction } from './formsBench';
 import { benchPageEditorSave } from './pageEditorBench';
@@ -68,6 +68,7 @@ declare global {
         acroFormCheck: typeof benchAcroFormCheck;
         formExtraction: typeof benchFormExtraction;
         largeStore: typeof benchLargeStore;
+        addFiles: typeof benchAddFiles;
       };
     };
   }
@@ -96,5 +97,6 @@ window.vqHarness = {
     acroFormCheck: benchAcroFormCheck,
     formExtraction: benchFormExtraction,
     largeStore: benchLargeStore,
+    addFiles: benchAddFiles,
   },
 };
