@@ -1,15 +1,21 @@
 // @vitest-environment node
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
+import { showToast } from '../../ui/toasts/toastStore';
 import { getDatabaseVersion, openDatabase } from './connectionManager';
 import { FILES_DATABASE, FILES_DATABASE_CONFIG } from './databases';
+import { overrideIdbSeam } from './idbSeam';
 import { rawOpen, useFreshIndexedDb } from './storeTestSupport';
+
+vi.mock('../../ui/toasts/toastStore', () => ({ showToast: vi.fn() }));
 
 let fresh: ReturnType<typeof useFreshIndexedDb>;
 beforeEach(() => {
   fresh = useFreshIndexedDb();
   vi.spyOn(console, 'info').mockImplementation(() => undefined);
   vi.spyOn(console, 'warn').mockImplementation(() => undefined);
+  vi.spyOn(console, 'error').mockImplementation(() => undefined);
+  vi.mocked(showToast).mockClear();
 });
 afterEach(() => {
   vi.useRealTimers();
@@ -122,6 +128,47 @@ describe('openDatabase', () => {
       const next = await rawOpen(fresh.factory, FILES_DATABASE, 12);
       next.close();
     });
+  });
+
+  it('fails an open that never answers after 5,000 ms with a message, closes a late connection and retries later', async () => {
+    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] });
+    // The version probe and the real open both go unanswered, as in a reloaded WebKit page.
+    const silent: Array<Partial<IDBOpenDBRequest>> = [];
+    const restoreSeam = overrideIdbSeam({
+      factory: () =>
+        ({
+          open: () => {
+            const request: Partial<IDBOpenDBRequest> = {};
+            silent.push(request);
+            return request;
+          },
+        }) as unknown as IDBFactory,
+    });
+    const outcome = openDatabase(FILES_DATABASE_CONFIG).then(
+      () => 'opened',
+      (error: Error) => error.message,
+    );
+    await vi.advanceTimersByTimeAsync(5_000); // the version probe gives up
+    await vi.advanceTimersByTimeAsync(4_999);
+    expect(await Promise.race([outcome, Promise.resolve('pending')])).toBe('pending');
+    expect(showToast).not.toHaveBeenCalled();
+    await vi.advanceTimersByTimeAsync(1);
+    expect(await outcome).toBe(`Opening ${FILES_DATABASE} did not answer in 5000ms.`);
+    expect(showToast).toHaveBeenCalledOnce();
+    expect(showToast).toHaveBeenCalledWith(
+      expect.objectContaining({ alertType: 'error', title: 'Browser storage is not answering' }),
+    );
+    vi.useRealTimers();
+    restoreSeam();
+
+    const late = { close: vi.fn() };
+    const stuck = silent.at(-1)!;
+    Object.assign(stuck, { result: late });
+    (stuck.onsuccess as () => void)();
+    expect(late.close).toHaveBeenCalled();
+
+    const database = await openDatabase(FILES_DATABASE_CONFIG);
+    expect(database.version).toBe(11);
   });
 
   it('closes on another tab’s version change and opens again on the next use', async () => {

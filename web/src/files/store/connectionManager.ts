@@ -1,8 +1,11 @@
+import { translate } from '../../i18n/translate';
+import { showToast } from '../../ui/toasts/toastStore';
 import {
   BLOCKED_OPEN_LIMIT_MS,
   CORRUPT_FILES_VERSIONS,
   FILES_DATABASE,
   FILES_STORE,
+  OPEN_ANSWER_LIMIT_MS,
   ORPHAN_FILES_STORES,
   VERSION_PROBE_LIMIT_MS,
   type DatabaseConfig,
@@ -73,7 +76,20 @@ function openVersioned(config: DatabaseConfig): Promise<IDBDatabase> {
     const request = idbSeam().factory().open(name, version);
     let gaveUp = false;
     let blockedTimer: ReturnType<typeof setTimeout> | undefined;
+    // WebKit can leave an open without any event when a reloaded page meets the
+    // previous page's unfinished creation of the database; without this limit
+    // every save would wait forever.
+    let silenceTimer: ReturnType<typeof setTimeout> | undefined = setTimeout(() => {
+      gaveUp = true;
+      reportSilentOpen(name);
+      reject(new Error(`Opening ${name} did not answer in ${OPEN_ANSWER_LIMIT_MS}ms.`));
+    }, OPEN_ANSWER_LIMIT_MS);
+    const answered = () => {
+      clearTimeout(silenceTimer);
+      silenceTimer = undefined;
+    };
     request.onblocked = () => {
+      answered();
       console.warn(
         `Opening ${name} is blocked by another connection (another tab on an older version?). Giving up in ${BLOCKED_OPEN_LIMIT_MS}ms if it doesn't yield.`,
       );
@@ -86,13 +102,19 @@ function openVersioned(config: DatabaseConfig): Promise<IDBDatabase> {
         );
       }, BLOCKED_OPEN_LIMIT_MS);
     };
-    request.onupgradeneeded = (event) => upgrade(config, request, event);
+    request.onupgradeneeded = (event) => {
+      answered();
+      upgrade(config, request, event);
+    };
     request.onerror = () => {
+      answered();
       clearTimeout(blockedTimer);
+      if (gaveUp) return;
       console.error(`Failed to open ${name}:`, request.error);
       reject(request.error ?? new Error(`Failed to open ${name}`));
     };
     request.onsuccess = () => {
+      answered();
       clearTimeout(blockedTimer);
       const connection = request.result;
       if (gaveUp) {
@@ -103,6 +125,21 @@ function openVersioned(config: DatabaseConfig): Promise<IDBDatabase> {
       watchConnection(name, connection);
       resolve(connection);
     };
+  });
+}
+
+function reportSilentOpen(name: string): void {
+  console.error(
+    `Opening ${name} did not answer in ${OPEN_ANSWER_LIMIT_MS}ms; giving up so a later attempt can retry.`,
+  );
+  showToast({
+    alertType: 'error',
+    title: translate('fileStorage.notAnswering.title', 'Browser storage is not answering'),
+    body: translate(
+      'fileStorage.notAnswering.body',
+      'Files could not be saved in this browser’s storage. They stay open; the next change tries again. If this keeps happening, restart the application.',
+    ),
+    durationMs: 8_000,
   });
 }
 

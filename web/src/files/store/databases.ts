@@ -60,6 +60,8 @@ export const ORPHAN_FILES_STORES = ['folder_members', 'folder_run_states', 'smar
 
 export const BLOCKED_OPEN_LIMIT_MS = 5_000;
 export const VERSION_PROBE_LIMIT_MS = 5_000;
+/** Time an open may go without any answer (success, error, blocked or upgrade). */
+export const OPEN_ANSWER_LIMIT_MS = 5_000;
 export const READ_PROBE_LIMIT_MS = 3_000;
 export const THUMBNAIL_LIFETIME_MS = 720 * 3_600_000;
 export const THUMBNAIL_RENEW_AGE_MS = 360 * 3_600_000;
