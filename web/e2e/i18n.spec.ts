@@ -136,6 +136,9 @@ describe('plural forms', () => {
   it.each([
     ['pl-PL', ['1 plik', '2 pliki', '5 plików', '22 pliki']],
     ['ru-RU', ['1 файл', '2 файла', '5 файлов', '22 файла']],
+    ['hr-HR', ['1 datoteka', '2 datoteke', '5 datoteka', '22 datoteke']],
+    ['sl-SI', ['1 datoteka', '2 datoteki', '5 datotek', '22 datotek']],
+    ['ga-IE', ['1 chomhad', '2 chomhad', '5 chomhad', '22 comhad']],
   ])('%s counts files for 1, 2, 5 and 22', async (code, expected) => {
     await pickLanguage(page, session.baseUrl, code);
     const rendered = await page.evaluate(() => {

@@ -116,10 +116,7 @@ const storedChain = (page: Page) =>
 const row = (page: Page) => page.locator('.vq-library-sidebar .vq-library-row', { hasText: 'report.pdf' });
 
 describe.skipIf(!binary)('server storage against the stand-in', () => {
-  // Held back: after the library joined the frame, the sidebar row for a seeded chain
-  // does not appear on the library page in this set-up; to be mended with the library's
-  // remaining work.
-  it.skip('uploads a version chain, deletes it on this device only and brings all three versions back', async () => {
+  it('uploads a version chain, deletes it on this device only and brings all three versions back', async () => {
     const page = await openApp();
     await seedChain(page);
     // The sidebar shows beside the library page even with nothing open.
@@ -147,22 +144,32 @@ describe.skipIf(!binary)('server storage against the stand-in', () => {
     await page.getByRole('button', { name: 'Actions', exact: true }).click();
     await page.getByRole('menuitem', { name: 'Add to workspace' }).click();
 
-    await expect.poll(async () => (await storedChain(page)).length, { timeout: 20_000 }).toBe(3);
-    const chain = await storedChain(page);
-    expect(
-      chain.map((entry) => [entry.version, entry.leaf, entry.remote, entry.text.split('\n')[1]]),
-    ).toEqual([
+    // The versions are stored first and linked one by one afterwards, so wait for
+    // the linked chain rather than for three records.
+    const linked = async () =>
+      (await storedChain(page)).map((entry) => [
+        entry.version,
+        entry.leaf,
+        entry.remote,
+        entry.text.split('\n')[1],
+      ]);
+    await expect.poll(linked, { timeout: 20_000 }).toEqual([
       [1, false, '1', '% v1'],
       [2, false, '1', '% v2'],
       [3, true, '1', '% v3'],
     ]);
+    const chain = await storedChain(page);
     expect(chain[1]!.parent).toBe(chain[0]!.id);
     expect(chain[2]!.parent).toBe(chain[1]!.id);
     expect(new Set(chain.map((entry) => entry.root))).toEqual(new Set([chain[0]!.id]));
-    // The newest version is the one that opens.
-    await page
-      .locator(`[aria-labelledby="vq-open-files-title"] li[data-file-id="${chain[2]!.id}"]`)
-      .waitFor();
+    // The chain opens once, under its first version's id, as every open chain is recorded.
+    const openIds = () =>
+      page.evaluate(
+        () =>
+          (JSON.parse(sessionStorage.getItem('tarnwell.workbench.session') ?? '{}') as { fileIds?: string[] })
+            .fileIds ?? [],
+      );
+    await expect.poll(openIds).toEqual([chain[0]!.id]);
     await page.context().close();
   }, 90_000);
 });

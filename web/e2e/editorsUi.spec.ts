@@ -1,0 +1,190 @@
+import { PDFDocument, StandardFonts } from 'pdf-lib';
+import type { Page } from 'playwright-core';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+
+import { openPage, startSession, type Session } from './support/browser';
+import { standinBinary, startStandin, type StandinServer } from './support/standinServer';
+
+const SOON = { timeout: 20_000, interval: 100 };
+const binary = standinBinary();
+let session: Session;
+let standin: StandinServer;
+beforeAll(async () => {
+  session = await startSession();
+  if (binary) standin = await startStandin(binary, new URL(session.baseUrl).origin);
+});
+afterAll(async () => {
+  await standin?.close();
+  await session?.close();
+});
+
+/** A PDF whose pages have the given sizes, each page saying which it is. */
+async function makePdf(label: string, sizes: Array<[number, number]>): Promise<string> {
+  const document = await PDFDocument.create();
+  const font = await document.embedFont(StandardFonts.Helvetica);
+  sizes.forEach(([width, height], index) => {
+    const page = document.addPage([width, height]);
+    page.drawText(`${label} ${index + 1}`, { x: 40, y: height - 80, size: 32, font });
+  });
+  return Buffer.from(await document.save()).toString('base64');
+}
+
+async function openWithFiles(files: Record<string, string>): Promise<Page> {
+  const page = await openPage(session, {
+    bridge: {
+      responses: { start_backend: { value: 'Backend started' }, get_backend_port: { value: standin.port } },
+      files,
+      openedFiles: Object.keys(files),
+    },
+    // Tall enough for three lanes, so every dragged tile is inside the viewport.
+    context: { viewport: { width: 1400, height: 1000 } },
+  });
+  page.on('console', (message) => {
+    if (process.env.VQ_DEBUG) console.log('[page]', message.text());
+  });
+  await page.goto(session.baseUrl);
+  return page;
+}
+
+/** Each lane as its name and its tiles ("{file name}:{page}" or "blank", with "@{turn}" when turned). */
+function lanes(page: Page): Promise<string[]> {
+  return page.evaluate(() => {
+    const names = new Map<string, string>();
+    const all = [...document.querySelectorAll<HTMLElement>('[data-lane-id]')];
+    for (const lane of all)
+      names.set(lane.dataset.laneId!, lane.getAttribute('aria-label')!.replace(/\.pdf$/, ''));
+    return all.map((lane) => {
+      const tiles = [...lane.querySelectorAll<HTMLElement>('[data-page-id]')].map((tile) => {
+        const label =
+          tile.dataset.pageKind === 'blank'
+            ? 'blank'
+            : `${names.get(tile.dataset.sourceFile!) ?? '?'}${tile.dataset.sourcePage}`;
+        return tile.dataset.rotation !== '0' ? `${label}@${tile.dataset.rotation}` : label;
+      });
+      return `${lane.getAttribute('aria-label')}: ${tiles.join(' ')}`.trimEnd();
+    });
+  });
+}
+
+async function dragBetween(
+  page: Page,
+  from: string,
+  to: string,
+  side: 'left' | 'right' = 'left',
+): Promise<void> {
+  const source = (await page.locator(from).boundingBox())!;
+  const target = (await page.locator(to).boundingBox())!;
+  await page.mouse.move(source.x + source.width / 2, source.y + source.height / 2);
+  await page.mouse.down();
+  await page.mouse.move(source.x + source.width / 2 + 20, source.y + source.height / 2 + 5, { steps: 4 });
+  const x = side === 'left' ? target.x + target.width * 0.25 : target.x + target.width * 0.75;
+  await page.mouse.move(x, target.y + target.height / 2, { steps: 12 });
+  await page.mouse.up();
+}
+
+const tile = (lane: number, index: number) =>
+  `[data-lane-id]:nth-of-type(${lane + 1}) [data-page-id]:nth-child(${index + 1})`;
+
+/** A tile's own buttons show while the pointer is over it. */
+async function tileAction(page: Page, lane: number, index: number, action: string): Promise<void> {
+  await page.locator(tile(lane, index)).hover();
+  await page.locator(`${tile(lane, index)} [data-action="${action}"]`).click();
+}
+
+const storedLeaves = (page: Page) =>
+  page.evaluate(async () => {
+    const db = await new Promise<IDBDatabase>((resolve, reject) => {
+      const open = indexedDB.open('tarnwell-pdf-files');
+      open.onsuccess = () => resolve(open.result);
+      open.onerror = () => reject(open.error);
+    });
+    const records = await new Promise<Array<Record<string, unknown>>>((resolve, reject) => {
+      const request = db.transaction('files').objectStore('files').getAll();
+      request.onsuccess = () => resolve(request.result as Array<Record<string, unknown>>);
+      request.onerror = () => reject(request.error);
+    });
+    db.close();
+    const out = [];
+    for (const record of records) {
+      if (!record.isLeaf) continue;
+      const data = record.data as Blob | ArrayBuffer;
+      const bytes = new Uint8Array(data instanceof Blob ? await data.arrayBuffer() : data);
+      let binary = '';
+      for (const byte of bytes) binary += String.fromCharCode(byte);
+      out.push({
+        name: record.name as string,
+        versionNumber: record.versionNumber as number,
+        tools: ((record.toolHistory as Array<{ toolId: string }>) ?? []).map((entry) => entry.toolId),
+        base64: btoa(binary),
+      });
+    }
+    return out;
+  });
+
+async function describePdf(base64: string) {
+  const document = await PDFDocument.load(Buffer.from(base64, 'base64'));
+  return document.getPages().map((page) => {
+    const { width, height } = page.getSize();
+    return `${Math.round(width)}x${Math.round(height)}@${page.getRotation().angle}`;
+  });
+}
+
+describe.skipIf(!binary)('page editor and file editor in Chromium', () => {
+  it('reorders file cards, moves pages between tracks with undo and redo, and saves versions and split files', async () => {
+    const page = await openWithFiles({
+      '/docs/a.pdf': await makePdf('a', [
+        [612, 792],
+        [612, 792],
+        [612, 792],
+      ]),
+      '/docs/b.pdf': await makePdf('b', [
+        [300, 500],
+        [300, 500],
+      ]),
+      '/docs/c.pdf': await makePdf('c', [[842, 595]]),
+    });
+    const cards = page.locator('[data-file-card]');
+    await expect.poll(() => cards.count(), SOON).toBe(3);
+    const cardNames = () => page.locator('[data-file-card] .vq-fe-name').allTextContents();
+    await expect.poll(cardNames, SOON).toEqual(['a.pdf', 'b.pdf', 'c.pdf']);
+    await dragBetween(page, '[data-file-card]:nth-child(1) .vq-fe-thumb', '[data-file-card]:nth-child(3)');
+    await expect.poll(cardNames, SOON).toEqual(['b.pdf', 'c.pdf', 'a.pdf']);
+
+    await page.locator('[data-tool-id="multiTool"] .vq-tool-button').click();
+    await expect.poll(() => lanes(page), SOON).toEqual(['b.pdf: b1 b2', 'c.pdf: c1', 'a.pdf: a1 a2 a3']);
+
+    await dragBetween(page, `${tile(2, 2)} .vq-pe-drag`, tile(0, 0));
+    await expect.poll(() => lanes(page), SOON).toEqual(['b.pdf: a3 b1 b2', 'c.pdf: c1', 'a.pdf: a1 a2']);
+    await page.keyboard.press('Control+z');
+    await expect.poll(() => lanes(page), SOON).toEqual(['b.pdf: b1 b2', 'c.pdf: c1', 'a.pdf: a1 a2 a3']);
+    await page.keyboard.press('Control+Shift+z');
+    await expect.poll(() => lanes(page), SOON).toEqual(['b.pdf: a3 b1 b2', 'c.pdf: c1', 'a.pdf: a1 a2']);
+
+    await tileAction(page, 0, 1, 'rotateRight');
+    await tileAction(page, 2, 0, 'delete');
+    await tileAction(page, 1, 0, 'insertBlank');
+    await tileAction(page, 0, 2, 'split');
+    await expect
+      .poll(() => lanes(page), SOON)
+      .toEqual(['b.pdf: a3 b1@90', 'b_split.pdf: b2', 'c.pdf: blank c1', 'a.pdf: a2']);
+
+    await page.locator('[data-tool="save"]').click();
+    await page.waitForSelector('[data-testid="page-editor"]:not([data-dirty])');
+    await expect
+      .poll(
+        async () => (await storedLeaves(page)).map((leaf) => `${leaf.name} v${leaf.versionNumber}`).sort(),
+        SOON,
+      )
+      .toEqual(['a.pdf v2', 'b.pdf v2', 'b_split.pdf v1', 'c.pdf v2']);
+    await expect
+      .poll(() => lanes(page), SOON)
+      .toEqual(['b.pdf: b1 b2@90', 'b_split.pdf: b_split1', 'c.pdf: c1 c2', 'a.pdf: a1']);
+    const leaves = Object.fromEntries((await storedLeaves(page)).map((leaf) => [leaf.name, leaf]));
+    expect(leaves['b.pdf']!.tools).toEqual(['multiTool']);
+    expect(await describePdf(leaves['b.pdf']!.base64)).toEqual(['612x792@0', '300x500@90']);
+    expect(await describePdf(leaves['b_split.pdf']!.base64)).toEqual(['300x500@0']);
+    expect(await describePdf(leaves['c.pdf']!.base64)).toEqual(['842x595@0', '842x595@0']);
+    expect(await describePdf(leaves['a.pdf']!.base64)).toEqual(['612x792@0']);
+    await page.context().close();
+  }, 120_000);
+});
