@@ -58,3 +58,19 @@ it('lets only web and mail links leave the application', async () => {
   expect(opened).toEqual([{ path: 'https://example.org/a%20b' }, { path: 'mailto:a@b.org' }]);
   await page.context().close();
 });
+
+it('reads a stored 100 MiB file back byte for byte after a reload', async () => {
+  const page = await openPage(session, {});
+  const run = async (name: string) => {
+    await page.waitForFunction(() => Boolean(window.vqHarness));
+    return page.evaluate((check) => window.vqHarness!.runCheck(check), name);
+  };
+  await page.goto(`${session.baseUrl}/e2e/harness.html`);
+  expect(await run('storeLargeFile')).toEqual({ ok: true, value: 100 * 1024 * 1024 });
+  await page.reload();
+  expect(await run('readLargeFileBack')).toEqual({
+    ok: true,
+    value: { name: 'scan.pdf', type: 'application/pdf', lastModified: 1_700_000_000_000 },
+  });
+  await page.context().close();
+}, 120_000);

@@ -5,6 +5,8 @@ import { installPolyfills } from '../src/boot/polyfills';
 import './compareBench';
 import { benchRequestQueue, benchThumbnailPair } from './engineBench';
 import { engineChecks } from './engineChecks';
+import { benchAddFiles, benchLargeStore } from './filesStoreBench';
+import { filesStoreChecks } from './filesStoreChecks';
 import { benchAcroFormCheck, benchFormExtraction } from './formsBench';
 import { benchPageEditorSave } from './pageEditorBench';
 import { pageEditorChecks } from './pageEditorChecks';
@@ -17,6 +19,7 @@ import { viewerChecks } from './viewerChecks';
 
 const checks = {
   ...engineChecks,
+  ...filesStoreChecks,
   ...textEditorChecks,
   ...pageToolChecks,
   ...pageEditorChecks,
@@ -64,6 +67,8 @@ declare global {
         textEditor: typeof benchTextEditor;
         acroFormCheck: typeof benchAcroFormCheck;
         formExtraction: typeof benchFormExtraction;
+        largeStore: typeof benchLargeStore;
+        addFiles: typeof benchAddFiles;
       };
     };
   }
@@ -91,5 +96,7 @@ window.vqHarness = {
     textEditor: benchTextEditor,
     acroFormCheck: benchAcroFormCheck,
     formExtraction: benchFormExtraction,
+    largeStore: benchLargeStore,
+    addFiles: benchAddFiles,
   },
 };

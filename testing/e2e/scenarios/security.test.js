@@ -3,7 +3,6 @@
 // the files the user handed over, and a local process that trickles bytes into
 // the single-instance socket does not hold up a real later launch.
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
 import {
   existsSync,
   mkdirSync,
@@ -18,20 +17,13 @@ import { connect } from 'node:net';
 import path from 'node:path';
 
 import { App, runDirectly } from '../lib/app.js';
+import { runProgram } from '../lib/helper-program.js';
 import { scenario } from '../lib/scenario.js';
 import { sleep, waitFor } from '../lib/wait.js';
 
 const TINY_PDF = '%PDF-1.4\n%%EOF\n';
 
 /** Runs a helper program in the scenario's environment; answers its exit code and output. */
-function runProgram(program, args, sandbox) {
-  const child = spawn(program, args, { env: sandbox.env(), stdio: ['ignore', 'pipe', 'pipe'] });
-  let output = '';
-  child.stdout.on('data', (chunk) => (output += chunk));
-  child.stderr.on('data', (chunk) => (output += chunk));
-  return new Promise((resolve) => child.on('exit', (code) => resolve({ code, output })));
-}
-
 // Runs inside each attacking frame: every road to the shell it can find, then
 // the outcome to the parent page.
 function probeScript(victim, autostart) {

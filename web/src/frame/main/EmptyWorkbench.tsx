@@ -3,6 +3,7 @@ import { FileUp } from 'lucide-react';
 import { useRef } from 'react';
 import { useTranslation } from 'react-i18next';
 
+import { filesFromDrop, isFileDrag } from '../../files/drop';
 import { useFrameFiles } from '../seams/frameFiles';
 import { fileDialogSeam } from '../seams/workbenchSeams';
 
@@ -14,7 +15,20 @@ export function EmptyWorkbench() {
   const input = useRef<HTMLInputElement>(null);
 
   return (
-    <Stack className="vq-empty-workbench" align="center" justify="center" gap="md">
+    <Stack
+      className="vq-empty-workbench"
+      align="center"
+      justify="center"
+      gap="md"
+      onDragOver={(event) => isFileDrag(event.dataTransfer) && event.preventDefault()}
+      onDrop={(event) => {
+        if (!isFileDrag(event.dataTransfer)) return;
+        event.preventDefault();
+        void filesFromDrop(event.dataTransfer).then(async (files) => {
+          if (files.length > 0) await addFiles(files);
+        });
+      }}
+    >
       <Title order={2}>{t('workbench.empty.title', 'Open a PDF to get started')}</Title>
       <Text c="dimmed">
         {t('workbench.empty.body', 'Drop files here, or choose them from your computer.')}

@@ -1,0 +1,163 @@
+// The file model and its browser store against bare IndexedDB in the same page:
+// storing a 100 MiB file and reading all its bytes back, through the store (its
+// Blob defences included) and as a bare add and get of the same Blob; and adding
+// 50 PDFs until their stubs are in the workbench, against a bare loop that reads
+// each into memory and adds it as a Blob.
+import { FifoLock } from '../src/files/model/addLock';
+import { createFileActions } from '../src/files/model/fileActions';
+import { FileStateStore } from '../src/files/model/fileStateStore';
+import { HydrationQueue } from '../src/files/model/hydrationQueue';
+import { FileLifecycle } from '../src/files/model/lifecycle';
+import { fileStorage } from '../src/files/store';
+import { storeFile } from './filesStoreChecks';
+
+const SIZE = 100 * 1024 * 1024;
+const RUNS = 5;
+const BARE_DATABASE = 'vq-bench-bare-store';
+
+function median(values: number[]): number {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)]!;
+}
+
+function request<T>(work: IDBRequest<T>): Promise<T> {
+  return new Promise((resolve, reject) => {
+    work.onsuccess = () => resolve(work.result);
+    work.onerror = () => reject(work.error ?? new Error('request failed'));
+  });
+}
+
+async function bareDatabase(): Promise<IDBDatabase> {
+  const open = indexedDB.open(BARE_DATABASE, 1);
+  open.onupgradeneeded = () => open.result.createObjectStore('files', { keyPath: 'id' });
+  return request(open);
+}
+
+async function bareRound(database: IDBDatabase, file: File, id: string): Promise<number> {
+  const written = database.transaction('files', 'readwrite');
+  written.objectStore('files').add({ id, data: file });
+  await new Promise<void>((resolve, reject) => {
+    written.oncomplete = () => resolve();
+    written.onabort = () => reject(written.error ?? new Error('write aborted'));
+  });
+  const record = await request(database.transaction('files').objectStore('files').get(id));
+  return ((await (record as { data: Blob }).data.arrayBuffer()) as ArrayBuffer).byteLength;
+}
+
+async function storeRound(file: File, id: string): Promise<number> {
+  await storeFile(file, id);
+  const back = await fileStorage.getTarnwellFile(id);
+  return (await back!.arrayBuffer()).byteLength;
+}
+
+async function timed(work: () => Promise<number>): Promise<number> {
+  const start = performance.now();
+  const length = await work();
+  if (length !== SIZE) throw new Error(`${length} bytes came back, not ${SIZE}`);
+  return performance.now() - start;
+}
+
+export async function benchLargeStore() {
+  const bytes = new Uint8Array(SIZE);
+  for (let i = 0; i < bytes.length; i++) bytes[i] = (i * 31) & 0xff;
+  const file = new File([bytes], 'scan.pdf', { type: 'application/pdf', lastModified: 1_700_000_000_000 });
+  const database = await bareDatabase();
+  const bare: number[] = [];
+  const ours: number[] = [];
+  try {
+    // Alternating, so that a busy moment of the machine falls on both.
+    for (let run = 0; run < RUNS; run++) {
+      bare.push(await timed(() => bareRound(database, file, `bare-${run}`)));
+      ours.push(await timed(() => storeRound(file, `store-${run}`)));
+    }
+  } finally {
+    database.close();
+    await request(indexedDB.deleteDatabase(BARE_DATABASE)).catch(() => undefined);
+    for (let run = 0; run < RUNS; run++) await fileStorage.deleteTarnwellFile(`store-${run}`);
+  }
+  const bareMs = median(bare);
+  const oursMs = median(ours);
+  return {
+    runs: RUNS,
+    bareMs: Math.round(bareMs),
+    storeMs: Math.round(oursMs),
+    ratio: +(oursMs / bareMs).toFixed(2),
+  };
+}
+
+const ADDED = 50;
+
+function smallPdf(index: number): File {
+  // A one-page PDF padded to about 200 KiB, each with its own name and bytes.
+  const padding = `% ${'x'.repeat(1000)}\n`.repeat(200);
+  const text = `%PDF-1.7\n${padding}1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n2 0 obj\n<< /Type /Pages /Kids [3 0 R] /Count 1 >>\nendobj\n3 0 obj\n<< /Type /Page /Parent 2 0 R /MediaBox [0 0 ${200 + index} 200] >>\nendobj\ntrailer\n<< /Root 1 0 R >>\n%%EOF\n`;
+  return new File([text], `file-${index}.pdf`, {
+    type: 'application/pdf',
+    lastModified: 1_700_000_000_000 + index,
+  });
+}
+
+async function bareAdds(database: IDBDatabase, files: File[], run: number): Promise<void> {
+  for (const [index, file] of files.entries()) {
+    const bytes = await file.arrayBuffer();
+    const written = database.transaction('files', 'readwrite');
+    written.objectStore('files').add({ id: `bare-${run}-${index}`, data: new Blob([bytes]) });
+    await new Promise<void>((resolve, reject) => {
+      written.oncomplete = () => resolve();
+      written.onabort = () => reject(written.error ?? new Error('write aborted'));
+    });
+  }
+}
+
+async function modelAdds(files: File[]): Promise<string[]> {
+  const store = new FileStateStore();
+  const actions = createFileActions({
+    store,
+    files: new Map(),
+    storage: fileStorage,
+    consumeStorage: fileStorage,
+    lifecycle: new FileLifecycle(),
+    hydration: new HydrationQueue(2),
+    lock: new FifoLock(),
+    bumpRevision: () => undefined,
+    confirmLargeArchive: () => Promise.resolve(true),
+    promptSuppressed: new Set(),
+    openUnlockPrompt: () => undefined,
+  });
+  // Metadata and thumbnails follow in the background; the figure ends when the stubs are in.
+  await actions.addFiles(files, { allowDuplicates: true, skipMetadataHydration: true });
+  const ids = store.getState().files.ids;
+  if (ids.length !== files.length) throw new Error(`${ids.length} stubs, not ${files.length}`);
+  return [...ids];
+}
+
+export async function benchAddFiles() {
+  const files = Array.from({ length: ADDED }, (_, index) => smallPdf(index));
+  const database = await bareDatabase();
+  const bare: number[] = [];
+  const ours: number[] = [];
+  const added: string[] = [];
+  try {
+    for (let run = 0; run < RUNS; run++) {
+      let start = performance.now();
+      await bareAdds(database, files, run);
+      bare.push(performance.now() - start);
+      start = performance.now();
+      added.push(...(await modelAdds(files)));
+      ours.push(performance.now() - start);
+    }
+  } finally {
+    database.close();
+    await request(indexedDB.deleteDatabase(BARE_DATABASE)).catch(() => undefined);
+    await fileStorage.deleteMultipleTarnwellFiles(added);
+  }
+  const bareMs = median(bare);
+  const oursMs = median(ours);
+  return {
+    files: ADDED,
+    runs: RUNS,
+    bareMs: Math.round(bareMs),
+    addFilesMs: Math.round(oursMs),
+    ratio: +(oursMs / bareMs).toFixed(2),
+  };
+}
