@@ -1,5 +1,14 @@
 // The viewer's buttons on the workbench bar, in the bar's order.
-import { Bookmark, Layers, LayoutGrid, Paperclip, RotateCcw, RotateCw, Search } from 'lucide-react';
+import {
+  Bookmark,
+  Layers,
+  LayoutGrid,
+  MessageSquare,
+  Paperclip,
+  RotateCcw,
+  RotateCw,
+  Search,
+} from 'lucide-react';
 import { useEffect, useMemo } from 'react';
 import { useTranslation } from 'react-i18next';
 
@@ -63,6 +72,13 @@ export function useViewerBarButtons(): WorkbenchBarButton[] {
             },
           ]
         : []),
+      {
+        id: 'viewer-toggle-comments',
+        label: t('viewer.bar.comments', 'Comments'),
+        icon: <MessageSquare size={18} />,
+        order: 90,
+        active: viewer.flags.sidebars.comments,
+      },
     ],
     [t, viewer.flags.isSearchOpen, viewer.flags.sidebars, viewer.flags.hasLayers],
   );
@@ -82,6 +98,7 @@ export function useViewerBarButtons(): WorkbenchBarButton[] {
     setAction('viewer-bookmarks', () => toggleSidebar('bookmarks'));
     setAction('viewer-attachments', () => toggleSidebar('attachments'));
     setAction('viewer-layers', () => toggleSidebar('layers'));
+    setAction('viewer-toggle-comments', () => toggleSidebar('comments'));
   }, [setAction, searchInterfaceActions, rotationActions, toggleSidebar]);
   useEffect(
     () => () => {
@@ -93,6 +110,7 @@ export function useViewerBarButtons(): WorkbenchBarButton[] {
         'viewer-bookmarks',
         'viewer-attachments',
         'viewer-layers',
+        'viewer-toggle-comments',
       ];
       unregisterButtons(ids);
       ids.forEach((id) => setAction(id, null));
