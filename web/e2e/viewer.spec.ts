@@ -178,6 +178,42 @@ async function storedAnnotations(page: Page, version: number) {
   });
 }
 
+describe('print', () => {
+  it('prints every page as a picture from its own frame, and removes the frame after printing', async () => {
+    const { page } = await openPdf(
+      'two.pdf',
+      await textPdf([{ lines: ['First page'] }, { lines: ['Second page'], size: [792, 612] }]),
+    );
+    // The frame's print() reports what it would print, then ends printing as a dialog would.
+    await page.evaluate(() => {
+      new MutationObserver(() => {
+        const frame = document.querySelector<HTMLIFrameElement>('iframe.vq-print-frame');
+        const view = frame?.contentWindow as (Window & { stubbed?: boolean }) | null | undefined;
+        if (!view || view.stubbed) return;
+        view.stubbed = true;
+        view.print = () => {
+          (window as unknown as { printed: unknown }).printed = [...view.document.images].map((image) => [
+            image.complete && image.naturalWidth > 0,
+            image.parentElement?.style.width,
+          ]);
+          view.dispatchEvent(new Event('afterprint'));
+        };
+      }).observe(document.body, { childList: true });
+    });
+    await page.getByRole('button', { name: 'Print' }).first().click();
+    await expect
+      .poll(() => page.evaluate(() => (window as unknown as { printed?: unknown }).printed), {
+        timeout: 20_000,
+      })
+      .toEqual([
+        [true, '612pt'],
+        [true, '792pt'],
+      ]);
+    await expect.poll(() => page.locator('iframe.vq-print-frame').count()).toBe(0);
+    await page.context().close();
+  });
+});
+
 describe('comments of the file', () => {
   it('lists the file\u2019s comments, takes a reply and an edit, locates, and saves them into version 2', async () => {
     const { page, outside } = await openPdf('commented.pdf', await commentedPdf());

@@ -5,6 +5,7 @@ import {
   LayoutGrid,
   MessageSquare,
   Paperclip,
+  Printer,
   RotateCcw,
   RotateCw,
   Search,
@@ -73,6 +74,12 @@ export function useViewerBarButtons(): WorkbenchBarButton[] {
           ]
         : []),
       {
+        id: 'viewer-print',
+        label: t('viewer.bar.print', 'Print'),
+        icon: <Printer size={18} />,
+        order: 85,
+      },
+      {
         id: 'viewer-toggle-comments',
         label: t('viewer.bar.comments', 'Comments'),
         icon: <MessageSquare size={18} />,
@@ -82,7 +89,7 @@ export function useViewerBarButtons(): WorkbenchBarButton[] {
     ],
     [t, viewer.flags.isSearchOpen, viewer.flags.sidebars, viewer.flags.hasLayers],
   );
-  const { searchInterfaceActions, rotationActions, toggleSidebar } = viewer;
+  const { searchInterfaceActions, rotationActions, toggleSidebar, printActions } = viewer;
   useEffect(() => {
     registerButtons(buttons);
   }, [buttons, registerButtons]);
@@ -99,7 +106,8 @@ export function useViewerBarButtons(): WorkbenchBarButton[] {
     setAction('viewer-attachments', () => toggleSidebar('attachments'));
     setAction('viewer-layers', () => toggleSidebar('layers'));
     setAction('viewer-toggle-comments', () => toggleSidebar('comments'));
-  }, [setAction, searchInterfaceActions, rotationActions, toggleSidebar]);
+    setAction('viewer-print', printActions.print);
+  }, [setAction, searchInterfaceActions, rotationActions, toggleSidebar, printActions]);
   useEffect(
     () => () => {
       const ids = [
@@ -111,6 +119,7 @@ export function useViewerBarButtons(): WorkbenchBarButton[] {
         'viewer-attachments',
         'viewer-layers',
         'viewer-toggle-comments',
+        'viewer-print',
       ];
       unregisterButtons(ids);
       ids.forEach((id) => setAction(id, null));
