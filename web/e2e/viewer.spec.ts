@@ -4,7 +4,9 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { bridgeCalls, openPage, startSession, type Session } from './support/browser';
 import { startFakeProcessingServer } from './support/fakeProcessingServer';
 import { viewerChecks } from './viewerChecks';
-import { base64, linkPdf, textPdf } from './viewerFixtures';
+import { base64, commentedPdf, linkPdf, textPdf } from './viewerFixtures';
+import { storedFileRecords } from './support/storedFiles';
+import { PDFDocument, PDFDict, PDFHexString, PDFName, PDFRef, PDFString } from 'pdf-lib';
 
 let session: Session;
 let server: Awaited<ReturnType<typeof startFakeProcessingServer>>;
@@ -148,6 +150,136 @@ describe('links', () => {
     await expect
       .poll(() => bridgeCalls(page, 'plugin:shell|open'), { timeout: 15_000 })
       .toEqual([{ path: 'https://example.org/docs' }]);
+    await page.context().close();
+  });
+});
+
+/** Page 1's annotations of the stored leaf of version `version`, as pdf-lib reads them. */
+async function storedAnnotations(page: Page, version: number) {
+  const leaf = (await storedFileRecords(page)).find(
+    (record) => record.isLeaf && record.versionNumber === version,
+  );
+  if (!leaf) return null;
+  const document = await PDFDocument.load(leaf.bytes);
+  return (document.getPage(0).node.Annots()?.asArray() ?? []).map((ref) => {
+    const dict = document.context.lookup(ref) as PDFDict;
+    const text = (key: string) => {
+      const value = dict.lookup(PDFName.of(key));
+      return value instanceof PDFString || value instanceof PDFHexString ? value.decodeText() : null;
+    };
+    const irt = dict.get(PDFName.of('IRT'));
+    return {
+      ref: ref instanceof PDFRef ? ref.toString() : '',
+      subtype: dict.lookup(PDFName.of('Subtype'))?.toString(),
+      name: text('NM'),
+      contents: text('Contents'),
+      inReplyTo: irt instanceof PDFRef ? irt.toString() : null,
+    };
+  });
+}
+
+describe('print', () => {
+  it('prints every page as a picture from its own frame, and removes the frame after printing', async () => {
+    const { page } = await openPdf(
+      'two.pdf',
+      await textPdf([{ lines: ['First page'] }, { lines: ['Second page'], size: [792, 612] }]),
+    );
+    // The frame's print() reports what it would print, then ends printing as a dialog would.
+    await page.evaluate(() => {
+      new MutationObserver(() => {
+        const frame = document.querySelector<HTMLIFrameElement>('iframe.vq-print-frame');
+        const view = frame?.contentWindow as (Window & { stubbed?: boolean }) | null | undefined;
+        if (!view || view.stubbed) return;
+        view.stubbed = true;
+        view.print = () => {
+          (window as unknown as { printed: unknown }).printed = [...view.document.images].map((image) => [
+            image.complete && image.naturalWidth > 0,
+            image.parentElement?.style.width,
+          ]);
+          view.dispatchEvent(new Event('afterprint'));
+        };
+      }).observe(document.body, { childList: true });
+    });
+    await page.getByRole('button', { name: 'Print' }).first().click();
+    await expect
+      .poll(() => page.evaluate(() => (window as unknown as { printed?: unknown }).printed), {
+        timeout: 20_000,
+      })
+      .toEqual([
+        [true, '612pt'],
+        [true, '792pt'],
+      ]);
+    await expect.poll(() => page.locator('iframe.vq-print-frame').count()).toBe(0);
+    await page.context().close();
+  });
+});
+
+describe('comments of the file', () => {
+  it('lists the file\u2019s comments, takes a reply and an edit, locates, and saves them into version 2', async () => {
+    const { page, outside } = await openPdf('commented.pdf', await commentedPdf());
+    await page.getByRole('button', { name: 'Comments' }).first().click();
+    const note = page.locator('[data-comment-id="c-1"]');
+    await expect.poll(() => note.textContent(), { timeout: 15_000 }).toContain('Please check the total');
+    expect(await note.textContent()).toContain('Alice');
+    expect(
+      await page
+        .locator('[data-comment-id]')
+        .evaluateAll((cards) => cards.map((card) => card.getAttribute('data-comment-id'))),
+    ).toEqual(['h-1', 'c-1', 'f-1']);
+
+    await note.getByRole('textbox', { name: 'Add reply...' }).fill('Checked, fine');
+    await note.getByRole('button', { name: 'Save reply' }).click();
+    await note.locator('.vq-comment-reply', { hasText: 'Checked, fine' }).waitFor();
+
+    await note.getByRole('button', { name: 'More actions' }).click();
+    await page.getByRole('menuitem', { name: 'Edit' }).click();
+    const editor = note.getByRole('textbox', { name: 'Add comment...' });
+    await editor.press('End');
+    await editor.pressSequentially(' again');
+    await editor.press('Enter');
+    await expect
+      .poll(() => note.locator('[data-comment-text]').textContent())
+      .toBe('Please check the total again');
+    await note.locator('.vq-comment-reply', { hasText: 'Checked, fine' }).waitFor();
+
+    await note.getByRole('button', { name: 'Locate in document' }).click();
+    await page.locator('.vq-page[data-page-index="0"] .vq-annotation-flash').waitFor();
+
+    await page.locator('.vq-page[data-page-index="0"]').hover();
+    await page.keyboard.press('Control+s');
+    await expect.poll(() => storedAnnotations(page, 2), { timeout: 20_000 }).not.toBeNull();
+    const saved = (await storedAnnotations(page, 2))!;
+    const kept = saved.find((entry) => entry.name === 'c-1');
+    expect(kept?.contents).toBe('Please check the total again');
+    expect(saved.filter((entry) => entry.inReplyTo === kept?.ref).map((entry) => entry.contents)).toEqual([
+      'Checked, fine',
+    ]);
+    expect(outside).toEqual([]);
+    await page.context().close();
+  });
+
+  it('removes a comment only, and clear all keeps the FreeText typed on the page', async () => {
+    const { page } = await openPdf('commented.pdf', await commentedPdf());
+    await page.getByRole('button', { name: 'Comments' }).first().click();
+    const highlight = page.locator('[data-comment-id="h-1"]');
+    await highlight.waitFor();
+    await highlight.getByRole('button', { name: 'More actions' }).click();
+    await page.getByRole('menuitem', { name: 'Delete' }).click();
+    await page.getByRole('button', { name: 'Remove comment only' }).click();
+    await highlight.waitFor({ state: 'detached' });
+
+    await page.getByRole('button', { name: 'Clear all comments' }).first().click();
+    await page.getByRole('dialog').getByRole('button', { name: 'Clear all comments' }).click();
+    await page.locator('[data-comment-id="c-1"]').waitFor({ state: 'detached' });
+
+    await page.locator('.vq-page[data-page-index="0"]').hover();
+    await page.keyboard.press('Control+s');
+    await expect.poll(() => storedAnnotations(page, 2), { timeout: 20_000 }).not.toBeNull();
+    const saved = (await storedAnnotations(page, 2))!;
+    expect(saved.map((entry) => [entry.name, entry.subtype, entry.contents])).toEqual([
+      ['h-1', '/Highlight', ''],
+      ['f-1', '/FreeText', 'Typed answer'],
+    ]);
     await page.context().close();
   });
 });

@@ -1,10 +1,20 @@
 // Browser checks of the viewer's save path on the real PDFium engine: what it writes
 // must read back in other PDF software, and redacted text must be gone.
-import { PDFArray, PDFDict, PDFDocument, PDFHexString, PDFName, PDFString, StandardFonts } from 'pdf-lib';
+import {
+  PDFArray,
+  PDFDict,
+  PDFDocument,
+  PDFHexString,
+  PDFName,
+  PDFRef,
+  PDFString,
+  StandardFonts,
+} from 'pdf-lib';
 
 import { pdfDocumentManager } from '../src/engines';
 import { customDataFor, type PendingAnnotation } from '../src/viewer/annotation/annotationHistory';
 import { Subtype } from '../src/viewer/annotation/toolStyles';
+import { readExistingAnnotations } from '../src/viewer/existing/readExisting';
 import { writeEdits } from '../src/viewer/save/writeEdits';
 import { expectEqual, expectTrue, type Check } from './engineChecks';
 
@@ -64,7 +74,125 @@ function readAnnotations(document: PDFDocument) {
   });
 }
 
+/** One page holding a sticky note with its popup, a commented highlight and a form-less link. */
+async function commentedPdf(): Promise<Uint8Array> {
+  const document = await PDFDocument.create();
+  const page = document.addPage([612, 792]);
+  const { context } = document;
+  const note = context.nextRef();
+  const popup = context.register(
+    context.obj({ Type: 'Annot', Subtype: 'Popup', Rect: [330, 600, 500, 700], Parent: note }),
+  );
+  context.assign(
+    note,
+    context.obj({
+      Type: 'Annot',
+      Subtype: 'Text',
+      Rect: [300, 690, 324, 714],
+      Contents: PDFString.of('Please check'),
+      T: PDFString.of('Alice'),
+      NM: PDFString.of('c-1'),
+      M: PDFString.of('D:20240305123000Z'),
+      Popup: popup,
+    }),
+  );
+  const highlight = context.nextRef();
+  const highlightPopup = context.register(
+    context.obj({ Type: 'Annot', Subtype: 'Popup', Rect: [330, 400, 500, 500], Parent: highlight }),
+  );
+  context.assign(
+    highlight,
+    context.obj({
+      Type: 'Annot',
+      Subtype: 'Highlight',
+      Rect: [72, 690, 200, 714],
+      QuadPoints: [72, 714, 200, 714, 72, 690, 200, 690],
+      C: [1, 1, 0],
+      Contents: PDFString.of('Why this?'),
+      Popup: highlightPopup,
+    }),
+  );
+  const link = context.register(
+    context.obj({ Type: 'Annot', Subtype: 'Link', Rect: [72, 100, 200, 120], Border: [0, 0, 0] }),
+  );
+  page.node.set(PDFName.of('Annots'), context.obj([note, popup, highlight, highlightPopup, link]));
+  return document.save();
+}
+
+function annotationEntries(document: PDFDocument) {
+  const refs = document.getPage(0).node.Annots()?.asArray() ?? [];
+  return refs.map((ref) => {
+    const dict = document.context.lookup(ref) as PDFDict;
+    const text = (key: string) => {
+      const value = dict.lookup(PDFName.of(key));
+      return value instanceof PDFString || value instanceof PDFHexString ? value.decodeText() : null;
+    };
+    const irt = dict.get(PDFName.of('IRT'));
+    return {
+      ref: ref instanceof PDFRef ? ref.toString() : null,
+      subtype: dict.lookup(PDFName.of('Subtype'))?.toString(),
+      name: text('NM'),
+      contents: text('Contents'),
+      author: text('T'),
+      inReplyTo: irt instanceof PDFRef ? irt.toString() : null,
+    };
+  });
+}
+
 export const viewerChecks: Record<string, Check> = {
+  async 'the file\u2019s own annotations read, edit, delete and take replies through a save'() {
+    const source = await commentedPdf();
+    const existing = await readExistingAnnotations(source.slice().buffer);
+    expectEqual(
+      existing.map((item) => [item.id, item.subtype, item.contents, item.author, item.modified]),
+      [
+        ['c-1', Subtype.Text, 'Please check', 'Alice', 'D:20240305123000Z'],
+        [`obj-${existing[1]?.objectNumber}`, Subtype.Highlight, 'Why this?', '', ''],
+      ],
+      'links and popups are not part of the model',
+    );
+    const [note, highlight] = existing;
+    const reply: PendingAnnotation = {
+      ...base('reply-1', 'textComment', Subtype.Text, '#ffd54f'),
+      rect: note!.rect,
+      contents: 'Done',
+      author: 'Guest',
+      customData: undefined,
+      inReplyToId: 'c-1',
+    };
+    const saved = await writeEdits(source, [reply], {
+      annotations: existing,
+      edits: { 'c-1': { contents: 'Please check again' }, [highlight!.id]: { deleted: true } },
+    });
+    const entries = annotationEntries(await PDFDocument.load(saved));
+    const kept = entries.find((entry) => entry.name === 'c-1');
+    expectEqual(
+      [kept?.contents, kept?.author],
+      ['Please check again', 'Alice'],
+      'the note keeps its author and takes the new text',
+    );
+    expectEqual(
+      entries.map((entry) => entry.subtype).sort(),
+      ['/Link', '/Popup', '/Text', '/Text'],
+      'the highlight left with its popup; the note, its popup and the link stay',
+    );
+    const written = entries.find((entry) => entry.name === 'reply-1');
+    expectEqual(
+      [written?.contents, written?.author, written?.inReplyTo],
+      ['Done', 'Guest', kept?.ref],
+      'the reply answers the note',
+    );
+    const reread = await readExistingAnnotations(saved.slice().buffer);
+    expectEqual(
+      reread.map((item) => [item.id, item.inReplyToId, item.replyType]),
+      [
+        ['c-1', null, null],
+        ['reply-1', 'c-1', 'Reply'],
+      ],
+      'the saved thread reads back',
+    );
+  },
+
   async 'viewer save writes annotations other readers see, with their tools'() {
     const source = await textPdf(['Hello annotated world']);
     const saved = await writeEdits(source, [

@@ -49,3 +49,44 @@ export async function linkPdf(): Promise<Uint8Array> {
   );
   return document.save();
 }
+
+/**
+ * One page of text holding a sticky note by "Alice" (named "c-1"), a highlight carrying
+ * a comment, and a FreeText typed on the page by another program.
+ */
+export async function commentedPdf(): Promise<Uint8Array> {
+  const document = await PDFDocument.create();
+  const font = await document.embedFont(StandardFonts.Helvetica);
+  const page = document.addPage([612, 792]);
+  page.drawText('Quarterly totals', { x: 72, y: 700, size: 20, font, color: rgb(0, 0, 0) });
+  const annotation = (entries: Record<string, unknown>) =>
+    document.context.register(document.context.obj({ Type: 'Annot', F: 4, ...entries }));
+  page.node.set(
+    PDFName.of('Annots'),
+    document.context.obj([
+      annotation({
+        Subtype: 'Text',
+        Rect: [300, 690, 324, 714],
+        Contents: PDFString.of('Please check the total'),
+        T: PDFString.of('Alice'),
+        NM: PDFString.of('c-1'),
+      }),
+      annotation({
+        Subtype: 'Highlight',
+        Rect: [72, 695, 240, 720],
+        QuadPoints: [72, 720, 240, 720, 72, 695, 240, 695],
+        C: [1, 0.8, 0.2],
+        Contents: PDFString.of('Source?'),
+        NM: PDFString.of('h-1'),
+      }),
+      annotation({
+        Subtype: 'FreeText',
+        Rect: [72, 500, 300, 530],
+        Contents: PDFString.of('Typed answer'),
+        DA: PDFString.of('/Helv 12 Tf 0 g'),
+        NM: PDFString.of('f-1'),
+      }),
+    ]),
+  );
+  return document.save();
+}

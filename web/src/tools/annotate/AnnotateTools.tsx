@@ -1,17 +1,6 @@
 // The annotate panel's content: tool buttons in groups, the active tool's settings,
 // undo and redo, clearing, and saving into the PDF.
-import {
-  ActionIcon,
-  Button,
-  ColorInput,
-  Group,
-  Menu,
-  Modal,
-  Slider,
-  Stack,
-  Text,
-  Tooltip,
-} from '@mantine/core';
+import { ActionIcon, Button, ColorInput, Group, Menu, Slider, Stack, Text, Tooltip } from '@mantine/core';
 import {
   ArrowUpRight,
   Circle,
@@ -29,6 +18,7 @@ import {
   Waves,
   Minus,
   Brush,
+  MessageSquare,
   type LucideIcon,
 } from 'lucide-react';
 import { useEffect, useState } from 'react';
@@ -39,7 +29,10 @@ import { pastedCopy, type PendingAnnotation } from '../../viewer/annotation/anno
 import { TOOLS, toolOf, toolStyle, type ToolId } from '../../viewer/annotation/toolStyles';
 import { useViewer } from '../../viewer/context/ViewerProvider';
 import type { ActiveTool } from '../../viewer/editing/editStore';
+import { ConfirmClearModal } from '../../viewer/editing/ConfirmClearModal';
 import { useEditStore } from '../../viewer/editing/useEditState';
+import { deleteAnnotations } from '../../viewer/existing/annotationModel';
+import { shownExisting } from '../../viewer/existing/existingAnnotation';
 
 interface ToolButton {
   id: ToolId;
@@ -64,9 +57,11 @@ export function AnnotateTools() {
   const [copied, setCopied] = useState<PendingAnnotation | null>(null);
   const { setAnnotationMode } = viewer;
 
-  // Entering the tool starts in "select" with annotation mode on; leaving ends both.
+  // Entering the tool starts in "select" with annotation mode on (or keeps the comment
+  // tool the comments list asked for); leaving ends both.
   useEffect(() => {
-    store.set({ activeTool: 'select', isRedactionMode: false });
+    const keep = store.getState().activeTool === 'textComment';
+    store.set({ activeTool: keep ? 'textComment' : 'select', isRedactionMode: false });
     setAnnotationMode(true);
     return () => {
       store.set({ activeTool: 'select' });
@@ -105,6 +100,10 @@ export function AnnotateTools() {
       ],
     },
     {
+      title: t('annotation.group.comments', 'Comments'),
+      tools: [{ id: 'textComment', label: t('annotation.comment', 'Comment'), icon: MessageSquare }],
+    },
+    {
       title: t('annotation.group.notes', 'Notes & Stamps'),
       tools: [
         { id: 'text', label: t('annotation.textBox', 'Text box'), icon: Type },
@@ -116,6 +115,7 @@ export function AnnotateTools() {
   const activate = (tool: ActiveTool) => {
     window.getSelection()?.removeAllRanges();
     store.set({ activeTool: tool, selectedId: null });
+    if (tool === 'textComment') viewer.setSidebarOpen('comments', true);
   };
 
   const selected = store.history.annotations.find((item) => item.id === selectedId) ?? null;
@@ -145,9 +145,9 @@ export function AnnotateTools() {
       const id = store.getState().selectedId;
       const current = store.history.annotations.find((item) => item.id === id);
       const command = event.ctrlKey || event.metaKey;
-      if ((event.key === 'Delete' || event.key === 'Backspace') && current) {
+      if ((event.key === 'Delete' || event.key === 'Backspace') && id) {
         event.preventDefault();
-        store.history.remove([current.id]);
+        deleteAnnotations(store, [id]);
         store.set({ selectedId: null });
       } else if (
         command &&
@@ -170,7 +170,9 @@ export function AnnotateTools() {
   const clearAll = () => {
     setConfirmClear(false);
     try {
-      const removed = store.history.clearAnnotations();
+      const removed = store.history.clearAnnotations(
+        shownExisting(store.getState().existing, store.history.edits).map((item) => item.id),
+      );
       if (removed === 0) {
         showToast({
           alertType: 'neutral',
@@ -253,6 +255,21 @@ export function AnnotateTools() {
         >
           <Redo2 size={16} />
         </ActionIcon>
+        {selectedId && (
+          <Tooltip label={t('annotation.commentOnSelection', 'Comment')} withArrow>
+            <ActionIcon
+              variant="default"
+              size="lg"
+              aria-label={t('annotation.commentOnSelection', 'Comment')}
+              onClick={() => {
+                store.set({ focusCommentId: selectedId });
+                viewer.setSidebarOpen('comments', true);
+              }}
+            >
+              <MessageSquare size={16} />
+            </ActionIcon>
+          </Tooltip>
+        )}
         <Menu position="bottom-end">
           <Menu.Target>
             <ActionIcon variant="default" size="lg" aria-label={t('annotation.more', 'More')}>
@@ -331,28 +348,17 @@ export function AnnotateTools() {
         {t('annotation.saveChanges', 'Save Changes')}
       </Button>
 
-      <Modal
+      <ConfirmClearModal
         opened={confirmClear}
         onClose={() => setConfirmClear(false)}
         title={t('annotation.clearAllTitle', 'Clear all annotations?')}
-      >
-        <Stack>
-          <Text size="sm">
-            {t(
-              'annotation.clearAllBody',
-              'This removes all annotations currently loaded in the editor. Please save changes to persist this in the PDF.',
-            )}
-          </Text>
-          <Group justify="flex-end">
-            <Button variant="default" onClick={() => setConfirmClear(false)}>
-              {t('cancel', 'Cancel')}
-            </Button>
-            <Button color="red" onClick={clearAll}>
-              {t('annotation.clear', 'Clear')}
-            </Button>
-          </Group>
-        </Stack>
-      </Modal>
+        body={t(
+          'annotation.clearAllBody',
+          'This removes all annotations currently loaded in the editor. Please save changes to persist this in the PDF.',
+        )}
+        confirmLabel={t('annotation.clear', 'Clear')}
+        onConfirm={clearAll}
+      />
     </Stack>
   );
 }

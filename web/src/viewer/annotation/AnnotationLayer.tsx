@@ -3,8 +3,11 @@
 import { useEffect, useRef, useState, type PointerEvent as ReactPointerEvent } from 'react';
 import type { PageViewport } from 'pdfjs-dist/types/src/display/display_utils';
 
+import { DISPLAY_NAME } from '../comments/commentRules';
+import { useViewer } from '../context/ViewerProvider';
 import type { EditStore } from '../editing/editStore';
 import { useEditStore } from '../editing/useEditState';
+import { shownExisting } from '../existing/existingAnnotation';
 import type { PdfRect } from '../pages/textGeometry';
 import { customDataFor, newAnnotationId, type PendingAnnotation } from './annotationHistory';
 import { boxToPdf, clipToPage, dragBox, pdfToBox, unionRect } from './pageGeometry';
@@ -19,6 +22,7 @@ const DRAWING_TOOLS = new Set<string>([
   'lineArrow',
   'text',
   'note',
+  'textComment',
   'redactArea',
 ]);
 const TEXT_TOOLS = new Set<string>([...MARKUP_TOOLS, 'redactText']);
@@ -59,8 +63,7 @@ function makeFromText(
     color: style.color,
     opacity: style.opacity,
     strokeWidth: 0,
-    contents: text,
-    customData: customDataFor(id),
+    customData: { ...customDataFor(id), text },
   };
 }
 
@@ -95,6 +98,7 @@ function makeFromDrag(
     fontSize: style.fontSize,
     contents: style.contents,
     customData: customDataFor(id),
+    ...(id === 'textComment' ? { author: DISPLAY_NAME, contents: '' } : {}),
   };
   if ((INK_TOOLS as readonly string[]).includes(id)) {
     if (points.length < 2) return null;
@@ -258,6 +262,9 @@ function Shape({
         </>
       );
       break;
+    case Subtype.Text:
+      body = <rect {...box} rx={3} fill={item.color} stroke="#8a6d00" strokeWidth={1} />;
+      break;
     default:
       body = <rect {...box} fill="none" stroke={item.color} />;
   }
@@ -282,10 +289,21 @@ function Shape({
 
 export function AnnotationLayer({ pageIndex, viewport }: { pageIndex: number; viewport: PageViewport }) {
   const store = useEditStore();
-  const { activeTool, selectedId } = store.getState();
+  const viewer = useViewer();
+  const { activeTool, selectedId, existing, flashId } = store.getState();
   const host = useRef<HTMLDivElement>(null);
   const [draft, setDraft] = useState<Array<{ x: number; y: number }> | null>(null);
-  const items = store.history.annotations.filter((item) => item.pageIndex === pageIndex);
+  // Replies live in the comments list, not on the page.
+  const items = store.history.annotations.filter((item) => item.pageIndex === pageIndex && !item.inReplyToId);
+  // The file's own annotations are drawn by the page picture; here they only take clicks
+  // while the user works with annotations, so reading and text selection stay untouched.
+  const editing = viewer.flags.isAnnotationMode || viewer.flags.sidebars.comments;
+  const ownOnPage = shownExisting(existing, store.history.edits).filter(
+    (item) => item.pageIndex === pageIndex && !item.inReplyToId,
+  );
+  const flashed =
+    flashId &&
+    ([...items, ...ownOnPage] as Array<{ id: string; rect: PdfRect }>).find((item) => item.id === flashId);
   const drawing = DRAWING_TOOLS.has(activeTool);
 
   // Text tools act on the selection the user makes in the text layer.
@@ -338,6 +356,10 @@ export function AnnotationLayer({ pageIndex, viewport }: { pageIndex: number; vi
         store.history.add(made);
         const spec = activeTool in TOOLS ? TOOLS[activeTool as ToolId] : null;
         store.set({ selectedId: made.id, activeTool: spec?.deactivates ? 'select' : activeTool });
+        if (activeTool === 'textComment') {
+          store.set({ focusCommentId: made.id });
+          viewer.setSidebarOpen('comments', true);
+        }
       }}
       onPointerCancel={() => setDraft(null)}
     >
@@ -367,6 +389,37 @@ export function AnnotationLayer({ pageIndex, viewport }: { pageIndex: number; vi
             <Shape item={item} viewport={viewport} selected={item.id === selectedId} />
           </g>
         ))}
+        {editing &&
+          ownOnPage.map((item) => {
+            const box = pdfToBox(viewport, item.rect);
+            const selected = item.id === selectedId;
+            return (
+              <g key={item.id} data-existing-annotation-id={item.id} data-selected={selected || undefined}>
+                <rect
+                  {...box}
+                  className="vq-annotation"
+                  fill="transparent"
+                  stroke={selected ? '#228be6' : 'none'}
+                  strokeDasharray="4 3"
+                  onPointerDown={(event) => {
+                    if (activeTool !== 'select') return;
+                    event.stopPropagation();
+                    store.set({ selectedId: item.id });
+                  }}
+                />
+              </g>
+            );
+          })}
+        {flashed && (
+          <rect
+            key={`flash-${flashed.id}`}
+            {...pdfToBox(viewport, flashed.rect)}
+            className="vq-annotation-flash"
+            fill="rgba(255, 213, 0, 0.55)"
+            stroke="rgba(255, 170, 0, 0.8)"
+            strokeWidth={2}
+          />
+        )}
         {draft && draft.length > 1 && (
           <polyline
             points={(activeTool === 'ink' || activeTool === 'inkHighlighter'

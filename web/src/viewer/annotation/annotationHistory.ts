@@ -1,5 +1,6 @@
-// The annotations and redaction marks made in the viewer since the last save, with
-// undo and redo. Each change makes a new list, so an undo step is just the old list.
+// The annotations and redaction marks made in the viewer since the last save, and the
+// changes made to the file's own annotations, with undo and redo. Each change makes a
+// new state, so an undo step is just the old state.
 import type { PdfRect } from '../pages/textGeometry';
 import type { ToolId } from './toolStyles';
 
@@ -10,6 +11,24 @@ export interface CustomData {
   author: 'User';
   createdAt: string;
   modifiedAt: string;
+  /** Set when a comment was typed on an annotation that exists for itself (a commented highlight). */
+  isComment?: boolean;
+  /** The text a markup was made over. */
+  text?: string;
+}
+
+/** A change to one of the file's own annotations, keyed by its id in the edits map. */
+export interface ExistingEdit {
+  deleted?: boolean;
+  contents?: string;
+  isComment?: boolean;
+}
+
+export type ExistingEdits = Readonly<Record<string, ExistingEdit>>;
+
+interface HistoryState {
+  items: PendingAnnotation[];
+  edits: ExistingEdits;
 }
 
 export interface PendingAnnotation {
@@ -32,6 +51,10 @@ export interface PendingAnnotation {
   line?: [number, number, number, number];
   lineEnd?: 'None' | 'ClosedArrow';
   contents?: string;
+  /** Shown author; the tool's own when absent. */
+  author?: string;
+  /** A reply names the annotation it answers (a pending one's id or an existing one's). */
+  inReplyToId?: string;
   fontSize?: number;
   /** Redaction marks only: applied marks can no longer be removed one by one. */
   applied?: boolean;
@@ -43,15 +66,24 @@ type Listener = () => void;
 const HISTORY_LIMIT = 200;
 
 export class AnnotationHistory {
-  private past: PendingAnnotation[][] = [];
-  private future: PendingAnnotation[][] = [];
-  private current: PendingAnnotation[] = [];
+  private past: HistoryState[] = [];
+  private future: HistoryState[] = [];
+  private current: HistoryState = { items: [], edits: {} };
   private listeners = new Set<Listener>();
   /** Counts every change, undo and redo; the document is clean when it equals the count at the last save. */
   changeCount = 0;
 
   get annotations(): readonly PendingAnnotation[] {
-    return this.current;
+    return this.current.items;
+  }
+
+  get edits(): ExistingEdits {
+    return this.current.edits;
+  }
+
+  /** Anything to write: new annotations or marks, or changes to the file's own. */
+  get hasChanges(): boolean {
+    return this.current.items.length > 0 || Object.keys(this.current.edits).length > 0;
   }
 
   subscribe(listener: Listener): () => void {
@@ -59,7 +91,7 @@ export class AnnotationHistory {
     return () => this.listeners.delete(listener);
   }
 
-  private commit(next: PendingAnnotation[]): void {
+  private commit(next: HistoryState): void {
     this.past.push(this.current);
     if (this.past.length > HISTORY_LIMIT) this.past.shift();
     this.future = [];
@@ -72,27 +104,66 @@ export class AnnotationHistory {
     this.listeners.forEach((listener) => listener());
   }
 
+  private commitItems(items: PendingAnnotation[]): void {
+    this.commit({ ...this.current, items });
+  }
+
   add(annotation: PendingAnnotation): void {
-    this.commit([...this.current, annotation]);
+    this.commitItems([...this.current.items, annotation]);
   }
 
   update(id: string, patch: Partial<PendingAnnotation>): void {
-    if (!this.current.some((annotation) => annotation.id === id)) return;
-    this.commit(
-      this.current.map((annotation) => (annotation.id === id ? { ...annotation, ...patch } : annotation)),
+    if (!this.current.items.some((annotation) => annotation.id === id)) return;
+    this.commitItems(
+      this.current.items.map((annotation) =>
+        annotation.id === id ? { ...annotation, ...patch } : annotation,
+      ),
     );
   }
 
   remove(ids: readonly string[]): void {
-    const next = this.current.filter((annotation) => !ids.includes(annotation.id));
-    if (next.length !== this.current.length) this.commit(next);
+    const next = this.current.items.filter((annotation) => !ids.includes(annotation.id));
+    if (next.length !== this.current.items.length) this.commitItems(next);
   }
 
-  /** Removes all annotations but keeps redaction marks; answers how many went. */
-  clearAnnotations(): number {
-    const next = this.current.filter((annotation) => annotation.tool === 'redact');
-    const removed = this.current.length - next.length;
-    if (removed > 0) this.commit(next);
+  /**
+   * One undo step over both kinds: pending annotations patched or removed by id, the
+   * file's own annotations edited or deleted by id. Ids of the other kind are ignored.
+   */
+  change(
+    pending: { update?: ReadonlyMap<string, Partial<PendingAnnotation>>; remove?: readonly string[] },
+    existing: { edit?: ReadonlyMap<string, ExistingEdit>; deleted?: readonly string[] },
+  ): void {
+    const removed = new Set(pending.remove ?? []);
+    const items = this.current.items
+      .filter((annotation) => !removed.has(annotation.id))
+      .map((annotation) => {
+        const patch = pending.update?.get(annotation.id);
+        return patch ? { ...annotation, ...patch } : annotation;
+      });
+    const edits: Record<string, ExistingEdit> = { ...this.current.edits };
+    for (const [id, edit] of existing.edit ?? []) edits[id] = { ...edits[id], ...edit };
+    for (const id of existing.deleted ?? []) edits[id] = { ...edits[id], deleted: true };
+    const itemsChanged =
+      items.length !== this.current.items.length ||
+      items.some((item, index) => item !== this.current.items[index]);
+    const editsChanged = (existing.edit?.size ?? 0) > 0 || (existing.deleted?.length ?? 0) > 0;
+    if (itemsChanged || editsChanged) this.commit({ items, edits });
+  }
+
+  /**
+   * Removes all annotations but keeps redaction marks, and deletes the given annotations
+   * of the file itself; answers how many went.
+   */
+  clearAnnotations(existingIds: readonly string[] = []): number {
+    const items = this.current.items.filter((annotation) => annotation.tool === 'redact');
+    const fresh = existingIds.filter((id) => !this.current.edits[id]?.deleted);
+    const removed = this.current.items.length - items.length + fresh.length;
+    if (removed > 0)
+      this.change(
+        { remove: this.current.items.filter((item) => item.tool !== 'redact').map((item) => item.id) },
+        { deleted: fresh },
+      );
     return removed;
   }
 
@@ -124,7 +195,7 @@ export class AnnotationHistory {
   reset(): void {
     this.past = [];
     this.future = [];
-    this.current = [];
+    this.current = { items: [], edits: {} };
     this.changed();
   }
 }

@@ -33,7 +33,8 @@ export type ToolId =
   | 'line'
   | 'lineArrow'
   | 'text'
-  | 'note';
+  | 'note'
+  | 'textComment';
 
 export type Pointer = 'text' | 'crosshair' | 'pointer';
 
@@ -165,6 +166,14 @@ export const TOOLS: Record<ToolId, ToolSpec> = {
       backgroundColor: '#fff8e1',
       contents: 'Note',
     },
+  },
+  textComment: {
+    id: 'textComment',
+    subtype: Subtype.Text,
+    pointer: 'pointer',
+    deactivates: true,
+    clickSize: { width: 24, height: 24 },
+    defaults: { color: '#ffd54f', opacity: 1, strokeWidth: 0 },
   },
 };
 

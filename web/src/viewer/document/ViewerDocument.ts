@@ -22,6 +22,10 @@ export class ViewerDocument {
   private pages = new Map<number, Promise<PDFPageProxy>>();
   private texts = new Map<number, Promise<TextItemBox[]>>();
   private destroyed = false;
+  private hidden = new Set<string>();
+  private hiddenListeners = new Set<() => void>();
+  /** Changes whenever the set of annotations kept off the page pictures does. */
+  hiddenVersion = 0;
 
   private constructor(
     readonly proxy: PDFDocumentProxy,
@@ -120,6 +124,28 @@ export class ViewerDocument {
       for (const index of indices) if (index > 2) this.releasePage(index);
     }
   }
+
+  /**
+   * Keeps the file's own annotations with these object numbers off the drawn pages (the
+   * user deleted them and has not saved yet); pages redraw when the set changes.
+   */
+  setHiddenAnnotations(objectNumbers: readonly number[]): void {
+    const next = new Set(objectNumbers.filter((number) => number > 0).map((number) => `${number}R`));
+    if (next.size === this.hidden.size && [...next].every((id) => this.hidden.has(id))) return;
+    const storage = this.proxy.annotationStorage;
+    for (const id of this.hidden) if (!next.has(id)) storage.setValue(id, { noView: false });
+    for (const id of next) storage.setValue(id, { noView: true });
+    this.hidden = next;
+    this.hiddenVersion += 1;
+    this.hiddenListeners.forEach((listener) => listener());
+  }
+
+  subscribeHidden = (listener: () => void): (() => void) => {
+    this.hiddenListeners.add(listener);
+    return () => this.hiddenListeners.delete(listener);
+  };
+
+  getHiddenVersion = (): number => this.hiddenVersion;
 
   releasePage(pageIndex: number): void {
     const page = this.pages.get(pageIndex);

@@ -3,6 +3,7 @@
 // viewer's pages and the annotate and redact panels.
 import { AnnotationHistory, type PendingAnnotation } from '../annotation/annotationHistory';
 import type { ToolId, ToolStyle } from '../annotation/toolStyles';
+import type { ExistingAnnotation } from '../existing/existingAnnotation';
 
 export type RedactTool = 'redactArea' | 'redactText';
 export type ActiveTool = ToolId | RedactTool | 'select';
@@ -18,6 +19,12 @@ export interface EditState {
   /** The document the history belongs to; a new one starts a fresh history. */
   documentKey: string | null;
   isSaving: boolean;
+  /** The file's own annotations as last read from the shown bytes (edits live in the history). */
+  existing: readonly ExistingAnnotation[];
+  /** The annotation the comments list or the page asked to show, flashed for a moment. */
+  flashId: string | null;
+  /** The comment whose text field the comments list should open. */
+  focusCommentId: string | null;
 }
 
 type Listener = () => void;
@@ -33,6 +40,9 @@ export class EditStore {
     savedChangeCount: 0,
     documentKey: null,
     isSaving: false,
+    existing: [],
+    flashId: null,
+    focusCommentId: null,
   };
   private listeners = new Set<Listener>();
   private snapshot: { state: EditState; version: number } = { state: this.state, version: 0 };
@@ -71,7 +81,14 @@ export class EditStore {
   attach(documentKey: string): void {
     if (this.state.documentKey === documentKey) return;
     this.history.reset();
-    this.set({ documentKey, savedChangeCount: this.history.changeCount, selectedId: null });
+    this.set({
+      documentKey,
+      savedChangeCount: this.history.changeCount,
+      selectedId: null,
+      existing: [],
+      flashId: null,
+      focusCommentId: null,
+    });
   }
 
   markSaved(): void {
@@ -89,7 +106,7 @@ export class EditStore {
 
   /** Unsaved: the history moved since the save, or marks are pending or applied and not saved. */
   get isDirty(): boolean {
-    return this.history.changeCount !== this.state.savedChangeCount && this.history.annotations.length > 0;
+    return this.history.changeCount !== this.state.savedChangeCount && this.history.hasChanges;
   }
 
   /**

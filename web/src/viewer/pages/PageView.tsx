@@ -1,6 +1,6 @@
 // One page box: the rendered canvas at the screen's density, the text layer for
 // selection, search marks and whatever overlays the viewer stacks on top.
-import { memo, useEffect, useRef, useState, type ReactNode } from 'react';
+import { memo, useEffect, useRef, useState, useSyncExternalStore, type ReactNode } from 'react';
 import type { PageViewport } from 'pdfjs-dist/types/src/display/display_utils';
 
 import { loadPdfjs } from '../../engines';
@@ -53,10 +53,11 @@ function PageCanvas({
   onRendered?: (pageIndex: number) => void;
 }) {
   const host = useRef<HTMLDivElement>(null);
+  const hiddenVersion = useSyncExternalStore(document.subscribeHidden, document.getHiddenVersion);
   useEffect(() => {
     let cancelled = false;
     let task: { cancel(): void; promise: Promise<void> } | null = null;
-    void document.page(pageIndex).then((page) => {
+    void Promise.all([document.page(pageIndex), loadPdfjs()]).then(([page, pdfjs]) => {
       if (cancelled || !host.current) return;
       const ratio = canvasPixelRatio(viewport.width, viewport.height, window.devicePixelRatio);
       const canvas = window.document.createElement('canvas');
@@ -67,6 +68,8 @@ function PageCanvas({
         canvas,
         viewport,
         transform: ratio === 1 ? undefined : [ratio, 0, 0, ratio, 0, 0],
+        // The document's storage holds which of its annotations the user deleted but has not saved.
+        annotationMode: hiddenVersion > 0 ? pdfjs.AnnotationMode.ENABLE_STORAGE : pdfjs.AnnotationMode.ENABLE,
       });
       task.promise.then(
         () => {
@@ -90,7 +93,7 @@ function PageCanvas({
       cancelled = true;
       task?.cancel();
     };
-  }, [document, pageIndex, viewport, onRendered]);
+  }, [document, pageIndex, viewport, onRendered, hiddenVersion]);
   useEffect(
     () => () => {
       host.current?.querySelectorAll('canvas').forEach((canvas) => {

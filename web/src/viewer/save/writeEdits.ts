@@ -8,8 +8,9 @@ import {
   savePdfiumDocument,
   type PdfiumEngine,
 } from '../../engines';
-import { copyIn, release } from '../../engines/pdfium/pdfiumMemory';
-import type { PendingAnnotation } from '../annotation/annotationHistory';
+import { allocate, copyIn, release, viewOf } from '../../engines/pdfium/pdfiumMemory';
+import type { ExistingEdits, PendingAnnotation } from '../annotation/annotationHistory';
+import type { ExistingAnnotation } from '../existing/existingAnnotation';
 import { Subtype } from '../annotation/toolStyles';
 import type { PdfRect } from '../pages/textGeometry';
 
@@ -73,7 +74,129 @@ function setColor(engine: PdfiumEngine, annot: number, type: number, hex: string
   engine.FPDFAnnot_SetColor(annot, type, r, g, b, alpha);
 }
 
-function writeOne(engine: PdfiumEngine, page: number, item: PendingAnnotation): void {
+const POPUP = 16;
+
+/** Where an annotation of the file sits on its loaded page now: by object number, else by its old position. */
+function indexOf(engine: PdfiumEngine, page: number, target: ExistingAnnotation): number {
+  if (target.objectNumber <= 0) return target.index;
+  const count = engine.FPDFPage_GetAnnotCount(page);
+  for (let index = 0; index < count; index++) {
+    const annot = engine.FPDFPage_GetAnnot(page, index);
+    if (!annot) continue;
+    const found = engine.EPDFAnnot_GetObjectNumber(annot) === target.objectNumber;
+    engine.FPDFPage_CloseAnnot(annot);
+    if (found) return index;
+  }
+  return -1;
+}
+
+function readString(engine: PdfiumEngine, annot: number, key: string): string {
+  const length = engine.FPDFAnnot_GetStringValue(annot, key, 0, 0);
+  if (length <= 2) return '';
+  const ptr = allocate(engine, length);
+  try {
+    engine.FPDFAnnot_GetStringValue(annot, key, ptr, length);
+    return new TextDecoder('utf-16le').decode(viewOf(engine, ptr, length - 2));
+  } finally {
+    release(engine, ptr);
+  }
+}
+
+/** The reply's IRT points at its parent: a pending one written earlier (by NM) or one of the file's. */
+function linkReply(
+  engine: PdfiumEngine,
+  page: number,
+  annot: number,
+  parentId: string,
+  existing: ExistingContext,
+): void {
+  const known = existing.byId.get(parentId);
+  const count = engine.FPDFPage_GetAnnotCount(page);
+  const index = known
+    ? indexOf(engine, page, known)
+    : (Array.from({ length: count }, (_, position) => position).find((position) => {
+        const candidate = engine.FPDFPage_GetAnnot(page, position);
+        if (!candidate) return false;
+        const same = readString(engine, candidate, 'NM') === parentId;
+        engine.FPDFPage_CloseAnnot(candidate);
+        return same;
+      }) ?? -1);
+  if (index < 0) return;
+  const parent = engine.FPDFPage_GetAnnot(page, index);
+  if (!parent) return;
+  try {
+    engine.EPDFAnnot_SetLinkedAnnot(annot, 'IRT', parent);
+  } finally {
+    engine.FPDFPage_CloseAnnot(parent);
+  }
+}
+
+function editExisting(
+  engine: PdfiumEngine,
+  page: number,
+  target: ExistingAnnotation,
+  edits: ExistingEdits,
+): void {
+  const edit = edits[target.id];
+  if (!edit || edit.deleted) return;
+  const index = indexOf(engine, page, target);
+  const annot = index >= 0 ? engine.FPDFPage_GetAnnot(page, index) : 0;
+  if (!annot)
+    throw new Error(`PDFium could not find annotation ${target.id} on page ${target.pageIndex + 1}`);
+  try {
+    if (edit.contents !== undefined) setString(engine, annot, 'Contents', edit.contents);
+    if (edit.isComment !== undefined) {
+      const customData: Record<string, unknown> = { ...target.customData };
+      if (edit.isComment) customData.isComment = true;
+      else delete customData.isComment;
+      setString(engine, annot, CUSTOM_DATA_KEY, JSON.stringify(customData));
+    }
+    setString(engine, annot, 'M', pdfDate(new Date()));
+  } finally {
+    engine.FPDFPage_CloseAnnot(annot);
+  }
+}
+
+/** Removes the deleted annotations and the popups that belonged to them, last position first. */
+function deleteExisting(engine: PdfiumEngine, page: number, targets: readonly ExistingAnnotation[]): void {
+  const positions = new Set(
+    targets.map((target) => indexOf(engine, page, target)).filter((index) => index >= 0),
+  );
+  const objects = new Set(targets.map((target) => target.objectNumber).filter((number) => number > 0));
+  const count = engine.FPDFPage_GetAnnotCount(page);
+  for (let index = 0; index < count; index++) {
+    const annot = engine.FPDFPage_GetAnnot(page, index);
+    if (!annot) continue;
+    if (engine.FPDFAnnot_GetSubtype(annot) === POPUP) {
+      const parent = engine.FPDFAnnot_GetLinkedAnnot(annot, 'Parent');
+      if (parent) {
+        if (objects.has(engine.EPDFAnnot_GetObjectNumber(parent))) positions.add(index);
+        engine.FPDFPage_CloseAnnot(parent);
+      }
+    }
+    engine.FPDFPage_CloseAnnot(annot);
+  }
+  for (const index of [...positions].sort((a, b) => b - a)) {
+    if (!engine.FPDFPage_RemoveAnnot(page, index)) throw new Error('PDFium could not remove an annotation');
+  }
+}
+
+export function pdfDate(date: Date): string {
+  const pad = (value: number) => String(value).padStart(2, '0');
+  return `D:${date.getUTCFullYear()}${pad(date.getUTCMonth() + 1)}${pad(date.getUTCDate())}${pad(date.getUTCHours())}${pad(date.getUTCMinutes())}${pad(date.getUTCSeconds())}Z`;
+}
+
+interface ExistingContext {
+  byId: ReadonlyMap<string, ExistingAnnotation>;
+  edits: ExistingEdits;
+}
+
+function writeOne(
+  engine: PdfiumEngine,
+  page: number,
+  item: PendingAnnotation,
+  existing: ExistingContext,
+): void {
   const annot = engine.FPDFPage_CreateAnnot(page, item.subtype);
   if (!annot) throw new Error(`PDFium could not create an annotation of subtype ${item.subtype}`);
   try {
@@ -82,7 +205,9 @@ function writeOne(engine: PdfiumEngine, page: number, item: PendingAnnotation): 
     setString(engine, annot, 'NM', item.id);
     if (item.customData) setString(engine, annot, CUSTOM_DATA_KEY, JSON.stringify(item.customData));
     if (item.contents !== undefined) setString(engine, annot, 'Contents', item.contents);
-    if (item.customData?.author) setString(engine, annot, 'T', item.customData.author);
+    const author = item.author ?? item.customData?.author;
+    if (author) setString(engine, annot, 'T', author);
+    if (item.inReplyToId) linkReply(engine, page, annot, item.inReplyToId, existing);
 
     if (item.subtype === Subtype.Redact) {
       setColor(engine, annot, INTERIOR_COLOR, item.color);
@@ -122,19 +247,34 @@ function writeOne(engine: PdfiumEngine, page: number, item: PendingAnnotation): 
   }
 }
 
+/** The file's own annotations as read from these bytes, and what the user changed in them. */
+export interface ExistingChanges {
+  annotations: readonly ExistingAnnotation[];
+  edits: ExistingEdits;
+}
+
 /**
- * Opens the saved bytes, writes every pending item page by page (annotations first,
- * redactions last so they also remove the annotations they cover) and saves.
+ * Opens the saved bytes and, page by page, changes and deletes the file's own
+ * annotations first (while their positions still hold), then writes every pending item
+ * (annotations first, redactions last so they also remove the annotations they cover),
+ * and saves.
  */
 export function writeEdits(
   bytes: ArrayBuffer | Uint8Array,
   items: readonly PendingAnnotation[],
+  changes: ExistingChanges = { annotations: [], edits: {} },
 ): Promise<Uint8Array> {
+  const touched = changes.annotations.filter((annotation) => changes.edits[annotation.id]);
+  const existing: ExistingContext = {
+    byId: new Map(changes.annotations.map((annotation) => [annotation.id, annotation])),
+    edits: changes.edits,
+  };
   return runPdfiumTask((engine) => {
     const document = openPdfiumDocument(engine, bytes instanceof Uint8Array ? bytes : new Uint8Array(bytes));
     try {
       const byPage = new Map<number, PendingAnnotation[]>();
       for (const item of items) byPage.set(item.pageIndex, [...(byPage.get(item.pageIndex) ?? []), item]);
+      for (const target of touched) if (!byPage.has(target.pageIndex)) byPage.set(target.pageIndex, []);
       for (const [pageIndex, pageItems] of byPage) {
         const page = engine.FPDF_LoadPage(document.handle, pageIndex);
         if (!page) throw new Error(`PDFium could not load page ${pageIndex + 1}`);
@@ -142,7 +282,14 @@ export function writeEdits(
           const ordered = [...pageItems].sort(
             (a, b) => Number(a.subtype === Subtype.Redact) - Number(b.subtype === Subtype.Redact),
           );
-          for (const item of ordered) writeOne(engine, page, item);
+          const onPage = touched.filter((target) => target.pageIndex === pageIndex);
+          for (const target of onPage) editExisting(engine, page, target, changes.edits);
+          deleteExisting(
+            engine,
+            page,
+            onPage.filter((target) => changes.edits[target.id]?.deleted),
+          );
+          for (const item of ordered) writeOne(engine, page, item, existing);
           engine.FPDFPage_GenerateContent(page);
         } finally {
           engine.FPDF_ClosePage(page);

@@ -43,6 +43,7 @@ import {
 } from '../zoom/zoomMath';
 import { NavigationToolbar } from './NavigationToolbar';
 import { useContainerSize } from './useContainerSize';
+import { printDocument } from '../print/printFrame';
 import { useViewerKeys } from './useViewerKeys';
 import { ViewerBar } from './ViewerBar';
 
@@ -326,9 +327,21 @@ export function DocumentView({
       api: { search: runSearch, goToResult, clear: () => void runSearch('') },
     });
   }, [document, search.hits, search.active, runSearch, goToResult, registerBridge]);
+  useEffect(() => {
+    if (!document) return;
+    registerBridge('print', {
+      state: {},
+      api: {
+        print: () =>
+          void printDocument(document).catch((error: unknown) =>
+            console.error('[viewer] Printing failed:', error),
+          ),
+      },
+    });
+  }, [document, registerBridge]);
   useEffect(
     () => () => {
-      for (const slot of ['scroll', 'zoom', 'rotation', 'spread', 'search'] as const)
+      for (const slot of ['scroll', 'zoom', 'rotation', 'spread', 'search', 'print'] as const)
         registerBridge(slot, null);
     },
     [registerBridge],
@@ -354,6 +367,7 @@ export function DocumentView({
     },
     closeSearch: viewer.searchInterfaceActions.close,
     save: onApplyChanges,
+    print: viewer.printActions.print,
     undo: onUndo,
     redo: onRedo,
   });

@@ -1,7 +1,7 @@
 // The document view with editing: the annotation layer on each page, the save path
 // that turns pending edits into a new version, and the guard against leaving with
 // unsaved edits.
-import { useCallback, useEffect, useMemo } from 'react';
+import { useCallback, useEffect, useMemo, useSyncExternalStore } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { readFileBytes } from '../../engines';
@@ -18,6 +18,10 @@ import { RulerOverlay } from '../ruler/RulerOverlay';
 import { useViewer } from '../context/ViewerProvider';
 import { rootKeyOf } from '../document/documentIdentity';
 import { useEditStore } from '../editing/useEditState';
+import type { EditStore } from '../editing/editStore';
+import type { ViewerDocument } from '../document/ViewerDocument';
+import { CommentsSidebar } from '../comments/CommentsSidebar';
+import { readExistingAnnotations } from '../existing/readExisting';
 import { saveAsVersion, singleFlight } from '../save/saveVersion';
 import { useFormSavePath } from '../save/useFormSavePath';
 import { writeEdits } from '../save/writeEdits';
@@ -42,11 +46,30 @@ export function EditingDocumentView({
   const currentFileId = stub?.id ?? null;
 
   useEffect(() => store.attach(contentKey), [store, contentKey]);
+  // The file's own annotations, read once per shown version; a read that fails leaves none editable.
+  useEffect(() => {
+    let live = true;
+    void readFileBytes(file)
+      .then((bytes) => readExistingAnnotations(bytes))
+      .then(
+        (existing) => {
+          if (live && store.getState().documentKey === contentKey) store.set({ existing });
+        },
+        (error: unknown) => console.error('[viewer] Could not read the annotations of the file:', error),
+      );
+    return () => {
+      live = false;
+    };
+  }, [store, file, contentKey]);
   useFormFieldsOf(file, currentFileId);
 
   const saveItems = useCallback(
-    async (items: Parameters<typeof writeEdits>[1], toolId: string) => {
-      const bytes = await writeEdits(await readFileBytes(file), items);
+    async (
+      items: Parameters<typeof writeEdits>[1],
+      toolId: string,
+      existingChanges?: Parameters<typeof writeEdits>[2],
+    ) => {
+      const bytes = await writeEdits(await readFileBytes(file), items, existingChanges);
       await saveAsVersion(bytes, toolId, {
         currentFileId,
         getStub: (id) => selectors.getTarnwellFileStub(id),
@@ -63,7 +86,10 @@ export function EditingDocumentView({
         try {
           // Pending redactions are applied as part of any save.
           store.applyPendingMarks();
-          await saveItems(store.history.annotations, selectedTool ?? 'multiTool');
+          await saveItems(store.history.annotations, selectedTool ?? 'multiTool', {
+            annotations: store.getState().existing,
+            edits: store.history.edits,
+          });
           store.markSaved();
         } catch (error) {
           showToast({
@@ -146,8 +172,23 @@ export function EditingDocumentView({
           <ViewerSidebars document={document} currentPage={currentPage} onGoToPage={goToPage} />
           {document && <FormBar file={file} fileId={currentFileId} fileName={fileName} />}
           {document && <RulerControls file={file} fileId={currentFileId} />}
+          {document && <HiddenAnnotationsSync document={document} store={store} />}
+          {viewer.flags.sidebars.comments && <CommentsSidebar onGoToPage={goToPage} />}
         </>
       )}
     />
   );
+}
+
+/** Keeps the file's deleted-but-unsaved annotations off the drawn pages. */
+function HiddenAnnotationsSync({ document, store }: { document: ViewerDocument; store: EditStore }) {
+  useSyncExternalStore(store.subscribe, store.getSnapshot);
+  const { existing } = store.getState();
+  const { edits } = store.history;
+  useEffect(() => {
+    document.setHiddenAnnotations(
+      existing.filter((item) => edits[item.id]?.deleted).map((item) => item.objectNumber),
+    );
+  }, [document, existing, edits]);
+  return null;
 }

@@ -1,5 +1,15 @@
 // The viewer's buttons on the workbench bar, in the bar's order.
-import { Bookmark, Layers, LayoutGrid, Paperclip, RotateCcw, RotateCw, Search } from 'lucide-react';
+import {
+  Bookmark,
+  Layers,
+  LayoutGrid,
+  MessageSquare,
+  Paperclip,
+  Printer,
+  RotateCcw,
+  RotateCw,
+  Search,
+} from 'lucide-react';
 import { useEffect, useMemo } from 'react';
 import { useTranslation } from 'react-i18next';
 
@@ -63,10 +73,23 @@ export function useViewerBarButtons(): WorkbenchBarButton[] {
             },
           ]
         : []),
+      {
+        id: 'viewer-print',
+        label: t('viewer.bar.print', 'Print'),
+        icon: <Printer size={18} />,
+        order: 85,
+      },
+      {
+        id: 'viewer-toggle-comments',
+        label: t('viewer.bar.comments', 'Comments'),
+        icon: <MessageSquare size={18} />,
+        order: 90,
+        active: viewer.flags.sidebars.comments,
+      },
     ],
     [t, viewer.flags.isSearchOpen, viewer.flags.sidebars, viewer.flags.hasLayers],
   );
-  const { searchInterfaceActions, rotationActions, toggleSidebar } = viewer;
+  const { searchInterfaceActions, rotationActions, toggleSidebar, printActions } = viewer;
   useEffect(() => {
     registerButtons(buttons);
   }, [buttons, registerButtons]);
@@ -82,7 +105,9 @@ export function useViewerBarButtons(): WorkbenchBarButton[] {
     setAction('viewer-bookmarks', () => toggleSidebar('bookmarks'));
     setAction('viewer-attachments', () => toggleSidebar('attachments'));
     setAction('viewer-layers', () => toggleSidebar('layers'));
-  }, [setAction, searchInterfaceActions, rotationActions, toggleSidebar]);
+    setAction('viewer-toggle-comments', () => toggleSidebar('comments'));
+    setAction('viewer-print', printActions.print);
+  }, [setAction, searchInterfaceActions, rotationActions, toggleSidebar, printActions]);
   useEffect(
     () => () => {
       const ids = [
@@ -93,6 +118,8 @@ export function useViewerBarButtons(): WorkbenchBarButton[] {
         'viewer-bookmarks',
         'viewer-attachments',
         'viewer-layers',
+        'viewer-toggle-comments',
+        'viewer-print',
       ];
       unregisterButtons(ids);
       ids.forEach((id) => setAction(id, null));

@@ -14,6 +14,7 @@ export interface ViewerKeyActions {
   openSearch(): void;
   closeSearch(): void;
   save?: () => void;
+  print?: () => void;
   undo?: () => void;
   redo?: () => void;
 }
@@ -50,6 +51,7 @@ export function useViewerKeys(actions: ViewerKeyActions): void {
         return take(() => (event.shiftKey ? a.redo?.() : a.undo?.()));
       if (pointerOver && command && key === 'y' && !typing) return take(() => a.redo?.());
       if (typing) return;
+      if (command && key === 'p' && a.print) return take(a.print);
       if (command && (key === '=' || key === '+')) return take(a.zoomIn);
       if (command && (key === '-' || key === '_')) return take(a.zoomOut);
       if (command && key === '0') return take(a.fitWidth);

@@ -1,0 +1,177 @@
+// Comments in the real shell: a handed-over PDF that already holds a comment lists it
+// in the comments sidebar; a reply and an edit made there, saved with Ctrl+S, are in
+// the stored bytes of the new version, threaded to the file's own comment.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { writeFileSync } from 'node:fs';
+import path from 'node:path';
+
+import { By, Key } from 'selenium-webdriver';
+
+import { App, runDirectly } from '../lib/app.js';
+import { OPENED_FILES } from '../lib/open-files.js';
+import { scenario } from '../lib/scenario.js';
+import { pdfFromObjects } from '../lib/small-pdf.js';
+import { waitFor } from '../lib/wait.js';
+
+const TEXT = 'BT /F1 20 Tf 72 700 Td (Quarterly totals) Tj ET';
+
+/** One page of text with a sticky note by "Alice" (object 6, named "c-1"). */
+function commentedPdf() {
+  return pdfFromObjects([
+    '<< /Type /Catalog /Pages 2 0 R >>',
+    '<< /Type /Pages /Kids [3 0 R] /Count 1 >>',
+    '<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 4 0 R >> >> /Contents 5 0 R /Annots [6 0 R] >>',
+    '<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>',
+    `<< /Length ${TEXT.length} >>\nstream\n${TEXT}\nendstream`,
+    '<< /Type /Annot /Subtype /Text /Rect [300 690 324 714] /Contents (Please check the total) /T (Alice) /NM (c-1) /M (D:20240305123000Z) /F 4 >>',
+  ]);
+}
+
+/** The stored bytes of a file record, as base64; looks without creating the app's database. */
+const STORED_BYTES = `
+  const [id] = args;
+  const db = await new Promise((resolve) => {
+    const open = indexedDB.open('tarnwell-pdf-files');
+    open.onupgradeneeded = () => open.transaction.abort();
+    open.onsuccess = () => resolve(open.result);
+    open.onerror = () => resolve(null);
+  });
+  if (!db) return null;
+  try {
+    const record = await new Promise((resolve, reject) => {
+      const request = db.transaction('files').objectStore('files').get(id);
+      request.onsuccess = () => resolve(request.result);
+      request.onerror = () => reject(request.error);
+    });
+    if (!record) return null;
+    const data = new Uint8Array(record.data instanceof Blob ? await record.data.arrayBuffer() : record.data);
+    let binary = '';
+    for (let at = 0; at < data.length; at += 0x8000) binary += String.fromCharCode(...data.subarray(at, at + 0x8000));
+    return { versionNumber: record.versionNumber, base64: btoa(binary) };
+  } finally {
+    db.close();
+  }`;
+
+/** Clicks the first shown button with this label; false while there is none. */
+const CLICK_SHOWN = `
+  const [label] = args;
+  const button = [...document.querySelectorAll('button[aria-label="' + label + '"]')]
+    .find((element) => element.offsetParent !== null && !element.disabled);
+  if (!button) return false;
+  button.click();
+  return true;`;
+
+const CARD = '[data-comment-id="c-1"]';
+
+/**
+ * The annotations of the saved file's pages as qpdf reads them: subtype, contents, author
+ * and reply target. PDFium writes new annotations inline in /Annots, so both forms count.
+ */
+function annotationsOf(file) {
+  const json = JSON.parse(execFileSync('qpdf', ['--json=2', '--json-key=qpdf', file]).toString());
+  const objects = json.qpdf[1];
+  const text = (value) => (typeof value === 'string' ? value.replace(/^[ub]:/, '') : value);
+  return Object.values(objects)
+    .filter((object) => object.value?.['/Type'] === '/Page')
+    .flatMap((page) => page.value['/Annots'] ?? [])
+    .map((entry) => {
+      const dict = typeof entry === 'string' ? objects[`obj:${entry}`].value : entry;
+      return {
+        ref: typeof entry === 'string' ? entry : null,
+        subtype: dict['/Subtype'],
+        contents: text(dict['/Contents']),
+        author: text(dict['/T']),
+        name: text(dict['/NM']),
+        inReplyTo: dict['/IRT'] ?? null,
+      };
+    });
+}
+
+scenario('an existing comment is listed, answered, edited and saved into the file', {}, async (sandbox) => {
+  const file = path.join(sandbox.root, 'commented.pdf');
+  writeFileSync(file, commentedPdf());
+  const app = await App.launch(sandbox);
+  const second = await runDirectly(sandbox, [file], { cwd: sandbox.workDir });
+  assert.deepEqual([second.code, second.signal], [0, null], `second launch: ${second.output}`);
+  await app.driver.wait(
+    async () =>
+      app.inPage(`return Boolean(document.querySelector('.vq-page[data-page-index="0"] [data-rendered]'));`),
+    60000,
+  );
+
+  await waitFor('the comments sidebar opened', () => app.inPage(CLICK_SHOWN, 'Comments'));
+  await waitFor('the file comment listed with its author', async () => {
+    const card = await app.inPage(
+      `const card = document.querySelector('${CARD}'); return card && card.textContent;`,
+    );
+    return Boolean(card && card.includes('Please check the total') && card.includes('Alice'));
+  });
+
+  const reply = await app.driver.findElement(By.css(`${CARD} textarea[aria-label="Add reply..."]`));
+  await reply.sendKeys('Checked, fine');
+  await app.driver
+    .findElement(By.xpath(`//*[@data-comment-id="c-1"]//button[.//text()="Save reply"]`))
+    .click();
+  await waitFor('the reply shown under the comment', async () =>
+    (
+      await app.inPage(`return document.querySelector('${CARD} .vq-comment-reply')?.textContent ?? '';`)
+    ).includes('Checked, fine'),
+  );
+
+  await app.driver.findElement(By.css(`${CARD} button[aria-label="More actions"]`)).click();
+  await app.driver.wait(
+    async () =>
+      (await app.driver.findElements(By.xpath('//*[@role="menuitem"][.//text()="Edit"]'))).length > 0,
+    10000,
+  );
+  await app.driver.findElement(By.xpath('//*[@role="menuitem"][.//text()="Edit"]')).click();
+  const editor = await app.driver.findElement(By.css(`${CARD} textarea[aria-label="Add comment..."]`));
+  await editor.sendKeys(Key.END, ' again', Key.ENTER);
+  await waitFor(
+    'the edited text shown',
+    async () =>
+      (await app.inPage(
+        `return document.querySelector('${CARD} [data-comment-text]')?.textContent ?? '';`,
+      )) === 'Please check the total again',
+  );
+
+  assert.ok(
+    (
+      await app.inPage(`return document.querySelector('${CARD} .vq-comment-reply')?.textContent ?? '';`)
+    ).includes('Checked, fine'),
+    'the reply stays after the edit',
+  );
+
+  // Ctrl+S saves while the pointer is over the pages.
+  const pageBox = await app.driver.findElement(By.css('.vq-page[data-page-index="0"]'));
+  await app.driver.actions().move({ origin: pageBox }).perform();
+  await app.driver.actions().keyDown(Key.CONTROL).sendKeys('s').keyUp(Key.CONTROL).perform();
+
+  let stored = null;
+  await waitFor('version 2 stored', async () => {
+    const [opened] = await app.inPage(OPENED_FILES);
+    if (!opened) return false;
+    stored = await app.inPage(STORED_BYTES, opened.id);
+    return stored?.versionNumber === 2;
+  });
+  const saved = path.join(sandbox.root, 'saved.pdf');
+  writeFileSync(saved, Buffer.from(stored.base64, 'base64'));
+  const annotations = annotationsOf(saved);
+  const original = annotations.find((item) => item.name === 'c-1');
+  assert.ok(original, `the file's own comment is kept: ${JSON.stringify(annotations)}`);
+  assert.deepEqual([original.contents, original.author], ['Please check the total again', 'Alice']);
+  const replies = annotations.filter((item) => item.inReplyTo === original.ref);
+  assert.deepEqual(
+    replies.map((item) => [item.subtype, item.contents, item.author]),
+    [['/Text', 'Checked, fine', 'Guest']],
+    JSON.stringify(annotations),
+  );
+
+  // The saved version reads back into the sidebar with its thread.
+  await waitFor('the reply listed from the saved file', async () =>
+    (
+      await app.inPage(`return document.querySelector('${CARD} .vq-comment-reply')?.textContent ?? '';`)
+    ).includes('Checked, fine'),
+  );
+});

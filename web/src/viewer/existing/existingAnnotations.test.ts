@@ -1,0 +1,205 @@
+import { describe, expect, it } from 'vitest';
+
+import type { PendingAnnotation } from '../annotation/annotationHistory';
+import { Subtype } from '../annotation/toolStyles';
+import { buildCards, planClearAll } from '../comments/commentRules';
+import { EditStore } from '../editing/editStore';
+import { addReply, changeAnnotations, listAnnotations, updateAnnotations } from './annotationModel';
+import { identify, shownExisting, type RawAnnotation } from './existingAnnotation';
+
+const raw = (partial: Partial<RawAnnotation>): RawAnnotation => ({
+  pageIndex: 0,
+  index: 0,
+  objectNumber: 0,
+  subtype: Subtype.Text,
+  rect: [100, 600, 124, 624],
+  name: '',
+  contents: '',
+  author: '',
+  modified: '',
+  created: '',
+  inReplyToObject: 0,
+  replyType: '',
+  customData: null,
+  ...partial,
+});
+
+describe('ids of the file\u2019s own annotations', () => {
+  it('uses a unique NM, else the object number, else the page position, and links replies by id', () => {
+    const annotations = identify([
+      raw({ name: 'c-1', objectNumber: 6, index: 0 }),
+      raw({ name: 'twin', objectNumber: 7, index: 1 }),
+      raw({ name: 'twin', objectNumber: 8, index: 2, inReplyToObject: 6 }),
+      raw({ objectNumber: 0, index: 3, pageIndex: 2, inReplyToObject: 7, replyType: 'Group' }),
+      raw({ objectNumber: 9, index: 4, inReplyToObject: 42 }),
+    ]);
+    expect(annotations.map((item) => [item.id, item.inReplyToId, item.replyType])).toEqual([
+      ['c-1', null, null],
+      ['obj-7', null, null],
+      ['obj-8', 'c-1', 'Reply'],
+      ['p2-a3', 'obj-7', 'Group'],
+      // A reply to something that is not an annotation of the file answers nothing.
+      ['obj-9', null, null],
+    ]);
+  });
+
+  it('shows edits: deleted ones gone, contents replaced, the comment mark set or removed', () => {
+    const [a, b, c] = identify([
+      raw({ name: 'a', customData: { toolId: 'highlight', isComment: true } }),
+      raw({ name: 'b', contents: 'old' }),
+      raw({ name: 'c' }),
+    ]);
+    const shown = shownExisting([a!, b!, c!], {
+      a: { contents: '', isComment: false },
+      b: { contents: 'new' },
+      c: { deleted: true },
+    });
+    expect(shown.map((item) => [item.id, item.contents, item.customData])).toEqual([
+      ['a', '', { toolId: 'highlight' }],
+      ['b', 'new', null],
+    ]);
+  });
+});
+
+const pendingHighlight = (id: string): PendingAnnotation => ({
+  id,
+  pageIndex: 0,
+  subtype: Subtype.Highlight,
+  tool: 'highlight',
+  rect: [10, 700, 200, 720],
+  color: '#ffd54f',
+  opacity: 0.6,
+  strokeWidth: 0,
+  customData: {
+    toolId: 'highlight',
+    annotationToolId: 'highlight',
+    source: 'annotate',
+    author: 'User',
+    createdAt: '2024-01-01T00:00:00.000Z',
+    modifiedAt: '2024-01-01T00:00:00.000Z',
+    text: 'selected words',
+  },
+});
+
+function storeWithFile(): EditStore {
+  const store = new EditStore();
+  store.attach('doc');
+  store.set({
+    existing: identify([
+      raw({
+        name: 'note',
+        objectNumber: 6,
+        contents: 'Please check',
+        author: 'Alice',
+        rect: [300, 690, 324, 714],
+      }),
+      raw({ name: 'answer', objectNumber: 7, index: 1, contents: 'Will do', inReplyToObject: 6 }),
+      raw({
+        name: 'mark',
+        objectNumber: 8,
+        index: 2,
+        subtype: Subtype.Highlight,
+        contents: 'Why this?',
+        rect: [72, 690, 200, 714],
+      }),
+      raw({
+        name: 'box',
+        objectNumber: 9,
+        index: 3,
+        subtype: Subtype.FreeText,
+        contents: 'Typed on the page',
+      }),
+    ]),
+  });
+  return store;
+}
+
+const cardsOf = (store: EditStore) =>
+  [...buildCards(listAnnotations(store)).values()]
+    .flat()
+    .map((card) => [card.annotation.id, card.replies.map((reply) => reply.contents)]);
+
+describe('the annotation model under the comments list', () => {
+  it('lists the file\u2019s comments with their replies next to new ones, and a highlight only once commented', () => {
+    const store = storeWithFile();
+    store.history.add(pendingHighlight('fresh'));
+    // Left to right at the same height, replies under their comment, the empty highlight unlisted.
+    expect(cardsOf(store)).toEqual([
+      ['mark', []],
+      ['note', ['Will do']],
+      ['box', []],
+    ]);
+    updateAnnotations(store, new Map([['fresh', { contents: 'Look', isComment: true }]]));
+    expect(cardsOf(store).map(([id]) => id)).toContain('fresh');
+    expect(store.isDirty).toBe(true);
+  });
+
+  it('replies to a file comment as a new annotation, one undo step each', () => {
+    const store = storeWithFile();
+    expect(addReply(store, 'note', 'Done', 'reply-1')).toBe(true);
+    expect(addReply(store, 'gone', 'Nobody', 'reply-2')).toBe(false);
+    const reply = store.history.annotations[0]!;
+    expect([reply.inReplyToId, reply.pageIndex, reply.rect, reply.author, reply.subtype]).toEqual([
+      'note',
+      0,
+      [300, 690, 324, 714],
+      'Guest',
+      Subtype.Text,
+    ]);
+    expect(cardsOf(store).find(([id]) => id === 'note')).toEqual(['note', ['Will do', 'Done']]);
+    store.history.undo();
+    expect(store.history.annotations).toEqual([]);
+    expect(store.isDirty).toBe(false);
+  });
+
+  it('deletes a comment with its replies, of either kind, and undo brings all back', () => {
+    const store = storeWithFile();
+    addReply(store, 'note', 'Done', 'reply-1');
+    changeAnnotations(store, { remove: ['note'] });
+    expect(store.history.edits).toEqual({ note: { deleted: true }, answer: { deleted: true } });
+    expect(store.history.annotations).toEqual([]);
+    store.history.undo();
+    expect(cardsOf(store).find(([id]) => id === 'note')).toEqual(['note', ['Will do', 'Done']]);
+  });
+
+  it('clears all comments in one step: FreeText not made by a comment tool stays, the highlight keeps its mark', () => {
+    const store = storeWithFile();
+    store.history.add({
+      ...pendingHighlight('fresh'),
+      contents: 'mine',
+      customData: { ...pendingHighlight('fresh').customData!, isComment: true },
+    });
+    const plan = planClearAll(listAnnotations(store));
+    changeAnnotations(store, {
+      patches: new Map(plan.strip.map((id) => [id, { contents: '', isComment: false }])),
+      remove: plan.delete,
+    });
+    expect(cardsOf(store)).toEqual([['box', []]]);
+    expect(store.history.edits).toEqual({
+      note: { deleted: true },
+      answer: { deleted: true },
+      mark: { contents: '', isComment: false },
+    });
+    expect(
+      store.history.annotations.map((item) => [item.id, item.contents, item.customData?.isComment]),
+    ).toEqual([['fresh', '', undefined]]);
+    store.history.undo();
+    expect(cardsOf(store)).toHaveLength(4);
+  });
+
+  it('clears all annotations, the file\u2019s included, and counts what went', () => {
+    const store = storeWithFile();
+    store.history.add(pendingHighlight('fresh'));
+    const ids = shownExisting(store.getState().existing, store.history.edits).map((item) => item.id);
+    expect(store.history.clearAnnotations(ids)).toBe(5);
+    expect(listAnnotations(store)).toEqual([]);
+    expect(store.history.clearAnnotations(ids)).toBe(0);
+  });
+
+  it('a new document forgets the old one\u2019s annotations and edits', () => {
+    const store = storeWithFile();
+    changeAnnotations(store, { remove: ['box'] });
+    store.attach('other');
+    expect([store.getState().existing, store.history.edits, store.isDirty]).toEqual([[], {}, false]);
+  });
+});

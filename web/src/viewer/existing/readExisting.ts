@@ -1,0 +1,106 @@
+// Reads the annotations a file already holds through PDFium, the engine the viewer
+// writes with, so what is read names the same objects a save later changes.
+import { withPdfiumDocument, type PdfiumEngine } from '../../engines';
+import { readFloat, withScratch } from '../../engines/pdfium/pdfiumMemory';
+import { EngineText } from '../../forms/backends/pdfium/engineText';
+import type { PdfRect } from '../pages/textGeometry';
+import { CUSTOM_DATA_KEY } from '../save/writeEdits';
+import {
+  identify,
+  SKIPPED_SUBTYPES,
+  type ExistingAnnotation,
+  type ExistingCustomData,
+  type RawAnnotation,
+} from './existingAnnotation';
+
+function readRect(engine: PdfiumEngine, annot: number): PdfRect {
+  return withScratch(engine, 4, (ptr) => {
+    if (!engine.FPDFAnnot_GetRect(annot, ptr)) return [0, 0, 0, 0];
+    // FS_RECTF: left, top, right, bottom.
+    const [left, top, right, bottom] = [0, 4, 8, 12].map((offset) => readFloat(engine, ptr + offset)) as [
+      number,
+      number,
+      number,
+      number,
+    ];
+    return [Math.min(left, right), Math.min(top, bottom), Math.max(left, right), Math.max(top, bottom)];
+  });
+}
+
+function parseCustomData(text: string): ExistingCustomData | null {
+  if (!text) return null;
+  try {
+    const value: unknown = JSON.parse(text);
+    return value && typeof value === 'object' && !Array.isArray(value) ? (value as ExistingCustomData) : null;
+  } catch {
+    return null;
+  }
+}
+
+function readAnnotation(
+  engine: PdfiumEngine,
+  text: EngineText,
+  page: number,
+  pageIndex: number,
+  index: number,
+) {
+  const annot = engine.FPDFPage_GetAnnot(page, index);
+  if (!annot) return null;
+  try {
+    const subtype = engine.FPDFAnnot_GetSubtype(annot);
+    if (SKIPPED_SUBTYPES.has(subtype)) return null;
+    const string = (key: string) =>
+      text.read((buffer, length) => engine.FPDFAnnot_GetStringValue(annot, key, buffer, length));
+    const parent = engine.FPDFAnnot_GetLinkedAnnot(annot, 'IRT');
+    let inReplyToObject = 0;
+    if (parent) {
+      inReplyToObject = engine.EPDFAnnot_GetObjectNumber(parent);
+      engine.FPDFPage_CloseAnnot(parent);
+    }
+    const raw: RawAnnotation = {
+      pageIndex,
+      index,
+      objectNumber: engine.EPDFAnnot_GetObjectNumber(annot),
+      subtype,
+      rect: readRect(engine, annot),
+      name: string('NM'),
+      contents: string('Contents'),
+      author: string('T'),
+      modified: string('M'),
+      created: string('CreationDate'),
+      inReplyToObject,
+      replyType: string('RT'),
+      customData: parseCustomData(string(CUSTOM_DATA_KEY)),
+    };
+    return raw;
+  } finally {
+    engine.FPDFPage_CloseAnnot(annot);
+  }
+}
+
+/** Every annotation of every page except links, popups and form widgets, in page order. */
+export function readExistingAnnotations(bytes: ArrayBuffer | Uint8Array): Promise<ExistingAnnotation[]> {
+  return withPdfiumDocument(bytes, undefined, (document, engine) => {
+    const text = new EngineText(engine);
+    const raw: RawAnnotation[] = [];
+    try {
+      const pageCount = engine.FPDF_GetPageCount(document.handle);
+      for (let pageIndex = 0; pageIndex < pageCount; pageIndex++) {
+        const page = engine.FPDF_LoadPage(document.handle, pageIndex);
+        if (!page) continue;
+        try {
+          const count = engine.FPDFPage_GetAnnotCount(page);
+          for (let index = 0; index < count; index++) {
+            const item = readAnnotation(engine, text, page, pageIndex, index);
+            if (item) raw.push(item);
+          }
+        } finally {
+          engine.FPDF_ClosePage(page);
+        }
+      }
+    } finally {
+      text.dispose();
+    }
+    return identify(raw);
+  });
+}

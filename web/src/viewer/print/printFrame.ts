@@ -1,0 +1,91 @@
+// Printing: every page drawn as a picture into a hidden frame whose own print() opens
+// the platform's print dialog (GTK's in the desktop shell), so the dialog prints the
+// pages and not the application around them.
+import type { ViewerDocument } from '../document/ViewerDocument';
+
+/** Print resolution: 150 dpi keeps text sharp without holding huge pictures. */
+export const PRINT_SCALE = 150 / 72;
+
+/** The frame's document: one picture per page, each on its own sheet, at the page's size. */
+interface PrintedPage {
+  url: string;
+  /** Page size in points. */
+  width: number;
+  height: number;
+}
+
+export function printMarkup(pages: readonly PrintedPage[]): string {
+  const sheets = pages
+    .map(
+      ({ url, width, height }) =>
+        `<div class="sheet" style="width:${width}pt;height:${height}pt"><img src="${encodeURI(url)}" alt=""></div>`,
+    )
+    .join('');
+  return (
+    '<!doctype html><html><head><meta charset="utf-8"><style>' +
+    '@page{margin:0}html,body{margin:0;padding:0}' +
+    '.sheet{break-after:page;overflow:hidden}.sheet:last-child{break-after:auto}' +
+    '.sheet img{width:100%;height:100%;display:block}' +
+    `</style></head><body>${sheets}</body></html>`
+  );
+}
+
+function pageBlob(canvas: HTMLCanvasElement): Promise<Blob> {
+  return new Promise((resolve, reject) =>
+    canvas.toBlob(
+      (blob) => (blob ? resolve(blob) : reject(new Error('A page could not be drawn'))),
+      'image/png',
+    ),
+  );
+}
+
+async function drawPage(document: ViewerDocument, pageIndex: number): Promise<PrintedPage> {
+  const page = await document.page(pageIndex);
+  const size = page.getViewport({ scale: 1 });
+  const viewport = page.getViewport({ scale: PRINT_SCALE });
+  const canvas = window.document.createElement('canvas');
+  canvas.width = Math.ceil(viewport.width);
+  canvas.height = Math.ceil(viewport.height);
+  try {
+    await page.render({ canvas, viewport, intent: 'print' }).promise;
+    return { url: URL.createObjectURL(await pageBlob(canvas)), width: size.width, height: size.height };
+  } finally {
+    canvas.width = 0;
+  }
+}
+
+/**
+ * Draws the pages, opens the print dialog from the frame and removes the frame and its
+ * pictures once printing is over (or the frame could not load).
+ */
+export async function printDocument(document: ViewerDocument): Promise<void> {
+  const pages: PrintedPage[] = [];
+  try {
+    for (let index = 0; index < document.pageCount; index++) pages.push(await drawPage(document, index));
+  } catch (error) {
+    pages.forEach((page) => URL.revokeObjectURL(page.url));
+    throw error;
+  }
+  const frame = window.document.createElement('iframe');
+  frame.className = 'vq-print-frame';
+  frame.setAttribute('aria-hidden', 'true');
+  frame.style.cssText = 'position:fixed;width:0;height:0;border:0;visibility:hidden';
+  const cleanUp = () => {
+    frame.remove();
+    pages.forEach((page) => URL.revokeObjectURL(page.url));
+  };
+  await new Promise<void>((resolve) => {
+    frame.addEventListener('load', () => resolve(), { once: true });
+    frame.srcdoc = printMarkup(pages);
+    window.document.body.appendChild(frame);
+  });
+  const view = frame.contentWindow;
+  if (!view) {
+    cleanUp();
+    throw new Error('The print frame could not open');
+  }
+  await Promise.all([...view.document.images].map((image) => image.decode().catch(() => undefined)));
+  view.addEventListener('afterprint', cleanUp, { once: true });
+  view.focus();
+  view.print();
+}
