@@ -6,6 +6,7 @@ import './compareBench';
 import { benchRequestQueue, benchThumbnailPair } from './engineBench';
 import { engineChecks } from './engineChecks';
 import { benchAcroFormCheck, benchFormExtraction } from './formsBench';
+import { benchFormKeystroke } from './formsKeystrokeBench';
 import { benchPageEditorSave } from './pageEditorBench';
 import { pageEditorChecks } from './pageEditorChecks';
 import { benchAdjustContrast, benchRemoveAnnotations } from './pageToolBench';
@@ -64,6 +65,7 @@ declare global {
         textEditor: typeof benchTextEditor;
         acroFormCheck: typeof benchAcroFormCheck;
         formExtraction: typeof benchFormExtraction;
+        formKeystroke: typeof benchFormKeystroke;
       };
     };
   }
@@ -91,5 +93,6 @@ window.vqHarness = {
     textEditor: benchTextEditor,
     acroFormCheck: benchAcroFormCheck,
     formExtraction: benchFormExtraction,
+    formKeystroke: benchFormKeystroke,
   },
 };
