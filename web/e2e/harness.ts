@@ -8,6 +8,7 @@ import { engineChecks } from './engineChecks';
 import { benchAddFiles, benchLargeStore } from './filesStoreBench';
 import { filesStoreChecks } from './filesStoreChecks';
 import { benchAcroFormCheck, benchFormExtraction } from './formsBench';
+import { benchFormKeystroke } from './formsKeystrokeBench';
 import { benchPageEditorSave } from './pageEditorBench';
 import { pageEditorChecks } from './pageEditorChecks';
 import { benchAdjustContrast, benchRemoveAnnotations } from './pageToolBench';
@@ -69,6 +70,7 @@ declare global {
         formExtraction: typeof benchFormExtraction;
         largeStore: typeof benchLargeStore;
         addFiles: typeof benchAddFiles;
+        formKeystroke: typeof benchFormKeystroke;
       };
     };
   }
@@ -98,5 +100,6 @@ window.vqHarness = {
     formExtraction: benchFormExtraction,
     largeStore: benchLargeStore,
     addFiles: benchAddFiles,
+    formKeystroke: benchFormKeystroke,
   },
 };

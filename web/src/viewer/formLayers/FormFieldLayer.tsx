@@ -14,23 +14,14 @@ import {
   radioValue,
   toggledValue,
 } from './fieldRules';
+import { DesignerLayer } from './DesignerLayer';
+import { widgetScreenBox } from './pageGeometry';
+import { SignatureFieldLayer, useSignaturesOf } from './SignatureFieldLayer';
 import { useFormActions } from './useFormActions';
 
-/** Widgets are in points from the page's top-left corner; the viewport applies zoom and turns. */
 function widgetBox(viewport: PageViewport, widget: WidgetRecord) {
-  const [, , , top = 0] = viewport.viewBox as number[];
-  const [x1, y1, x2, y2] = viewport.convertToViewportRectangle([
-    widget.x,
-    top - widget.y - widget.height,
-    widget.x + widget.width,
-    top - widget.y,
-  ]) as number[];
-  return {
-    left: Math.min(x1!, x2!),
-    top: Math.min(y1!, y2!),
-    width: Math.abs(x2! - x1!),
-    height: Math.abs(y2! - y1!),
-  };
+  const { x, y, width, height } = widgetScreenBox(viewport, widget);
+  return { left: x, top: y, width, height };
 }
 
 const stop = (event: { stopPropagation(): void }) => event.stopPropagation();
@@ -197,10 +188,9 @@ export function FormFieldLayer({
   const onButton = useFormActions(fileName);
   const fields = form.effectiveFieldsByPage.get(pageIndex) ?? [];
   // Fields of another file (or of none, while fields exist) are not drawn here.
-  if (fields.length === 0 || form.forFileId === null || form.forFileId !== viewer.flags.activeFileId)
-    return null;
+  if (form.forFileId === null || form.forFileId !== viewer.flags.activeFileId) return null;
   const filling = form.mode === 'fill';
-  return (
+  const controls = fields.length > 0 && (
     <div className="vq-form-layer" data-page-index={pageIndex}>
       {fields.flatMap((field) =>
         field.widgets.map((widget, widgetIndex) =>
@@ -219,11 +209,19 @@ export function FormFieldLayer({
       )}
     </div>
   );
+  return (
+    <>
+      {controls}
+      <SignatureFieldLayer pageIndex={pageIndex} viewport={viewport} fields={fields} />
+      {!filling && <DesignerLayer pageIndex={pageIndex} viewport={viewport} />}
+    </>
+  );
 }
 
 /** Reads the shown file's fields into the form context when the file changes. */
 export function useFormFieldsOf(file: File, fileId: string | null) {
   const { fetchFields, activeProviderName } = useFormFill();
+  useSignaturesOf(file, fileId);
   // A back-end switch (the Form Editor selected or left) empties the fields: read them again.
   useEffect(() => {
     if (fileId) void fetchFields(file, fileId);

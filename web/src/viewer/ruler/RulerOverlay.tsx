@@ -81,6 +81,7 @@ export function RulerOverlay({ pageIndex, viewport }: { pageIndex: number; viewp
       data-testid="ruler-layer"
       data-page-index={pageIndex}
       data-pass-through={ruler.passThrough || undefined}
+      data-pending={pending ? true : undefined}
       onPointerDown={(event) => {
         if (event.button !== 0 || event.altKey) return;
         event.stopPropagation();

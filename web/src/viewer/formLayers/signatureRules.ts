@@ -1,0 +1,48 @@
+// Which signature fields count as signed, and what their boxes say.
+import type { FormFieldRecord } from '../../forms';
+import type { DocumentSignature } from '../../forms/backends/pdfium/readSignatures';
+import { translate } from '../../i18n/translate';
+import { parsePdfDate } from '../portfolio/readPortfolio';
+
+export interface SignatureFieldState {
+  signed: boolean;
+  title: string;
+}
+
+/** A PDF date as a local date and time; other texts as they stand. */
+export function signingTime(raw: string): string {
+  return parsePdfDate(raw)?.toLocaleString() ?? raw;
+}
+
+/**
+ * With as many signatures as signature fields, the first signatures sign the first
+ * fields; otherwise any signature marks every field signed.
+ */
+export function signatureStates(
+  fields: readonly FormFieldRecord[],
+  signatures: readonly DocumentSignature[],
+): Map<string, SignatureFieldState> {
+  const signatureFields = fields.filter((field) => field.type === 'signature');
+  const byPosition = signatures.length === signatureFields.length;
+  const states = new Map<string, SignatureFieldState>();
+  signatureFields.forEach((field, index) => {
+    const signature = byPosition ? signatures[index] : signatures[0];
+    if (!signature) {
+      states.set(field.name, {
+        signed: false,
+        title: translate('viewer.formLayers.unsignedField', 'Unsigned signature field: {{name}}', {
+          name: field.name,
+        }),
+      });
+      return;
+    }
+    const signed = signature.reason
+      ? translate('viewer.formLayers.signedReason', 'Signed: {{reason}}', { reason: signature.reason })
+      : translate('viewer.formLayers.signed', 'Signed');
+    states.set(field.name, {
+      signed: true,
+      title: signature.time ? `${signed} (${signingTime(signature.time)})` : signed,
+    });
+  });
+  return states;
+}
