@@ -222,9 +222,17 @@ describe('group signing in Chromium', () => {
     const badge = page.locator('.vq-rail .vq-rail-badge');
     await expect.poll(() => badge.textContent(), { timeout: 10_000 }).toBe('1');
 
+    // A second window of the same profile shows the same badge, and viewing in the first clears both.
+    const second = await page.context().newPage();
+    await second.goto(`${session.baseUrl}/`);
+    const secondBadge = second.locator('.vq-rail .vq-rail-badge');
+    await expect.poll(() => secondBadge.textContent(), { timeout: 20_000 }).toBe('1');
+
     await row.click();
     await page.getByTestId('signing-session-detail').waitFor();
     await expect.poll(() => badge.count(), { timeout: 10_000 }).toBe(0);
+    await expect.poll(() => secondBadge.count(), { timeout: 10_000 }).toBe(0);
+    await second.close();
 
     await page.getByTestId('signing-finalize').click();
     await expect
