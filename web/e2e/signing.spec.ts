@@ -190,9 +190,15 @@ async function standinPost(path: string, body: object): Promise<void> {
   expect(reply.ok).toBe(true);
 }
 
-async function ownSessions(): Promise<Array<{ sessionId: string; documentName: string }>> {
+interface OwnSession {
+  sessionId: string;
+  documentName: string;
+  participants: Array<Record<string, unknown>>;
+}
+
+async function ownSessions(): Promise<OwnSession[]> {
   const reply = await fetch(`http://127.0.0.1:${standin.port}/api/v1/security/cert-sign/sessions`);
-  return (await reply.json()) as Array<{ sessionId: string; documentName: string }>;
+  return (await reply.json()) as OwnSession[];
 }
 
 describe('group signing in Chromium', () => {
@@ -233,6 +239,22 @@ describe('group signing in Chromium', () => {
     await expect.poll(() => badge.count(), { timeout: 10_000 }).toBe(0);
     await expect.poll(() => secondBadge.count(), { timeout: 10_000 }).toBe(0);
     await second.close();
+
+    // Participants: cy is removed, then invited again with a default reason.
+    const detail = page.getByTestId('signing-session-detail');
+    const rows = detail.getByTestId('signing-participant');
+    await expect.poll(() => rows.count()).toBe(2);
+    await rows.filter({ hasText: 'cy' }).getByRole('button', { name: 'Remove participant' }).click();
+    await expect.poll(() => rows.count(), { timeout: 20_000 }).toBe(1);
+    await detail.getByTestId('signing-add-participants').click();
+    await detail.getByLabel('Participants').click();
+    await expect(page.getByRole('option', { name: 'Bob Byron (@bob)' }).count()).resolves.toBe(0);
+    await page.getByRole('option', { name: 'cy', exact: true }).click();
+    await detail.getByLabel('Default reason (optional)').fill('Witness');
+    await detail.getByRole('button', { name: 'Add Participants' }).click();
+    await expect.poll(() => rows.count(), { timeout: 20_000 }).toBe(2);
+    const [again] = await ownSessions();
+    expect(again!.participants.at(-1)).toMatchObject({ userId: 3, defaultReason: 'Witness' });
 
     await page.getByTestId('signing-finalize').click();
     await expect
