@@ -216,6 +216,7 @@ describe('group signing in Chromium', () => {
     await page.getByRole('option', { name: 'Bob Byron (@bob)' }).click();
     await page.getByRole('option', { name: 'cy', exact: true }).click();
     await expect(page.getByRole('option', { name: 'Robot (@robot)' }).count()).resolves.toBe(0);
+    await expect(page.getByRole('option', { name: 'Ada Lovelace (@ada) (You)' }).count()).resolves.toBe(1);
     await form.getByRole('button', { name: 'Send request' }).click();
     await page.getByTestId('signing-row').first().waitFor();
 
