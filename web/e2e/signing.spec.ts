@@ -43,7 +43,11 @@ async function twoPagePdf(): Promise<string> {
 
 const ADA_TOKEN = `h.${Buffer.from(JSON.stringify({ sub: 'ada' })).toString('base64url')}.s`;
 
-async function openTool(path: string, files: Record<string, string>): Promise<Page> {
+async function openTool(
+  path: string,
+  files: Record<string, string>,
+  beforeLoad?: (page: Page) => Promise<unknown>,
+): Promise<Page> {
   const page = await openPage(session, {
     bridge: {
       responses: {
@@ -59,6 +63,7 @@ async function openTool(path: string, files: Record<string, string>): Promise<Pa
   page.on('console', (message) => {
     if (message.type() === 'error') console.log('[page]', message.text());
   });
+  await beforeLoad?.(page);
   await page.goto(`${session.baseUrl}${path}`);
   return page;
 }
@@ -125,6 +130,57 @@ describe('placing signatures in Chromium', () => {
   });
 });
 
+describe('drawn signatures and failed applies in Chromium', () => {
+  /** Draws a stroke on the pad, then places the drawing at the centre of page 2. */
+  async function drawAndPlace(page: Page) {
+    await page.locator('.vq-page[data-page-index="1"] .vq-page-canvas-host[data-rendered]').waitFor();
+    await page.getByRole('tab', { name: 'Draw' }).click();
+    const pad = page.getByTestId('signature-pad');
+    const box = (await pad.boundingBox())!;
+    await page.mouse.move(box.x + 30, box.y + 100);
+    await page.mouse.down();
+    for (let step = 1; step <= 12; step += 1)
+      await page.mouse.move(box.x + 30 + step * 15, box.y + 100 - (step % 2) * 40, { steps: 3 });
+    await page.mouse.up();
+    const layer = page.locator('.vq-page[data-page-index="1"] .vq-signature-layer[data-placing]');
+    await layer.waitFor();
+    const area = (await layer.boundingBox())!;
+    await layer.click({ position: { x: area.width / 2, y: area.height / 2 } });
+    await page.locator('.vq-page[data-page-index="1"] .vq-placed-signature').waitFor();
+  }
+
+  it('stamps a drawn signature into page 2 as one locked Stamp', async () => {
+    const page = await openTool('/sign', { '/tmp/drawn.pdf': await twoPagePdf() });
+    await drawAndPlace(page);
+    await page.getByTestId('sign-apply').click();
+    await expect
+      .poll(async () => (await storedFileRecords(page)).find((record) => record.isLeaf)?.versionNumber, {
+        timeout: 20_000,
+      })
+      .toBe(2);
+    const stored = (await storedFileRecords(page)).find((record) => record.isLeaf)!;
+    const stamps = await stampsOf(stored.bytes, 1);
+    expect(stamps.map((stamp) => stamp.flags)).toEqual([196]);
+    expect(await stampsOf(stored.bytes, 0)).toEqual([]);
+    await page.close();
+  }, 90_000);
+
+  it('keeps the placed signature and makes no version when the apply fails', async () => {
+    // Without the engine that stamps, the apply cannot finish.
+    const page = await openTool('/sign', { '/tmp/failing.pdf': await twoPagePdf() }, (opened) =>
+      opened.route('**/*pdfium*.wasm*', (route) => route.abort()),
+    );
+    await drawAndPlace(page);
+    const [before] = await openFileEntries(page);
+    await page.getByTestId('sign-apply').click();
+    await page.getByText('Could not apply signatures').waitFor({ timeout: 20_000 });
+    await expect(page.locator('.vq-page[data-page-index="1"] .vq-placed-signature').count()).resolves.toBe(1);
+    expect((await openFileEntries(page)).map((entry) => entry.id)).toEqual([before!.id]);
+    expect((await storedFileRecords(page)).filter((record) => record.isLeaf)).toHaveLength(1);
+    await page.close();
+  }, 90_000);
+});
+
 async function standinPost(path: string, body: object): Promise<void> {
   const reply = await fetch(`http://127.0.0.1:${standin.port}${path}`, {
     method: 'POST',
@@ -134,9 +190,15 @@ async function standinPost(path: string, body: object): Promise<void> {
   expect(reply.ok).toBe(true);
 }
 
-async function ownSessions(): Promise<Array<{ sessionId: string; documentName: string }>> {
+interface OwnSession {
+  sessionId: string;
+  documentName: string;
+  participants: Array<Record<string, unknown>>;
+}
+
+async function ownSessions(): Promise<OwnSession[]> {
   const reply = await fetch(`http://127.0.0.1:${standin.port}/api/v1/security/cert-sign/sessions`);
-  return (await reply.json()) as Array<{ sessionId: string; documentName: string }>;
+  return (await reply.json()) as OwnSession[];
 }
 
 describe('group signing in Chromium', () => {
@@ -154,6 +216,7 @@ describe('group signing in Chromium', () => {
     await page.getByRole('option', { name: 'Bob Byron (@bob)' }).click();
     await page.getByRole('option', { name: 'cy', exact: true }).click();
     await expect(page.getByRole('option', { name: 'Robot (@robot)' }).count()).resolves.toBe(0);
+    await expect(page.getByRole('option', { name: 'Ada Lovelace (@ada) (You)' }).count()).resolves.toBe(1);
     await form.getByRole('button', { name: 'Send request' }).click();
     await page.getByTestId('signing-row').first().waitFor();
 
@@ -166,9 +229,33 @@ describe('group signing in Chromium', () => {
     const badge = page.locator('.vq-rail .vq-rail-badge');
     await expect.poll(() => badge.textContent(), { timeout: 10_000 }).toBe('1');
 
+    // A second window of the same profile shows the same badge, and viewing in the first clears both.
+    const second = await page.context().newPage();
+    await second.goto(`${session.baseUrl}/`);
+    const secondBadge = second.locator('.vq-rail .vq-rail-badge');
+    await expect.poll(() => secondBadge.textContent(), { timeout: 20_000 }).toBe('1');
+
     await row.click();
     await page.getByTestId('signing-session-detail').waitFor();
     await expect.poll(() => badge.count(), { timeout: 10_000 }).toBe(0);
+    await expect.poll(() => secondBadge.count(), { timeout: 10_000 }).toBe(0);
+    await second.close();
+
+    // Participants: cy is removed, then invited again with a default reason.
+    const detail = page.getByTestId('signing-session-detail');
+    const rows = detail.getByTestId('signing-participant');
+    await expect.poll(() => rows.count()).toBe(2);
+    await rows.filter({ hasText: 'cy' }).getByRole('button', { name: 'Remove participant' }).click();
+    await expect.poll(() => rows.count(), { timeout: 20_000 }).toBe(1);
+    await detail.getByTestId('signing-add-participants').click();
+    await detail.getByLabel('Participants').click();
+    await expect(page.getByRole('option', { name: 'Bob Byron (@bob)' }).count()).resolves.toBe(0);
+    await page.getByRole('option', { name: 'cy', exact: true }).click();
+    await detail.getByLabel('Default reason (optional)').fill('Witness');
+    await detail.getByRole('button', { name: 'Add Participants' }).click();
+    await expect.poll(() => rows.count(), { timeout: 20_000 }).toBe(2);
+    const [again] = await ownSessions();
+    expect(again!.participants.at(-1)).toMatchObject({ userId: 3, defaultReason: 'Witness' });
 
     await page.getByTestId('signing-finalize').click();
     await expect

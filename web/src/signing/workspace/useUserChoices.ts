@@ -2,12 +2,14 @@ import { useEffect, useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { showToast } from '../../ui/toasts/toastStore';
-import { fetchUsers, userLabel, usersByTeam, type ServerUser } from './workspaceApi';
+import { useSignedInUserId } from '../seenStore';
+import { fetchUsers, isCurrentUser, userLabel, usersByTeam, type ServerUser } from './workspaceApi';
 
 /** The server's users as grouped choices (by team), loaded once per form. */
 export function useUserChoices(exclude: ReadonlyArray<string | number> = []) {
   const { t } = useTranslation();
   const [users, setUsers] = useState<ServerUser[]>([]);
+  const me = useSignedInUserId();
   useEffect(() => {
     void fetchUsers().then(setUsers, () =>
       showToast({ alertType: 'error', title: t('signing.usersFailed', 'Failed to load users') }),
@@ -21,7 +23,12 @@ export function useUserChoices(exclude: ReadonlyArray<string | number> = []) {
       t('signing.noTeam', 'No Team'),
     ).map((group) => ({
       group: group.team,
-      items: group.users.map((user) => ({ value: String(user.userId), label: userLabel(user) })),
+      items: group.users.map((user) => ({
+        value: String(user.userId),
+        label: isCurrentUser(user, me)
+          ? t('signing.you', '{{name}} (You)', { name: userLabel(user) })
+          : userLabel(user),
+      })),
     }));
-  }, [users, excluded, t]);
+  }, [users, excluded, me, t]);
 }

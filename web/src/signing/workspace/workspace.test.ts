@@ -13,7 +13,7 @@ import {
   workflowMetadata,
   type UploadedCertificate,
 } from './requestForms';
-import { userLabel, usersByTeam } from './workspaceApi';
+import { isCurrentUser, userLabel, usersByTeam } from './workspaceApi';
 
 function parts(form: FormData): Array<[string, string]> {
   return [...form.entries()].map(([name, value]) => [
@@ -301,4 +301,15 @@ describe('an uploaded certificate', () => {
       vi.useRealTimers();
     }
   });
+});
+
+describe('the signed-in user among the listed ones', () => {
+  const ada = { userId: 1, username: 'ada', displayName: 'Ada Lovelace' };
+  it.each([
+    ['ada', true],
+    ['1', true],
+    ['Ada Lovelace', false],
+    ['2', false],
+    [null, false],
+  ])('subject %j is ada: %s', (subject, expected) => expect(isCurrentUser(ada, subject)).toBe(expected));
 });

@@ -92,3 +92,8 @@ export async function checkCertificate(form: FormData): Promise<CertificateVerdi
     error: data?.error,
   };
 }
+
+/** Whether a listed user is the one signed in (the token's subject names an id or a user name). */
+export function isCurrentUser(user: ServerUser, subject: string | null): boolean {
+  return subject !== null && (String(user.userId) === subject || user.username === subject);
+}
