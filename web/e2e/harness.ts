@@ -3,6 +3,7 @@
 import { openExternalTab } from '../src/boot/desktop';
 import { installPolyfills } from '../src/boot/polyfills';
 import './compareBench';
+import './toolRunBench';
 import { benchRequestQueue, benchThumbnailPair } from './engineBench';
 import { engineChecks } from './engineChecks';
 import { benchAddFiles, benchLargeStore } from './filesStoreBench';

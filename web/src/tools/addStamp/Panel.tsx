@@ -7,6 +7,7 @@ import { SettingsToolPanel, useSettingsTool, type SettingsRun } from '../shared/
 import { addStampOperationConfig } from './operation';
 import { ADD_STAMP_ENDPOINT_KEY, type AddStampParameters } from './parameters';
 import { StampContentSettings, StampFormatSettings, StampPlacementSettings } from './Settings';
+import { StampImagePreview } from './StampImagePreview';
 import { previewStampText } from './stampVariables';
 
 /** The stamp text as the server will fill it in, for the first file; shown as text only. */
@@ -52,7 +53,17 @@ export default function AddStampPanel(props: ToolPanelProps) {
         submit: t('addStamp.submit', 'Add Stamp'),
         results: t('addStamp.results.title', 'Stamped PDF'),
       }}
-      preview={<StampTextPreview parameters={base.params.parameters} />}
+      preview={
+        base.params.parameters.stampType === 'image' ? (
+          <StampImagePreview
+            parameters={base.params.parameters}
+            file={base.selectedFiles[0] ?? null}
+            onParameterChange={base.params.updateParameter}
+          />
+        ) : (
+          <StampTextPreview parameters={base.params.parameters} />
+        )
+      }
     />
   );
 }

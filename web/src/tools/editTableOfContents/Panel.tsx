@@ -1,5 +1,5 @@
 import { Alert, Button, FileButton, Group, Stack, Switch, Text } from '@mantine/core';
-import { useEffect, useRef, useState } from 'react';
+import { useEffect, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { downloadBlob } from '../run/downloadFile';
@@ -10,6 +10,8 @@ import { extractBookmarks } from './extractBookmarks';
 import { editTableOfContentsOperationConfig } from './operation';
 import { newBookmark, outlineJson, parseOutlineJson } from './outline';
 import { OutlineEditor } from './OutlineEditor';
+import OutlineWorkspace, { type OutlineWorkspaceData } from './OutlineWorkspace';
+import { useToolWorkbenchView } from '../shared/useToolWorkbenchView';
 import { EDIT_TOC_ENDPOINT_KEY, type EditTableOfContentsParameters } from './parameters';
 
 type Message = { color: string; title: string; text: string } | null;
@@ -152,6 +154,26 @@ export default function EditTableOfContentsPanel(props: ToolPanelProps) {
       current = false;
     };
   }, [first, updateParameter, t]);
+  const { parameters } = base.params;
+  const { files: outputs, errorMessage, isLoading } = base.operation;
+  const workspace = useMemo<OutlineWorkspaceData>(
+    () => ({
+      fileName: first?.name ?? null,
+      bookmarks: parameters.bookmarks,
+      onChange: (nodes) => updateParameter('bookmarks', nodes),
+      disabled: isLoading || base.hasResults,
+      results: outputs.map((file) => file.name),
+      error: errorMessage,
+    }),
+    [first, parameters.bookmarks, updateParameter, isLoading, base.hasResults, outputs, errorMessage],
+  );
+  useToolWorkbenchView(
+    'editTableOfContents',
+    t('editTableOfContents.workspace', 'Outline workspace'),
+    OutlineWorkspace,
+    workspace,
+    first?.fileId ?? null,
+  );
   return (
     <SettingsToolPanel
       {...run}

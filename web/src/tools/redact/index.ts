@@ -3,6 +3,7 @@ import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
 import type { ToolDefinition } from '../framework/toolDefinition';
+import { redactOperationConfig } from './operation';
 
 export const redactTool: ToolDefinition = {
   id: 'redact',
@@ -11,4 +12,6 @@ export const redactTool: ToolDefinition = {
   description: () => translate('home.redact.desc', 'Black out text you do not want to share.'),
   tags: () => translate('home.redact.tags', 'redact, black out, hide'),
   component: lazy(() => import('./Panel')),
+  automationSettings: lazy(() => import('./AutomationSettings')),
+  operationConfig: redactOperationConfig as unknown as ToolDefinition['operationConfig'],
 };

@@ -1,4 +1,3 @@
-import { Button, CopyButton, Group, Stack } from '@mantine/core';
 import { useCallback, useEffect, useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
@@ -7,9 +6,10 @@ import { createToolFlow } from '../framework/createToolFlow';
 import { useToolState } from '../framework/useToolState';
 import { useViewScopedFiles } from '../framework/useViewScopedFiles';
 import { isEndpointEnabled } from '../registry/endpointAvailability';
-import { BlobUrls } from '../run/downloadFile';
+import { BlobUrls, downloadUrl } from '../run/downloadFile';
+import { useToolWorkbenchView } from '../shared/useToolWorkbenchView';
 import { extractJavaScript } from './extractJavaScript';
-import { JavaScriptCode } from './JavaScriptCode';
+import JavaScriptWorkbench, { type JavaScriptViewData } from './JavaScriptWorkbench';
 
 /** Show JavaScript: the document's scripts as a ".js" file, shown as highlighted text. */
 export default function ShowJSPanel() {
@@ -30,6 +30,25 @@ export default function ShowJSPanel() {
   }, [urls, actions]);
   const filesKey = files.map((file) => file.fileId).join(',');
   useEffect(() => clear(), [filesKey, clear]);
+
+  const viewData = useMemo<JavaScriptViewData>(
+    () => ({
+      script,
+      fileName: state.downloadFilename,
+      download:
+        state.downloadUrl && state.downloadFilename
+          ? () => downloadUrl(state.downloadUrl!, state.downloadFilename!)
+          : null,
+    }),
+    [script, state.downloadUrl, state.downloadFilename],
+  );
+  useToolWorkbenchView(
+    'showJS',
+    t('showJS.workbench', 'JavaScript'),
+    JavaScriptWorkbench,
+    viewData,
+    script === null ? null : state.downloadUrl,
+  );
 
   const run = async () => {
     const file = files[0];
@@ -69,20 +88,6 @@ export default function ShowJSPanel() {
       isVisible: script !== null,
       operation: { ...state, clearError: actions.clearError },
       title: t('showJS.results.title', 'JavaScript'),
-      notice: script !== null && (
-        <Stack gap="xs" p="sm">
-          <Group justify="flex-end">
-            <CopyButton value={script} timeout={1200}>
-              {({ copied, copy }) => (
-                <Button size="compact-sm" variant="light" onClick={copy}>
-                  {copied ? t('showJS.copied', 'Copied!') : t('showJS.copy', 'Copy')}
-                </Button>
-              )}
-            </CopyButton>
-          </Group>
-          <JavaScriptCode text={script} />
-        </Stack>
-      ),
     },
   });
 }

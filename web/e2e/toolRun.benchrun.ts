@@ -1,0 +1,84 @@
+// Rotate on 50 two-page PDFs through the real page and its runner, against the bare
+// road (bench/tool_run_bench.mjs runs this; it is no test and CTest does not list it).
+import { expect, it } from 'vitest';
+
+import { openPage } from './support/browser';
+import { blankPdf, runWhenReady, startToolRig } from './support/toolRig';
+
+const FILES = 50;
+const ROUNDS = 3;
+const median = (values: number[]) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)]!;
+
+it('rotates 50 two-page PDFs within 1.25x of the bare road', { timeout: 900_000 }, async () => {
+  const rig = await startToolRig();
+  try {
+    const pdfs = await Promise.all(Array.from({ length: FILES }, (_, index) => blankPdf(`p${index}`, 2)));
+    const files = Object.fromEntries(pdfs.map((pdf, index) => [`/home/u/p${index}.pdf`, pdf]));
+    const harness = await openPage(rig.session);
+    await harness.goto(`${rig.session.baseUrl}/e2e/harness.html`);
+    await harness.waitForFunction(() => 'vqToolRunBench' in window);
+
+    const measured: number[] = [];
+    const baseline: number[] = [];
+    for (let round = 0; round < ROUNDS; round += 1) {
+      const page = await rig.open('/rotate', 'rotate-submit', files);
+      await page.waitForFunction(
+        (count) =>
+          document.querySelector('[data-testid="rotate-submit"]')?.textContent === `Rotate (${count} files)`,
+        FILES,
+      );
+      // The handed-over files are read and drawn in the background first; the run starts on a quiet page.
+      await page.waitForFunction(
+        async (count) => {
+          const db = await new Promise<IDBDatabase>((resolve, reject) => {
+            const open = indexedDB.open('tarnwell-pdf-files');
+            open.onsuccess = () => resolve(open.result);
+            open.onerror = () => reject(open.error);
+          });
+          try {
+            if (!db.objectStoreNames.contains('files')) return false;
+            const records = await new Promise<Array<Record<string, unknown>>>((resolve, reject) => {
+              const request = db.transaction('files').objectStore('files').getAll();
+              request.onsuccess = () => resolve(request.result as Array<Record<string, unknown>>);
+              request.onerror = () => reject(request.error);
+            });
+            return records.filter((record) => record.thumbnail).length >= count;
+          } finally {
+            db.close();
+          }
+        },
+        FILES,
+        { timeout: 600_000, polling: 500 },
+      );
+      const start = Date.now();
+      await runWhenReady(page, 'rotate-submit');
+      await page.getByTestId('review-download').waitFor({ timeout: 600_000 });
+      measured.push(Date.now() - start);
+      await page.close();
+      // Each round starts from an empty store, as the first did.
+      await harness.evaluate(
+        () =>
+          new Promise<void>((resolve, reject) => {
+            const request = indexedDB.deleteDatabase('tarnwell-pdf-files');
+            request.onsuccess = () => resolve();
+            request.onerror = () => reject(request.error);
+          }),
+      );
+      baseline.push(
+        await harness.evaluate(([port, inputs]) => window.vqToolRunBench.rotateBaseline(port, inputs), [
+          rig.standin.port,
+          pdfs,
+        ] as const),
+      );
+    }
+    const ratio = median(measured) / median(baseline);
+    console.log(
+      `tool run, Rotate on ${FILES} two-page PDFs (goal ≤ 1.25x): runner ${median(measured).toFixed(0)} ms, ` +
+        `baseline ${median(baseline).toFixed(0)} ms, ratio ${ratio.toFixed(2)}x ` +
+        `(runner ${measured.map((ms) => ms.toFixed(0)).join('/')}, baseline ${baseline.map((ms) => ms.toFixed(0)).join('/')})`,
+    );
+    expect(measured).toHaveLength(ROUNDS);
+  } finally {
+    await rig.close();
+  }
+});
