@@ -2,6 +2,7 @@ import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
+import { PDFDocument } from 'pdf-lib';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
@@ -33,15 +34,17 @@ afterAll(async () => {
   rmSync(folder, { recursive: true, force: true });
 });
 
-async function openApp(): Promise<Page> {
+async function openApp(files: Record<string, string> = {}): Promise<Page> {
   const page = await openPage(session, {
     bridge: {
       responses: { start_backend: { value: 'Backend started' }, get_backend_port: { value: standin.port } },
+      files,
+      openedFiles: Object.keys(files),
     },
     context: { viewport: { width: 1400, height: 900 } },
   });
   await page.goto(session.baseUrl);
-  await page.getByText('Open a PDF to get started').waitFor();
+  if (Object.keys(files).length === 0) await page.getByText('Open a PDF to get started').waitFor();
   return page;
 }
 
@@ -170,6 +173,49 @@ describe.skipIf(!binary)('server storage against the stand-in', () => {
             .fileIds ?? [],
       );
     await expect.poll(openIds).toEqual([chain[0]!.id]);
+    await page.context().close();
+  }, 90_000);
+
+  it('uploads a file from its card, then shares it by a link to the stored copy', async () => {
+    const document = await PDFDocument.create();
+    document.addPage([200, 200]);
+    const bytes = Buffer.from(await document.save()).toString('base64');
+    // Two files open in the file editor.
+    const page = await openApp({ '/docs/card.pdf': bytes, '/docs/other.pdf': bytes });
+    const card = page.locator('[data-file-card]', { hasText: 'card.pdf' });
+    const menu = async () => {
+      await card.getByRole('button', { name: 'File actions' }).click();
+      return page.locator('[data-card-action]');
+    };
+    const actionsOffered = async () => {
+      const items = await menu();
+      await items.first().waitFor();
+      const names = await items.evaluateAll((found) =>
+        found.map((item) => item.getAttribute('data-card-action')),
+      );
+      await page.keyboard.press('Escape');
+      await items.first().waitFor({ state: 'detached' });
+      return names;
+    };
+    await card.waitFor();
+    expect(await actionsOffered()).toContain('upload');
+
+    await (await menu()).and(page.locator('[data-card-action="upload"]')).click();
+    const upload = page.getByRole('dialog', { name: 'Upload to Server' });
+    await upload.getByText('This uploads the current file to server storage for your own access.').waitFor();
+    await upload.getByRole('button', { name: 'Upload', exact: true }).click();
+    await page.getByText('Uploaded to server').waitFor();
+    await upload.waitFor({ state: 'detached' });
+    // Stored and up to date: neither "Upload to Server" nor "Update on Server".
+    await expect.poll(actionsOffered).not.toContain('upload');
+    expect(await actionsOffered()).not.toContain('update');
+
+    await (await menu()).and(page.locator('[data-card-action="share"]')).click();
+    const share = page.getByRole('dialog', { name: 'Share File' });
+    await share.getByRole('button', { name: 'Generate Link' }).click();
+    const address = share.getByRole('textbox', { name: 'Link' });
+    await address.waitFor();
+    expect(await address.inputValue()).toMatch(/\/share\/[^/]+$/);
     await page.context().close();
   }, 90_000);
 });

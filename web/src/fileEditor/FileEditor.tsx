@@ -27,7 +27,9 @@ import { availableCardActions, type CardAction } from './cardActions';
 import { extensionLabel } from './cardFormat';
 import { FileCard } from './FileCard';
 import { reorderAfterDrop, trimSelection } from './reorder';
-import { closeConfirmSeam, serverStorageSeam, versionHistorySeam } from './seams';
+import { CloseFilesConfirmModal } from '../library/CloseFilesConfirmModal';
+import { serverStorageSeam, versionHistorySeam } from './seams';
+import { ShareFileModal, UploadToServerModal } from './ServerDialogs';
 import { useCardOperations } from './useCardOperations';
 
 const NO_SERVER = { storageEnabled: false, sharingEnabled: false, shareLinksEnabled: false };
@@ -60,12 +62,15 @@ export function FileEditor({ toolMode = false, supportedExtensions = ['pdf'] }: 
   const frameFiles = useFrameFiles();
   const server = serverStorageSeam.use();
   const versionHistory = versionHistorySeam.use();
-  const confirmClose = closeConfirmSeam.use();
   const openPicker = fileDialogSeam.use();
   const input = useRef<HTMLInputElement>(null);
   const noticeShown = useRef(new Set<string>());
   const [readOnlyNotice, setReadOnlyNotice] = useState(false);
   const [closing, setClosing] = useState<TarnwellFileStub | null>(null);
+  const [serverDialog, setServerDialog] = useState<{
+    kind: 'upload' | 'share';
+    stub: TarnwellFileStub;
+  } | null>(null);
 
   const maxFiles = toolMode ? registry.getSelectedTool(selectedTool)?.maxFiles : undefined;
   const limit = maxFiles !== undefined && maxFiles > 0 ? maxFiles : undefined;
@@ -146,20 +151,18 @@ export function FileEditor({ toolMode = false, supportedExtensions = ['pdf'] }: 
           return operations.download(stub);
         case 'upload':
         case 'update':
-          return server?.upload(stub);
+          return setServerDialog({ kind: 'upload', stub });
         case 'share':
-          return server?.share(stub);
+          return setServerDialog({ kind: 'share', stub });
         case 'unzip':
           return operations.unzip(stub);
         case 'versionHistory':
           return versionHistory?.(stub);
         case 'close':
-          if (confirmClose) {
-            if (await confirmClose(stub)) await operations.close(stub);
-          } else setClosing(stub);
+          setClosing(stub);
       }
     },
-    [open, operations, server, versionHistory, confirmClose],
+    [open, operations, versionHistory],
   );
 
   const sensors = useSensors(
@@ -266,31 +269,24 @@ export function FileEditor({ toolMode = false, supportedExtensions = ['pdf'] }: 
           </Group>
         </Stack>
       </Modal>
-      <Modal
+      {server && serverDialog?.kind === 'upload' && (
+        <UploadToServerModal stub={serverDialog.stub} server={server} onClose={() => setServerDialog(null)} />
+      )}
+      {server && serverDialog?.kind === 'share' && (
+        <ShareFileModal stub={serverDialog.stub} server={server} onClose={() => setServerDialog(null)} />
+      )}
+      <CloseFilesConfirmModal
         opened={closing !== null}
-        onClose={() => setClosing(null)}
-        centered
-        title={t('fileEditor.close', 'Close')}
-      >
-        <Stack>
-          <Text>{t('fileEditor.closeConfirm', 'Are you sure you want to close this file?')}</Text>
-          <Group justify="flex-end">
-            <Button variant="default" onClick={() => setClosing(null)}>
-              {t('fileEditor.cancel', 'Cancel')}
-            </Button>
-            <Button
-              color="red"
-              onClick={() => {
-                const stub = closing!;
-                setClosing(null);
-                void operations.close(stub);
-              }}
-            >
-              {t('fileEditor.closeFile', 'Close File')}
-            </Button>
-          </Group>
-        </Stack>
-      </Modal>
+        fileNames={closing?.name ? [closing.name] : []}
+        message={t('fileEditor.closeConfirm', 'Are you sure you want to close this file?')}
+        confirmLabel={t('fileEditor.closeFile', 'Close File')}
+        onCancel={() => setClosing(null)}
+        onConfirm={() => {
+          const stub = closing!;
+          setClosing(null);
+          void operations.close(stub);
+        }}
+      />
     </div>
   );
 }

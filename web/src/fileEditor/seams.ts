@@ -6,16 +6,13 @@ import type { ServerStorageSettings } from './cardActions';
 
 export interface ServerStorageActions {
   settings: ServerStorageSettings;
-  /** Opens the "Upload to Server" dialog for the file. */
-  upload: (stub: TarnwellFileStub) => void;
-  /** Opens the "Share File" dialog for the file. */
-  share: (stub: TarnwellFileStub) => void;
+  /** Stores the file's chain on the server with its toasts ("Uploaded to server" or why not). */
+  upload: (stub: TarnwellFileStub) => Promise<void>;
+  /** Stores the file's chain quietly, every version marked as shared by link; answers the server id. */
+  storeForSharing: (stub: TarnwellFileStub) => Promise<string>;
 }
 
 export const serverStorageSeam = createSeam<ServerStorageActions | null>(null);
 
 /** Shows a file's versions (the file library's history view). */
 export const versionHistorySeam = createSeam<((stub: TarnwellFileStub) => void) | null>(null);
-
-/** Asks before closing a file; the file library's shared confirmation takes this over. */
-export const closeConfirmSeam = createSeam<((stub: TarnwellFileStub) => Promise<boolean>) | null>(null);

@@ -14,6 +14,8 @@ export interface CloseFilesConfirmModalProps {
   onSaveAndClose?: () => void;
   /** A file with unsaved edits that is linked to a disk path. */
   hasUnsavedDiskChanges?: boolean;
+  /** While the caller saves: the answers wait and "Save and close" spins. */
+  saving?: boolean;
 }
 
 /** Asks before files leave the workbench; the caller decides what each answer does. */
@@ -26,13 +28,19 @@ export function CloseFilesConfirmModal({
   onCancel,
   onSaveAndClose,
   hasUnsavedDiskChanges,
+  saving = false,
 }: CloseFilesConfirmModalProps) {
   const { t } = useTranslation();
   const text = hasUnsavedDiskChanges
     ? t('closeFiles.unsavedDisk', 'This file has unsaved changes.')
     : (message ?? t('closeFiles.message', 'Are you sure you want to close these files?'));
   return (
-    <Modal opened={opened} onClose={onCancel} centered title={t('closeFiles.title', 'Confirm Close')}>
+    <Modal
+      opened={opened}
+      onClose={() => !saving && onCancel()}
+      centered
+      title={t('closeFiles.title', 'Confirm Close')}
+    >
       <Stack>
         <Text>{text}</Text>
         {fileNames.length > 0 && (
@@ -43,15 +51,15 @@ export function CloseFilesConfirmModal({
           </List>
         )}
         <Group justify="flex-end">
-          <Button variant="default" onClick={onCancel}>
+          <Button variant="default" disabled={saving} onClick={onCancel}>
             {t('cancel', 'Cancel')}
           </Button>
           {onSaveAndClose && (
-            <Button variant="light" onClick={onSaveAndClose}>
+            <Button variant="light" loading={saving} onClick={onSaveAndClose}>
               {t('closeFiles.saveAndClose', 'Save and close')}
             </Button>
           )}
-          <Button color="red" onClick={onConfirm}>
+          <Button color="red" disabled={saving} onClick={onConfirm}>
             {confirmLabel}
           </Button>
         </Group>

@@ -1,4 +1,4 @@
-/** The native type of drags between library views (also readable by other windows). */
+/** The type of drags between library views. */
 export const FILES_PAGE_DRAG_TYPE = 'application/x-tarnwell-files-page';
 
 export type FilesPageDrag = { kind: 'files'; fileIds: string[] } | { kind: 'folder'; folderId: string };

@@ -41,7 +41,7 @@ import { DeleteFolderModal } from './dialogs/DeleteFolderModal';
 import { FolderNameModal } from './dialogs/FolderNameModal';
 import { MoveToFolderModal } from './dialogs/MoveToFolderModal';
 import type { FilesPageDrag } from './DragData';
-import { useLibraryDraggable, useLibraryDropTarget } from './dragAndDrop';
+import { LibraryDragArea, useLibraryDraggable, useLibraryDropTarget } from './dragAndDrop';
 import { FileRowMenu } from './FileRowMenu';
 import { useFilesModalContext } from './FilesModalProvider';
 import { FilesPageProvider, useFilesPage } from './FilesPageProvider';
@@ -68,13 +68,21 @@ function errorText(error: unknown): string {
 
 function FolderItem({ folder, grid }: { folder: Folder; grid: boolean }) {
   const page = useFilesPage();
-  const ref = useRef<HTMLButtonElement>(null);
   const { t } = useTranslation();
-  useLibraryDraggable(ref, () => ({ kind: 'folder', folderId: folder.id }));
-  useLibraryDropTarget(
-    ref,
+  const source = useLibraryDraggable(`folder:${folder.id}`, () => ({ kind: 'folder', folderId: folder.id }));
+  const target = useLibraryDropTarget(
+    `folder:${folder.id}`,
     (drag) => void dropOn(page, drag, folder.id),
     (drag) => drag.kind === 'files' || drag.folderId !== folder.id,
+  );
+  const { setNodeRef: setSourceRef } = source;
+  const { setNodeRef: setTargetRef } = target;
+  const setRef = useCallback(
+    (element: HTMLButtonElement | null) => {
+      setSourceRef(element);
+      setTargetRef(element);
+    },
+    [setSourceRef, setTargetRef],
   );
   return (
     <Group
@@ -84,7 +92,9 @@ function FolderItem({ folder, grid }: { folder: Folder; grid: boolean }) {
       data-folder-row={folder.id}
     >
       <UnstyledButton
-        ref={ref}
+        ref={setRef}
+        {...source.props}
+        className={target.className}
         onClick={() => page.openFolder(folder.id)}
         style={{ flex: 1, display: 'flex', gap: 10, alignItems: 'center', minWidth: 0 }}
       >
@@ -136,9 +146,8 @@ function FileItem({
 }) {
   const page = useFilesPage();
   const { t } = useTranslation();
-  const ref = useRef<HTMLDivElement>(null);
   const selected = page.viewState.selectedFileIds.has(file.id);
-  useLibraryDraggable(ref, () => ({
+  const source = useLibraryDraggable(`file:${file.id}`, () => ({
     kind: 'files',
     fileIds: selected ? [...page.viewState.selectedFileIds] : [file.id],
   }));
@@ -151,7 +160,8 @@ function FileItem({
   const origin = fileOrigin(file);
   return (
     <div
-      ref={ref}
+      ref={source.setNodeRef}
+      {...source.props}
       className={grid ? 'vq-files-card' : 'vq-files-row'}
       data-file-id={file.id}
       data-selected={selected || undefined}
@@ -211,10 +221,16 @@ function Crumb({
   onOpen: (id: string | null) => void;
 }) {
   const page = useFilesPage();
-  const ref = useRef<HTMLButtonElement>(null);
-  useLibraryDropTarget(ref, (drag) => void dropOn(page, drag, id));
+  const target = useLibraryDropTarget(`crumb:${id ?? 'root'}`, (drag) => void dropOn(page, drag, id));
   return (
-    <Anchor ref={ref} component="button" type="button" size="sm" onClick={() => onOpen(id)}>
+    <Anchor
+      ref={target.setNodeRef}
+      className={target.className}
+      component="button"
+      type="button"
+      size="sm"
+      onClick={() => onOpen(id)}
+    >
       {name}
     </Anchor>
   );
@@ -595,7 +611,9 @@ function PageDialogs() {
 export function FileManagerView() {
   return (
     <FilesPageProvider>
-      <FileManagerBody />
+      <LibraryDragArea>
+        <FileManagerBody />
+      </LibraryDragArea>
     </FilesPageProvider>
   );
 }

@@ -1,6 +1,5 @@
 import { Box, Group, Text, UnstyledButton } from '@mantine/core';
 import { Folder as FolderIcon, HardDrive, Library } from 'lucide-react';
-import { useRef } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import type { FilesPageDrag } from './DragData';
@@ -34,16 +33,15 @@ function TreeRow({
   onOpen: (id: string | null) => void;
   onDropItems: (drag: FilesPageDrag, folderId: string | null) => void;
 }) {
-  const ref = useRef<HTMLButtonElement>(null);
-  useLibraryDropTarget(
-    ref,
+  const target = useLibraryDropTarget(
+    `tree:${id ?? 'root'}`,
     (drag) => onDropItems(drag, id),
     (drag) => drag.kind === 'files' || drag.folderId !== id,
   );
   return (
     <UnstyledButton
-      ref={ref}
-      className="vq-tree-row"
+      ref={target.setNodeRef}
+      className={target.className ? `vq-tree-row ${target.className}` : 'vq-tree-row'}
       data-folder-id={id ?? 'root'}
       aria-current={active ? 'true' : undefined}
       onClick={() => onOpen(id)}

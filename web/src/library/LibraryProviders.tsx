@@ -4,6 +4,7 @@ import { fileSidebarSlot } from '../frame/main/FileSidebarSlot';
 import { registerWorkbenchView } from '../frame/main/workbenchViews';
 import { LoadingView } from '../frame/LoadingView';
 import { ServerStorageProvider } from '../serverStorage/ServerStorageProvider';
+import { EditorSeams } from './EditorSeams';
 import { FileSidebar } from './FileSidebar';
 import { FilesModalProvider } from './FilesModalProvider';
 import { FolderProvider } from './FolderProvider';
@@ -53,7 +54,10 @@ export function LibraryWorkbench({ children }: { children: ReactNode }) {
   return (
     <ServerStorageProvider>
       <LibraryActionsProvider>
-        <FilesModalProvider>{children}</FilesModalProvider>
+        <FilesModalProvider>
+          <EditorSeams />
+          {children}
+        </FilesModalProvider>
       </LibraryActionsProvider>
     </ServerStorageProvider>
   );

@@ -9,6 +9,8 @@ export interface ServerStorageActions {
   uploadFiles: (files: LibraryFile[]) => Promise<void>;
   /** Stores the chains of the files as one server copy; returns its server id. */
   storeFiles: (files: LibraryFile[]) => Promise<string>;
+  /** Stores the file's chain to be shared by link; returns its server id. */
+  storeForSharing: (file: LibraryFile) => Promise<string>;
   /** Opens "Manage Sharing", or "Share file" for a file without a server copy. */
   openSharing: (file: LibraryFile) => void;
 }
@@ -17,6 +19,7 @@ const OFF: ServerStorageActions = {
   storageEnabled: false,
   uploadFiles: async () => undefined,
   storeFiles: () => Promise.reject(new Error("Server folder storage isn't enabled.")),
+  storeForSharing: () => Promise.reject(new Error("Server folder storage isn't enabled.")),
   openSharing: () => undefined,
 };
 

@@ -20,11 +20,12 @@ export function ServerStorageProvider({ children }: { children: ReactNode }) {
   const [sharing, setSharing] = useState<LibraryFile | null>(null);
 
   const storeFiles = useCallback(
-    async (files: LibraryFile[]) => {
+    async (files: LibraryFile[], forSharing = false) => {
       const id = await storeChains(files, {
         readChain: (chainId) => storage.getHistoryChainStubs(chainId),
         readBytes: ops.readBytes,
         update: ops.updateEverywhere,
+        forSharing,
       });
       bumpRevision();
       return id;
@@ -35,7 +36,8 @@ export function ServerStorageProvider({ children }: { children: ReactNode }) {
   const actions = useMemo<ServerStorageActions>(
     () => ({
       storageEnabled: config?.storageEnabled === true,
-      storeFiles,
+      storeFiles: (files) => storeFiles(files),
+      storeForSharing: (file) => storeFiles([file], true),
       uploadFiles: async (files) => {
         try {
           for (const file of files) await storeFiles([file]);
@@ -57,7 +59,13 @@ export function ServerStorageProvider({ children }: { children: ReactNode }) {
   return (
     <ServerStorageActionsContext.Provider value={actions}>
       {children}
-      {sharing && <ShareDialogs file={sharing} storeFiles={storeFiles} onClose={() => setSharing(null)} />}
+      {sharing && (
+        <ShareDialogs
+          file={sharing}
+          storeFiles={(files) => storeFiles(files)}
+          onClose={() => setSharing(null)}
+        />
+      )}
     </ServerStorageActionsContext.Provider>
   );
 }

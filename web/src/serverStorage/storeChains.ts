@@ -19,6 +19,8 @@ export interface StoreChainDeps {
   update: (id: string, fields: Partial<LibraryFile>) => Promise<void>;
   client?: Pick<typeof storageClient, 'storeFile' | 'updateFile'>;
   now?: () => number;
+  /** The copy is stored to be shared by link: every version says so. */
+  forSharing?: boolean;
 }
 
 function chainIdOf(file: LibraryFile): string {
@@ -118,6 +120,7 @@ export async function storeChains(files: readonly LibraryFile[], deps: StoreChai
     remoteStorageUpdatedAt: timeOf(updatedAt, now()),
     remoteOwnedByCurrentUser: true,
     remoteSharedViaLink: false,
+    ...(deps.forSharing ? { remoteHasShareLinks: true } : {}),
   };
   for (const version of chains.flat()) await deps.update(version.stub.id, fields);
   return serverId;

@@ -1,8 +1,8 @@
-// The close confirmation of the page editor. The file library's shared close
-// dialog replaces this once it lands; the texts and choices are the same.
-import { Button, Group, Modal, Stack, Text } from '@mantine/core';
+// The page editor's questions before tracks leave, asked through the library's close dialog.
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
+
+import { CloseFilesConfirmModal } from '../../library/CloseFilesConfirmModal';
 
 export interface CloseRequest {
   fileIds: string[];
@@ -12,12 +12,14 @@ export interface CloseRequest {
 
 export function CloseTracksModal({
   request,
+  fileNames,
   onCancel,
   onClose,
   onDiscard,
   onSaveAndClose,
 }: {
   request: CloseRequest | null;
+  fileNames: readonly string[];
   onCancel: () => void;
   onClose: () => void;
   onDiscard: () => void;
@@ -26,53 +28,38 @@ export function CloseTracksModal({
   const { t } = useTranslation();
   const [saving, setSaving] = useState(false);
   const many = request ? request.all || request.fileIds.length > 1 : false;
-  let message = '';
+  let message: string;
+  let confirmLabel: string;
   if (request?.unsaved) {
     message = many
       ? t('pageEditor.closeUnsavedMany', 'These files have unsaved changes.')
       : t('pageEditor.closeUnsavedOne', 'This file has unsaved changes.');
-  } else if (request) {
-    message = request.all
+    confirmLabel = t('pageEditor.discardAndClose', 'Discard changes and close');
+  } else {
+    message = request?.all
       ? t('pageEditor.closeAllConfirm', 'Are you sure you want to close all files?')
       : t('pageEditor.closeConfirm', 'Are you sure you want to close this file?');
+    confirmLabel = request?.all
+      ? t('pageEditor.closeAll', 'Close All Files')
+      : t('pageEditor.closeFile', 'Close File');
   }
   return (
-    <Modal
+    <CloseFilesConfirmModal
       opened={request !== null}
-      onClose={() => !saving && onCancel()}
-      centered
-      title={t('pageEditor.closeTitle', 'Close')}
-    >
-      <Stack>
-        <Text>{message}</Text>
-        <Group justify="flex-end" gap="xs">
-          <Button variant="default" disabled={saving} onClick={onCancel}>
-            {t('pageEditor.cancel', 'Cancel')}
-          </Button>
-          {request?.unsaved ? (
-            <>
-              <Button color="red" variant="light" disabled={saving} onClick={onDiscard}>
-                {t('pageEditor.discardAndClose', 'Discard changes and close')}
-              </Button>
-              <Button
-                loading={saving}
-                onClick={() => {
-                  setSaving(true);
-                  void onSaveAndClose().finally(() => setSaving(false));
-                }}
-              >
-                {t('pageEditor.saveAndClose', 'Save and close')}
-              </Button>
-            </>
-          ) : (
-            <Button color="red" onClick={onClose}>
-              {request?.all
-                ? t('pageEditor.closeAll', 'Close All Files')
-                : t('pageEditor.closeFile', 'Close File')}
-            </Button>
-          )}
-        </Group>
-      </Stack>
-    </Modal>
+      fileNames={fileNames}
+      message={message}
+      confirmLabel={confirmLabel}
+      saving={saving}
+      onCancel={onCancel}
+      onConfirm={request?.unsaved ? onDiscard : onClose}
+      onSaveAndClose={
+        request?.unsaved
+          ? () => {
+              setSaving(true);
+              void onSaveAndClose().finally(() => setSaving(false));
+            }
+          : undefined
+      }
+    />
   );
 }

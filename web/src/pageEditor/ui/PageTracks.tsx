@@ -379,6 +379,10 @@ export function PageTracks() {
       </div>
       <CloseTracksModal
         request={closing}
+        fileNames={(closing?.all ? present.order : (closing?.fileIds ?? [])).flatMap((id) => {
+          const name = present.tracks[id]?.name;
+          return name ? [name] : [];
+        })}
         onCancel={() => setClosing(null)}
         onClose={() => {
           const request = closing!;

@@ -1,0 +1,100 @@
+// Server copies from the real shell: a handed-over PDF's card in the file editor is
+// uploaded to the stand-in's storage and shared by a link, crossing from the app's
+// own scheme to the server (CORS preflights included).
+import assert from 'node:assert/strict';
+import { copyFileSync, readdirSync, writeFileSync } from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import { App, runDirectly } from '../lib/app.js';
+import { scenario } from '../lib/scenario.js';
+import { waitFor } from '../lib/wait.js';
+
+const FIXTURES = path.join(path.dirname(fileURLToPath(import.meta.url)), '..', '..', 'fixtures', 'pdf');
+
+/** Clicks the first element matching `selector` whose text includes `text`. */
+const CLICK = `
+  const [selector, text] = args;
+  const target = Array.from(document.querySelectorAll(selector))
+    .find((element) => !text || element.textContent.includes(text));
+  if (!target || target.disabled) return false;
+  target.click();
+  return true;`;
+
+/** Opens the action menu of the card named `name` and picks `action`. */
+const CARD_ACTION = `
+  const [name, action] = args;
+  const card = Array.from(document.querySelectorAll('[data-file-card]'))
+    .find((element) => element.textContent.includes(name));
+  if (!card) return false;
+  const item = document.querySelector('[data-card-action="' + action + '"]');
+  if (item) { item.click(); return true; }
+  card.querySelector('button[aria-label="File actions"]')?.click();
+  return false;`;
+
+/** The server id each stored file carries, by name ("" when it has none). */
+const SERVER_IDS = `
+  const db = await new Promise((resolve, reject) => {
+    const open = indexedDB.open('tarnwell-pdf-files');
+    open.onsuccess = () => resolve(open.result);
+    open.onerror = () => reject(open.error);
+  });
+  const records = await new Promise((resolve, reject) => {
+    const request = db.transaction('files').objectStore('files').getAll();
+    request.onsuccess = () => resolve(request.result);
+    request.onerror = () => reject(request.error);
+  });
+  db.close();
+  return Object.fromEntries(records.map((record) => [record.name, record.remoteStorageId ?? '']));`;
+
+scenario('a file card is uploaded to server storage and shared by a link', {}, async (sandbox) => {
+  const fixtures = path.join(sandbox.root, 'fixtures.json');
+  writeFileSync(
+    fixtures,
+    JSON.stringify({
+      appConfig: { storageEnabled: true, storageSharingEnabled: true, storageShareLinksEnabled: true },
+    }),
+  );
+  const pdf = readdirSync(FIXTURES).find((name) => name.endsWith('.pdf'));
+  const first = path.join(sandbox.root, 'Contract.pdf');
+  const second = path.join(sandbox.root, 'Annex.pdf');
+  copyFileSync(path.join(FIXTURES, pdf), first);
+  copyFileSync(path.join(FIXTURES, pdf), second);
+
+  const app = await App.launch(sandbox, {
+    env: { VQ_STANDIN_FIXTURES: fixtures },
+  });
+  await waitFor(
+    'the server to be online',
+    async () => (await app.inPage('return document.title;')) === 'Tarnwell PDF (stand-in)',
+  );
+  const handed = await runDirectly(sandbox, [first, second]);
+  assert.equal(handed.code, 0, handed.output);
+
+  // Two files open in the file editor; the card offers the upload once the server's settings are in.
+  await waitFor('the upload action of the Contract card', () =>
+    app.inPage(CARD_ACTION, 'Contract.pdf', 'upload'),
+  );
+  await waitFor('the upload dialog', () => app.inPage(CLICK, '[role="dialog"] button', 'Upload'));
+  await waitFor('the upload toast', () =>
+    app.inPage(`return document.body.textContent.includes('Uploaded to server');`),
+  );
+  // The storage routes are not journaled: the stored record carries the server's id.
+  const stored = await waitFor('the server id on the stored file', async () => {
+    const ids = await app.inPage(SERVER_IDS);
+    return ids['Contract.pdf'] ? ids : null;
+  });
+  assert.equal(stored['Annex.pdf'], '');
+
+  // The stored copy is shared by a link to it, without storing again.
+  await waitFor('the share action of the Contract card', () =>
+    app.inPage(CARD_ACTION, 'Contract.pdf', 'share'),
+  );
+  await waitFor('the share dialog', () => app.inPage(CLICK, '[role="dialog"] button', 'Generate Link'));
+  const address = await waitFor('the link address', () =>
+    app.inPage(`return Array.from(document.querySelectorAll('[role="dialog"] input'),
+      (input) => input.value).find((value) => value.includes('/share/')) ?? null;`),
+  );
+  assert.match(address, /\/share\/[^/]+$/);
+  assert.equal((await app.inPage(SERVER_IDS))['Contract.pdf'], stored['Contract.pdf']);
+});
