@@ -38,7 +38,9 @@ const pdf = execFileSync("ps2pdf", ["-", "-"], { input: postscript });
 
 const GOALS = {
   openToReady: "≤ 1.5x",
+  openToReadyDirect: "≤ 1.5x",
   populateAll: "≤ 1.5x",
+  populateAllDirect: "≤ 1.5x",
   editThenExport: "≤ 1.5x",
   exportNoEdit: "no serialisation",
   keystroke: "≤ 1.5x",

@@ -9,6 +9,14 @@ inline constexpr const char* kChannelProperty = "__VQ_BRIDGE_CHANNEL__";
 // A call: parameters "(ss)", the page's address and the call as JSON text; the
 // reply's parameter is the answer envelope as a string.
 inline constexpr const char* kCallMessage = "vq-bridge-call";
+// The top-level page's private function for calls carrying raw bytes:
+// (call JSON text without its arguments, Uint8Array, resolve, reject).
+inline constexpr const char* kBytesChannelProperty = "__VQ_BRIDGE_BYTES__";
+// Such a call: parameters "(ss)" as kCallMessage, and one file descriptor, a
+// sealed memfd holding exactly the body; the reply is as kCallMessage's.
+// It spares the body WebKit's custom-scheme POST road, which reads a body in
+// small pieces and took seconds for 10 MiB.
+inline constexpr const char* kBytesCallMessage = "vq-bridge-bytes-call";
 // A frame inside the page tried the bridge: parameter "s", the frame's address.
 inline constexpr const char* kRefusedFrameMessage = "vq-bridge-refused-frame";
 

@@ -1,7 +1,12 @@
 #include "webext/frame_guard.h"
 
+#include <gio/gunixfdlist.h>
+#include <unistd.h>
+
+#include <cstdint>
 #include <string>
 
+#include "framework/ipc/sealed_memory.h"
 #include "webext/channel_names.h"
 
 namespace vq::webext {
@@ -62,6 +67,33 @@ void post_call(const char* text, JSCValue* resolve, JSCValue* reject, gpointer d
     webkit_web_page_send_message_to_view(page, message, nullptr, on_call_replied, pending);
 }
 
+// The top-level page's function for calls with a body: (call JSON text, Uint8Array, resolve, reject).
+// The bytes are copied once, into sealed shared memory, while the page waits:
+// it cannot change them under the copy.
+void post_bytes_call(const char* text, JSCValue* bytes, JSCValue* resolve, JSCValue* reject, gpointer data) {
+    const auto& ref = *static_cast<PageRef*>(data);
+    WebKitWebPage* page = page_of(ref);
+    if (page == nullptr || text == nullptr || !jsc_value_is_typed_array(bytes) ||
+        jsc_value_typed_array_get_type(bytes) != JSC_TYPED_ARRAY_UINT8) {
+        settle(reject, "The command bridge is not available");
+        return;
+    }
+    gsize length = 0;
+    const auto* body = static_cast<const std::uint8_t*>(jsc_value_typed_array_get_data(bytes, &length));
+    const int fd = vq::fw::sealed_memfd(body, length, "vq-raw-body");
+    if (fd < 0) {
+        settle(reject, "The bytes could not be handed to the shell");
+        return;
+    }
+    GUnixFDList* fds = g_unix_fd_list_new_from_array(&fd, 1);  // takes the descriptor
+    const char* uri = webkit_web_page_get_uri(page);
+    WebKitUserMessage* message = webkit_user_message_new_with_fd_list(
+        kBytesCallMessage, g_variant_new("(ss)", uri != nullptr ? uri : "", text), fds);
+    g_object_unref(fds);
+    auto* pending = new PendingCall{JSC_VALUE(g_object_ref(resolve)), JSC_VALUE(g_object_ref(reject))};
+    webkit_web_page_send_message_to_view(page, message, nullptr, on_call_replied, pending);
+}
+
 // A frame inside the page: its first call is reported, every call is refused.
 void report_refused_frame(const char* frame_uri, gpointer data) {
     const auto& ref = *static_cast<PageRef*>(data);
@@ -100,10 +132,17 @@ JSCValue* native_function(JSCContext* context, const char* name, GCallback callb
 void give_top_level_channel(JSCContext* context, const PageRef& ref) {
     JSCValue* post = native_function(context, kChannelProperty, G_CALLBACK(post_call), ref, 3, G_TYPE_STRING,
                                      JSC_TYPE_VALUE, JSC_TYPE_VALUE);
+    JSCValue* post_bytes = jsc_value_new_function(
+        context, kBytesChannelProperty, G_CALLBACK(post_bytes_call), new PageRef(ref),
+        [](gpointer p) { delete static_cast<PageRef*>(p); }, G_TYPE_NONE, 4, G_TYPE_STRING, JSC_TYPE_VALUE,
+        JSC_TYPE_VALUE, JSC_TYPE_VALUE);
     JSCValue* global = jsc_context_get_global_object(context);
-    // Configurable, so that the bridge script can take it off the window again.
+    // Configurable, so that the bridge script can take them off the window again.
     jsc_value_object_define_property_data(global, kChannelProperty, JSC_VALUE_PROPERTY_CONFIGURABLE, post);
+    jsc_value_object_define_property_data(global, kBytesChannelProperty, JSC_VALUE_PROPERTY_CONFIGURABLE,
+                                          post_bytes);
     g_object_unref(global);
+    g_object_unref(post_bytes);
     g_object_unref(post);
 }
 

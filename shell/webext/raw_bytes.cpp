@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "framework/ipc/raw_bytes_message.h"
+#include "framework/ipc/sealed_memory.h"
 
 namespace vq::webext {
 
@@ -23,36 +24,18 @@ struct Settings {
     std::string app_origin;
 };
 
-// Sealed, the memory cannot change size or contents while it is read.
-bool sealed_for_reading(int fd) {
-    constexpr int kNeeded = F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL;
-    const int seals = ::fcntl(fd, F_GET_SEALS);
-    return seals >= 0 && (seals & kNeeded) == kNeeded;
-}
-
-bool read_exactly(int fd, std::uint8_t* into, std::size_t size) {
-    std::size_t done = 0;
-    while (done < size) {
-        const auto got = ::pread(fd, into + done, size - done, static_cast<off_t>(done));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
-        done += static_cast<std::size_t>(got);
-    }
-    return true;
-}
-
 // JavaScriptCore refuses an ArrayBuffer over memory of our own inside a web
 // process (it must live in its own guarded heap), so the bytes are read
 // straight from the shared memory into a buffer the page's heap allocates:
 // one copy, no encoding.
 JSCValue* array_buffer_from(JSCContext* context, int fd) {
-    struct stat status {};
-    if (!sealed_for_reading(fd) || ::fstat(fd, &status) != 0 || status.st_size <= 0) return nullptr;
-    const auto size = static_cast<std::size_t>(status.st_size);
+    const auto sealed = vq::fw::sealed_size(fd);
+    if (!sealed || *sealed == 0) return nullptr;
+    const std::size_t size = *sealed;
     JSCValue* bytes = jsc_value_new_typed_array(context, JSC_TYPED_ARRAY_UINT8, size);
     gsize length = 0;
     auto* data = static_cast<std::uint8_t*>(jsc_value_typed_array_get_data(bytes, &length));
-    JSCValue* buffer = data != nullptr && length == size && read_exactly(fd, data, size)
+    JSCValue* buffer = data != nullptr && length == size && vq::fw::read_exactly(fd, data, size)
                            ? jsc_value_typed_array_get_buffer(bytes)
                            : nullptr;
     g_object_unref(bytes);

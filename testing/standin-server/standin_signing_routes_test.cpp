@@ -162,5 +162,33 @@ TEST(StandinSigning, GroupSigningSessionsLiveInMemoryForOneUser) {
     EXPECT_NE(expired->body.find("Participant access expired"), std::string::npos);
 }
 
+TEST(StandinSigning, OwnersAddAndRemoveParticipants) {
+    test::ServedStandin standin;
+    auto client = standin.client();
+    const std::string base = "/api/v1/security/cert-sign";
+    httplib::MultipartFormDataItems form = {{"file", "%PDF-1.7 x", "x.pdf", "application/pdf"},
+                                            {"documentName", "x.pdf", "", ""},
+                                            {"participantUserIds[0]", "2", "", ""}};
+    std::string id = json::parse(client.Post(base + "/sessions", form)->body)["sessionId"];
+    const std::string participants = base + "/sessions/" + id + "/participants";
+
+    EXPECT_EQ(client.Post(participants, "{}", "application/json")->status, 400);
+    auto added = client.Post(participants,
+                             json::array({{{"userId", 3}, {"defaultReason", "Witness"}, {"sendNotification", true}}}).dump(),
+                             "application/json");
+    ASSERT_EQ(added->status, 200);
+    auto list = json::parse(added->body)["participants"];
+    ASSERT_EQ(list.size(), 2U);
+    EXPECT_EQ(list[1]["userId"], 3);
+    EXPECT_EQ(list[1]["defaultReason"], "Witness");
+
+    std::string first = std::to_string(int(list[0]["id"]));
+    EXPECT_EQ(client.Delete(participants + "/" + first)->status, 204);
+    EXPECT_EQ(client.Delete(participants + "/" + first)->status, 404);
+    auto left = json::parse(client.Get(base + "/sessions/" + id)->body)["participants"];
+    ASSERT_EQ(left.size(), 1U);
+    EXPECT_EQ(left[0]["userId"], 3);
+}
+
 }  // namespace
 }  // namespace vq::standin

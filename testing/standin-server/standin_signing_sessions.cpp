@@ -159,6 +159,46 @@ void SigningSessions::install(httplib::Server& server) {
                         sessions_.end());
         res.status = sessions_.size() == before ? 404 : 204;
     });
+    server.Delete(std::string(kBase) + R"(/sessions/([^/]+)/participants/([^/]+))",
+                  [this](const httplib::Request& req, httplib::Response& res) {
+                      std::lock_guard lock(mutex_);
+                      json* session = find(req.matches[1]);
+                      if (session == nullptr) {
+                          reply_json(res, {{"message", "No such session"}}, 404);
+                          return;
+                      }
+                      auto& list = (*session)["participants"];
+                      auto before = list.size();
+                      int id = std::atoi(std::string(req.matches[2]).c_str());
+                      list.erase(std::remove_if(list.begin(), list.end(),
+                                                [id](const json& participant) { return participant["id"] == id; }),
+                                 list.end());
+                      res.status = list.size() == before ? 404 : 204;
+                  });
+}
+
+void SigningSessions::add_participants(json& session, const std::string& body, httplib::Response& res) {
+    json added = json::parse(body, nullptr, false);
+    if (!added.is_array() || added.empty()) {
+        reply_json(res, {{"message", "Expected a list of participants"}}, 400);
+        return;
+    }
+    for (const auto& entry : added) {
+        int user = entry.is_object() ? entry.value("userId", 0) : 0;
+        if (user == 0) {
+            reply_json(res, {{"message", "Each participant needs a userId"}}, 400);
+            return;
+        }
+        json participant = {{"id", 100 + static_cast<int>(session["participants"].size()) + next_id_ * 10},
+                            {"userId", user},
+                            {"username", username_of(user)},
+                            {"status", "NOTIFIED"},
+                            {"lastUpdated", now_text(next_id_)}};
+        if (entry.contains("defaultReason")) participant["defaultReason"] = entry["defaultReason"];
+        session["participants"].push_back(participant);
+        next_id_ += 1;
+    }
+    reply_json(res, session);
 }
 
 bool SigningSessions::answer_post(const httplib::Request& req, const PostedRequest& posted, httplib::Response& res) {
@@ -202,6 +242,15 @@ bool SigningSessions::answer_post(const httplib::Request& req, const PostedReque
     }
     const std::string sessions = base + "/sessions/";
     const std::string requests = base + "/sign-requests/";
+    if (path.starts_with(sessions) && path.ends_with("/participants")) {
+        json* session = find(path.substr(sessions.size(), path.size() - sessions.size() - 13));
+        if (session == nullptr) {
+            reply_json(res, {{"message", "No such session"}}, 404);
+        } else {
+            add_participants(*session, posted.body, res);
+        }
+        return true;
+    }
     if (path.starts_with(sessions) && path.ends_with("/finalize")) {
         json* session = find(path.substr(sessions.size(), path.size() - sessions.size() - 9));
         if (session == nullptr) {

@@ -28,6 +28,7 @@ private:
     nlohmann::json* find(const std::string& id);
     nlohmann::json as_request(const nlohmann::json& session) const;
     void create(const PostedRequest& posted, httplib::Response& res, const std::string& owner);
+    void add_participants(nlohmann::json& session, const std::string& body, httplib::Response& res);
 
     FixtureReader fixtures_;
     std::mutex mutex_;

@@ -1,6 +1,7 @@
 // Timings for the text editor benchmark (bench/text_editor_bench.mjs): the editor's
 // model, edit and save work on a 100-page typeset document, each against PDFium alone
 // doing the same engine work in the same page, medians of several runs.
+import { directCalls } from '../src/textEditor/engine/directCalls';
 import { engineHeaps } from '../src/textEditor/engine/memory';
 import type { PdfiumEngine } from '../src/textEditor/engine/pdfiumEngine';
 import { loadEditorEngine } from '../src/textEditor/engine/pdfiumEngine';
@@ -68,30 +69,57 @@ function closeRaw({ engine, handle, data }: RawDocument): void {
   engine.pdfium.wasmExports.free(data);
 }
 
-/** PDFium alone reading what the model reads of a page: its objects with their bounds, its characters with their boxes. */
-function walkPage(engine: PdfiumEngine, document: number, index: number, scratch: number): void {
+type Reads = Pick<
+  PdfiumEngine,
+  | 'FPDFPage_CountObjects'
+  | 'FPDFPage_GetObject'
+  | 'FPDFPageObj_GetType'
+  | 'FPDFPageObj_GetBounds'
+  | 'FPDFText_CountChars'
+  | 'FPDFText_GetUnicode'
+>;
+
+/**
+ * PDFium alone reading what the model reads of a page: its objects with their bounds,
+ * its characters with their boxes. `reads` is the module's own wrappers or the direct
+ * calls the editor itself uses.
+ */
+function walkPage(
+  engine: PdfiumEngine,
+  document: number,
+  index: number,
+  scratch: number,
+  reads: Reads = engine,
+): void {
   const page = engine.FPDF_LoadPage(document, index);
-  const objects = engine.FPDFPage_CountObjects(page);
+  const objects = reads.FPDFPage_CountObjects(page);
   for (let at = 0; at < objects; at += 1) {
-    const object = engine.FPDFPage_GetObject(page, at);
-    engine.FPDFPageObj_GetType(object);
-    engine.FPDFPageObj_GetBounds(object, scratch, scratch + 4, scratch + 8, scratch + 12);
+    const object = reads.FPDFPage_GetObject(page, at);
+    reads.FPDFPageObj_GetType(object);
+    reads.FPDFPageObj_GetBounds(object, scratch, scratch + 4, scratch + 8, scratch + 12);
   }
   const text = engine.FPDFText_LoadPage(page);
-  const count = engine.FPDFText_CountChars(text);
+  const count = reads.FPDFText_CountChars(text);
+  const charBox = reads === engine ? engine.FPDFText_GetCharBox : directCharBox(engine);
   for (let at = 0; at < count; at += 1) {
-    engine.FPDFText_GetUnicode(text, at);
-    engine.FPDFText_GetCharBox(text, at, scratch, scratch + 8, scratch + 16, scratch + 24);
+    reads.FPDFText_GetUnicode(text, at);
+    charBox(text, at, scratch, scratch + 8, scratch + 16, scratch + 24);
   }
   engine.FPDFText_ClosePage(text);
   engine.FPDF_ClosePage(page);
 }
 
-function walkRaw(engine: PdfiumEngine, bytes: Uint8Array, pages: number): void {
+function directCharBox(engine: PdfiumEngine): PdfiumEngine['FPDFText_GetCharBox'] {
+  const raw = (engine.pdfium.wasmExports as unknown as Record<string, (...args: number[]) => number>)
+    .FPDFText_GetCharBox;
+  return raw ? (...args) => raw(...args) !== 0 : engine.FPDFText_GetCharBox;
+}
+
+function walkRaw(engine: PdfiumEngine, bytes: Uint8Array, pages: number, reads: Reads = engine): void {
   const raw = openRaw(engine, bytes);
   const scratch = engine.pdfium.wasmExports.malloc(32);
   try {
-    for (let index = 0; index < pages; index += 1) walkPage(engine, raw.handle, index, scratch);
+    for (let index = 0; index < pages; index += 1) walkPage(engine, raw.handle, index, scratch, reads);
   } finally {
     engine.pdfium.wasmExports.free(scratch);
     closeRaw(raw);
@@ -168,6 +196,18 @@ export async function benchTextEditor(pdfBase64: string, runs = 5) {
     { setup: none, work: () => walkRaw(engine, bytes, pages), done: none },
     { setup: none, work: () => openModel(engine, bytes, pages).dispose(), done: none },
   );
+  // The same two figures against a baseline that also skips the module's call wrappers.
+  const direct = directCalls(engine);
+  const openToReadyDirect = await compareWork(
+    runs,
+    { setup: none, work: () => walkRaw(engine, bytes, 5, direct), done: none },
+    { setup: none, work: () => openModel(engine, bytes, 5).dispose(), done: none },
+  );
+  const populateAllDirect = await compareWork(
+    runs,
+    { setup: none, work: () => walkRaw(engine, bytes, pages, direct), done: none },
+    { setup: none, work: () => openModel(engine, bytes, pages).dispose(), done: none },
+  );
   const editThenExport = await compareWork(
     runs,
     {
@@ -229,5 +269,14 @@ export async function benchTextEditor(pdfBase64: string, runs = 5) {
   );
   typing.dispose();
 
-  return { pages, openToReady, populateAll, editThenExport, exportNoEdit, keystroke };
+  return {
+    pages,
+    openToReady,
+    openToReadyDirect,
+    populateAll,
+    populateAllDirect,
+    editThenExport,
+    exportNoEdit,
+    keystroke,
+  };
 }

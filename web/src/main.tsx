@@ -19,7 +19,9 @@ if (!root) throw new Error('Root container missing in index.html');
 createRoot(root).render(
   <StrictMode>
     <ColorSchemeScript defaultColorScheme="light" />
-    <BrowserRouter>
+    {/* Address changes apply at once: as a transition, a render that suspends anywhere held the
+        router's location back while the tool state moved on, so leaving a tool kept its address. */}
+    <BrowserRouter useTransitions={false}>
       <AppRoutes />
     </BrowserRouter>
   </StrictMode>,

@@ -11,17 +11,24 @@ namespace vq::fw {
 namespace {
 
 // JSON calls travel as a user message of the page (see frame_guard) whose reply is a JSON envelope text:
-// {"value": v}, {"error": e} or {"bytesTicket": n}. Raw-byte calls are a POST to
-// the application's own scheme, answered with a JSON value, or with a ticket of
-// type application/vnd.vq.bytes-ticket. Bytes arrive apart, as __deliverBytes(ticket, data):
-// an ArrayBuffer from the web process extension, or Base64 text without it.
+// {"value": v}, {"error": e} or {"bytesTicket": n}. Raw-byte calls hand their bytes
+// to the web process extension, which passes them to the shell in sealed shared
+// memory with a user message answered the same way; without the extension they
+// are a POST to the application's own scheme, answered with a JSON value, or with
+// a ticket of type application/vnd.vq.bytes-ticket. Bytes arrive apart, as
+// __deliverBytes(ticket, data): an ArrayBuffer from the web process extension, or
+// Base64 text without it.
 constexpr std::string_view kBridgeTemplate = R"JS((function () {
   // The shell's web process extension gives only the top-level page this post
   // function; it is taken off the window before any page script runs.
-  function takeChannel(name) {
+  function takeFunction(name) {
     const post = window[name];
     delete window[name];
-    if (typeof post !== 'function') return null;
+    return typeof post === 'function' ? post : null;
+  }
+  function takeChannel(name) {
+    const post = takeFunction(name);
+    if (!post) return null;
     return {
       postMessage: (message) =>
         new Promise((resolve, reject) => post(JSON.stringify(message), resolve, reject)),
@@ -31,6 +38,7 @@ constexpr std::string_view kBridgeTemplate = R"JS((function () {
   const label = __LABEL__;
   const rawPrefix = __RAW_PREFIX__;
   const messages = takeChannel(__CHANNEL__);
+  const postBytes = takeFunction(__BYTES_CHANNEL__);
   const callbacks = new Map();
   let nextCallbackId = 1 + Math.floor(Math.random() * 1000000);
 
@@ -88,7 +96,19 @@ constexpr std::string_view kBridgeTemplate = R"JS((function () {
     }
     return new Promise((resolve) => pendingBytes.set(ticket, { resolve }));
   }
+  function settleEnvelope(text) {
+    const reply = JSON.parse(text);
+    if ('error' in reply) throw reply.error;
+    if ('bytesTicket' in reply) return takeBytes(reply.bytesTicket);
+    return reply.value;
+  }
   async function invokeRaw(cmd, body, headers) {
+    if (postBytes) {
+      const bytes = body instanceof ArrayBuffer ? new Uint8Array(body)
+        : new Uint8Array(body.buffer, body.byteOffset, body.byteLength);
+      const call = JSON.stringify({ cmd, headers });
+      return new Promise((resolve, reject) => postBytes(call, bytes, resolve, reject)).then(settleEnvelope);
+    }
     const response = await fetch(rawPrefix + encodeURIComponent(cmd), {
       method: 'POST',
       body,
@@ -111,12 +131,7 @@ constexpr std::string_view kBridgeTemplate = R"JS((function () {
     if (!messages) return Promise.reject('The command bridge is not available');
     return messages
       .postMessage({ cmd, args: args === undefined || args === null ? {} : args, headers })
-      .then((text) => {
-        const reply = JSON.parse(text);
-        if ('error' in reply) throw reply.error;
-        if ('bytesTicket' in reply) return takeBytes(reply.bytesTicket);
-        return reply.value;
-      });
+      .then(settleEnvelope);
   }
   function deliverEvent(event, payload, pairs) {
     for (const [eventId, handlerId] of pairs) runCallback(handlerId, { event, id: eventId, payload });
@@ -157,6 +172,7 @@ std::string bridge_script(std::string_view window_label) {
     replace_all(script, "__LABEL__", js_string(window_label));
     replace_all(script, "__RAW_PREFIX__", js_string(fmt::format("tauri://localhost{}", kRawIpcPath)));
     replace_all(script, "__CHANNEL__", js_string(webext::kChannelProperty));
+    replace_all(script, "__BYTES_CHANNEL__", js_string(webext::kBytesChannelProperty));
     return script;
 }
 

@@ -120,9 +120,18 @@ TEST_F(BridgeTest, RawBytesTravelBothWaysUnchanged) {
       let same = back.length === sent.length;
       for (let i = 0; same && i < sent.length; i++) same = back[i] === sent[i];
       const empty = await window.__TAURI_INTERNALS__.invoke('bytes', new ArrayBuffer(0));
-      return { same, length: back.length, emptyLength: empty.byteLength };
+      // Views into a larger buffer send only their own bytes.
+      const part = new Uint8Array(await window.__TAURI_INTERNALS__.invoke('bytes', sent.subarray(5, 9)));
+      const view = new Uint8Array(await window.__TAURI_INTERNALS__.invoke('bytes', new DataView(sent.buffer, 1, 2)));
+      return { same, length: back.length, emptyLength: empty.byteLength, part: Array.from(part),
+               view: Array.from(view) };
     )JS");
-    EXPECT_EQ(result, (nlohmann::json{{"same", true}, {"length", 3 * 1024 * 1024 + 7}, {"emptyLength", 0}}));
+    const auto at = [](int i) { return (i * 131 + (i >> 8)) & 0xff; };
+    EXPECT_EQ(result, (nlohmann::json{{"same", true},
+                                      {"length", 3 * 1024 * 1024 + 7},
+                                      {"emptyLength", 0},
+                                      {"part", {at(5), at(6), at(7), at(8)}},
+                                      {"view", {at(1), at(2)}}}));
 }
 
 // The web process extension is loaded here, so answers come through shared memory.
@@ -158,9 +167,15 @@ TEST_F(BridgeTest, LargeAnswersComeThroughSharedMemoryAndBlobsTravelAsTheirBytes
     EXPECT_EQ(result, (nlohmann::json{{"fileUrl", "refused"}, {"arrayBuffer", true}, {"same", true}, {"blob", true},
                                       {"file", {5 * 7 & 0xff, 6 * 7 & 0xff, 7 * 7 & 0xff, 8 * 7 & 0xff}}}));
     std::lock_guard lock(log_mutex_);
-    EXPECT_TRUE(std::ranges::any_of(log_lines_, [](const std::string& line) {
-        return line.find("through shared memory") != std::string::npos;
-    })) << "the web process extension did not take the bytes";
+    const auto logged = [](const char* text) {
+        return std::ranges::any_of(log_lines_,
+                                   [text](const std::string& line) { return line.find(text) != std::string::npos; });
+    };
+    EXPECT_TRUE(logged("Raw bytes reach the page through shared memory"))
+        << "the web process extension did not take the bytes";
+    EXPECT_TRUE(logged("Raw bytes from the page reach the shell through shared memory"))
+        << "bodies did not go through the web process extension";
+    EXPECT_FALSE(logged("as a POST body")) << "a body took the slow road beside the extension";
 }
 
 TEST_F(BridgeTest, EventsReachTheirTargetsAndStopAfterUnlisten) {
@@ -212,7 +227,8 @@ TEST_F(BridgeTest, FramesInsideThePageAreRefused) {
         (async () => {
           const out = { messageHandler: typeof (window.webkit && window.webkit.messageHandlers &&
                                               window.webkit.messageHandlers.vqIpc),
-                        channel: typeof window.__VQ_BRIDGE_CHANNEL__ };
+                        channel: typeof window.__VQ_BRIDGE_CHANNEL__,
+                        bytesChannel: typeof window.__VQ_BRIDGE_BYTES__ };
           try { out.invoke = await window.__TAURI_INTERNALS__.invoke('echo', { a: 1 }); }
           catch (error) { out.invoke = 'refused: ' + String(error); }
           parent.postMessage(out, '*');
@@ -242,6 +258,7 @@ TEST_F(BridgeTest, FramesInsideThePageAreRefused) {
     for (const char* frame : {"srcdoc", "sandboxed", "data"}) {
         EXPECT_EQ(result[frame], (nlohmann::json{{"messageHandler", "undefined"},
                                                  {"channel", "undefined"},
+                                                 {"bytesChannel", "undefined"},
                                                  {"invoke",
                                                   "refused: Command echo not allowed from a frame "
                                                   "inside the page"}}))
@@ -259,10 +276,15 @@ TEST_F(BridgeTest, PagesOfOtherOriginsGetNoBridgeAndAreRefused) {
       const post = window.__VQ_BRIDGE_CHANNEL__;
       const text = await new Promise((resolve, reject) =>
         post(JSON.stringify({ cmd: 'echo', args: { a: 1 } }), resolve, reject));
-      return { hasBridge: typeof window.__TAURI_INTERNALS__ !== 'undefined', reply: JSON.parse(text) };
+      const postBytes = window.__VQ_BRIDGE_BYTES__;
+      const bytesText = await new Promise((resolve, reject) =>
+        postBytes(JSON.stringify({ cmd: 'bytes' }), new Uint8Array([1, 2, 3]), resolve, reject));
+      return { hasBridge: typeof window.__TAURI_INTERNALS__ !== 'undefined', reply: JSON.parse(text),
+               bytesReply: JSON.parse(bytesText) };
     )JS");
     EXPECT_EQ(result["hasBridge"], false);
     EXPECT_EQ(result["reply"]["error"], "Command echo not allowed from origin of http://127.0.0.1:9/");
+    EXPECT_EQ(result["bytesReply"]["error"], "Command bytes not allowed from origin of http://127.0.0.1:9/");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "framework/ipc/raw_bytes_message.h"
+#include "framework/ipc/sealed_memory.h"
 #include "framework/plugins/log/log.h"
 
 namespace vq::fw {
@@ -20,6 +21,10 @@ namespace {
 constexpr std::string_view kLogTarget = "vq_framework::ipc::bytes";
 constexpr const char* kSharedMemoryRoad = "Raw bytes reach the page through shared memory (web process extension)";
 constexpr const char* kScriptRoad = "Raw bytes reach the page as Base64 script text (no web process extension)";
+constexpr const char* kSharedMemoryBodyRoad =
+    "Raw bytes from the page reach the shell through shared memory (web process extension)";
+constexpr const char* kSchemeBodyRoad =
+    "Raw bytes from the page reach the shell as a POST body (no web process extension)";
 
 void log_road(bool& logged, const char* text) {
     if (logged) return;
@@ -31,28 +36,6 @@ void deliver_by_script(WebKitWebView* view, std::uint64_t ticket, const std::uin
     const std::string script = bytes_delivery_script(ticket, data, size);
     webkit_web_view_evaluate_javascript(view, script.c_str(), static_cast<gssize>(script.size()), nullptr,
                                         nullptr, nullptr, nullptr, nullptr);
-}
-
-// A memfd holding exactly the bytes, sealed so that neither side can change its
-// size or contents any more; -1 when the system refuses.
-int sealed_memfd(const std::vector<std::uint8_t>& bytes) {
-    const int fd = ::memfd_create("vq-raw-bytes", MFD_CLOEXEC | MFD_ALLOW_SEALING);
-    if (fd < 0) return -1;
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const auto done = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (done < 0 && errno == EINTR) continue;
-        if (done <= 0) {
-            ::close(fd);
-            return -1;
-        }
-        written += static_cast<std::size_t>(done);
-    }
-    if (::fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
 }
 
 // The page did not take the memory: its bytes go by script after all.
@@ -73,7 +56,7 @@ struct PendingMessage {
 }  // namespace
 
 void BytesDelivery::deliver(WebKitWebView* view, std::uint64_t ticket, std::vector<std::uint8_t> bytes) {
-    const int fd = state_->extension_absent || bytes.empty() ? -1 : sealed_memfd(bytes);
+    const int fd = state_->extension_absent || bytes.empty() ? -1 : sealed_memfd(bytes.data(), bytes.size(), "vq-raw-bytes");
     if (fd < 0) {
         log_road(state_->script_logged, kScriptRoad);
         deliver_by_script(view, ticket, bytes.data(), bytes.size());
@@ -111,6 +94,14 @@ void BytesDelivery::deliver(WebKitWebView* view, std::uint64_t ticket, std::vect
             delete pending;
         },
         new PendingMessage{state_, ticket, fd, size});
+}
+
+void BytesDelivery::note_body_road(bool shared_memory) {
+    if (shared_memory) {
+        log_road(state_->shared_memory_body_logged, kSharedMemoryBodyRoad);
+    } else {
+        log_road(state_->scheme_body_logged, kSchemeBodyRoad);
+    }
 }
 
 std::string bytes_delivery_script(std::uint64_t ticket, const std::uint8_t* data, std::size_t size) {

@@ -23,10 +23,16 @@ class BytesDelivery {
     // Main thread only.
     void deliver(WebKitWebView* view, std::uint64_t ticket, std::vector<std::uint8_t> bytes);
 
+    // Logs once which road bodies sent by the page take: shared memory from the
+    // web process extension, or a POST to the application's scheme.
+    void note_body_road(bool shared_memory);
+
     struct State {
         bool extension_absent = false;  // set once a message to a page came back unhandled
         bool shared_memory_logged = false;
         bool script_logged = false;
+        bool shared_memory_body_logged = false;
+        bool scheme_body_logged = false;
     };
 
   private:

@@ -1,12 +1,15 @@
 #include "framework/ipc/message_channel.h"
 
 #include <fmt/format.h>
+#include <gio/gunixfdlist.h>
+#include <unistd.h>
 
 #include "framework/app/app_core.h"
 #include "framework/app/main_loop.h"
 #include "framework/ipc/bridge_script.h"
 #include "framework/ipc/bytes_delivery.h"
 #include "framework/ipc/reply_envelope.h"
+#include "framework/ipc/sealed_memory.h"
 #include "framework/plugins/log/log.h"
 #include "webext/channel_names.h"
 
@@ -52,6 +55,32 @@ ReplySink user_message_reply_sink(const ChannelData& channel, WebKitUserMessage*
     };
 }
 
+std::map<std::string, std::string> lower_case_names(std::map<std::string, std::string> headers) {
+    std::map<std::string, std::string> out;
+    for (auto& [name, value] : headers) {
+        std::string key(name);
+        for (auto& c : key) c = static_cast<char>(g_ascii_tolower(c));
+        out[std::move(key)] = std::move(value);
+    }
+    return out;
+}
+
+// The body of a call with raw bytes, from the sealed memfd the web process
+// extension sent; nothing when the message carries none or it is not sealed.
+std::optional<std::vector<std::uint8_t>> sealed_body(WebKitUserMessage* message) {
+    GUnixFDList* fds = webkit_user_message_get_fd_list(message);
+    if (fds == nullptr || g_unix_fd_list_get_length(fds) != 1) return std::nullopt;
+    const int fd = g_unix_fd_list_get(fds, 0, nullptr);
+    if (fd < 0) return std::nullopt;
+    std::optional<std::vector<std::uint8_t>> body;
+    if (const auto size = sealed_size(fd)) {
+        std::vector<std::uint8_t> bytes(*size);
+        if (read_exactly(fd, bytes.data(), bytes.size())) body = std::move(bytes);
+    }
+    ::close(fd);
+    return body;
+}
+
 void handle_call(const ChannelData& data, WebKitWebView* view, WebKitUserMessage* message) {
     GVariant* parameters = webkit_user_message_get_parameters(message);
     const gchar* text = nullptr;
@@ -65,12 +94,26 @@ void handle_call(const ChannelData& data, WebKitWebView* view, WebKitUserMessage
     Responder responder(invocation.command, user_message_reply_sink(data, message));
     auto core = data.core.lock();
     if (!core) return;  // the responder rejects the dropped call
+    const bool carries_bytes =
+        g_strcmp0(webkit_user_message_get_name(message), webext::kBytesCallMessage) == 0;
+    if (carries_bytes && well_formed) {
+        invocation.body = sealed_body(message);
+        if (!invocation.body) {
+            responder.reject("invalid command message");
+            return;
+        }
+        core->bytes_delivery.note_body_road(true);
+    }
     if (!well_formed) {
         responder.reject("invalid command message");
         return;
     }
-    invocation.args = parsed.value("args", nlohmann::json::object());
+    // A call with a body has no JSON arguments; its header names are those of
+    // the POST road's, in lower case.
+    invocation.args =
+        carries_bytes ? nlohmann::json::object() : parsed.value("args", nlohmann::json::object());
     invocation.headers = header_map(parsed.value("headers", nlohmann::json::object()));
+    if (carries_bytes) invocation.headers = lower_case_names(std::move(invocation.headers));
     invocation.window_label = data.label;
     // The web view's own address, not what the web process reports: the router
     // decides by what the shell itself loaded.
@@ -96,7 +139,7 @@ void log_refused_frame(const ChannelData& data, WebKitUserMessage* message) {
 gboolean on_user_message(WebKitWebView* view, WebKitUserMessage* message, gpointer user_data) {
     const auto& data = *static_cast<ChannelData*>(user_data);
     const char* name = webkit_user_message_get_name(message);
-    if (g_strcmp0(name, webext::kCallMessage) == 0) {
+    if (g_strcmp0(name, webext::kCallMessage) == 0 || g_strcmp0(name, webext::kBytesCallMessage) == 0) {
         handle_call(data, view, message);
         return TRUE;
     }

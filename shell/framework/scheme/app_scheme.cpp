@@ -148,6 +148,7 @@ void serve_raw_call(AppCore& core, WebKitURISchemeRequest* request, const std::s
         invocation.url = origin->second;
     }
     invocation.body = read_body(request);
+    core.bytes_delivery.note_body_road(false);
     core.route(std::move(invocation), responder);
 }
 

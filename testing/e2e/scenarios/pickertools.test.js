@@ -8,7 +8,7 @@ import { press, SEARCH_FOCUSED, startedWithSearch } from './pickerSupport.js';
 
 scenario(
   'a tool found by the search opens with its address and panel, and Ctrl+Alt+3 opens merge',
-  { skip: 'waits for the built tool registry' },
+  {},
   async (sandbox) => {
     const app = await startedWithSearch(sandbox);
     await press(app, [Key.CONTROL], 'k');

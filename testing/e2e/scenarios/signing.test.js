@@ -47,7 +47,6 @@ function twoPagePdf() {
   return Buffer.from(body, 'latin1');
 }
 
-
 const CLICK = `
   const [selector] = args;
   const element = document.querySelector(selector);
@@ -106,6 +105,18 @@ async function click(app, what, selector) {
   await waitFor(what, () => app.inPage(CLICK, selector));
 }
 
+/** Chooses the test keystore in a certificate upload form; the password field it then shows. */
+async function chooseKeystore(app) {
+  const keystore = readFileSync(KEYSTORE).toString('base64');
+  await waitFor('the keystore to be chosen', () =>
+    app.inPage(CHOOSE_FILE, 'input[type="file"][accept=".p12,.pfx"]', 'signer.p12', keystore),
+  );
+  return waitFor('the password field', async () => {
+    const found = await app.driver.findElements(By.css('input[data-testid="cert-sign-password"]'));
+    return found[0] ?? null;
+  });
+}
+
 async function openedFile(app) {
   const [file] = await app.inPage(OPENED_FILES);
   return file ?? null;
@@ -134,14 +145,7 @@ scenario(
     // Certificate Sign with the uploaded keystore and its password.
     await waitFor('the Certificate Sign tool to open', () => app.inPage(OPEN_TOOL, 'certSign'));
     await click(app, 'the PKCS12 format', '[data-testid="cert-sign-format"] input[value="PKCS12"]');
-    const keystore = readFileSync(KEYSTORE).toString('base64');
-    await waitFor('the keystore to be chosen', () =>
-      app.inPage(CHOOSE_FILE, 'input[type="file"][accept=".p12,.pfx"]', 'signer.p12', keystore),
-    );
-    const password = await waitFor('the password field', async () => {
-      const found = await app.driver.findElements(By.css('input[data-testid="cert-sign-password"]'));
-      return found[0] ?? null;
-    });
+    const password = await chooseKeystore(app);
     await password.sendKeys('standin');
     await click(app, 'the Sign button to be ready', '[data-testid="certSign-submit"]');
     const post = await waitFor('the signing request in the journal', () =>
@@ -186,5 +190,72 @@ scenario(
       return found?.stamps > 0 ? found : null;
     });
     assert.deepEqual(stamps, { stamps: 1, locked: true });
+  },
+);
+
+scenario(
+  'a request sent to me is signed with an uploaded keystore once the server has found it valid',
+  {},
+  async (sandbox) => {
+    const journal = path.join(sandbox.root, 'journal.jsonl');
+    const fixtures = path.join(sandbox.root, 'fixtures.json');
+    writeFileSync(fixtures, JSON.stringify({ appConfig: { storageGroupSigningEnabled: true } }));
+    const app = await App.launch(sandbox, {
+      env: { VQ_STANDIN_JOURNAL: journal, VQ_STANDIN_FIXTURES: fixtures },
+    });
+    await waitFor(
+      'the server to be online',
+      async () => (await app.inPage('return document.title;')) === 'Tarnwell PDF (stand-in)',
+    );
+    const port = await app.invoke('get_backend_port');
+    const invited = await fetch(`http://127.0.0.1:${port}/api/v1/standin/signing/invite`, {
+      method: 'POST',
+      headers: { 'content-type': 'application/json' },
+      body: JSON.stringify({ documentName: 'nda.pdf' }),
+    });
+    const { sessionId } = await invited.json();
+
+    // From the rail's Sign menu into the workspace, which lists the request.
+    await waitFor('the signing workspace', async () => {
+      if (await app.inPage(CLICK, '[data-testid="sign-menu-expand"]')) return true;
+      if (!(await app.inPage(`return !!document.querySelector('[data-testid="sign-menu"]');`)))
+        await app.inPage(CLICK, '.vq-rail button[aria-label^="Sign"]');
+      return false;
+    });
+    await click(app, 'the request row', `[data-testid="signing-row"][data-session-id="${sessionId}"]`);
+    await waitFor('the request detail', () =>
+      app.inPage(`return !!document.querySelector('[data-testid="signing-request-detail"]');`),
+    );
+    await click(app, 'the upload choice', '[data-testid="signing-certificate-source"] input[value="upload"]');
+    const password = await chooseKeystore(app);
+    // A wrong password is refused by the check and keeps "Sign Document" disabled.
+    await password.sendKeys('wrong');
+    await waitFor('the refusal of the wrong password', () =>
+      app.inPage(`return !!document.querySelector('[data-testid="signing-certificate-invalid"]');`),
+    );
+    assert.equal(
+      await app.inPage(`return document.querySelector('[data-testid="signing-sign-document"]').disabled;`),
+      true,
+    );
+    await password.clear();
+    await password.sendKeys('standin');
+    await waitFor('the certificate to be found valid', () =>
+      app.inPage(
+        `return document.querySelector('[data-testid="signing-certificate-valid"]')?.textContent ?? null;`,
+      ),
+    );
+    await click(app, 'Sign Document', '[data-testid="signing-sign-document"]');
+    const post = await waitFor('the signature in the journal', () =>
+      journalPosts(journal, `/api/v1/security/cert-sign/sign-requests/${sessionId}/sign`).at(0),
+    );
+    const sent = Object.fromEntries(post.parts.map((part) => [part.name, part.value ?? part.fileName]));
+    assert.equal(sent.certType, 'PKCS12');
+    assert.equal(sent.p12File, 'signer.p12');
+    assert.equal(sent.password, 'standin');
+    const checks = journalPosts(journal, '/api/v1/security/cert-sign/validate-certificate');
+    assert.ok(checks.length >= 2, 'both passwords were checked');
+    assert.ok(
+      checks.every((check) => check.parts.some((part) => part.name === 'certType' && part.value === 'P12')),
+    );
   },
 );

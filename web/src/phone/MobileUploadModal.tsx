@@ -3,6 +3,8 @@ import { QRCodeSVG } from 'qrcode.react';
 import { useTranslation } from 'react-i18next';
 
 import { useFileActions } from '../files/model/hooks';
+import { useAppConfig } from '../server/AppConfigProvider';
+import { phoneImageOptions, receivedFile } from './phoneReceiver';
 import { useMobileTransferSession } from './useMobileTransferSession';
 
 export const UPLOAD_QR_SIZE = 256;
@@ -16,8 +18,10 @@ function formatLeft(ms: number): string {
 export function MobileUploadModal({ onClose }: { onClose: () => void }) {
   const { t } = useTranslation();
   const { addFiles } = useFileActions();
+  const { config } = useAppConfig();
+  const options = phoneImageOptions(config);
   const { state, address } = useMobileTransferSession('mobile-scanner', async (file) => {
-    await addFiles([file], { selectFiles: true });
+    await addFiles([await receivedFile(file, options)], { selectFiles: true });
   });
 
   return (

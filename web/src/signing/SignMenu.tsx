@@ -215,7 +215,12 @@ export function SignMenu({ trigger }: { trigger: ReactElement }) {
             </Text>
             {enabled && (
               <Group gap={4}>
-                <Button size="compact-xs" variant="subtle" onClick={() => goSigning()}>
+                <Button
+                  size="compact-xs"
+                  variant="subtle"
+                  onClick={() => goSigning()}
+                  data-testid="sign-menu-expand"
+                >
                   {t('signMenu.expand', 'Expand signing sessions')}
                 </Button>
                 <Button size="compact-xs" variant="subtle" onClick={() => goSigning({ create: true })}>

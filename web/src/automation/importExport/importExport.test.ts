@@ -249,6 +249,17 @@ describe('imports', () => {
     });
   });
 
+  it.each([
+    ['the Automate format', 'operations'],
+    ['the folder-scanning format', 'pipeline'],
+  ])('in %s maps only the registry’s own entries, never inherited names', (_format, list) => {
+    const names = ['constructor', 'toString', 'hasOwnProperty', '__proto__', 'valueOf'];
+    const result = parse({ [list]: names.map((operation) => ({ operation })) });
+    if (!result.ok) throw new Error(result.error);
+    expect(result.unmapped).toEqual(names);
+    expect(result.automation.operations.map((step) => step.operation)).toEqual(names);
+  });
+
   it('round-trips an export into a chain whose secrets must be filled in again', () => {
     const result = parseAutomationImport(exportAutomateJson(CHAIN).text, FAKE_REGISTRY);
     if (!result.ok) throw new Error(result.error);

@@ -153,3 +153,47 @@ describe('a saved password', () => {
     expect((await automationStorage.getAutomation(saved.id))?.operations[1]!.parameters.password).toBe('');
   });
 });
+
+describe('a saved certificate step', () => {
+  const keyBytes = new Uint8Array([0x30, 0x82, 0x01, 0xff, 0x00, 0x7f]);
+  const signing = (): NewAutomation => ({
+    name: 'Sign',
+    description: '',
+    operations: [
+      {
+        operation: 'certSign',
+        parameters: {
+          signMode: 'MANUAL',
+          certType: 'PKCS12',
+          password: 'pin-4711',
+          p12File: new File([keyBytes], 'me.p12', { type: 'application/x-pkcs12' }),
+          reason: 'Approved',
+        },
+      },
+    ],
+  });
+
+  it('keeps its PIN and key file sealed in the record, and opens both for the run', async () => {
+    const saved = await automationStorage.saveAutomation(signing());
+    const raw = JSON.stringify(await rawRecords());
+    expect(raw).not.toContain('pin-4711');
+    expect(raw).not.toContain(btoa(String.fromCharCode(...keyBytes)));
+    expect(raw).toContain('"reason":"Approved"');
+    const step = (await automationStorage.getAutomation(saved.id))!.operations[0]!;
+    expect(step.parameters.password).toBe('pin-4711');
+    const file = step.parameters.p12File as File;
+    expect([file.name, file.type]).toEqual(['me.p12', 'application/x-pkcs12']);
+    expect(new Uint8Array(await file.arrayBuffer())).toEqual(keyBytes);
+  });
+
+  it('loses both with the key, and reads as no key file at all', async () => {
+    const saved = await automationStorage.saveAutomation(signing());
+    await new Promise<void>((resolve, reject) => {
+      const request = fresh.factory.deleteDatabase(SECRETS_DATABASE);
+      request.onsuccess = () => resolve();
+      request.onerror = () => reject(request.error);
+    });
+    const step = (await automationStorage.getAutomation(saved.id))!.operations[0]!;
+    expect([step.parameters.password, step.parameters.p12File]).toEqual(['', null]);
+  });
+});

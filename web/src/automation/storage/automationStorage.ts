@@ -1,8 +1,8 @@
 import { plainParameters } from '../params';
-import { secretTextKeys } from '../secrets';
 import type { AutomationOperation, AutomationRecord, NewAutomation } from '../types';
 import { AUTOMATIONS_STORE, OPEN_FAILED, inStore, openAutomations } from './database';
-import { isSealed, opener, sealer } from './sealing';
+import { opener, sealer } from './sealing';
+import { holdsOpenSecrets, holdsSealedSecrets, openSecrets, sealSecrets } from './stepSecrets';
 
 export const STORAGE_FAILURES = {
   open: OPEN_FAILED,
@@ -48,44 +48,21 @@ async function withDatabase<T>(failure: string, work: (database: IDBDatabase) =>
 
 async function sealedRecord(record: AutomationRecord): Promise<AutomationRecord> {
   const operations = record.operations.map(asOperation);
-  const needsSealing = operations.some((step) =>
-    secretTextKeys(step.operation).some((key) => {
-      const value = step.parameters[key];
-      return typeof value === 'string' && value !== '';
-    }),
-  );
-  if (!needsSealing) return { ...record, operations };
-  const { seal } = await sealer();
-  for (const step of operations) {
-    for (const key of secretTextKeys(step.operation)) {
-      const value = step.parameters[key];
-      if (typeof value === 'string' && value !== '') step.parameters[key] = await seal(value);
-    }
-  }
+  if (!operations.some(holdsOpenSecrets)) return { ...record, operations };
+  const sealing = await sealer();
+  for (const step of operations) await sealSecrets(step, sealing);
   return { ...record, operations };
 }
 
 async function openedRecords(records: AutomationRecord[]): Promise<AutomationRecord[]> {
-  const sealed = records.some((record) =>
-    (record.operations ?? []).some(
-      (step) => typeof step !== 'string' && Object.values(step.parameters ?? {}).some(isSealed),
-    ),
-  );
-  const open = sealed ? await opener() : null;
-  const result: AutomationRecord[] = [];
-  for (const record of records) {
-    const operations = (record.operations ?? []).map(asOperation);
-    if (open) {
-      for (const step of operations) {
-        for (const key of secretTextKeys(step.operation)) {
-          const value = step.parameters[key];
-          if (isSealed(value)) step.parameters[key] = await open(value);
-        }
-      }
-    }
-    result.push({ ...record, operations });
-  }
-  return result;
+  const opened = records.map((record) => ({
+    ...record,
+    operations: (record.operations ?? []).map(asOperation),
+  }));
+  if (!opened.some((record) => record.operations.some(holdsSealedSecrets))) return opened;
+  const open = await opener();
+  for (const record of opened) for (const step of record.operations) await openSecrets(step, open);
+  return opened;
 }
 
 function matches(record: AutomationRecord, text: string): boolean {

@@ -1,14 +1,14 @@
 import { readFileBytes } from '../../engines';
-import { createSeam } from '../../frame/seams/workbenchSeams';
 import { isImageStub } from '../state/sources';
 import type { TarnwellFileStub } from '../../files/model/types';
 import { TrackBuildError, type ReadSource } from './buildTrack';
 
-/**
- * Turns an image into a one-page PDF at the image's own size (page format "keep").
- * The file library provides it; until it does, image pages cannot be saved.
- */
-export const imageToPdfSeam = createSeam<((image: File) => Promise<Blob>) | null>(null);
+/** An image page is saved at the image's own size (page format "keep"). */
+async function imageAsPdf(image: File): Promise<Uint8Array> {
+  const { convertImageToPdf } = await import('../../phone/imageToPdf');
+  const pdf = await convertImageToPdf(image, { format: 'keep' });
+  return new Uint8Array(await pdf.arrayBuffer());
+}
 
 export interface SourceFiles {
   stubOf: (id: string) => TarnwellFileStub | undefined;
@@ -23,9 +23,11 @@ export function sourceReader({ stubOf, fileOf }: SourceFiles): ReadSource {
     const stub = stubOf(fileId);
     if (!file) throw new TrackBuildError(`The file ${stub?.name ?? fileId} is no longer open`);
     if (stub && isImageStub(stub)) {
-      const convert = imageToPdfSeam.get();
-      if (!convert) throw new TrackBuildError(`${stub.name ?? fileId} cannot be turned into a PDF page here`);
-      return new Uint8Array(await (await convert(file)).arrayBuffer());
+      try {
+        return await imageAsPdf(file);
+      } catch (error) {
+        throw new TrackBuildError(error instanceof Error ? error.message : String(error));
+      }
     }
     return readFileBytes(file);
   };

@@ -1,67 +1,27 @@
 // The "signing" workbench: my sessions and the requests sent to me, their
 // details, and a new request for signatures.
-import {
-  Badge,
-  Button,
-  Center,
-  Group,
-  MultiSelect,
-  Stack,
-  Switch,
-  Tabs,
-  Text,
-  TextInput,
-  Title,
-  UnstyledButton,
-} from '@mantine/core';
+import { Badge, Button, Center, Group, Stack, Tabs, Text, Title, UnstyledButton } from '@mantine/core';
 import { ArrowLeft } from 'lucide-react';
-import { useEffect, useMemo, useState } from 'react';
+import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useLocation } from 'react-router';
 
-import { useFileSelectors, useFileState } from '../../files/model';
-import { useFrameFiles } from '../../frame/seams/frameFiles';
 import { showToast } from '../../ui/toasts/toastStore';
 import { dueGroup, isClosed, itemState, type SigningItem } from '../signingItems';
 import { stateText } from '../stateTexts';
 import { useSigningData, WORKSPACE_REFRESH_MS } from '../useSigningData';
 import { useUnreadItems } from '../useUnreadItems';
-import { canFinalize, createSessionForm, signedFileName, signRequestForm } from './requestForms';
-import {
-  fetchPdf,
-  fetchUsers,
-  post,
-  postForm,
-  remove,
-  userLabel,
-  usersByTeam,
-  type ServerUser,
-} from './workspaceApi';
+import { CreateRequest } from './CreateRequest';
+import { canFinalize, signedFileName } from './requestForms';
+import { RequestDetail } from './RequestDetail';
+import { SessionParticipants } from './SessionParticipants';
+import { useAddPdf, useWorkspaceAction } from './useWorkspaceAction';
+import { fetchPdf, remove } from './workspaceApi';
 
 type View = { kind: 'list' } | { kind: 'detail'; sessionId: string } | { kind: 'create' };
 
 function nameOf(item: SigningItem): string {
   return item.kind === 'session' ? item.session.documentName : item.request.documentName;
-}
-
-function isAccessExpired(error: unknown): boolean {
-  const response = (error as { response?: { status?: number; data?: unknown } }).response;
-  if (response?.status !== 403) return false;
-  const data = response.data;
-  const text =
-    typeof data === 'string'
-      ? data
-      : data instanceof ArrayBuffer
-        ? new TextDecoder().decode(data)
-        : JSON.stringify(data ?? '');
-  return text.includes('Participant access expired');
-}
-
-function useAddPdf() {
-  const { addFiles } = useFrameFiles();
-  return async (bytes: Uint8Array, name: string) => {
-    await addFiles([new File([bytes.slice().buffer], name, { type: 'application/pdf' })]);
-  };
 }
 
 function ItemList({
@@ -158,27 +118,8 @@ function Detail({
 }) {
   const { t } = useTranslation();
   const addPdf = useAddPdf();
-  const [busy, setBusy] = useState(false);
+  const { busy, run } = useWorkspaceAction(onChanged);
   const id = encodeURIComponent(item.sessionId);
-  const run = async (work: () => Promise<void>, failure: string) => {
-    setBusy(true);
-    try {
-      await work();
-      onChanged();
-    } catch (error) {
-      showToast({
-        alertType: 'error',
-        title: isAccessExpired(error)
-          ? t(
-              'signing.accessExpired',
-              'Your access to this signing request has expired. Ask the sender for a new request.',
-            )
-          : failure,
-      });
-    } finally {
-      setBusy(false);
-    }
-  };
 
   if (item.kind === 'session') {
     const { session } = item;
@@ -216,18 +157,7 @@ function Detail({
           <Title order={3}>{session.documentName}</Title>
         </Group>
         <Text size="sm">{stateText(t, itemState(item))}</Text>
-        <Stack gap={4}>
-          {(session.participants ?? []).map((participant) => (
-            <Group key={participant.id} justify="space-between">
-              <Text size="sm">
-                {participant.displayName ??
-                  participant.username ??
-                  String(participant.userId ?? participant.id)}
-              </Text>
-              <Badge variant="light">{participant.status}</Badge>
-            </Group>
-          ))}
-        </Stack>
+        <SessionParticipants session={session} busy={busy} run={run} />
         <Group>
           {!session.finalized && (
             <Button disabled={busy} onClick={finalize} data-testid="signing-finalize">
@@ -272,175 +202,7 @@ function Detail({
     );
   }
 
-  const { request } = item;
-  const closed = isClosed(item);
-  const sign = (certType: 'USER_CERT' | 'SERVER') =>
-    void run(
-      async () => {
-        await postForm(
-          `/sign-requests/${id}/sign`,
-          signRequestForm({ certificate: { kind: certType }, marks: [] }, {}),
-        );
-        showToast({
-          alertType: 'success',
-          title: t('signing.submitted', 'Submitted · awaiting finalization'),
-        });
-      },
-      t(
-        'signing.signFailed',
-        'Signing failed. Check your certificate and try again; your placed marks are preserved.',
-      ),
-    );
-  return (
-    <Stack gap="md" data-testid="signing-request-detail">
-      <Group>
-        <Button variant="subtle" leftSection={<ArrowLeft size={16} />} onClick={onBack}>
-          {t('signing.back', 'Back')}
-        </Button>
-        <Title order={3}>{request.documentName}</Title>
-      </Group>
-      <Text size="sm">{stateText(t, itemState(item))}</Text>
-      <Text size="sm" c="dimmed">{`${t('signMenu.from', 'From: ')}${request.ownerUsername ?? ''}`}</Text>
-      {!closed && request.myStatus !== 'SIGNED' && (
-        <Stack gap="xs">
-          <Text fw={600}>{t('signing.chooseHow', 'Choose how to sign')}</Text>
-          <Group>
-            <Button disabled={busy} onClick={() => sign('USER_CERT')} data-testid="signing-sign-personal">
-              {t('signing.personalCert', 'Vasten Quire Sign · Personal')}
-            </Button>
-            <Button disabled={busy} variant="light" onClick={() => sign('SERVER')}>
-              {t('signing.serverCert', 'Vasten Quire Sign · Organization')}
-            </Button>
-            <Button
-              disabled={busy}
-              color="red"
-              variant="subtle"
-              onClick={() =>
-                void run(
-                  async () => {
-                    await post(`/sign-requests/${id}/decline`);
-                    showToast({
-                      alertType: 'success',
-                      title: t('signing.declined', 'Sign request declined'),
-                    });
-                  },
-                  t('signing.loadRequestFailed', 'Failed to load sign request'),
-                )
-              }
-            >
-              {t('signing.decline', 'Decline Request')}
-            </Button>
-          </Group>
-        </Stack>
-      )}
-      <Group>
-        <Button
-          variant="default"
-          disabled={busy}
-          onClick={() =>
-            void run(
-              async () => {
-                const document = await fetchPdf(`/sign-requests/${id}/document`);
-                await addPdf(document.bytes, request.documentName);
-                showToast({
-                  alertType: 'success',
-                  title: t('signing.added', 'Document added to active files'),
-                });
-              },
-              t('signing.loadRequestFailed', 'Failed to load sign request'),
-            )
-          }
-        >
-          {t('signing.addToFiles', 'Add to Active Files')}
-        </Button>
-      </Group>
-    </Stack>
-  );
-}
-
-function CreateRequest({ onDone }: { onDone: () => void }) {
-  const { t } = useTranslation();
-  const { files } = useFrameFiles();
-  const selected = useFileState((state) => state.ui.selectedFileIds);
-  const selectors = useFileSelectors();
-  const [users, setUsers] = useState<ServerUser[]>([]);
-  const [chosen, setChosen] = useState<string[]>([]);
-  const [dueDate, setDueDate] = useState('');
-  const [summaryPage, setSummaryPage] = useState(false);
-  const [busy, setBusy] = useState(false);
-  const target = files.length === 1 ? files[0] : files.find((file) => selected.includes(file.id));
-
-  useEffect(() => {
-    void fetchUsers().then(setUsers, () =>
-      showToast({ alertType: 'error', title: t('signing.usersFailed', 'Failed to load users') }),
-    );
-  }, [t]);
-  const data = useMemo(
-    () =>
-      usersByTeam(users, t('signing.noTeam', 'No Team')).map((group) => ({
-        group: group.team,
-        items: group.users.map((user) => ({ value: String(user.userId), label: userLabel(user) })),
-      })),
-    [users, t],
-  );
-  const submit = async () => {
-    if (!target) return;
-    setBusy(true);
-    try {
-      const file = selectors.getFile(target.id);
-      if (!file) throw new Error('The file is not loaded');
-      await postForm(
-        '/sessions',
-        createSessionForm({
-          file,
-          documentName: target.name,
-          participantUserIds: chosen,
-          dueDate: dueDate || null,
-          appearance: { includeSummaryPage: summaryPage || undefined },
-        }),
-      );
-      showToast({ alertType: 'success', title: t('signing.sent', 'Signing request sent') });
-      onDone();
-    } catch {
-      showToast({ alertType: 'error', title: t('signing.sendFailed', 'Failed to create signing request') });
-    } finally {
-      setBusy(false);
-    }
-  };
-  return (
-    <Stack gap="md" maw={520} data-testid="signing-create-form">
-      <Group>
-        <Button variant="subtle" leftSection={<ArrowLeft size={16} />} onClick={onDone}>
-          {t('signing.back', 'Back')}
-        </Button>
-        <Title order={3}>{t('signing.request', 'Request signatures')}</Title>
-      </Group>
-      <Text size="sm">
-        {target ? target.name : t('signing.chooseFile', 'Select one file in the workbench first.')}
-      </Text>
-      <MultiSelect
-        label={t('signing.participants', 'Participants')}
-        data={data}
-        value={chosen}
-        onChange={setChosen}
-        searchable
-      />
-      <TextInput
-        type="date"
-        label={t('signing.dueDate', 'Due date')}
-        value={dueDate}
-        onChange={(event) => setDueDate(event.currentTarget.value)}
-      />
-      <Switch
-        label={t('signing.summaryPage', 'Include Signature Summary Page')}
-        checked={summaryPage}
-        onChange={(event) => setSummaryPage(event.currentTarget.checked)}
-      />
-      <Button disabled={!target || chosen.length === 0 || busy} onClick={() => void submit()}>
-        {t('signing.send', 'Send request')}
-      </Button>
-    </Stack>
-  );
+  return <RequestDetail item={item} onBack={onBack} onChanged={onChanged} />;
 }
 
 export function SigningWorkspace() {

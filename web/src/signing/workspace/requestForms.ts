@@ -10,6 +10,13 @@ export interface AppearanceSettings {
   includeSummaryPage?: boolean;
 }
 
+/** What the server is told: the visible-signature fields only when the signature is shown. */
+export function chosenAppearance(appearance: AppearanceSettings): AppearanceSettings {
+  const { showSignature, includeSummaryPage } = appearance;
+  if (!showSignature) return { showSignature: false, includeSummaryPage };
+  return appearance;
+}
+
 export interface NewSession {
   file: File;
   documentName: string;
@@ -114,4 +121,51 @@ export function signedFileName(documentName: string, dispositionName: string | n
   if (dispositionName) return dispositionName;
   const dot = documentName.lastIndexOf('.');
   return `${dot > 0 ? documentName.slice(0, dot) : documentName}_signed.pdf`;
+}
+
+/** Added participants: each notified, with the default reason when one is given. */
+export function participantsBody(
+  userIds: ReadonlyArray<string | number>,
+  defaultReason: string,
+): Array<{ userId: string | number; defaultReason?: string; sendNotification: true }> {
+  const reason = defaultReason.trim();
+  return userIds.map((id) => {
+    const userId = typeof id === 'string' && /^\d+$/.test(id) ? Number(id) : id;
+    return reason
+      ? { userId, defaultReason: reason, sendNotification: true }
+      : { userId, sendNotification: true };
+  });
+}
+
+export type UploadedCertificate = Extract<CertificateChoice, { kind: 'upload' }>;
+
+/** Whether the files the format needs are all chosen. */
+export function hasCertificateFiles(certificate: UploadedCertificate): boolean {
+  switch (certificate.format) {
+    case 'PEM':
+      return !!certificate.privateKeyFile && !!certificate.certFile;
+    case 'JKS':
+      return !!certificate.jksFile;
+    default:
+      return !!certificate.p12File;
+  }
+}
+
+/** The check of an uploaded certificate names PKCS#12 and PFX stores alike "P12". */
+export function certificateCheckForm(certificate: UploadedCertificate, participantToken?: string): FormData {
+  const form = new FormData();
+  form.append('password', certificate.password ?? '');
+  if (participantToken) form.append('participantToken', participantToken);
+  if (certificate.format === 'PEM') {
+    form.append('certType', 'PEM');
+    if (certificate.privateKeyFile) form.append('privateKeyFile', certificate.privateKeyFile);
+    if (certificate.certFile) form.append('certFile', certificate.certFile);
+  } else if (certificate.format === 'JKS') {
+    form.append('certType', 'JKS');
+    if (certificate.jksFile) form.append('jksFile', certificate.jksFile);
+  } else {
+    form.append('certType', 'P12');
+    if (certificate.p12File) form.append('p12File', certificate.p12File);
+  }
+  return form;
 }

@@ -1,11 +1,17 @@
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 
+import { createCertificateCheck, type CertificateVerdict, type CheckState } from './certificateCheck';
 import {
   canFinalize,
+  certificateCheckForm,
+  chosenAppearance,
   createSessionForm,
+  hasCertificateFiles,
+  participantsBody,
   signedFileName,
   signRequestForm,
   workflowMetadata,
+  type UploadedCertificate,
 } from './requestForms';
 import { userLabel, usersByTeam } from './workspaceApi';
 
@@ -188,5 +194,111 @@ describe('users to invite', () => {
     [users[2]!, 'svc'],
   ])('labels %o as %s', (user, expected) => {
     expect(userLabel(user)).toBe(expected);
+  });
+});
+
+describe('the create form’s appearance', () => {
+  it.each([
+    [
+      { showSignature: false, pageNumber: 3, reason: 'r', showLogo: true, includeSummaryPage: true },
+      { showSignature: false, includeSummaryPage: true },
+    ],
+    [
+      { showSignature: true, pageNumber: 3, reason: ' ', location: 'Oslo', showLogo: false },
+      { showSignature: true, pageNumber: 3, location: 'Oslo', showLogo: false },
+    ],
+  ])('sends the visible-signature fields only when the signature shows (%#)', (appearance, metadata) => {
+    expect(workflowMetadata(chosenAppearance(appearance))).toEqual(metadata);
+  });
+});
+
+describe('adding participants', () => {
+  it.each([
+    [
+      ['7', 'x9'],
+      '  ',
+      [
+        { userId: 7, sendNotification: true },
+        { userId: 'x9', sendNotification: true },
+      ],
+    ],
+    [[3], ' Witness ', [{ userId: 3, defaultReason: 'Witness', sendNotification: true }]],
+  ])('%j with reason %j', (ids, reason, body) => expect(participantsBody(ids, reason)).toEqual(body));
+});
+
+describe('an uploaded certificate', () => {
+  const key = new File(['k'], 'k.pem');
+  const cert = new File(['c'], 'c.pem');
+  const store = new File(['p'], 'me.p12');
+  it.each<[UploadedCertificate, boolean, Array<[string, string]>]>([
+    [
+      { kind: 'upload', format: 'PKCS12', p12File: store, password: 'pw' },
+      true,
+      [
+        ['password', 'pw'],
+        ['certType', 'P12'],
+        ['p12File', 'file:me.p12'],
+      ],
+    ],
+    [
+      { kind: 'upload', format: 'PFX', p12File: store },
+      true,
+      [
+        ['password', ''],
+        ['certType', 'P12'],
+        ['p12File', 'file:me.p12'],
+      ],
+    ],
+    [
+      { kind: 'upload', format: 'PEM', privateKeyFile: key, certFile: cert },
+      true,
+      [
+        ['password', ''],
+        ['certType', 'PEM'],
+        ['privateKeyFile', 'file:k.pem'],
+        ['certFile', 'file:c.pem'],
+      ],
+    ],
+    [{ kind: 'upload', format: 'PEM', privateKeyFile: key }, false, []],
+    [{ kind: 'upload', format: 'JKS' }, false, []],
+  ])('is checked as the server names its type (%#)', (certificate, complete, form) => {
+    expect(hasCertificateFiles(certificate)).toBe(complete);
+    if (complete) expect(parts(certificateCheckForm(certificate))).toEqual(form);
+  });
+
+  it('is checked 600 ms after its last change, and an older answer is dropped', async () => {
+    vi.useFakeTimers();
+    try {
+      const answers: Array<(verdict: CertificateVerdict) => void> = [];
+      const asked: string[] = [];
+      const states: CheckState[] = [];
+      const check = createCertificateCheck(
+        (value: string) => {
+          asked.push(value);
+          return new Promise<CertificateVerdict>((resolve) => answers.push(resolve));
+        },
+        (state) => states.push(state),
+      );
+      check.changed('a');
+      await vi.advanceTimersByTimeAsync(599);
+      check.changed('ab');
+      await vi.advanceTimersByTimeAsync(599);
+      expect(asked).toEqual([]);
+      await vi.advanceTimersByTimeAsync(1);
+      expect(asked).toEqual(['ab']);
+      check.changed('abc');
+      await vi.advanceTimersByTimeAsync(600);
+      answers[0]!({ valid: true, notAfter: 'old' });
+      answers[1]!({ valid: false, error: 'Invalid password' });
+      await vi.advanceTimersByTimeAsync(0);
+      expect(asked).toEqual(['ab', 'abc']);
+      expect(states.filter((state) => state.kind === 'done')).toEqual([
+        { kind: 'done', verdict: { valid: false, error: 'Invalid password' } },
+      ]);
+      check.changed(null);
+      expect(states.at(-1)).toEqual({ kind: 'idle' });
+    } finally {
+      vi.useRealTimers();
+    }
   });
 });

@@ -2,6 +2,7 @@
 import { apiClient } from '../../server/apiClient';
 import { readContentDispositionFilename } from '../../server/contentDisposition';
 import { CERT_SIGN_BASE } from '../signingApi';
+import type { CertificateVerdict } from './certificateCheck';
 
 export interface ServerUser {
   userId: string | number;
@@ -64,4 +65,30 @@ export function usersByTeam(
 export function userLabel(user: ServerUser): string {
   const display = user.displayName?.trim();
   return display && display !== user.username ? `${display} (@${user.username})` : user.username;
+}
+
+export async function addParticipants(sessionId: string, body: unknown): Promise<void> {
+  await apiClient.post(`${CERT_SIGN_BASE}/sessions/${encodeURIComponent(sessionId)}/participants`, body, {
+    suppressErrorToast: true,
+  });
+}
+
+export async function removeParticipant(sessionId: string, participantId: string | number): Promise<void> {
+  await remove(
+    `/sessions/${encodeURIComponent(sessionId)}/participants/${encodeURIComponent(String(participantId))}`,
+  );
+}
+
+/** The server's verdict on an uploaded certificate. */
+export async function checkCertificate(form: FormData): Promise<CertificateVerdict> {
+  const reply = await apiClient.post<CertificateVerdict>(`${CERT_SIGN_BASE}/validate-certificate`, form, {
+    suppressErrorToast: true,
+  });
+  const data = reply.data as Partial<CertificateVerdict> | null;
+  return {
+    valid: data?.valid === true,
+    subjectName: data?.subjectName,
+    notAfter: data?.notAfter,
+    error: data?.error,
+  };
 }

@@ -1,3 +1,4 @@
+import { directCalls, type DirectCalls } from './directCalls';
 import type { PdfiumEngine } from './pdfiumEngine';
 
 /** The engine's heap views; read afresh each time, since memory growth replaces them. */
@@ -21,8 +22,12 @@ export function engineHeaps(engine: PdfiumEngine): Heaps {
  */
 export class EngineMemory {
   private readonly buffers = new Map<string, { ptr: number; size: number }>();
+  /** The engine's per-character and per-object reads, called without the module's wrappers. */
+  readonly calls: DirectCalls;
 
-  constructor(readonly engine: PdfiumEngine) {}
+  constructor(readonly engine: PdfiumEngine) {
+    this.calls = directCalls(engine);
+  }
 
   scratch(purpose: string, bytes: number): number {
     const held = this.buffers.get(purpose);

@@ -1,12 +1,13 @@
 import type { EngineMemory } from '../engine/memory';
 import { IDENTITY, type Matrix, type Rect } from './geometry';
+import { readTextPageChars, textsByObject } from './textPageChars';
 import { BLACK, type Colour, type TagMark } from './types';
 
 /** Small typed reads of page-object values; unreadable values fall back to defaults. */
 
 export function objectMatrix(memory: EngineMemory, object: number): Matrix {
   const ptr = memory.scratch('matrix', 24);
-  if (!memory.engine.FPDFPageObj_GetMatrix(object, ptr)) return { ...IDENTITY };
+  if (!memory.calls.FPDFPageObj_GetMatrix(object, ptr)) return { ...IDENTITY };
   const values = [0, 1, 2, 3, 4, 5].map((i) => memory.f32(ptr, i));
   if (!values.every(Number.isFinite)) return { ...IDENTITY };
   const [a, b, c, d, e, f] = values as [number, number, number, number, number, number];
@@ -16,7 +17,7 @@ export function objectMatrix(memory: EngineMemory, object: number): Matrix {
 /** The object's bounds in its own container's space (left, bottom, right, top). */
 export function objectBox(memory: EngineMemory, object: number): [number, number, number, number] | null {
   const ptr = memory.scratch('bounds', 16);
-  if (!memory.engine.FPDFPageObj_GetBounds(object, ptr, ptr + 4, ptr + 8, ptr + 12)) return null;
+  if (!memory.calls.FPDFPageObj_GetBounds(object, ptr, ptr + 4, ptr + 8, ptr + 12)) return null;
   const box = [0, 1, 2, 3].map((i) => memory.f32(ptr, i));
   return box.every(Number.isFinite) ? (box as [number, number, number, number]) : null;
 }
@@ -32,11 +33,11 @@ function colour(
 }
 
 export function fillColour(memory: EngineMemory, object: number): Colour | null {
-  return colour(memory, object, memory.engine.FPDFPageObj_GetFillColor);
+  return colour(memory, object, memory.calls.FPDFPageObj_GetFillColor);
 }
 
 export function strokeColour(memory: EngineMemory, object: number): Colour | null {
-  return colour(memory, object, memory.engine.FPDFPageObj_GetStrokeColor);
+  return colour(memory, object, memory.calls.FPDFPageObj_GetStrokeColor);
 }
 
 export function fillOrBlack(memory: EngineMemory, object: number): Colour {
@@ -45,14 +46,14 @@ export function fillOrBlack(memory: EngineMemory, object: number): Colour {
 
 export function strokeWidth(memory: EngineMemory, object: number): number | null {
   const ptr = memory.scratch('float', 8);
-  if (!memory.engine.FPDFPageObj_GetStrokeWidth(object, ptr)) return null;
+  if (!memory.calls.FPDFPageObj_GetStrokeWidth(object, ptr)) return null;
   const width = memory.f32(ptr);
   return Number.isFinite(width) ? width : null;
 }
 
 export function textObjectFontSize(memory: EngineMemory, object: number): number {
   const ptr = memory.scratch('float', 8);
-  if (!memory.engine.FPDFTextObj_GetFontSize(object, ptr)) return 12;
+  if (!memory.calls.FPDFTextObj_GetFontSize(object, ptr)) return 12;
   const size = memory.f32(ptr);
   return Number.isFinite(size) && size > 0 ? size : 12;
 }
@@ -61,23 +62,9 @@ export function textObjectText(memory: EngineMemory, object: number, textPage: n
   return memory.utf16((buffer, bytes) => memory.engine.FPDFTextObj_GetText(object, textPage, buffer, bytes));
 }
 
-/**
- * The text each object really draws, from the text page's characters. The engine's
- * per-object text also carries the spaces it generates between objects, which are not
- * part of the object and must not be written back into it.
- */
+/** The text each object of a text page really draws (see `textsByObject`). */
 export function objectTexts(memory: EngineMemory, textPage: number): Map<number, string> {
-  const engine = memory.engine;
-  const texts = new Map<number, string>();
-  const count = engine.FPDFText_CountChars(textPage);
-  for (let i = 0; i < count; i += 1) {
-    if (engine.FPDFText_IsGenerated(textPage, i) === 1) continue;
-    const object = engine.FPDFText_GetTextObject(textPage, i);
-    if (!object) continue;
-    const code = engine.FPDFText_GetUnicode(textPage, i);
-    texts.set(object, (texts.get(object) ?? '') + String.fromCodePoint(code));
-  }
-  return texts;
+  return textsByObject(readTextPageChars(memory, textPage, false));
 }
 
 /** The text one object draws, without the spaces the engine generates after it. */
@@ -90,7 +77,8 @@ export function objectMarks(memory: EngineMemory, object: number): TagMark[] {
   const engine = memory.engine;
   const marks: TagMark[] = [];
   try {
-    const count = engine.FPDFPageObj_CountMarks(object);
+    const count = memory.calls.FPDFPageObj_CountMarks(object);
+    if (count <= 0) return marks;
     for (let i = 0; i < count; i += 1) {
       const mark = engine.FPDFPageObj_GetMark(object, i);
       if (!mark) continue;

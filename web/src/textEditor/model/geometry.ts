@@ -68,14 +68,19 @@ export function unionRect(a: Rect, b: Rect): Rect {
   };
 }
 
+/** Typed arrays sort numbers natively, without a call per comparison. */
+function sortedNumbers(values: readonly number[]): Float64Array {
+  return Float64Array.from(values).sort();
+}
+
 /** The median of the lower half for even counts (the element just below the middle). */
 export function lowerMedian(values: readonly number[]): number {
-  const sorted = [...values].sort((p, q) => p - q);
+  const sorted = sortedNumbers(values);
   return sorted[Math.floor((sorted.length - 1) / 2)] ?? 0;
 }
 
 export function upperMedian(values: readonly number[]): number {
-  const sorted = [...values].sort((p, q) => p - q);
+  const sorted = sortedNumbers(values);
   return sorted[Math.floor(sorted.length / 2)] ?? 0;
 }
 

@@ -19,6 +19,7 @@ import { newTextRun, type EditorImage, type EditorShape, type RuleOrFill, type T
 const TEXT = 1;
 const PATH = 2;
 const IMAGE = 3;
+const SHADING = 4;
 const FORM = 5;
 const MAX_FORM_DEPTH = 4;
 
@@ -28,6 +29,10 @@ export interface WalkResult {
   shapes: EditorShape[];
   rules: RuleOrFill[];
   fills: RuleOrFill[];
+  /** Whether the page paints shadings directly, which regeneration drops and the save restores. */
+  shading: boolean;
+  /** Whether any object on the page itself is in marked content, which the save may re-tag. */
+  marked: boolean;
 }
 
 interface Frame {
@@ -44,14 +49,26 @@ export function walkPageObjects(
   fonts: FileFonts,
   page: PageModel,
   textPage: number,
+  drawnTexts?: Map<number, string>,
 ): WalkResult {
-  const engine = memory.engine;
-  const result: WalkResult = { runs: [], images: [], shapes: [], rules: [], fills: [] };
+  const engine = memory.calls;
+  const result: WalkResult = {
+    runs: [],
+    images: [],
+    shapes: [],
+    rules: [],
+    fills: [],
+    shading: false,
+    marked: false,
+  };
   const pageArea = page.width * page.height;
-  const drawn = textPage ? objectTexts(memory, textPage) : new Map<number, string>();
+  const drawn = drawnTexts ?? (textPage ? objectTexts(memory, textPage) : new Map<number, string>());
 
   const visit = (object: number, frame: Frame) => {
     const type = engine.FPDFPageObj_GetType(object);
+    if (type === SHADING) result.shading = true;
+    if (frame.depth === 0 && !result.marked && engine.FPDFPageObj_CountMarks(object) > 0)
+      result.marked = true;
     if (type === FORM) {
       if (frame.depth >= MAX_FORM_DEPTH) return;
       const inner: Frame = {
@@ -188,7 +205,7 @@ function pathRules(
   width: number | null,
   colour: RuleOrFill['colour'],
 ): RuleOrFill[] {
-  const engine = memory.engine;
+  const engine = memory.calls;
   const count = engine.FPDFPath_CountSegments(object);
   if (count < 3) return [];
   const toPage = compose(objectMatrix(memory, object), enclosing);

@@ -14,6 +14,12 @@ export class PageModel {
   fills: RuleOrFill[] = [];
   /** Tables detected on the page; owned by table detection. */
   tables: unknown[] = [];
+  /**
+   * What the save's repairs need to know of the page as read; true until the page is
+   * read, so a page nobody read is never assumed to need no repair.
+   */
+  paintsShadings = true;
+  hasMarkedContent = true;
   dirty = false;
   loaded = false;
   revision = 0;

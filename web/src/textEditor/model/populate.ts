@@ -4,6 +4,7 @@ import { mergeLines } from './lineMerge';
 import { walkPageObjects } from './objectWalk';
 import type { PageModel } from './pageModel';
 import { groupParagraphs } from './paragraphs';
+import { readTextPageChars, textsByObject } from './textPageChars';
 import { applyCharPositions, readPageChars } from './positions';
 import type { AnnotationKind, AnnotationOutline, GroupingMode, TextRun } from './types';
 
@@ -20,16 +21,20 @@ export function populate(
   const engine = document.engine;
   const textPage = engine.FPDFText_LoadPage(page.handle);
   try {
-    const found = walkPageObjects(document.memory, document.fonts, page, textPage);
+    // One read of the characters serves both the objects' texts and their positions.
+    const chars = textPage ? readTextPageChars(document.memory, textPage) : [];
+    const found = walkPageObjects(document.memory, document.fonts, page, textPage, textsByObject(chars));
     page.setImages(found.images);
     page.setShapes(found.shapes);
     page.setRules(found.rules);
     page.setFills(found.fills);
+    page.paintsShadings = found.shading;
+    page.hasMarkedContent = found.marked;
     page.setAnnotations(readAnnotations(document, page));
     const lines = mergeLines(found.runs);
     const runs: TextRun[] = groupingMode === 'auto' ? groupParagraphs(lines) : lines;
     page.setRuns(runs);
-    if (textPage) applyCharPositions(runs, readPageChars(document.memory, textPage));
+    if (chars.length > 1) applyCharPositions(runs, chars);
     page.loaded = true;
   } finally {
     if (textPage) engine.FPDFText_ClosePage(textPage);

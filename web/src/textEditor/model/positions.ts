@@ -1,41 +1,14 @@
 import type { EngineMemory } from '../engine/memory';
 import { upperMedian } from './geometry';
+import { readTextPageChars, type PageChar } from './textPageChars';
 import { leafObjects, positionsKey, type TextRun } from './types';
 
-/** One character of the engine's text page. */
-export interface PageChar {
-  code: number;
-  object: number;
-  left: number;
-  right: number;
-  bottom: number;
-  originX: number;
-  readable: boolean;
-}
+export type { PageChar };
 
-/** Reads every character of a text page; empty when the page has at most one. */
+/** Reads every character of a text page with its box; empty when the page has at most one. */
 export function readPageChars(memory: EngineMemory, textPage: number): PageChar[] {
-  const engine = memory.engine;
-  const count = engine.FPDFText_CountChars(textPage);
-  if (count <= 1) return [];
-  const box = memory.scratch('char-box', 16);
-  const origin = memory.scratch('char-origin', 16);
-  const chars: PageChar[] = [];
-  for (let i = 0; i < count; i += 1) {
-    const readable = engine.FPDFText_GetLooseCharBox(textPage, i, box);
-    const hasOrigin = engine.FPDFText_GetCharOrigin(textPage, i, origin, origin + 8);
-    chars.push({
-      code: engine.FPDFText_GetUnicode(textPage, i),
-      object: engine.FPDFText_GetTextObject(textPage, i),
-      // FS_RECTF: left, top, right, bottom
-      left: readable ? memory.f32(box, 0) : Number.NaN,
-      right: readable ? memory.f32(box, 2) : Number.NaN,
-      bottom: readable ? memory.f32(box, 3) : Number.NaN,
-      originX: hasOrigin ? memory.f64(origin, 0) : Number.NaN,
-      readable,
-    });
-  }
-  return chars;
+  const chars = readTextPageChars(memory, textPage);
+  return chars.length <= 1 ? [] : chars;
 }
 
 const isVisible = (code: number) => code > 32 && code !== 160;

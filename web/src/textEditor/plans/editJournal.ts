@@ -1,5 +1,5 @@
 import type { EditorDocument } from '../model/editorDocument';
-import { drawnText, objectMatrix } from '../model/engineReads';
+import { objectMatrix, objectTexts } from '../model/engineReads';
 import { liftToPage } from '../model/formObjects';
 import type { Matrix } from '../model/geometry';
 import type { PageModel } from '../model/pageModel';
@@ -33,6 +33,7 @@ export class EditJournal {
   private readonly created: number[] = [];
   private readonly removed: Removed[] = [];
   private readonly texts = new Map<number, string>();
+  private pageTexts: Map<number, string> | null = null;
   private readonly matrices = new Map<number, Matrix>();
   private readonly lifted: number[] = [];
   private snapshot: TextRun | null = null;
@@ -69,15 +70,27 @@ export class EditJournal {
   }
 
   setText(object: number, text: string): boolean {
-    if (!this.texts.has(object)) {
-      const textPage = this.document.engine.FPDFText_LoadPage(this.page.handle);
-      try {
-        this.texts.set(object, drawnText(this.document.memory, object, textPage));
-      } finally {
-        if (textPage) this.document.engine.FPDFText_ClosePage(textPage);
-      }
-    }
+    if (!this.texts.has(object)) this.texts.set(object, this.originalText(object));
     return setUnicodeText(this.document, object, text);
+  }
+
+  /**
+   * The text an object drew before this edit touched it. The page's texts are read once
+   * per edit: changing one object's text leaves every other object's text as it was,
+   * and reading the page again for each object of a long paragraph costs more than the
+   * edit itself.
+   */
+  private originalText(object: number): string {
+    const known = this.pageTexts?.get(object);
+    if (known !== undefined) return known;
+    const textPage = this.document.engine.FPDFText_LoadPage(this.page.handle);
+    try {
+      const texts = textPage ? objectTexts(this.document.memory, textPage) : new Map<number, string>();
+      this.pageTexts ??= texts;
+      return texts.get(object) ?? '';
+    } finally {
+      if (textPage) this.document.engine.FPDFText_ClosePage(textPage);
+    }
   }
 
   move(object: number, dx: number, dy: number): void {
@@ -134,6 +147,7 @@ export class EditJournal {
       engine.FPDFPageObj_SetMatrix(object, ptr);
     }
     this.texts.clear();
+    this.pageTexts = null;
     this.matrices.clear();
     if (run && this.snapshot) {
       Object.assign(run, structuredClone(this.snapshot));

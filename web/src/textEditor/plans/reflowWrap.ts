@@ -1,7 +1,7 @@
 import { translate } from '../../i18n/translate';
 import type { Command } from '../commands/command';
 import type { EditorDocument } from '../model/editorDocument';
-import { drawnText, objectBox, objectMatrix } from '../model/engineReads';
+import { objectBox, objectMatrix, objectTexts } from '../model/engineReads';
 import { compose, median } from '../model/geometry';
 import type { PageModel } from '../model/pageModel';
 import { leafObjects, type LineSlot, type TextRun } from '../model/types';
@@ -36,6 +36,7 @@ function readLeaves(document: EditorDocument, page: PageModel, run: TextRun): Le
   const enclosing = runEnclosing(document, run);
   const textPage = document.engine.FPDFText_LoadPage(page.handle);
   try {
+    const texts = textPage ? objectTexts(document.memory, textPage) : new Map<number, string>();
     return leafObjects(run).flatMap((leaf) => {
       const box = objectBox(document.memory, leaf.ptr);
       if (!box) return [];
@@ -48,7 +49,7 @@ function readLeaves(document: EditorDocument, page: PageModel, run: TextRun): Le
         {
           ptr: leaf.ptr,
           container: leaf.container,
-          text: drawnText(document.memory, leaf.ptr, textPage),
+          text: texts.get(leaf.ptr) ?? '',
           x: left,
           right,
           baseline: matrix.f,

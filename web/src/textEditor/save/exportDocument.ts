@@ -63,15 +63,17 @@ export function exportDocument(
   if (opened.length > 0 && !hasChanges(document)) return { bytes: opened, filename };
   const signed = document.signatureCount() > 0;
   applyPendingFormRemovals(document);
-  let bytes = readableOrRepaired(serialize(document, { incremental: signed }));
-  const regenerated = document.regeneratedPages().length > 0;
-  if (regenerated && opened.length > 0 && repairs.restoreShadings) {
+  const serialised = readableOrRepaired(serialize(document, { incremental: signed }));
+  let bytes = serialised;
+  // Each repair reads whole files back; pages that gave them nothing to do skip them.
+  const regenerated = document.regeneratedPages().map((index) => document.page(index));
+  if (regenerated.some((page) => page.paintsShadings) && opened.length > 0 && repairs.restoreShadings) {
     const restored = safely(() => repairs.restoreShadings?.(document, bytes));
     if (restored && !(signed && restored.length < bytes.length)) bytes = restored;
   }
-  if (regenerated && repairs.retagMarkedContent)
+  if (regenerated.some((page) => page.hasMarkedContent) && repairs.retagMarkedContent)
     bytes = safely(() => repairs.retagMarkedContent?.(document, bytes)) ?? bytes;
-  bytes = readableOrRepaired(bytes);
+  if (bytes !== serialised) bytes = readableOrRepaired(bytes);
   const problem = validatePdfBytes(bytes);
   if (problem) throw new SaveError(problem);
   if (signed && opened.length > 0) {

@@ -17,6 +17,8 @@ import {
 } from './editorSteps';
 import { iconForKey } from './automationIcons';
 import { Settings, Star } from 'lucide-react';
+import { exportAutomateJson } from '../../automation/importExport/exportFormats';
+import { parseAutomationImport } from '../../automation/importExport/parseImport';
 
 describe('the chain editor', () => {
   it('starts with two empty steps and never goes below two', () => {
@@ -146,6 +148,47 @@ describe('the step tool chooser', () => {
       'general',
       'advancedFormatting',
     ]);
+  });
+});
+
+describe('an imported certificate step', () => {
+  const keystore = new File(['p12'], 'me.p12', { type: 'application/x-pkcs12' });
+  const signed = (parameters: Record<string, unknown>): NewAutomation => ({
+    name: 'Sign',
+    description: '',
+    operations: [
+      { operation: 'sanitize', parameters: {} },
+      { operation: 'certSign', parameters: { certType: 'PKCS12', ...parameters } },
+    ],
+  });
+
+  it.each([
+    {
+      source: 'an uploaded keystore, whose file and PIN stay behind',
+      parameters: { signMode: 'MANUAL', p12File: keystore },
+      configured: false,
+    },
+    {
+      source: 'a PEM key pair',
+      parameters: { signMode: 'MANUAL', certType: 'PEM', privateKeyFile: keystore },
+      configured: false,
+    },
+    {
+      source: 'a token certificate',
+      parameters: { signMode: 'DEVICE', certType: 'PKCS11', pkcs11LibraryPath: '/t.so', alias: 'a' },
+      configured: true,
+    },
+    { source: 'the server’s certificate', parameters: { signMode: 'AUTO', certType: '' }, configured: true },
+  ])('with $source opens configured: $configured', ({ parameters, configured }) => {
+    const all = toRegistry(buildToolRegistry().allTools);
+    const exported = exportAutomateJson(signed({ ...parameters, password: '1234' }));
+    expect(exported.text).not.toContain('1234');
+    const imported = parseAutomationImport(exported.text, all);
+    if (!imported.ok) throw new Error(imported.error);
+    expect(imported.unmapped).toEqual([]);
+    const [, step] = stepsFromRecord(all, imported.automation.operations);
+    expect([step!.name, step!.configured]).toEqual(['Certificate Sign', configured]);
+    expect(step!.parameters.password).toBe('');
   });
 });
 

@@ -12,5 +12,6 @@ export const certSignTool: ToolDefinition = {
   description: () => translate('home.certSign.desc', 'Sign a PDF with a digital certificate.'),
   tags: () => translate('home.certSign.tags', 'digital signature, certificate, pkcs12'),
   component: lazy(() => import('./Panel')),
+  automationSettings: lazy(() => import('./AutomationSettings')),
   operationConfig: certSignOperationConfig as unknown as ToolDefinition['operationConfig'],
 };

@@ -1,4 +1,5 @@
-import { SegmentedControl } from '@mantine/core';
+import { Input, SegmentedControl } from '@mantine/core';
+import { useTranslation } from 'react-i18next';
 
 import type { AutomationSettingsProps } from '../framework/toolDefinition';
 import { normalisedAngle } from './parameters';
@@ -11,14 +12,17 @@ export default function RotateAutomationSettings({
   onParameterChange,
   disabled,
 }: AutomationSettingsProps) {
+  const { t } = useTranslation();
   const angle = normalisedAngle(Number(parameters.angle) || 0);
   return (
-    <SegmentedControl
-      fullWidth
-      disabled={disabled}
-      value={String(angle)}
-      onChange={(value) => onParameterChange('angle', Number(value))}
-      data={ANGLES.map((value) => ({ value: String(value), label: `${value}°` }))}
-    />
+    <Input.Wrapper label={t('rotate.automation.angle', 'Select Rotation Angle (Clockwise)')}>
+      <SegmentedControl
+        fullWidth
+        disabled={disabled}
+        value={String(angle)}
+        onChange={(value) => onParameterChange('angle', Number(value))}
+        data={ANGLES.map((value) => ({ value: String(value), label: `${value}°` }))}
+      />
+    </Input.Wrapper>
   );
 }

@@ -4,7 +4,6 @@ import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
 import type { ToolDefinition } from '../framework/toolDefinition';
-import { automationForm } from '../shared/automationForm';
 import { splitOperationConfig } from './operation';
 
 export const splitTool: ToolDefinition = {
@@ -14,10 +13,6 @@ export const splitTool: ToolDefinition = {
   description: () => translate('home.split.desc', 'Split a PDF into several files.'),
   tags: () => translate('home.split.tags', 'divide, separate, break apart'),
   component: lazy(() => import('./Panel')),
-  automationSettings: lazy(() =>
-    import('./Settings').then(({ default: Settings }) => ({
-      default: automationForm(Settings, splitOperationConfig.defaultParameters),
-    })),
-  ),
+  automationSettings: lazy(() => import('./AutomationSettings')),
   operationConfig: splitOperationConfig as unknown as ToolDefinition['operationConfig'],
 };

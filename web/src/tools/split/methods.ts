@@ -1,6 +1,6 @@
 import type { TFunction } from 'i18next';
 
-import type { SplitMethod } from './operation';
+import { SPLIT_METHODS, type SplitMethod } from './operation';
 
 export interface SplitMethodText {
   prefix: string;
@@ -32,4 +32,12 @@ export function splitMethodText(t: TFunction, method: SplitMethod): SplitMethodT
         name: t('split.methods.byPoster', 'poster'),
       };
   }
+}
+
+/** Every method as a choice labelled with its prefix and name. */
+export function splitMethodOptions(t: TFunction): Array<{ value: SplitMethod; label: string }> {
+  return SPLIT_METHODS.map((method) => {
+    const text = splitMethodText(t, method);
+    return { value: method, label: `${text.prefix} ${text.name}` };
+  });
 }

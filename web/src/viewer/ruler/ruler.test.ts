@@ -8,6 +8,7 @@ import { readPdfScales, scaleForLine } from './pdfScales';
 import { calibrate, formatScale, scaleFromRatio } from './scale';
 import { readMap, writeEntry } from './storage';
 import { UNIT_SIZE } from './units';
+import { MemoryStorage } from './testing/memoryStorage';
 
 describe('units and scales', () => {
   it('knows a point in every unit', () => {
@@ -103,30 +104,6 @@ describe('labels', () => {
     expect(visibleLabels([box('a', 2, 0), box('b', 1, 47)]).size).toBe(2);
   });
 });
-
-class MemoryStorage implements Storage {
-  data = new Map<string, string>();
-  quota = Infinity;
-  get length() {
-    return this.data.size;
-  }
-  clear() {
-    this.data.clear();
-  }
-  getItem(key: string) {
-    return this.data.get(key) ?? null;
-  }
-  key(index: number) {
-    return [...this.data.keys()][index] ?? null;
-  }
-  removeItem(key: string) {
-    this.data.delete(key);
-  }
-  setItem(key: string, value: string) {
-    if (value.length > this.quota) throw new DOMException('full', 'QuotaExceededError');
-    this.data.set(key, value);
-  }
-}
 
 describe('stored measurements', () => {
   it('keeps the newest 40 when the 51st file is written, the rewritten one counting as newest', () => {

@@ -10,8 +10,11 @@ import { useNavigationActions, useNavigationState } from '../../frame/navigation
 import { SignaturePlacementLayer } from '../../signatures/SignaturePlacementLayer';
 import { showToast } from '../../ui/toasts/toastStore';
 import { AnnotationLayer } from '../annotation/AnnotationLayer';
+import { FormBar } from '../formBar/FormBar';
 import { FormFieldLayer, useFormFieldsOf } from '../formLayers/FormFieldLayer';
 import { ViewerSidebars } from '../panels/ViewerSidebars';
+import { RulerControls } from '../ruler/RulerControls';
+import { RulerOverlay } from '../ruler/RulerOverlay';
 import { useViewer } from '../context/ViewerProvider';
 import { rootKeyOf } from '../document/documentIdentity';
 import { useEditStore } from '../editing/useEditState';
@@ -86,7 +89,7 @@ export function EditingDocumentView({
     store.markSaved();
   }, [store, saveItems]);
 
-  useFormSavePath({
+  const formDocumentLoaded = useFormSavePath({
     currentFileId,
     getStub: (id) => selectors.getTarnwellFileStub(id),
     consumeFiles: (ids, files, stubs) => fileActions.consumeFiles(ids, files, stubs),
@@ -120,6 +123,7 @@ export function EditingDocumentView({
         <AnnotationLayer pageIndex={pageIndex} viewport={viewport} />
         <FormFieldLayer pageIndex={pageIndex} viewport={viewport} fileName={fileName} />
         <SignaturePlacementLayer pageIndex={pageIndex} viewport={viewport} />
+        <RulerOverlay pageIndex={pageIndex} viewport={viewport} />
       </>
     ),
     [fileName],
@@ -131,13 +135,18 @@ export function EditingDocumentView({
       contentKey={contentKey}
       rootKey={stub ? rootKeyOf({ file, stub }) : undefined}
       renderOverlay={renderOverlay}
+      onDocument={formDocumentLoaded}
       onApplyChanges={() => void applyChanges().catch(() => undefined)}
       onUndo={() => store.history.undo()}
       onRedo={() => store.history.redo()}
       annotationsHidden={!viewer.flags.isAnnotationsVisible}
       annotating={store.getState().activeTool !== 'select'}
       renderSidebars={({ document, currentPage, goToPage }) => (
-        <ViewerSidebars document={document} currentPage={currentPage} onGoToPage={goToPage} />
+        <>
+          <ViewerSidebars document={document} currentPage={currentPage} onGoToPage={goToPage} />
+          {document && <FormBar file={file} fileId={currentFileId} fileName={fileName} />}
+          {document && <RulerControls file={file} fileId={currentFileId} />}
+        </>
       )}
     />
   );

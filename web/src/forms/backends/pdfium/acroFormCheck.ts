@@ -4,34 +4,39 @@ import { PDFName } from 'pdf-lib';
 
 import { runPdfiumTask } from '../../../engines/pdfium';
 import { closePdfiumDocument, openPdfiumDocument } from '../../../engines/pdfium';
+import { catalogHasAcroFormByTable } from './catalogProbe';
 import { loadWithPdfLib } from './pdfLibDetails';
 
 const NAME = [0x2f, 0x41, 0x63, 0x72, 0x6f, 0x46, 0x6f, 0x72, 0x6d]; // "/AcroForm"
 const DELIMITERS = new Set([0, 9, 10, 12, 13, 32, 40, 41, 60, 62, 91, 93, 123, 125, 47, 37]);
 export const PDFIUM_FALLBACK_LIMIT = 104_857_600;
 
+const F_AT = NAME.indexOf(0x46); // "F", rare in page content: the scan jumps between them
+
 /** "/AcroForm" as a whole name: followed by the end of the data or a delimiter. */
 export function bytesMentionAcroForm(bytes: Uint8Array): boolean {
-  const last = bytes.length - NAME.length;
-  let at = bytes.indexOf(0x2f);
-  while (at >= 0 && at <= last) {
+  let at = bytes.indexOf(0x46, F_AT);
+  while (at >= 0) {
+    const start = at - F_AT;
+    const after = start + NAME.length;
+    if (after > bytes.length) return false;
     let matched = true;
-    for (let index = 1; index < NAME.length; index += 1) {
-      if (bytes[at + index] !== NAME[index]) {
+    for (let index = 0; index < NAME.length; index += 1) {
+      if (bytes[start + index] !== NAME[index]) {
         matched = false;
         break;
       }
     }
-    if (matched) {
-      const after = at + NAME.length;
-      if (after === bytes.length || DELIMITERS.has(bytes[after]!)) return true;
-    }
-    at = bytes.indexOf(0x2f, at + 1);
+    if (matched && (after === bytes.length || DELIMITERS.has(bytes[after]!))) return true;
+    at = bytes.indexOf(0x46, at + 1);
   }
   return false;
 }
 
 async function catalogHasAcroForm(bytes: Uint8Array): Promise<boolean | null> {
+  // Most files list their catalog in a plain table: reading it there spares a full parse.
+  const byTable = catalogHasAcroFormByTable(bytes);
+  if (byTable !== null) return byTable;
   try {
     const document = await loadWithPdfLib(bytes);
     return document.catalog.has(PDFName.of('AcroForm'));

@@ -1,0 +1,99 @@
+// The ruler's place on the workbench bar and its panels: it follows the shown file,
+// reads the file's own scales, and offers the scale settings and calibration while on.
+import { Ruler } from 'lucide-react';
+import { useEffect } from 'react';
+import { useTranslation } from 'react-i18next';
+
+import { readFileBytes } from '../../engines';
+import { useWorkbenchBar } from '../../frame/main/WorkbenchBarProvider';
+import { useViewer } from '../context/ViewerProvider';
+import { CalibrationDialog } from './CalibrationDialog';
+import { readPdfScales } from './pdfScales';
+import { rulerStore, useRulerState } from './rulerStore';
+import { ScaleSettings } from './ScaleSettings';
+
+const BUTTON_ID = 'viewer-ruler';
+
+function isTyping(target: EventTarget | null): boolean {
+  const element = target as HTMLElement | null;
+  return !!element && (element.isContentEditable || /^(INPUT|TEXTAREA|SELECT)$/.test(element.tagName));
+}
+
+export function RulerControls({ file, fileId }: { file: File; fileId: string | null }) {
+  const { t } = useTranslation();
+  const ruler = useRulerState();
+  const { registerButtons, unregisterButtons, setAction } = useWorkbenchBar();
+  const { registerImmediatePanUpdate } = useViewer();
+
+  useEffect(() => rulerStore.showFile(fileId), [fileId]);
+  useEffect(() => () => rulerStore.setActive(false), []);
+
+  useEffect(() => {
+    let live = true;
+    void readFileBytes(file).then(
+      (bytes) => readPdfScales(bytes).then((scales) => live && rulerStore.setPdfScales(scales)),
+      () => undefined,
+    );
+    return () => {
+      live = false;
+    };
+  }, [file]);
+
+  useEffect(() => {
+    registerButtons([
+      {
+        id: BUTTON_ID,
+        label: t('viewer.ruler.title', 'Ruler / Measure'),
+        icon: <Ruler size={18} />,
+        order: 85,
+        active: ruler.active,
+      },
+    ]);
+    setAction(BUTTON_ID, () => rulerStore.setActive(!rulerStore.getState().active));
+  }, [ruler.active, registerButtons, setAction, t]);
+  useEffect(
+    () => () => {
+      unregisterButtons([BUTTON_ID]);
+      setAction(BUTTON_ID, null);
+    },
+    [unregisterButtons, setAction],
+  );
+
+  // Switching to panning ends measuring.
+  useEffect(
+    () => registerImmediatePanUpdate((panning) => panning && rulerStore.setActive(false)),
+    [registerImmediatePanUpdate],
+  );
+
+  useEffect(() => {
+    if (!ruler.active) return;
+    const onKeyDown = (event: KeyboardEvent) => {
+      if (event.key === 'Alt') rulerStore.setPassThrough(true);
+      if (event.key === 'Escape' && !isTyping(event.target) && rulerStore.getState().start) {
+        event.stopPropagation();
+        rulerStore.cancelPending();
+      }
+    };
+    const onKeyUp = (event: KeyboardEvent) => {
+      if (event.key === 'Alt') rulerStore.setPassThrough(false);
+    };
+    const onBlur = () => rulerStore.setPassThrough(false);
+    window.addEventListener('keydown', onKeyDown, true);
+    window.addEventListener('keyup', onKeyUp, true);
+    window.addEventListener('blur', onBlur);
+    return () => {
+      window.removeEventListener('keydown', onKeyDown, true);
+      window.removeEventListener('keyup', onKeyUp, true);
+      window.removeEventListener('blur', onBlur);
+      rulerStore.setPassThrough(false);
+    };
+  }, [ruler.active]);
+
+  if (!ruler.active) return null;
+  return (
+    <>
+      <ScaleSettings />
+      {ruler.calibrationDistance !== null && <CalibrationDialog distance={ruler.calibrationDistance} />}
+    </>
+  );
+}
