@@ -5,9 +5,11 @@ const TRADITIONAL_CHINESE = new Set(['TW', 'HK', 'MO', 'Hant']);
 
 // Browser codes that would otherwise land on the wrong table entry: every Chinese
 // form shares the language part of "zh-BO" (Tibetan), and Norwegian Bokmål and
-// Nynorsk have language parts of their own.
+// Nynorsk have language parts of their own. A table code itself is kept, or a
+// stored Tibetan choice would come back as Chinese.
 function mapDetectedCode(code: string): string {
   const normal = normalizeLanguageCode(code);
+  if (isSupportedCode(normal)) return normal;
   if (normal === 'en') return 'en-US';
   const [language, ...subtags] = normal.split('-');
   if (language === 'zh') {

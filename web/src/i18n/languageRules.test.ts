@@ -27,6 +27,8 @@ describe('language codes', () => {
     [['xx-YY', 'fr-FR'], 'fr-FR'],
     [['de-AT'], 'de-DE'],
     [['zh'], 'zh-CN'],
+    [['zh-BO'], 'zh-BO'],
+    [['zh-bo', 'zh-CN'], 'zh-BO'],
     [['zh-SG'], 'zh-CN'],
     [['zh-Hans-CN'], 'zh-CN'],
     [['zh-HK'], 'zh-TW'],
