@@ -10,6 +10,7 @@ import { describe, expect, it, vi } from 'vitest';
 import type { FormFieldRecord } from '../../types';
 import { bytesMentionAcroForm, hasAcroForm } from './acroFormCheck';
 import { extractFormFields, fillFormBytes } from './browserBackend';
+import { readSignatures } from './readSignatures';
 import { newDocument, save, setOnState } from './testing/formFixtures';
 
 const WASM_PATH = resolve('node_modules/@embedpdf/pdfium/dist/pdfium.wasm');
@@ -247,5 +248,38 @@ describe('form presence check', () => {
     const opensBefore = pdfiumOpens.count;
     expect(await extractFormFields(formless)).toEqual([]);
     expect(pdfiumOpens.count).toBe(opensBefore);
+  });
+});
+
+describe('signatures', () => {
+  it("reads each signature value's reason and time, and none from an unsigned file", async () => {
+    const { document, page } = await newDocument();
+    const context = document.context;
+    const value = context.obj({
+      Type: 'Sig',
+      Filter: 'Adobe.PPKLite',
+      SubFilter: 'adbe.pkcs7.detached',
+      Reason: PDFString.of('Approved'),
+      M: PDFString.of('D:20240305123000Z'),
+      Contents: PDFHexString.of('00'),
+      ByteRange: [0, 0, 0, 0],
+    });
+    const widget = context.register(
+      context.obj({
+        Type: 'Annot',
+        Subtype: 'Widget',
+        FT: 'Sig',
+        T: PDFString.of('approval'),
+        Rect: [20, 20, 220, 80],
+        P: page.ref,
+        V: context.register(value),
+      }),
+    );
+    page.node.set(PDFName.of('Annots'), context.obj([widget]));
+    document.catalog.set(PDFName.of('AcroForm'), context.obj({ Fields: [widget], SigFlags: 3 }));
+    expect(await readSignatures(await save(document))).toEqual([
+      { reason: 'Approved', time: 'D:20240305123000Z' },
+    ]);
+    expect(await readSignatures(await save((await newDocument()).document))).toEqual([]);
   });
 });
