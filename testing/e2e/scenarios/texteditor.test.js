@@ -1,6 +1,7 @@
 // The PDF text editor in the real shell: a PDF handed over opens in the editor from
 // the tool picker; a word typed into its text and Ctrl+S make a new version in the
 // workspace, and the downloaded copy is a sound PDF whose text holds the new word;
+// a table found on the page takes a new row whose cell is typed into and saved;
 // a signed PDF downloaded without edits is the file as it was.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -52,7 +53,7 @@ async function editorWith(sandbox, file, text) {
   await waitFor('the PDF Text Editor to open', () => app.inPage(OPEN_TOOL, 'pdfTextEditor'));
   await waitFor('the handed-over PDF to open in the editor', async () => {
     const state = await app.inPage(EDITOR_STATE);
-    return state && !state.loading && state.texts.includes(text);
+    return state && !state.loading && state.texts.some((shown) => shown.split('\n').includes(text));
   });
   return { app, downloads };
 }
@@ -139,4 +140,71 @@ scenario('a signed PDF downloaded from the editor without edits is the same file
   await app.driver.findElement(By.xpath(`//button[normalize-space(.)='Save anyway']`)).click();
   const bytes = await downloaded(path.join(downloads, 'signed_edited.pdf'));
   assert.ok(bytes.equals(readFileSync(handed)), 'the download is byte for byte the signed file');
+});
+
+/** A one-page PDF holding a small two-column table of words, without rules. */
+function tablePdf() {
+  const rows = [
+    ['Item', 'Cost'],
+    ['Tea', '12'],
+    ['Cake', '30'],
+  ];
+  const content = rows
+    .map(([item, cost], r) => `BT /F1 10 Tf 72 ${700 - 16 * r} Td (${item}) Tj 120 0 Td (${cost}) Tj ET`)
+    .join('\n');
+  return pdfFromObjects([
+    '<< /Type /Catalog /Pages 2 0 R >>',
+    '<< /Type /Pages /Kids [3 0 R] /Count 1 >>',
+    '<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>',
+    `<< /Length ${content.length} >>\nstream\n${content}\nendstream`,
+    '<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>',
+  ]);
+}
+
+scenario('a found table gets a row whose typed cell is saved with the file', {}, async (sandbox) => {
+  const handed = path.join(sandbox.root, 'prices.pdf');
+  writeFileSync(handed, tablePdf());
+  const { app, downloads } = await editorWith(sandbox, handed, 'Cake');
+
+  // The table's buttons sit over the page's bitmap; they are pressed from the page.
+  const press = (selector) =>
+    app.inPage(
+      `const button = document.querySelector(args[0]); if (!button) return false; button.scrollIntoView({ block: 'center' }); button.click(); return true;`,
+      selector,
+    );
+  await waitFor('the table to be recognised and taken up for editing', () =>
+    press('.vq-editor-detected-table .vq-editor-table-edit'),
+  );
+  await waitFor('the table to be editable', async () =>
+    (await app.driver.findElements(By.css('.vq-editor-editable-table'))).length === 1,
+  );
+  await waitFor('a row to be added', () =>
+    app.inPage(
+      `const add = [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === 'Add row'); if (!add) return false; add.click(); return true;`,
+    ),
+  );
+  const cell = await waitFor('an empty cell in the new row', async () => {
+    const [field] = await app.driver.findElements(By.css('.vq-editor-table-cell[data-row="3"][data-col="0"]'));
+    return field ?? null;
+  });
+  await app.inPage(`args[0].scrollIntoView({ block: 'center' }); args[0].focus();`, cell);
+  await cell.sendKeys('Milk', Key.ENTER);
+  await waitFor('the cell text to reach the document', async () => {
+    const state = await app.inPage(EDITOR_STATE);
+    return state?.dirty && state.texts.includes('Milk');
+  });
+
+  const run = await app.driver.findElement(By.css('.vq-text-run[aria-label="Text: Milk"]'));
+  await run.sendKeys(Key.chord(Key.CONTROL, 's'));
+  await waitFor('the save to finish', async () => (await app.inPage(EDITOR_STATE))?.dirty === false);
+  await waitFor('the saved version in the workbench', async () => {
+    const opened = await app.inPage(OPENED_FILES);
+    return opened.length === 1 && opened[0].name === 'prices_edited.pdf';
+  });
+  await app.driver.findElement(By.css('button[aria-label="Download"]')).click();
+  const saved = path.join(downloads, 'prices_edited.pdf');
+  const bytes = await downloaded(saved);
+  assert.doesNotMatch(execFileSync('qpdf', ['--check', saved]).toString(), /WARNING/);
+  const lines = (await pdfPageLines(bytes))[0].join(' ');
+  for (const word of ['Item', 'Tea', 'Cake', '30', 'Milk']) assert.match(lines, new RegExp(`\\b${word}\\b`));
 });

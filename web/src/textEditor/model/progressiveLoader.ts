@@ -37,7 +37,16 @@ const yieldToEventLoop = () => new Promise<void>((resolve) => setTimeout(resolve
 /** The summary of a page that is not read yet: its size and display data, no content. */
 function emptySummary(document: EditorDocument, index: number): PageSummary {
   const summary = summarisePage(document.page(index));
-  return { ...summary, runs: [], images: [], shapes: [], annotations: [], rules: [], tables: [] };
+  return {
+    ...summary,
+    runs: [],
+    images: [],
+    shapes: [],
+    annotations: [],
+    rules: [],
+    tables: [],
+    detectedTables: [],
+  };
 }
 
 /**

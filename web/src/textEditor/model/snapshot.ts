@@ -1,3 +1,10 @@
+import { detectTables, type DetectedTable } from '../tables/detect';
+import {
+  editableTables,
+  snapshotEditableTable,
+  tablesOverlap,
+  type EditableTableSnapshot,
+} from '../tables/editableTable';
 import type { DisplayTransformData } from './displayTransform';
 import type { Matrix, Rect } from './geometry';
 import type { PageModel } from './pageModel';
@@ -65,7 +72,10 @@ export interface PageSummary {
   shapes: ShapeSnapshot[];
   annotations: AnnotationOutline[];
   rules: RuleOrFill[];
-  tables: unknown[];
+  /** The page's editable tables. */
+  tables: EditableTableSnapshot[];
+  /** Tables found among the runs and rules that no table being edited covers. */
+  detectedTables: DetectedTable[];
   display: DisplayTransformData;
 }
 
@@ -142,18 +152,26 @@ export function snapshotShape(shape: EditorShape): ShapeSnapshot {
 
 /** A page's summary for the store; a page not yet populated has its size and display data only. */
 export function summarisePage(page: PageModel): PageSummary {
+  const runs = page.runs.map(snapshotRun);
+  const editable = editableTables(page);
+  const detected = page.loaded
+    ? detectTables(runs, page.index, {}, page.rules).filter(
+        (table) => !editable.some((other) => other.editing && tablesOverlap(table, other)),
+      )
+    : [];
   return {
     pageIndex: page.index,
     width: page.width,
     height: page.height,
     dirty: page.dirty,
     revision: page.revision,
-    runs: page.runs.map(snapshotRun),
+    runs,
     images: page.images.map(snapshotImage),
     shapes: page.shapes.map(snapshotShape),
     annotations: page.annotations.map((annotation) => ({ ...annotation, rect: { ...annotation.rect } })),
     rules: page.rules.map((rule) => ({ ...rule })),
-    tables: [...page.tables],
+    tables: editable.map(snapshotEditableTable),
+    detectedTables: detected,
     display: page.display.toData(),
   };
 }

@@ -153,7 +153,7 @@ export function PageStage({ onDropFile }: PageStageProps) {
             pixelRatio={pixelRatio}
             near={near.has(summary.pageIndex)}
             selection={selection}
-            adding={state.mode === 'addText'}
+            adding={state.mode === 'addText' ? 'text' : state.mode === 'addTable' ? 'table' : null}
           />
         ))}
       </div>

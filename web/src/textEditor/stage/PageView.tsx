@@ -8,7 +8,9 @@ import type { SelectionState } from '../store/selection';
 import { editorStore } from '../store/storeInstance';
 import { deviceScale, rasterSize } from './deviceScale';
 import { renderEditorPage } from './renderEditorPage';
+import { InsertTableCommand } from '../tables/tableCommands';
 import { RunBox } from './RunBox';
+import { TableOverlay } from './TableOverlay';
 import { pixelToUser } from './runPlacement';
 import { sampleBackground } from './sampleBackground';
 
@@ -23,6 +25,17 @@ function addTextAt(summary: PageSummary, scale: number, px: number, py: number):
   if (store.dispatch(command) && command.runId) store.selection.selectOne(command.runId);
 }
 
+const NEW_TABLE = { width: 240, height: 60, rows: 3, cols: 3 };
+
+/** In "add table" mode a press puts an empty 3 × 3 table there, its top left corner at the press. */
+function addTableAt(summary: PageSummary, scale: number, px: number, py: number): void {
+  const store = editorStore();
+  store.setMode('select');
+  const point = pixelToUser(summary.display, px, py, scale);
+  const { width, height, rows, cols } = NEW_TABLE;
+  store.dispatch(new InsertTableCommand(summary.pageIndex, point.x, point.y, width, height, rows, cols));
+}
+
 interface PageViewProps {
   summary: PageSummary;
   scale: number;
@@ -30,7 +43,8 @@ interface PageViewProps {
   /** Within 800 px of the visible part of the stage: the page holds a bitmap. */
   near: boolean;
   selection: SelectionState;
-  adding: boolean;
+  /** What a press on the page adds, if anything. */
+  adding: 'text' | 'table' | null;
 }
 
 interface Drawn {
@@ -129,7 +143,8 @@ export const PageView = memo(function PageView({
         }
         event.preventDefault();
         const rect = event.currentTarget.getBoundingClientRect();
-        addTextAt(summary, scale, event.clientX - rect.left, event.clientY - rect.top);
+        const add = adding === 'table' ? addTableAt : addTextAt;
+        add(summary, scale, event.clientX - rect.left, event.clientY - rect.top);
       }}
       style={{
         cursor: adding ? 'crosshair' : undefined,
@@ -196,6 +211,7 @@ export const PageView = memo(function PageView({
           pageRight={raster.width}
         />
       ))}
+      <TableOverlay summary={summary} scale={scale} />
     </div>
   );
 });

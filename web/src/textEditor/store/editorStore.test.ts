@@ -36,13 +36,13 @@ afterEach(() => {
 });
 
 /** A store with the fixture open; loading yields to the event loop, so timers are run along. */
-async function openStore(): Promise<EditorStore> {
+async function openStore(bytes: Uint8Array = pdf): Promise<EditorStore> {
   const store = new EditorStore({
     writerOptions: { strategy: () => 'helvetica', unicodeFont: new UnicodeFallbackFont(async () => null) },
   });
   const loading = loadDocument(store, engine, {
     name: 'fixture.pdf',
-    arrayBuffer: async () => pdf.slice().buffer,
+    arrayBuffer: async () => bytes.slice().buffer,
   });
   await vi.runAllTimersAsync();
   await loading;
@@ -212,5 +212,32 @@ describe('saved position and grouping', () => {
     await vi.runAllTimersAsync();
     await overtaken;
     expect(store.document).toBe(first);
+  });
+});
+
+describe('tables in the store', () => {
+  it('adopting a found table makes it editable without a history step; releasing shows it as found again', async () => {
+    const grid = await buildPdf([
+      {
+        texts: ['Item', 'Tea', 'Cake'].flatMap((item, r) => [
+          { text: item, x: 72, y: 700 - 16 * r, size: 10 },
+          { text: String(r + 10), x: 200, y: 700 - 16 * r, size: 10 },
+        ]),
+      },
+    ]);
+    const store = await openStore(grid);
+    const page = () => store.getState().pages[0]!;
+    const [found] = page().detectedTables;
+    expect([found?.rows, found?.cols]).toEqual([3, 2]);
+    const id = store.adoptTable(0, found!.id);
+    expect(page().tables.map((table) => [table.id, table.editing])).toEqual([[id, true]]);
+    expect(page().detectedTables).toEqual([]);
+    expect(store.getState().canUndo).toBe(false);
+    store.releaseTable(0, id!);
+    expect(page().detectedTables.map((table) => table.id)).toEqual([found!.id]);
+    // Taking it up again switches the same table back to editing.
+    expect(store.adoptTable(0, found!.id)).toBe(id);
+    expect(page().tables.length).toBe(1);
+    store.dispose();
   });
 });

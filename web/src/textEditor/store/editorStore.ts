@@ -3,7 +3,9 @@ import type { EditorDocument } from '../model/editorDocument';
 import { type LoadProgress, type EditorLoadStore, populateOnFirstView } from '../model/progressiveLoader';
 import { recapturePositions, repopulate } from '../model/populate';
 import { snapshotRun, summarisePage, type PageSummary } from '../model/snapshot';
+import type { PageModel } from '../model/pageModel';
 import type { GroupingMode } from '../model/types';
+import { buildEditableTable, editableTables, tablesOverlap } from '../tables/editableTable';
 import type { PlanContext } from '../plans/planContext';
 import { TextWriter, type TextWriterOptions } from '../writer/textWriter';
 import { History, HistoryStepError } from './history';
@@ -272,6 +274,41 @@ export class EditorStore implements EditorLoadStore {
 
   undo(): boolean {
     return this.step('undo');
+  }
+
+  /**
+   * Makes a detected table editable. It changes no content, so it is no history step:
+   * an editable table already over it is switched back to editing, else one is built.
+   */
+  adoptTable(pageIndex: number, detectedId: string): string | null {
+    const page = this.doc?.page(pageIndex);
+    const detected = this.state.pages
+      .find((summary) => summary.pageIndex === pageIndex)
+      ?.detectedTables.find((table) => table.id === detectedId);
+    if (!page || !detected) return null;
+    const present = editableTables(page).find((table) => table.adopted && tablesOverlap(table, detected));
+    const table = present ?? buildEditableTable(page, detected);
+    table.editing = true;
+    if (!present) page.setTables([...page.tables, table]);
+    this.refreshPage(page);
+    return table.id;
+  }
+
+  /**
+   * Stops editing a table. It stays in the page's tables (edits in the history refer
+   * to it), and an adopted one shows as a detected table again.
+   */
+  releaseTable(pageIndex: number, tableId: string): void {
+    const page = this.doc?.page(pageIndex);
+    const table = page && editableTables(page).find((candidate) => candidate.id === tableId);
+    if (!page || !table) return;
+    table.editing = false;
+    this.refreshPage(page);
+  }
+
+  private refreshPage(page: PageModel): void {
+    page.bumpRevision();
+    this.replaceSummaries([summarisePage(page)]);
   }
 
   redo(): boolean {

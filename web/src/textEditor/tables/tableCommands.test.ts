@@ -15,7 +15,12 @@ import { UnicodeFallbackFont } from '../writer/fallbackFonts';
 import { TextWriter } from '../writer/textWriter';
 import { detectTables } from './detect';
 import { buildEditableTable, editableTables } from './editableTable';
-import { FillTableCellCommand, InsertTableCommand, ModifyTableCommand } from './tableCommands';
+import {
+  FillTableCellCommand,
+  InsertTableCommand,
+  ModifyTableCommand,
+  ResizeTableCommand,
+} from './tableCommands';
 
 vi.setConfig({ testTimeout: 60_000, hookTimeout: 60_000 });
 
@@ -158,6 +163,67 @@ describe('table commands on the real engine', () => {
     expect(page.runs.find((run) => run.text === '140')!.matrix.e).toBeCloseTo(amountX - width, 3);
     remove.revert(document);
     expect(page.runs.map((run) => run.text).sort()).toEqual(['12', '140', 'Amount', 'Coffee', 'Name', 'Tea']);
+    document.dispose();
+  });
+
+  it.each([
+    {
+      name: 'a column resized below 8 pt stops at 8 pt',
+      edit: { kind: 'col-size', index: 0, size: 2 } as const,
+      widths: [8],
+    },
+    {
+      name: 'an inner edge dragged past its neighbour stops 8 pt before it',
+      edit: { kind: 'col-edge', index: 1, delta: -500 } as const,
+      widths: [8],
+    },
+  ])('$name', ({ edit, widths }) => {
+    const { document } = open(gridPdf);
+    const table = adopted(document);
+    new ResizeTableCommand(0, table.id, edit).apply(document);
+    expect(table.colEdges[1]! - table.colEdges[0]!).toBeCloseTo(widths[0]!, 6);
+    document.dispose();
+  });
+
+  it('widening the first column moves the right-aligned column with its right edge, and revert puts it back', () => {
+    const { document } = open(gridPdf);
+    const table = adopted(document);
+    const page = document.page(0);
+    const amount = () => page.runs.find((run) => run.text === '140')!;
+    const name = () => page.runs.find((run) => run.text === 'Coffee')!;
+    const [amountX, nameX, right] = [amount().matrix.e, name().matrix.e, table.colEdges[2]!];
+    const width = table.colEdges[1]! - table.colEdges[0]!;
+    const resize = new ResizeTableCommand(0, table.id, { kind: 'col-size', index: 0, size: width + 30 });
+    resize.apply(document);
+    expect(table.colEdges[2]).toBeCloseTo(right + 30, 6);
+    expect(amount().matrix.e).toBeCloseTo(amountX + 30, 3);
+    expect(name().matrix.e).toBeCloseTo(nameX, 3);
+    resize.revert(document);
+    expect(amount().matrix.e).toBeCloseTo(amountX, 3);
+    expect(table.colEdges[2]).toBeCloseTo(right, 6);
+    document.dispose();
+  });
+
+  it('moving the table moves every cell text and redraws no rules for an unruled table', () => {
+    const { document } = open(gridPdf);
+    const table = adopted(document);
+    const before = objectCount(document);
+    const tea = () => document.page(0).runs.find((run) => run.text === 'Tea')!;
+    const { e, f } = tea().matrix;
+    new ResizeTableCommand(0, table.id, { kind: 'move', dx: 10, dy: -20 }).apply(document);
+    expect([tea().matrix.e, tea().matrix.f]).toEqual([e + 10, f - 20]);
+    expect(objectCount(document)).toBe(before);
+    document.dispose();
+  });
+
+  it('deleting a row keeps a run that also fills other cells, as a paragraph down a column does', () => {
+    const { document } = open(gridPdf);
+    const table = adopted(document);
+    const page = document.page(0);
+    // As when one paragraph's lines fill the first column's cells ("Tea" is then in no cell).
+    table.cellRuns[1]![0] = table.cellRuns[0]![0]!;
+    new ModifyTableCommand(0, table.id, 'delete-row', 1).apply(document);
+    expect(page.runs.map((run) => run.text).sort()).toEqual(['140', 'Amount', 'Coffee', 'Name', 'Tea']);
     document.dispose();
   });
 });

@@ -5,6 +5,7 @@ import { MoveTextRunCommand } from '../commands/moveTextRun';
 import { PlacedText } from '../commands/placedText';
 import { shiftRunModel } from '../commands/runEdit';
 import type { EditorDocument } from '../model/editorDocument';
+import type { PageModel } from '../model/pageModel';
 import { objectBox } from '../model/engineReads';
 import type { PlanContext } from '../plans/planContext';
 import {
@@ -233,26 +234,77 @@ export class FillTableCellCommand implements Command {
   }
 }
 
-export type TableOp = 'add-row' | 'delete-row' | 'add-col' | 'delete-col';
-
-const runsOf = (table: EditableTable, row: number, col: number) => {
-  const first = table.cellRuns[row]?.[col];
-  return first ? [first, ...(table.cellExtraRuns[row]?.[col] ?? [])] : [];
-};
-
-/** "modify-table": a row or column added or deleted; the text below or to the right moves with its cells. */
-export class ModifyTableCommand implements Command {
-  readonly type = 'modify-table';
-  private saved: EditableTable | null = null;
+/**
+ * A change of a table's grid: its cell text moved or deleted by member commands, then
+ * its rules redrawn; revert takes all of it back, the table's own state included.
+ */
+abstract class TableChange {
+  abstract readonly pageIndex: number;
+  abstract readonly tableId: string;
+  protected saved: EditableTable | null = null;
   private members: CompositeCommand | null = null;
   private swap: RuleSwap | null = null;
 
+  protected finish(
+    document: EditorDocument,
+    page: PageModel,
+    table: EditableTable,
+    members: Command[],
+  ): void {
+    const composite = new CompositeCommand(members);
+    try {
+      composite.apply(document);
+    } catch (error) {
+      if (this.saved) restoreTable(table, this.saved);
+      throw error;
+    }
+    this.members = composite;
+    this.swap = redrawTableRules(document, page, table);
+    page.markDirty();
+  }
+
+  revert(document: EditorDocument): void {
+    const { page, table } = findEditableTable(document, this.pageIndex, this.tableId);
+    if (this.swap) undoRuleSwap(document, page, this.swap);
+    this.members?.revert(document);
+    if (this.saved) restoreTable(table, this.saved);
+    this.swap = null;
+    this.members = null;
+    page.markDirty();
+  }
+}
+
+export type TableOp = 'add-row' | 'delete-row' | 'add-col' | 'delete-col';
+
+/**
+ * The runs a cell's changes move or delete. A run found in several cells (a paragraph
+ * whose lines fill a column) belongs to none of them alone: moving or deleting it with
+ * one cell would take the other cells' text along, so it is left where it is.
+ */
+function runsOf(table: EditableTable, row: number, col: number): string[] {
+  const first = table.cellRuns[row]?.[col];
+  if (!first) return [];
+  const cells = new Map<string, number>();
+  table.cellRuns.forEach((cellsOfRow, r) =>
+    cellsOfRow.forEach((id, c) => {
+      for (const run of id ? [id, ...(table.cellExtraRuns[r]?.[c] ?? [])] : [])
+        cells.set(run, (cells.get(run) ?? 0) + 1);
+    }),
+  );
+  return [first, ...(table.cellExtraRuns[row]?.[col] ?? [])].filter((id) => cells.get(id) === 1);
+}
+
+/** "modify-table": a row or column added or deleted; the text below or to the right moves with its cells. */
+export class ModifyTableCommand extends TableChange implements Command {
+  readonly type = 'modify-table';
   constructor(
     readonly pageIndex: number,
     readonly tableId: string,
     readonly op: TableOp,
     readonly index: number,
-  ) {}
+  ) {
+    super();
+  }
 
   apply(document: EditorDocument): void {
     const { page, table } = findEditableTable(document, this.pageIndex, this.tableId);
@@ -326,26 +378,7 @@ export class ModifyTableCommand implements Command {
         table.columnStyles.splice(i, 1);
       }
     }
-    const composite = new CompositeCommand(members);
-    try {
-      composite.apply(document);
-    } catch (error) {
-      restoreTable(table, this.saved);
-      throw error;
-    }
-    this.members = composite;
-    this.swap = redrawTableRules(document, page, table);
-    page.markDirty();
-  }
-
-  revert(document: EditorDocument): void {
-    const { page, table } = findEditableTable(document, this.pageIndex, this.tableId);
-    if (this.swap) undoRuleSwap(document, page, this.swap);
-    this.members?.revert(document);
-    if (this.saved) restoreTable(table, this.saved);
-    this.swap = null;
-    this.members = null;
-    page.markDirty();
+    this.finish(document, page, table, members);
   }
 
   describe(): string {
@@ -356,5 +389,110 @@ export class ModifyTableCommand implements Command {
       'delete-col': translate('pdfTextEditor.table.deleteColumn', 'Delete column'),
     };
     return labels[this.op];
+  }
+}
+
+export type TableResize =
+  | { kind: 'col-edge'; index: number; delta: number }
+  | { kind: 'row-edge'; index: number; delta: number }
+  | { kind: 'col-size'; index: number; size: number }
+  | { kind: 'row-size'; index: number; size: number }
+  | { kind: 'move'; dx: number; dy: number };
+
+const MIN_TRACK = 8;
+
+/** How far text aligned `align` moves when its cell's left edge moves by `left` and its right edge by `right`. */
+function followShift(align: 'left' | 'center' | 'right', left: number, right: number): number {
+  if (align === 'right') return right;
+  if (align === 'center') return (left + right) / 2;
+  return left;
+}
+
+/** "resize-table": one edge or track resized (tracks stay at least 8 pt), or the whole table moved; cell text follows its cell. */
+export class ResizeTableCommand extends TableChange implements Command {
+  readonly type = 'resize-table';
+  constructor(
+    readonly pageIndex: number,
+    readonly tableId: string,
+    readonly edit: TableResize,
+  ) {
+    super();
+  }
+
+  apply(document: EditorDocument): void {
+    const { page, table } = findEditableTable(document, this.pageIndex, this.tableId);
+    this.saved = copyTable(table);
+    const rows = rowCount(table);
+    const cols = colCount(table);
+    // Per column (dx of its left and right edges) and per row (dy of its top and bottom edges).
+    const colShift = Array.from({ length: cols }, () => ({ left: 0, right: 0 }));
+    const rowShift = Array.from({ length: rows }, () => ({ top: 0, bottom: 0 }));
+    const edit = this.edit;
+    if (edit.kind === 'move') {
+      table.colEdges = table.colEdges.map((edge) => edge + edit.dx);
+      table.rowEdges = table.rowEdges.map((edge) => edge + edit.dy);
+      colShift.forEach((shift) => Object.assign(shift, { left: edit.dx, right: edit.dx }));
+      rowShift.forEach((shift) => Object.assign(shift, { top: edit.dy, bottom: edit.dy }));
+    } else if (edit.kind === 'col-edge' || edit.kind === 'col-size') {
+      const i = edit.index;
+      if (
+        !Number.isInteger(i) ||
+        i < (edit.kind === 'col-edge' ? 1 : 0) ||
+        i > (edit.kind === 'col-edge' ? cols - 1 : cols - 1)
+      )
+        throw new Error(`Column ${i} cannot be resized`);
+      const edges = table.colEdges;
+      if (edit.kind === 'col-edge') {
+        const delta = Math.min(
+          Math.max(edit.delta, edges[i - 1]! + MIN_TRACK - edges[i]!),
+          edges[i + 1]! - MIN_TRACK - edges[i]!,
+        );
+        edges[i] = edges[i]! + delta;
+        colShift[i - 1]!.right = delta;
+        colShift[i]!.left = delta;
+      } else {
+        const delta = Math.max(MIN_TRACK, edit.size) - (edges[i + 1]! - edges[i]!);
+        for (let e = i + 1; e < edges.length; e += 1) edges[e] = edges[e]! + delta;
+        colShift[i]!.right = delta;
+        for (let c = i + 1; c < cols; c += 1) colShift[c] = { left: delta, right: delta };
+      }
+    } else {
+      const i = edit.index;
+      if (!Number.isInteger(i) || i < (edit.kind === 'row-edge' ? 1 : 0) || i > rows - 1)
+        throw new Error(`Row ${i} cannot be resized`);
+      const edges = table.rowEdges;
+      if (edit.kind === 'row-edge') {
+        // Edges run top to bottom with falling y: the row above keeps 8 pt below its top, the row below above its bottom.
+        const delta = Math.max(
+          Math.min(edit.delta, edges[i - 1]! - MIN_TRACK - edges[i]!),
+          edges[i + 1]! + MIN_TRACK - edges[i]!,
+        );
+        edges[i] = edges[i]! + delta;
+        rowShift[i - 1]!.bottom = delta;
+        rowShift[i]!.top = delta;
+      } else {
+        const delta = Math.max(MIN_TRACK, edit.size) - (edges[i]! - edges[i + 1]!);
+        for (let e = i + 1; e < edges.length; e += 1) edges[e] = edges[e]! - delta;
+        rowShift[i]!.bottom = -delta;
+        for (let r = i + 1; r < rows; r += 1) rowShift[r] = { top: -delta, bottom: -delta };
+      }
+    }
+    const members: Command[] = [];
+    for (let r = 0; r < rows; r += 1)
+      for (let c = 0; c < cols; c += 1) {
+        const align =
+          (r === 0 && table.headerStyle ? table.headerStyle : table.columnStyles[c])?.align ?? 'left';
+        // Text keeps its offset from its row's bottom, where the baseline is measured from.
+        const dx = followShift(align, colShift[c]!.left, colShift[c]!.right);
+        const dy = rowShift[r]!.bottom;
+        if (Math.abs(dx) < 1e-9 && Math.abs(dy) < 1e-9) continue;
+        for (const id of runsOf(table, r, c))
+          members.push(new MoveTextRunCommand(this.pageIndex, id, dx, dy));
+      }
+    this.finish(document, page, table, members);
+  }
+
+  describe(): string {
+    return translate('pdfTextEditor.table.resizeLabel', 'Resize table');
   }
 }

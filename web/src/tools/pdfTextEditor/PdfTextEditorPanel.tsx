@@ -64,6 +64,14 @@ export default function PdfTextEditorPanel() {
           {t('pdfTextEditor.panel.addText', 'Add text')}
         </Button>
         <Button
+          variant={state.mode === 'addTable' ? 'filled' : 'default'}
+          size="xs"
+          disabled={!state.hasDocument}
+          onClick={() => store.setMode(state.mode === 'addTable' ? 'select' : 'addTable')}
+        >
+          {t('pdfTextEditor.panel.addTable', 'Add table')}
+        </Button>
+        <Button
           variant={state.findOpen ? 'filled' : 'default'}
           size="xs"
           disabled={!state.hasDocument}
