@@ -242,6 +242,38 @@ export const viewerChecks: Record<string, Check> = {
     expectTrue((await pageText(saved)).includes('Hello annotated world'), 'the page text stays');
   },
 
+  async 'a stamp is written with its picture as its appearance'() {
+    const canvas = document.createElement('canvas');
+    canvas.width = 40;
+    canvas.height = 20;
+    const context = canvas.getContext('2d')!;
+    context.fillStyle = '#ff0000';
+    context.fillRect(0, 0, 40, 20);
+    const saved = await writeEdits(await textPdf(['Stamped page']), [
+      { ...base('st', 'stamp', Subtype.Stamp, '#000000'), imageSrc: canvas.toDataURL('image/png') },
+    ]);
+    const read = readAnnotations(await PDFDocument.load(saved));
+    expectEqual(
+      read.map(({ subtype, toolId, hasAppearance }) => [subtype, toolId, hasAppearance]),
+      [['/Stamp', 'stamp', true]],
+      'one stamp with an appearance',
+    );
+    // The page picture shows the red stamp where it was placed ([72, 600, 300, 640]).
+    const proxy = await pdfDocumentManager.createDocument(saved);
+    try {
+      const page = await proxy.getPage(1);
+      const viewport = page.getViewport({ scale: 1 });
+      const target = document.createElement('canvas');
+      target.width = viewport.width;
+      target.height = viewport.height;
+      await page.render({ canvas: target, viewport }).promise;
+      const [r, g, b] = target.getContext('2d')!.getImageData(186, 792 - 620, 1, 1).data;
+      expectEqual([r, g, b], [255, 0, 0], 'the stamp picture is drawn');
+    } finally {
+      await pdfDocumentManager.destroyDocument(proxy);
+    }
+  },
+
   async 'viewer save removes redacted text and keeps the rest'() {
     const source = await textPdf(['public secret public', 'keep this line']);
     const before = await pageText(source);

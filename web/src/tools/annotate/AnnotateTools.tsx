@@ -1,6 +1,17 @@
 // The annotate panel's content: tool buttons in groups, the active tool's settings,
 // undo and redo, clearing, and saving into the PDF.
-import { ActionIcon, Button, ColorInput, Group, Menu, Slider, Stack, Text, Tooltip } from '@mantine/core';
+import {
+  ActionIcon,
+  Button,
+  ColorInput,
+  FileButton,
+  Group,
+  Menu,
+  Slider,
+  Stack,
+  Text,
+  Tooltip,
+} from '@mantine/core';
 import {
   ArrowUpRight,
   Circle,
@@ -19,6 +30,7 @@ import {
   Minus,
   Brush,
   MessageSquare,
+  ImagePlus,
   type LucideIcon,
 } from 'lucide-react';
 import { useEffect, useState } from 'react';
@@ -31,6 +43,7 @@ import { useViewer } from '../../viewer/context/ViewerProvider';
 import type { ActiveTool } from '../../viewer/editing/editStore';
 import { ConfirmClearModal } from '../../viewer/editing/ConfirmClearModal';
 import { useEditStore } from '../../viewer/editing/useEditState';
+import { stampDisplaySize } from '../../viewer/annotation/stampSize';
 import { deleteAnnotations } from '../../viewer/existing/annotationModel';
 import { shownExisting } from '../../viewer/existing/existingAnnotation';
 
@@ -111,6 +124,31 @@ export function AnnotateTools() {
       ],
     },
   ];
+
+  // A chosen picture becomes the stamp tool's; the next click on a page places it.
+  const chooseStamp = async (file: File | null) => {
+    if (!file) {
+      store.set({ stampImage: null, activeTool: 'select' });
+      return;
+    }
+    try {
+      const src = await new Promise<string>((resolve, reject) => {
+        const reader = new FileReader();
+        reader.onload = () => resolve(String(reader.result));
+        reader.onerror = () => reject(reader.error ?? new Error('unreadable'));
+        reader.readAsDataURL(file);
+      });
+      const natural = await new Promise<{ width: number; height: number } | null>((resolve) => {
+        const image = new Image();
+        image.onload = () => resolve({ width: image.naturalWidth, height: image.naturalHeight });
+        image.onerror = () => resolve(null);
+        image.src = src;
+      });
+      store.set({ stampImage: { src, ...stampDisplaySize(natural) }, activeTool: 'stamp', selectedId: null });
+    } catch (error) {
+      console.error('Failed to load stamp image', error);
+    }
+  };
 
   const activate = (tool: ActiveTool) => {
     window.getSelection()?.removeAllRanges();
@@ -228,6 +266,21 @@ export function AnnotateTools() {
         </Stack>
       ))}
       <Group gap={4}>
+        <FileButton onChange={(file) => void chooseStamp(file)} accept="image/*">
+          {(props) => (
+            <Tooltip label={t('annotation.addImage', 'Add Image')} withArrow>
+              <ActionIcon
+                {...props}
+                size="lg"
+                variant={activeTool === 'stamp' ? 'filled' : 'default'}
+                aria-label={t('annotation.addImage', 'Add Image')}
+                disabled={hidden}
+              >
+                <ImagePlus size={18} />
+              </ActionIcon>
+            </Tooltip>
+          )}
+        </FileButton>
         <Button
           size="xs"
           variant={activeTool === 'select' ? 'filled' : 'default'}

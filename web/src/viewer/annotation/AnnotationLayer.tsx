@@ -23,6 +23,7 @@ const DRAWING_TOOLS = new Set<string>([
   'text',
   'note',
   'textComment',
+  'stamp',
   'redactArea',
 ]);
 const TEXT_TOOLS = new Set<string>([...MARKUP_TOOLS, 'redactText']);
@@ -85,6 +86,30 @@ function makeFromDrag(
   const id = tool as ToolId;
   const spec = TOOLS[id];
   const style = toolStyle(id, store.getState().styles[id]);
+  const stamp = store.getState().stampImage;
+  if (id === 'stamp') {
+    if (!stamp) return null;
+    // The display size is in screen pixels, so the page box is the same size around the click.
+    const rect = boxToPdf(
+      viewport,
+      end.x - stamp.width / 2,
+      end.y - stamp.height / 2,
+      end.x + stamp.width / 2,
+      end.y + stamp.height / 2,
+    );
+    return {
+      id: newAnnotationId(),
+      pageIndex,
+      subtype: spec.subtype,
+      tool: id,
+      rect,
+      color: style.color,
+      opacity: 1,
+      strokeWidth: 0,
+      imageSrc: stamp.src,
+      customData: customDataFor(id),
+    };
+  }
   const base = {
     id: newAnnotationId(),
     pageIndex,
@@ -261,6 +286,9 @@ function Shape({
           </text>
         </>
       );
+      break;
+    case Subtype.Stamp:
+      body = <image href={item.imageSrc} {...box} preserveAspectRatio="none" />;
       break;
     case Subtype.Text:
       body = <rect {...box} rx={3} fill={item.color} stroke="#8a6d00" strokeWidth={1} />;

@@ -56,6 +56,8 @@ export interface PendingAnnotation {
   /** A reply names the annotation it answers (a pending one's id or an existing one's). */
   inReplyToId?: string;
   fontSize?: number;
+  /** A stamp's picture, as a data URL. */
+  imageSrc?: string;
   /** Redaction marks only: applied marks can no longer be removed one by one. */
   applied?: boolean;
   customData?: CustomData;

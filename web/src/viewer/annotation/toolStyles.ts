@@ -34,7 +34,8 @@ export type ToolId =
   | 'lineArrow'
   | 'text'
   | 'note'
-  | 'textComment';
+  | 'textComment'
+  | 'stamp';
 
 export type Pointer = 'text' | 'crosshair' | 'pointer';
 
@@ -166,6 +167,13 @@ export const TOOLS: Record<ToolId, ToolSpec> = {
       backgroundColor: '#fff8e1',
       contents: 'Note',
     },
+  },
+  stamp: {
+    id: 'stamp',
+    subtype: Subtype.Stamp,
+    pointer: 'pointer',
+    deactivates: true,
+    defaults: { color: '#000000', opacity: 1, strokeWidth: 0 },
   },
   textComment: {
     id: 'textComment',

@@ -25,6 +25,8 @@ export interface EditState {
   flashId: string | null;
   /** The comment whose text field the comments list should open. */
   focusCommentId: string | null;
+  /** The picture the stamp tool places, with its size on screen in pixels. */
+  stampImage: { src: string; width: number; height: number } | null;
 }
 
 type Listener = () => void;
@@ -43,6 +45,7 @@ export class EditStore {
     existing: [],
     flashId: null,
     focusCommentId: null,
+    stampImage: null,
   };
   private listeners = new Set<Listener>();
   private snapshot: { state: EditState; version: number } = { state: this.state, version: 0 };

@@ -189,10 +189,75 @@ export function pdfDate(date: Date): string {
 interface ExistingContext {
   byId: ReadonlyMap<string, ExistingAnnotation>;
   edits: ExistingEdits;
+  /** Stamp pictures by annotation id, decoded before the engine task (decoding is asynchronous). */
+  pictures: ReadonlyMap<string, ImageData>;
+}
+
+const BGRA = 4;
+
+/** Decodes a stamp's data URL to pixels in the page, where the browser's image decoder lives. */
+async function decodePicture(source: string): Promise<ImageData> {
+  const bitmap = await createImageBitmap(await (await fetch(source)).blob());
+  try {
+    const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+    const context = canvas.getContext('2d');
+    if (!context) throw new Error('The stamp picture could not be decoded');
+    context.drawImage(bitmap, 0, 0);
+    return context.getImageData(0, 0, bitmap.width, bitmap.height);
+  } finally {
+    bitmap.close();
+  }
+}
+
+/** Puts the picture into the stamp as an image object filling its rectangle. */
+function appendPicture(
+  engine: PdfiumEngine,
+  documentHandle: number,
+  annot: number,
+  rect: PdfRect,
+  picture: ImageData,
+): void {
+  const { width, height, data } = picture;
+  // PDFium's bitmaps are blue-green-red-alpha.
+  const pixels = new Uint8Array(data.length);
+  for (let at = 0; at < data.length; at += 4) {
+    pixels[at] = data[at + 2]!;
+    pixels[at + 1] = data[at + 1]!;
+    pixels[at + 2] = data[at]!;
+    pixels[at + 3] = data[at + 3]!;
+  }
+  const buffer = copyIn(engine, pixels);
+  const object = engine.FPDFPageObj_NewImageObj(documentHandle);
+  let appended = false;
+  try {
+    if (!object) throw new Error('PDFium could not create an image');
+    const bitmap = engine.FPDFBitmap_CreateEx(width, height, BGRA, buffer, width * 4);
+    if (!bitmap) throw new Error('PDFium could not take the stamp picture');
+    try {
+      if (!engine.FPDFImageObj_SetBitmap(0, 0, object, bitmap))
+        throw new Error('PDFium could not set the stamp picture');
+    } finally {
+      engine.FPDFBitmap_Destroy(bitmap);
+    }
+    const [left, bottom, right, top] = [
+      Math.min(rect[0], rect[2]),
+      Math.min(rect[1], rect[3]),
+      Math.max(rect[0], rect[2]),
+      Math.max(rect[1], rect[3]),
+    ];
+    engine.FPDFImageObj_SetMatrix(object, right - left, 0, 0, top - bottom, left, bottom);
+    if (!engine.FPDFAnnot_AppendObject(annot, object))
+      throw new Error('PDFium could not put the picture into the stamp');
+    appended = true;
+  } finally {
+    if (object && !appended) engine.FPDFPageObj_Destroy(object);
+    release(engine, buffer);
+  }
 }
 
 function writeOne(
   engine: PdfiumEngine,
+  documentHandle: number,
   page: number,
   item: PendingAnnotation,
   existing: ExistingContext,
@@ -241,6 +306,12 @@ function writeOne(
         throw new Error('PDFium could not apply a redaction');
       return;
     }
+    const picture = existing.pictures.get(item.id);
+    if (picture) {
+      // The image object is the stamp's appearance.
+      appendPicture(engine, documentHandle, annot, item.rect, picture);
+      return;
+    }
     engine.EPDFAnnot_GenerateAppearance(annot);
   } finally {
     engine.FPDFPage_CloseAnnot(annot);
@@ -259,15 +330,18 @@ export interface ExistingChanges {
  * (annotations first, redactions last so they also remove the annotations they cover),
  * and saves.
  */
-export function writeEdits(
+export async function writeEdits(
   bytes: ArrayBuffer | Uint8Array,
   items: readonly PendingAnnotation[],
   changes: ExistingChanges = { annotations: [], edits: {} },
 ): Promise<Uint8Array> {
   const touched = changes.annotations.filter((annotation) => changes.edits[annotation.id]);
+  const pictures = new Map<string, ImageData>();
+  for (const item of items) if (item.imageSrc) pictures.set(item.id, await decodePicture(item.imageSrc));
   const existing: ExistingContext = {
     byId: new Map(changes.annotations.map((annotation) => [annotation.id, annotation])),
     edits: changes.edits,
+    pictures,
   };
   return runPdfiumTask((engine) => {
     const document = openPdfiumDocument(engine, bytes instanceof Uint8Array ? bytes : new Uint8Array(bytes));
@@ -289,7 +363,7 @@ export function writeEdits(
             page,
             onPage.filter((target) => changes.edits[target.id]?.deleted),
           );
-          for (const item of ordered) writeOne(engine, page, item, existing);
+          for (const item of ordered) writeOne(engine, document.handle, page, item, existing);
           engine.FPDFPage_GenerateContent(page);
         } finally {
           engine.FPDF_ClosePage(page);
