@@ -71,16 +71,31 @@ async function dragBetween(
   from: string,
   to: string,
   side: 'left' | 'right' = 'left',
+  started?: string,
 ): Promise<void> {
   const source = (await page.locator(from).boundingBox())!;
   const target = (await page.locator(to).boundingBox())!;
   await page.mouse.move(source.x + source.width / 2, source.y + source.height / 2);
   await page.mouse.down();
   await page.mouse.move(source.x + source.width / 2 + 20, source.y + source.height / 2 + 5, { steps: 4 });
+  // On a loaded machine the drag can start a few frames after the pointer moved; moving on to
+  // the target before it has started drops nowhere.
+  if (started) await page.waitForSelector(started);
+  await nextFrames(page);
   const x = side === 'left' ? target.x + target.width * 0.25 : target.x + target.width * 0.75;
-  await page.mouse.move(x, target.y + target.height / 2, { steps: 12 });
+  const y = target.y + target.height / 2;
+  await page.mouse.move(x, y, { steps: 12 });
+  await nextFrames(page);
+  // One more small move once the target has been measured, so the drop lands where the pointer rests.
+  await page.mouse.move(x + 1, y, { steps: 1 });
+  await nextFrames(page);
   await page.mouse.up();
 }
+
+const nextFrames = (page: Page) =>
+  page.evaluate(
+    () => new Promise<void>((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => resolve()))),
+  );
 
 const tile = (lane: number, index: number) =>
   `[data-lane-id]:nth-of-type(${lane + 1}) [data-page-id]:nth-child(${index + 1})`;
@@ -153,7 +168,7 @@ describe.skipIf(!binary)('page editor and file editor in Chromium', () => {
     await page.locator('[data-tool-id="multiTool"] .vq-tool-button').click();
     await expect.poll(() => lanes(page), SOON).toEqual(['b.pdf: b1 b2', 'c.pdf: c1', 'a.pdf: a1 a2 a3']);
 
-    await dragBetween(page, `${tile(2, 2)} .vq-pe-drag`, tile(0, 0));
+    await dragBetween(page, `${tile(2, 2)} .vq-pe-drag`, tile(0, 0), 'left', '[data-dragging]');
     await expect.poll(() => lanes(page), SOON).toEqual(['b.pdf: a3 b1 b2', 'c.pdf: c1', 'a.pdf: a1 a2']);
     await page.keyboard.press('Control+z');
     await expect.poll(() => lanes(page), SOON).toEqual(['b.pdf: b1 b2', 'c.pdf: c1', 'a.pdf: a1 a2 a3']);
