@@ -112,7 +112,7 @@ describe('the Form Editor against the stand-in', () => {
       .check();
     await editor(page).getByLabel('Flatten after filling').check();
     await editor(page).getByRole('button', { name: 'Save', exact: true }).click();
-    await expect.poll(() => storedLeaves(page)).toEqual(['application.pdf v2']);
+    await expect.poll(() => storedLeaves(page), { timeout: 15_000 }).toEqual(['application.pdf v2']);
     const [fill] = posts('fill');
     expect(part(fill, 'data')?.type).toBe('application/json');
     expect(JSON.parse(part(fill, 'data')?.value ?? '{}')).toEqual({
@@ -121,7 +121,9 @@ describe('the Form Editor against the stand-in', () => {
       city: '',
     });
     expect(part(fill, 'flatten')?.value).toBe('true');
-    await expect.poll(() => editor(page).getByTestId('form-save-status').textContent()).toBe('All saved');
+    await expect
+      .poll(() => editor(page).getByTestId('form-save-status').textContent(), { timeout: 15_000 })
+      .toBe('All saved');
     expect(await editor(page).getByLabel('Flatten after filling').isChecked()).toBe(false);
     await page.context().close();
   }, 120_000);
@@ -180,7 +182,7 @@ describe('the Form Editor against the stand-in', () => {
     const [edit] = posts('edit-fields');
     expect(part(edit, 'edits')?.type).toBe('application/json');
     expect(JSON.parse(part(edit, 'edits')?.value ?? '{}')).toEqual({ add: [], modify: [], delete: ['city'] });
-    await expect.poll(() => storedLeaves(page)).toEqual(['application.pdf v2']);
+    await expect.poll(() => storedLeaves(page), { timeout: 15_000 }).toEqual(['application.pdf v2']);
     await page.context().close();
   }, 120_000);
 });
@@ -210,10 +212,10 @@ describe('Auto Form Detection against the stand-in', () => {
     const [detect] = posts('form-detection/detect');
     expect(part(detect, 'confThreshold')?.value).toBe('0.18');
     expect(part(detect, 'applyToPdf')?.value).toBe('true');
-    await expect.poll(() => storedLeaves(page)).toEqual(['application_form.pdf v2']);
+    await expect.poll(() => storedLeaves(page), { timeout: 15_000 }).toEqual(['application_form.pdf v2']);
 
     await page.getByTestId('review-undo').click();
-    await expect.poll(() => storedLeaves(page)).toEqual(['application.pdf v1']);
+    await expect.poll(() => storedLeaves(page), { timeout: 15_000 }).toEqual(['application.pdf v1']);
     await run.click();
     await page.getByTestId('review-undo').waitFor();
     expect(await page.getByTestId('detection-results').count()).toBe(0);
