@@ -62,7 +62,8 @@ scenario('a 12-page PDF split by page count gives three files', {}, async (sandb
   await clickWhenReady(app, 'the page count method', '[data-testid="split-method-byPageCount"]');
   const field = await waitFor('the page count field', async () => {
     const [found] = await app.driver.findElements(By.css('input[placeholder="e.g. 5, 10"]'));
-    return found ?? null;
+    // The field exists while its step still opens; typing before it is shown is refused.
+    return found && (await found.isDisplayed()) && (await found.isEnabled()) ? found : null;
   });
   await field.sendKeys('5');
   await clickWhenReady(app, 'the Split button to be ready', '[data-testid="split-submit"]');
