@@ -8,6 +8,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
 import { openPage, startSession, type Session } from './support/browser';
 import { standinBinary, startStandin, type StandinServer } from './support/standinServer';
+import { storedLeaves } from './support/storedLeaves';
 
 const SECRET = 'chromium-secret-3';
 const binary = standinBinary();
@@ -73,25 +74,6 @@ async function openAutomate(files: Record<string, string>, fixture: object = {})
   await page.getByTestId('automation-selection').waitFor();
   return page;
 }
-
-const storedLeaves = (page: Page) =>
-  page.evaluate(async () => {
-    const db = await new Promise<IDBDatabase>((resolve, reject) => {
-      const open = indexedDB.open('tarnwell-pdf-files');
-      open.onsuccess = () => resolve(open.result);
-      open.onerror = () => reject(open.error);
-    });
-    const records = await new Promise<Array<Record<string, unknown>>>((resolve, reject) => {
-      const request = db.transaction('files').objectStore('files').getAll();
-      request.onsuccess = () => resolve(request.result as Array<Record<string, unknown>>);
-      request.onerror = () => reject(request.error);
-    });
-    db.close();
-    return records
-      .filter((record) => record.isLeaf)
-      .map((record) => `${String(record.name)} v${String(record.versionNumber)}`)
-      .sort();
-  });
 
 const storedAutomations = (page: Page) =>
   page.evaluate(async () => {

@@ -8,6 +8,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
 import { openPage, startSession, type Session } from './support/browser';
 import { standinBinary, startStandin, type StandinServer } from './support/standinServer';
+import { storedLeaves } from './support/storedLeaves';
 
 const FORM_PDF = readFileSync(
   fileURLToPath(new URL('../../testing/fixtures/forms/application.pdf', import.meta.url)),
@@ -68,25 +69,6 @@ async function openTool(path: string, fixture: object = {}): Promise<Page> {
   await page.goto(`${session.baseUrl}${path}`);
   return page;
 }
-
-const storedLeaves = (page: Page) =>
-  page.evaluate(async () => {
-    const db = await new Promise<IDBDatabase>((resolve, reject) => {
-      const open = indexedDB.open('tarnwell-pdf-files');
-      open.onsuccess = () => resolve(open.result);
-      open.onerror = () => reject(open.error);
-    });
-    const records = await new Promise<Array<Record<string, unknown>>>((resolve, reject) => {
-      const request = db.transaction('files').objectStore('files').getAll();
-      request.onsuccess = () => resolve(request.result as Array<Record<string, unknown>>);
-      request.onerror = () => reject(request.error);
-    });
-    db.close();
-    return records
-      .filter((record) => record.isLeaf)
-      .map((record) => `${String(record.name)} v${String(record.versionNumber)}`)
-      .sort();
-  });
 
 const editor = (page: Page) => page.getByTestId('form-editor');
 

@@ -6,6 +6,7 @@ import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
 import { blankPdf, startToolRig, type ToolRig } from './support/toolRig';
+import { storedLeaves } from './support/storedLeaves';
 
 const ROTATE_PATH = '/api/v1/general/rotate-pdf';
 let rig: ToolRig;
@@ -22,24 +23,6 @@ const openRotate = (files: Record<string, string>, fixture: object = {}): Promis
   rig.open('/rotate', 'rotate-submit', files, fixture);
 
 /** The leaf records of the browser store: name and version. */
-const storedLeaves = (page: Page) =>
-  page.evaluate(async () => {
-    const db = await new Promise<IDBDatabase>((resolve, reject) => {
-      const open = indexedDB.open('tarnwell-pdf-files');
-      open.onsuccess = () => resolve(open.result);
-      open.onerror = () => reject(open.error);
-    });
-    const records = await new Promise<Array<Record<string, unknown>>>((resolve, reject) => {
-      const request = db.transaction('files').objectStore('files').getAll();
-      request.onsuccess = () => resolve(request.result as Array<Record<string, unknown>>);
-      request.onerror = () => reject(request.error);
-    });
-    db.close();
-    return records
-      .filter((record) => record.isLeaf)
-      .map((record) => `${String(record.name)} v${String(record.versionNumber)}`)
-      .sort();
-  });
 
 /** The stored files' ids by name. */
 const storedIds = (page: Page) =>

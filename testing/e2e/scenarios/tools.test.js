@@ -8,30 +8,10 @@ import path from 'node:path';
 import { App, runDirectly } from '../lib/app.js';
 import { scenario } from '../lib/scenario.js';
 import { waitFor } from '../lib/wait.js';
+import { STORED_LEAVES } from '../lib/workbench.js';
 import { clickWhenReady, openTool } from './toolSupport.js';
 
 const REPORT = '%PDF-1.4\n1 0 obj << /Type /Catalog >> endobj\ntrailer << /Root 1 0 R >>\n%%EOF\n';
-
-// Looks without creating: a database this query made would stand in the way of the app's own.
-const LEAVES = `
-  const db = await new Promise((resolve) => {
-    const open = indexedDB.open('tarnwell-pdf-files');
-    open.onupgradeneeded = () => open.transaction.abort();
-    open.onsuccess = () => resolve(open.result);
-    open.onerror = () => resolve(null);
-  });
-  if (!db) return [];
-  if (!db.objectStoreNames.contains('files')) {
-    db.close();
-    return [];
-  }
-  const records = await new Promise((resolve, reject) => {
-    const request = db.transaction('files').objectStore('files').getAll();
-    request.onsuccess = () => resolve(request.result);
-    request.onerror = () => reject(request.error);
-  });
-  db.close();
-  return records.filter((record) => record.isLeaf).map((record) => record.name + ' v' + record.versionNumber);`;
 
 const rotatePosts = (journal) =>
   existsSync(journal)
@@ -71,7 +51,7 @@ scenario(
     const second = await runDirectly(sandbox, [input]);
     assert.equal(second.code, 0, second.output);
     await waitFor('the handed-over file in the workbench', async () =>
-      (await app.inPage(LEAVES)).includes('report.pdf v1'),
+      (await app.inPage(STORED_LEAVES)).includes('report.pdf v1'),
     );
 
     await openTool(app, 'rotate');
@@ -89,7 +69,7 @@ scenario(
     assert.ok(post.browserId, 'the post carries the browser id');
     await waitFor(
       'the result stored as version 2',
-      async () => JSON.stringify(await app.inPage(LEAVES)) === JSON.stringify(['report.pdf v2']),
+      async () => JSON.stringify(await app.inPage(STORED_LEAVES)) === JSON.stringify(['report.pdf v2']),
     );
 
     await click(app, 'the download button', '[data-testid="review-download"]');
@@ -100,7 +80,7 @@ scenario(
     await click(app, 'the Undo button', '[data-testid="review-undo"]');
     await waitFor(
       'the original back as the stored leaf',
-      async () => JSON.stringify(await app.inPage(LEAVES)) === JSON.stringify(['report.pdf v1']),
+      async () => JSON.stringify(await app.inPage(STORED_LEAVES)) === JSON.stringify(['report.pdf v1']),
     );
 
     await rotateOnce(app);
