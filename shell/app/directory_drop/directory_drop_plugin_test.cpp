@@ -152,6 +152,10 @@ TEST_F(DirectoryDropPluginTest, EveryWindowAnswersFromItsOwnLastDrop) {
     EXPECT_EQ(
         request("main", R"(["tarnwell-file-drop","r3"])", {"a.pdf"}),
         nlohmann::json({{"paths", {nullptr}}, {"requestId", "r3"}, {"type", "tarnwell-file-drop-result"}}));
+    EXPECT_EQ(request("main", R"(["tarnwell-file-drop","r4"])", nlohmann::json::array()),
+              nlohmann::json({{"paths", nlohmann::json::array()},
+                              {"requestId", "r4"},
+                              {"type", "tarnwell-file-drop-result"}}));
 }
 
 TEST_F(DirectoryDropPluginTest, IgnoresObjectsAndPagesOutsideTheApplication) {
@@ -243,6 +247,9 @@ TEST_F(DirectoryDropPluginTest, RecordsARealDropThatThePageStillReceives) {
     EXPECT_EQ((*drops)[0], nlohmann::json::parse(R"(["text/uri-list","text/html"])"));
     EXPECT_EQ(request("main", R"(["tarnwell-file-drop","d"])", {"dragged.pdf"}),
               nlohmann::json({{"paths", {file}}, {"requestId", "d"}, {"type", "tarnwell-file-drop-result"}}));
+    // The page saw no addresses, so it asks for the whole drop without naming items.
+    EXPECT_EQ(request("main", R"(["tarnwell-file-drop","e"])", nlohmann::json::array()),
+              nlohmann::json({{"paths", {file}}, {"requestId", "e"}, {"type", "tarnwell-file-drop-result"}}));
     gtk_widget_destroy(source_window);
 }
 

@@ -74,6 +74,13 @@ std::vector<std::optional<std::string>> collect_dropped_file_paths(const std::ve
     return paths;
 }
 
+std::vector<std::optional<std::string>> last_drop_file_paths(const std::vector<std::string>& recorded) {
+    std::vector<std::optional<std::string>> paths;
+    paths.reserve(recorded.size());
+    for (const auto& path : recorded) paths.push_back(names_file(path) ? std::optional(path) : std::nullopt);
+    return paths;
+}
+
 std::optional<std::string> dropped_folder_path(const std::vector<DroppedItem>& items,
                                                const std::vector<std::string>& recorded) {
     if (items.size() != 1) return std::nullopt;
@@ -94,7 +101,8 @@ std::optional<std::string> handle_drop_message(const DropMessage& message,
         return std::nullopt;
     }
     if (file_drop) {
-        auto paths = collect_dropped_file_paths(message.items, recorded);
+        auto paths = message.items.empty() ? last_drop_file_paths(recorded)
+                                           : collect_dropped_file_paths(message.items, recorded);
         for (auto& path : paths) {
             if (path) path = commands::backend::utf8_lossy(*path);
         }

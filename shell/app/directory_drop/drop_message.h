@@ -37,6 +37,13 @@ struct DropMessage {
 [[nodiscard]] std::vector<std::optional<std::string>> collect_dropped_file_paths(
     const std::vector<DroppedItem>& items, const std::vector<std::string>& recorded);
 
+// WebKitGTK gives a page neither File objects nor addresses for a desktop drop,
+// so a file-drop request without items stands for the whole last drop on the
+// view: one entry per recorded path, the path when it names a file, else none.
+// Only what the user dropped can come back, never a path the page names.
+[[nodiscard]] std::vector<std::optional<std::string>> last_drop_file_paths(
+    const std::vector<std::string>& recorded);
+
 // The path of the one dropped item when it names an existing folder.
 [[nodiscard]] std::optional<std::string> dropped_folder_path(const std::vector<DroppedItem>& items,
                                                              const std::vector<std::string>& recorded);

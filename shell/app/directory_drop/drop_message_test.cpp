@@ -77,7 +77,8 @@ TEST_F(DropMessageTest, AnswersOnlyWellFormedRequests) {
                       std::string(127, ']') + "}",
                   "{" + empty_files + R"(r","type":"tarnwell-file-drop-result"})"},
          }) {
-        EXPECT_EQ(reply(c.text), c.expected) << c.text;
+        // No drop recorded, so a request without items is answered with no paths.
+        EXPECT_EQ(handle_drop_message(DropMessage{c.text, kPage, {}}, {}), c.expected) << c.text;
     }
     // The page posted an object rather than a string.
     EXPECT_EQ(handle_drop_message(DropMessage{std::nullopt, kPage, {}}, recorded_), std::nullopt);
@@ -101,6 +102,23 @@ TEST_F(DropMessageTest, RepliesWithThePathsOfFilesOnly) {
     std::filesystem::remove(file_);
     EXPECT_EQ(reply(R"(["tarnwell-file-drop","g"])", {described}),
               R"({"paths":[null],"requestId":"g","type":"tarnwell-file-drop-result"})");
+}
+
+TEST_F(DropMessageTest, AnItemlessFileRequestGetsTheFilesOfTheLastDrop) {
+    const auto gone = (dir_.path() / "gone.pdf").string();
+    recorded_.push_back(gone);
+    EXPECT_EQ(reply(R"(["tarnwell-file-drop","w"])"),
+              R"({"paths":[")" + dir_.path().string() +
+                  R"(/a \"q\".pdf",null,null],"requestId":"w","type":"tarnwell-file-drop-result"})");
+    // The folder request keeps needing its one item.
+    EXPECT_EQ(reply(R"(["tarnwell-folder-drop","f"])"),
+              R"({"path":null,"requestId":"f","type":"tarnwell-folder-drop-result"})");
+    // Nothing recorded, nothing answered: the page cannot name a path itself.
+    EXPECT_EQ(handle_drop_message(DropMessage{R"(["tarnwell-file-drop","w"])", kPage, {}}, {}),
+              R"({"paths":[],"requestId":"w","type":"tarnwell-file-drop-result"})");
+    EXPECT_EQ(handle_drop_message(DropMessage{R"(["tarnwell-file-drop","w"])", "https://example.org/", {}},
+                                  recorded_),
+              std::nullopt);
 }
 
 TEST_F(DropMessageTest, FollowsLinksOnTheDiskTest) {

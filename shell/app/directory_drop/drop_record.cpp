@@ -71,6 +71,8 @@ gboolean on_drag_drop(GtkWidget* widget, GdkDragContext* context, gint, gint, gu
         record_drop(view, std::move(*record.offered));
         record.offered.reset();
     } else {
+        // The page may ask for this drop before its data comes; it must not get the previous one.
+        record.last_drop.clear();
         record.dropped_before_data = true;
     }
     return FALSE;  // WebKit handles the drop

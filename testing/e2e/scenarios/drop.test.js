@@ -1,12 +1,9 @@
 // Files dragged from the desktop onto the real window: WebKitGTK gives the page
-// no File objects, so the page reads each local file through the shell.
+// neither File objects nor the addresses of such a drop, so the page asks the
+// shell for the paths it recorded and reads each local file through the shell.
 // A real XTest drag carries a PDF and a folder onto the empty workbench; the
 // PDF arrives in the workbench and the store with its name, bytes and the
 // disk's modification time, and the folder is skipped.
-//
-// Pending: WebKitGTK 2.50 shows the page the "text/uri-list" type of such a
-// drop but answers getData("text/uri-list") with nothing (it withholds file
-// addresses from pages), so the page never learns the paths the shell records.
 import assert from 'node:assert/strict';
 import { createHash } from 'node:crypto';
 import { mkdirSync, utimesSync, writeFileSync } from 'node:fs';
@@ -36,44 +33,38 @@ const STORED = `
     (b) => b.toString(16).padStart(2, '0')).join('');
   return { name: record.name, type: record.type, size: record.size, lastModified: record.lastModified, hash };`;
 
-const PENDING = 'WebKitGTK withholds the file addresses of a desktop drop from the page';
+scenario('a PDF dragged from the desktop onto the window is opened and stored', {}, async (sandbox) => {
+  const pdf = pdfFromObjects([
+    '<< /Type /Catalog /Pages 2 0 R >>',
+    '<< /Type /Pages /Kids [3 0 R] /Count 1 >>',
+    '<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>',
+  ]);
+  const dropped = path.join(sandbox.workDir, 'dragged in.pdf');
+  writeFileSync(dropped, pdf);
+  // A time in the past, to tell the disk's time from the moment of the drop.
+  const modified = new Date('2024-03-05T06:07:08Z');
+  utimesSync(dropped, modified, modified);
+  const folder = path.join(sandbox.workDir, 'a folder');
+  mkdirSync(folder);
 
-scenario(
-  'a PDF dragged from the desktop onto the window is opened and stored',
-  { skip: PENDING },
-  async (sandbox) => {
-    const pdf = pdfFromObjects([
-      '<< /Type /Catalog /Pages 2 0 R >>',
-      '<< /Type /Pages /Kids [3 0 R] /Count 1 >>',
-      '<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>',
-    ]);
-    const dropped = path.join(sandbox.workDir, 'dragged in.pdf');
-    writeFileSync(dropped, pdf);
-    // A time in the past, to tell the disk's time from the moment of the drop.
-    const modified = new Date('2024-03-05T06:07:08Z');
-    utimesSync(dropped, modified, modified);
-    const folder = path.join(sandbox.workDir, 'a folder');
-    mkdirSync(folder);
+  const app = await App.launch(sandbox);
+  await waitFor('the empty workbench', () =>
+    app.inPage(`return document.querySelector('.vq-empty-workbench') !== null;`),
+  );
 
-    const app = await App.launch(sandbox);
-    await waitFor('the empty workbench', () =>
-      app.inPage(`return document.querySelector('.vq-empty-workbench') !== null;`),
-    );
+  const drag = await runProgram(process.env.VQ_E2E_XTEST_DRAG, [String(app.pid), dropped, folder], sandbox);
+  assert.equal(drag.code, 0, drag.output);
 
-    const drag = await runProgram(process.env.VQ_E2E_XTEST_DRAG, [String(app.pid), dropped, folder], sandbox);
-    assert.equal(drag.code, 0, drag.output);
-
-    const [opened] = await waitFor('the dropped file in the workbench', async () => {
-      const files = await app.inPage(OPENED_FILES);
-      return files.length > 0 ? files : null;
-    });
-    assert.deepEqual(await app.inPage(OPENED_FILES), [opened]);
-    assert.deepEqual(await app.inPage(STORED, opened.id), {
-      name: 'dragged in.pdf',
-      type: 'application/pdf',
-      size: pdf.length,
-      lastModified: modified.getTime(),
-      hash: createHash('sha256').update(pdf).digest('hex'),
-    });
-  },
-);
+  const [opened] = await waitFor('the dropped file in the workbench', async () => {
+    const files = await app.inPage(OPENED_FILES);
+    return files.length > 0 ? files : null;
+  });
+  assert.deepEqual(await app.inPage(OPENED_FILES), [opened]);
+  assert.deepEqual(await app.inPage(STORED, opened.id), {
+    name: 'dragged in.pdf',
+    type: 'application/pdf',
+    size: pdf.length,
+    lastModified: modified.getTime(),
+    hash: createHash('sha256').update(pdf).digest('hex'),
+  });
+});

@@ -52,20 +52,76 @@ async function readDiskFile(path: string): Promise<File> {
   });
 }
 
+/** How long the page waits for the shell's answer about a drop before treating it as empty. */
+export const DROP_ANSWER_TIMEOUT_MS = 5_000;
+
+interface DropChannel extends EventTarget {
+  postMessageWithAdditionalObjects(message: string, additionalObjects: unknown[]): void;
+}
+
+interface FileDropResult {
+  type?: unknown;
+  requestId?: unknown;
+  paths?: unknown;
+}
+
+let dropRequests = 0;
+
+/**
+ * The paths of the last desktop drop on this window, as the shell recorded them
+ * (null for entries that are no file). WebKitGTK shows the page such a drop's types
+ * but neither its File objects nor its addresses; asking without items makes the
+ * shell answer for the whole drop, and it only ever answers what the user dropped.
+ */
+function lastDropPaths(): Promise<(string | null)[]> {
+  const channel = (window as { __VQ_DIRECTORY_DROP__?: DropChannel }).__VQ_DIRECTORY_DROP__;
+  if (!channel) return Promise.resolve([]);
+  dropRequests += 1;
+  const requestId = `page-drop-${dropRequests}`;
+  return new Promise((resolve) => {
+    const finish = (paths: (string | null)[]) => {
+      clearTimeout(timer);
+      channel.removeEventListener('message', onMessage);
+      resolve(paths);
+    };
+    const onMessage = (event: Event) => {
+      const data = (event as MessageEvent<FileDropResult>).data;
+      if (data?.type !== 'tarnwell-file-drop-result' || data.requestId !== requestId) return;
+      const paths = Array.isArray(data.paths) ? (data.paths as unknown[]) : [];
+      finish(paths.map((path) => (typeof path === 'string' ? path : null)));
+    };
+    const timer = setTimeout(() => {
+      console.warn('[drop] The shell gave no paths for the drop');
+      finish([]);
+    }, DROP_ANSWER_TIMEOUT_MS);
+    channel.addEventListener('message', onMessage);
+    channel.postMessageWithAdditionalObjects(JSON.stringify({ type: 'tarnwell-file-drop', requestId }), []);
+  });
+}
+
 /**
  * The files of a drop: the browser's own when it gives any, else each local file
- * named in "text/uri-list", read through the shell. Folders and vanished files are skipped.
+ * named in "text/uri-list", else the files of the desktop drop the shell recorded;
+ * each read through the shell. Folders and vanished files are skipped.
  */
 export async function filesFromDrop(dataTransfer: DataTransfer | null | undefined): Promise<File[]> {
   if (!dataTransfer) return [];
+  // Everything is read before the first wait: the browser empties the transfer once the event is over.
   const browserFiles = Array.from(dataTransfer.files ?? []);
   if (browserFiles.length > 0) return browserFiles;
-  const paths = (dataTransfer.getData('text/uri-list') ?? '')
+  const uriList = dataTransfer.getData('text/uri-list') ?? '';
+  const carriesFiles = isFileDrag(dataTransfer);
+  let paths: (string | null)[] = uriList
     .split(/\r?\n/)
     .map(localPathOfUri)
     .filter((path): path is string => path !== null);
+  if (paths.length === 0 && uriList.trim() === '' && carriesFiles) paths = await lastDropPaths();
   const files: File[] = [];
   for (const path of paths) {
+    if (path === null) {
+      console.warn('[drop] Skipping a dropped entry that is not a file');
+      continue;
+    }
     try {
       files.push(await readDiskFile(path));
     } catch (error) {
