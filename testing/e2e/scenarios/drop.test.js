@@ -33,12 +33,14 @@ const STORED = `
     (b) => b.toString(16).padStart(2, '0')).join('');
   return { name: record.name, type: record.type, size: record.size, lastModified: record.lastModified, hash };`;
 
+const PDF = pdfFromObjects([
+  '<< /Type /Catalog /Pages 2 0 R >>',
+  '<< /Type /Pages /Kids [3 0 R] /Count 1 >>',
+  '<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>',
+]);
+
 scenario('a PDF dragged from the desktop onto the window is opened and stored', {}, async (sandbox) => {
-  const pdf = pdfFromObjects([
-    '<< /Type /Catalog /Pages 2 0 R >>',
-    '<< /Type /Pages /Kids [3 0 R] /Count 1 >>',
-    '<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>',
-  ]);
+  const pdf = PDF;
   const dropped = path.join(sandbox.workDir, 'dragged in.pdf');
   writeFileSync(dropped, pdf);
   // A time in the past, to tell the disk's time from the moment of the drop.
@@ -67,4 +69,32 @@ scenario('a PDF dragged from the desktop onto the window is opened and stored', 
     lastModified: modified.getTime(),
     hash: createHash('sha256').update(pdf).digest('hex'),
   });
+});
+
+scenario('a PDF dragged from the desktop onto the file library is stored there', {}, async (sandbox) => {
+  const dropped = path.join(sandbox.workDir, 'for the library.pdf');
+  writeFileSync(dropped, PDF);
+  const app = await App.launch(sandbox);
+  await waitFor('the empty workbench', () =>
+    app.inPage(`return document.querySelector('.vq-empty-workbench') !== null;`),
+  );
+  await app.inPage(`document.querySelector('button[aria-label="File library"]').click();`);
+  await waitFor('the file library', () =>
+    app.inPage(`return document.querySelector('.vq-files-page') !== null;`),
+  );
+
+  const drag = await runProgram(process.env.VQ_E2E_XTEST_DRAG, [String(app.pid), dropped], sandbox);
+  assert.equal(drag.code, 0, drag.output);
+
+  const id = await waitFor('the dropped file listed in the library', () =>
+    app.inPage(`
+      const row = Array.from(document.querySelectorAll('.vq-files-page [data-file-id]'))
+        .find((element) => element.textContent.includes('for the library.pdf'));
+      return row ? row.dataset.fileId : null;`),
+  );
+  const stored = await app.inPage(STORED, id);
+  assert.equal(stored.name, 'for the library.pdf');
+  assert.equal(stored.hash, createHash('sha256').update(PDF).digest('hex'));
+  // The library keeps what is dropped on it; the workbench stays as it was.
+  assert.deepEqual(await app.inPage(OPENED_FILES), []);
 });
