@@ -77,7 +77,8 @@ json SigningSessions::as_request(const json& session) const {
             {"ownerUsername", session["ownerUsername"]},
             {"participants", session["participants"]},
             {"dueDate", session["dueDate"]},
-            {"createdAt", session["createdAt"]}};
+            {"createdAt", session["createdAt"]},
+            {"workflowMetadata", session.value("workflowMetadata", "")}};
 }
 
 void SigningSessions::create(const PostedRequest& posted, httplib::Response& res, const std::string& owner) {
@@ -210,7 +211,7 @@ bool SigningSessions::answer_post(const httplib::Request& req, const PostedReque
         create(posted, res, username_of(kMe));
         return true;
     }
-    // Test-only: another user sends ada a request ({"documentName"}), or signs as a participant ({"sessionId", "userId"}).
+    // Test-only: another user sends ada a request ({"documentName", optional "workflowMetadata"}), or signs as a participant ({"sessionId", "userId"}).
     if (path == test + "/invite" || path == test + "/sign-as") {
         json body = json::parse(posted.body, nullptr, false);
         if (!body.is_object()) {
@@ -223,6 +224,8 @@ bool SigningSessions::answer_post(const httplib::Request& req, const PostedReque
             made.parts.push_back({"file", "invite.pdf", "application/pdf", one_page_pdf(), true});
             made.parts.push_back({"documentName", "", "", body.value("documentName", "invite.pdf"), false});
             made.parts.push_back({"participantUserIds[0]", "", "", std::to_string(kMe), false});
+            if (body.contains("workflowMetadata"))
+                made.parts.push_back({"workflowMetadata", "", "", body["workflowMetadata"].dump(), false});
             create(made, res, "bob");
             return true;
         }

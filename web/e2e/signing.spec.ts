@@ -1,4 +1,4 @@
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
@@ -6,6 +6,7 @@ import { PDFDict, PDFDocument, PDFName, PDFNumber, PDFString, PDFArray } from 'p
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
+import type { WetSignature } from '../src/signing/workspace/requestForms';
 import { openPage, startSession, type Session } from './support/browser';
 import { openFileEntries } from './support/openFiles';
 import { standinBinary, startStandin, type StandinServer } from './support/standinServer';
@@ -16,6 +17,7 @@ let session: Session;
 let standin: StandinServer;
 let folder: string;
 let fixtures: string;
+let journal: string;
 
 beforeAll(async () => {
   // Without the stand-in these checks would prove nothing: fail, never skip.
@@ -24,8 +26,10 @@ beforeAll(async () => {
   folder = mkdtempSync(join(tmpdir(), 'vq-signing-'));
   fixtures = join(folder, 'fixtures.json');
   writeFileSync(fixtures, '{}');
+  journal = join(folder, 'journal.jsonl');
   standin = await startStandin(binary, new URL(session.baseUrl).origin, [], {
     VQ_STANDIN_FIXTURES: fixtures,
+    VQ_STANDIN_JOURNAL: journal,
   });
 });
 afterAll(async () => {
@@ -264,4 +268,179 @@ describe('group signing in Chromium', () => {
     await page.close();
     // The workspace refreshes every 15 s: the signature shows up within one round.
   }, 120_000);
+});
+
+interface JournalPart {
+  name: string;
+  value?: string;
+  fileName?: string;
+}
+
+/** The multipart fields of the POSTs to `path` the stand-in has seen so far. */
+function journalPosts(path: string): Array<Record<string, string>> {
+  if (!existsSync(journal)) return [];
+  return readFileSync(journal, 'utf8')
+    .split('\n')
+    .filter((line) => line.trim() !== '')
+    .map((line) => JSON.parse(line) as { method: string; path: string; parts?: JournalPart[] })
+    .filter((entry) => entry.method === 'POST' && entry.path === path)
+    .map((entry) =>
+      Object.fromEntries((entry.parts ?? []).map((part) => [part.name, part.value ?? part.fileName ?? ''])),
+    );
+}
+
+describe('marks on a request sent to me in Chromium', () => {
+  it('places, moves, undoes and redoes a typed mark and sends it with the signature', async () => {
+    writeFileSync(fixtures, JSON.stringify({ appConfig: { storageGroupSigningEnabled: true } }));
+    const invited = await fetch(`http://127.0.0.1:${standin.port}/api/v1/standin/signing/invite`, {
+      method: 'POST',
+      headers: { 'Content-Type': 'application/json' },
+      body: JSON.stringify({
+        documentName: 'memo.pdf',
+        workflowMetadata: { showSignature: true, reason: 'Approved' },
+      }),
+    });
+    const { sessionId } = (await invited.json()) as { sessionId: string };
+    const page = await openTool('/shared-sign', {});
+    await page
+      .locator(`[data-testid="signing-row"][data-session-id="${sessionId}"]`)
+      .click({ timeout: 30_000 });
+    const marks = page.getByTestId('signing-marks');
+    await marks.locator('.vq-mark-page[data-page-index="0"] .vq-mark-page-canvas[data-rendered]').waitFor();
+
+    await marks.getByTestId('typed-signature-name').fill('Ada Lovelace');
+    await marks.getByTestId('typed-signature-create').click();
+    const layer = marks.locator('.vq-mark-page[data-page-index="0"] .vq-mark-layer');
+    await marks.locator('.vq-mark-layer[data-placing]').waitFor();
+    await layer.click({ position: { x: 100, y: 100 } });
+    const placed = marks.locator('.vq-mark');
+    await expect.poll(() => placed.count()).toBe(1);
+    const centre = async () => {
+      const area = (await layer.boundingBox())!;
+      const box = (await placed.first().boundingBox())!;
+      return [box.x + box.width / 2 - area.x, box.y + box.height / 2 - area.y];
+    };
+    /** Whether the mark's centre is within a pixel and a half of (x, y) on the page. */
+    const at = (x: number, y: number) => async () => {
+      const [cx, cy] = await centre();
+      return Math.abs(cx! - x) <= 1.5 && Math.abs(cy! - y) <= 1.5;
+    };
+    expect(await at(100, 100)()).toBe(true);
+
+    // Move drags the mark; undo puts it back and redo moves it again.
+    await marks.getByText('Move', { exact: true }).click();
+    const start = (await placed.first().boundingBox())!;
+    await page.mouse.move(start.x + start.width / 2, start.y + start.height / 2);
+    await page.mouse.down();
+    await page.mouse.move(start.x + start.width / 2 + 64, start.y + start.height / 2 + 64, { steps: 6 });
+    await page.mouse.up();
+    await expect.poll(at(164, 164)).toBe(true);
+    await marks.getByTestId('signing-marks-undo').click();
+    await expect.poll(at(100, 100)).toBe(true);
+    await marks.getByTestId('signing-marks-redo').click();
+    await expect.poll(at(164, 164)).toBe(true);
+
+    // A second mark placed and undone is not sent.
+    await marks.getByText('Place', { exact: true }).click();
+    await layer.click({ position: { x: 400, y: 600 } });
+    await expect.poll(() => placed.count()).toBe(2);
+    await marks.getByTestId('signing-marks-undo').click();
+    await expect.poll(() => placed.count()).toBe(1);
+
+    await page.getByTestId('signing-sign-document').click();
+    const signPath = `/api/v1/security/cert-sign/sign-requests/${sessionId}/sign`;
+    await expect.poll(() => journalPosts(signPath).length, { timeout: 20_000 }).toBe(1);
+    const [sent] = journalPosts(signPath);
+    expect(sent).toMatchObject({ certType: 'USER_CERT', showSignature: 'true', reason: 'Approved' });
+    const wet = JSON.parse(sent!.wetSignaturesData!) as WetSignature[];
+    expect(wet).toHaveLength(1);
+    const [mark] = wet;
+    expect(mark).toMatchObject({ type: 'text', page: 0 });
+    expect(mark!.data.startsWith('data:image/png;base64,')).toBe(true);
+    // The 612-point page is drawn 640 px wide: the mark's centre sits at 164 px in points.
+    const scale = 640 / 612;
+    expect(Math.abs(mark!.x + mark!.width / 2 - 164 / scale)).toBeLessThan(1.5);
+    expect(Math.abs(mark!.y + mark!.height / 2 - 164 / scale)).toBeLessThan(1.5);
+    expect(mark!.width).toBeLessThanOrEqual(180);
+    expect(mark!.height).toBeLessThanOrEqual(60);
+    await page.close();
+  }, 120_000);
+});
+
+/**
+ * Stands in for the phone-transfer routes: each session answers its list once
+ * empty, then with `file`, whose bytes `download` gives.
+ */
+async function fakePhone(page: Page, file: { name: string; type: string; body: Buffer }) {
+  const created: string[] = [];
+  const listed = new Map<string, number>();
+  await page.route('**/api/v1/mobile-scanner/**', async (route) => {
+    const url = new URL(route.request().url());
+    const [, , , , action, id] = url.pathname.split('/');
+    if (action === 'create-session') {
+      created.push(id!);
+      return route.fulfill({ json: { expiresAt: Date.now() + 300_000 } });
+    }
+    if (action === 'files') {
+      const seen = listed.get(id!) ?? 0;
+      listed.set(id!, seen + 1);
+      // Only the first session is sent a file, so a renewed one waits for the phone again.
+      const files = seen > 0 && id === created[0] ? [{ filename: file.name, contentType: file.type }] : [];
+      return route.fulfill({ json: { files } });
+    }
+    if (action === 'download') return route.fulfill({ body: file.body, contentType: file.type });
+    return route.fulfill({ status: 204 });
+  });
+  return created;
+}
+
+describe('signatures from a phone in Chromium', () => {
+  it('turns typed text from the phone into a signature ready to place', async () => {
+    const page = await openTool('/sign', { '/tmp/phone.pdf': await twoPagePdf() }, (opened) =>
+      fakePhone(opened, {
+        name: 'signature-text-1.json',
+        type: 'application/json',
+        body: Buffer.from(
+          JSON.stringify({ text: '  Ada Lovelace ', fontFamily: 'Courier', textColor: '#1d4ed8' }),
+        ),
+      }),
+    );
+    await page.getByRole('tab', { name: 'Phone' }).click();
+    const code = page.locator('[data-testid="phone-signature"] svg[data-address]');
+    const address = await code.getAttribute('data-address', { timeout: 20_000 });
+    expect(address).toMatch(/\/mobile-sign\?session=[0-9a-f-]{36}$/);
+    await page
+      .getByRole('timer')
+      .getByText(/^Expires in [45]:\d\d$/)
+      .waitFor();
+
+    const unsaved = page.getByTestId('unsaved-signature');
+    await unsaved.waitFor({ timeout: 20_000 });
+    const image = (await unsaved.locator('img').getAttribute('src'))!;
+    expect(image.startsWith('data:image/png;base64,')).toBe(true);
+    await page.locator('.vq-page[data-page-index="0"] .vq-signature-layer[data-placing]').waitFor();
+    await page.close();
+  }, 90_000);
+
+  it('says an unreadable picture failed and offers a new code', async () => {
+    let created: string[] = [];
+    const page = await openTool('/sign', { '/tmp/phone.pdf': await twoPagePdf() }, async (opened) => {
+      created = await fakePhone(opened, {
+        name: 'signature-drawing.png',
+        type: 'image/png',
+        body: Buffer.from('not a picture'),
+      });
+    });
+    await page.getByRole('tab', { name: 'Phone' }).click();
+    await page
+      .getByText('Could not read that signature. Scan the new code to try again.')
+      .waitFor({ timeout: 20_000 });
+    await expect.poll(() => created.length, { timeout: 20_000 }).toBe(2);
+    const address = await page
+      .locator('[data-testid="phone-signature"] svg[data-address]')
+      .getAttribute('data-address', { timeout: 20_000 });
+    expect(address).toContain(created[1]);
+    expect(await page.getByTestId('unsaved-signature').count()).toBe(0);
+    await page.close();
+  }, 90_000);
 });

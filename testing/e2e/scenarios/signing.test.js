@@ -194,7 +194,7 @@ scenario(
 );
 
 scenario(
-  'a request sent to me is signed with an uploaded keystore once the server has found it valid',
+  'a request sent to me gets a typed mark and is signed with an uploaded keystore once the server has found it valid',
   {},
   async (sandbox) => {
     const journal = path.join(sandbox.root, 'journal.jsonl');
@@ -226,6 +226,42 @@ scenario(
     await waitFor('the request detail', () =>
       app.inPage(`return !!document.querySelector('[data-testid="signing-request-detail"]');`),
     );
+    // A typed mark placed on the document's page goes along with the signature.
+    const markName = await waitFor('the mark name field', async () => {
+      const found = await app.driver.findElements(
+        By.css('[data-testid="signing-marks"] input[data-testid="typed-signature-name"]'),
+      );
+      return found[0] ?? null;
+    });
+    await markName.sendKeys('Ada Lovelace');
+    await click(
+      app,
+      'the typed mark to be made',
+      '[data-testid="signing-marks"] [data-testid="typed-signature-create"]',
+    );
+    const markLayer = await waitFor('placement on the document', async () => {
+      const rendered = await app.inPage(
+        `return !!document.querySelector('.vq-mark-page[data-page-index="0"] .vq-mark-page-canvas[data-rendered]');`,
+      );
+      const found = await app.driver.findElements(
+        By.css('.vq-mark-page[data-page-index="0"] .vq-mark-layer[data-placing]'),
+      );
+      return rendered ? (found[0] ?? null) : null;
+    });
+    await markLayer.click();
+    await waitFor('the placed mark', () =>
+      app.inPage(`return document.querySelectorAll('.vq-mark').length === 1;`),
+    );
+    // Where the mark shows, as the middle of its box in page points from the top-left.
+    const shown = await app.inPage(`
+      const layer = document.querySelector('.vq-mark-page[data-page-index="0"] .vq-mark-layer').getBoundingClientRect();
+      const mark = document.querySelector('.vq-mark').getBoundingClientRect();
+      const scale = layer.width / 612;
+      return {
+        x: (mark.left + mark.width / 2 - layer.left) / scale,
+        y: (mark.top + mark.height / 2 - layer.top) / scale,
+      };`);
+
     await click(app, 'the upload choice', '[data-testid="signing-certificate-source"] input[value="upload"]');
     const password = await chooseKeystore(app);
     // A wrong password is refused by the check and keeps "Sign Document" disabled.
@@ -252,6 +288,15 @@ scenario(
     assert.equal(sent.certType, 'PKCS12');
     assert.equal(sent.p12File, 'signer.p12');
     assert.equal(sent.password, 'standin');
+    const [mark, ...others] = JSON.parse(sent.wetSignaturesData);
+    assert.equal(others.length, 0);
+    assert.equal(mark.page, 0);
+    assert.equal(mark.type, 'text');
+    assert.ok(mark.data.startsWith('data:image/png;base64,'));
+    // The server gets the mark where the page showed it (the click lands mid-width, wherever the view is).
+    assert.ok(Math.abs(shown.x - 306) < 3, `shown at x ${shown.x}`);
+    assert.ok(Math.abs(mark.x + mark.width / 2 - shown.x) < 1.5, `x ${mark.x} width ${mark.width}`);
+    assert.ok(Math.abs(mark.y + mark.height / 2 - shown.y) < 1.5, `y ${mark.y} height ${mark.height}`);
     const checks = journalPosts(journal, '/api/v1/security/cert-sign/validate-certificate');
     assert.ok(checks.length >= 2, 'both passwords were checked');
     assert.ok(

@@ -70,7 +70,7 @@ function useSignatureValue() {
   const [signaturesApplied, setSignaturesApplied] = useState(true);
   const [placementPreviewSize, setPreviewSize] = useState<Size | null>(null);
   const [isApplyingSignatures, setApplyingSignatures] = useState(false);
-  const [history, dispatch] = useReducer(placementReducer, EMPTY_PLACEMENT);
+  const [history, dispatch] = useReducer(placementReducer<PlacedSignature>, EMPTY_PLACEMENT);
   const images = useRef(new Map<string, string>());
   const applyRef = useRef<(() => Promise<void>) | null>(null);
   const prepared = usePreparedImage(signatureConfig);

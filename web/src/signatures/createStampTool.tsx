@@ -10,6 +10,7 @@ import type { ToolPanelProps } from '../tools/framework/toolDefinition';
 import { INITIAL_TOOL_STATE } from '../tools/framework/useToolState';
 import { useWorkbenchScope } from '../tools/framework/useViewScopedFiles';
 import { registerSignatureFonts } from './fonts';
+import { standardSize } from './placementGeometry';
 import { ImageStampSettings, TextStampSettings } from './panel/StampSettings';
 import { PlacementStep } from './panel/PlacementStep';
 import { WalletSettings, type Chosen } from './panel/WalletSettings';
@@ -27,14 +28,6 @@ export interface StampToolOptions {
 }
 
 const NO_RUN = { ...INITIAL_TOOL_STATE, clearError: () => undefined };
-/** Library signatures are placed at a standard size: fitted into 180 × 60 points. */
-const STANDARD = { width: 180, height: 60 };
-
-export function standardSize(width: number, height: number) {
-  const scale = Math.min(STANDARD.width / width, STANDARD.height / height, 1);
-  return { width: width * scale, height: height * scale };
-}
-
 export function createStampTool(options: StampToolOptions): ComponentType<ToolPanelProps> {
   return function StampToolPanel() {
     const { t } = useTranslation();

@@ -13,6 +13,14 @@ export interface TopLeftRect {
   height: number;
 }
 
+/** Library signatures are placed at a standard size: fitted into 180 × 60 points. */
+const STANDARD = { width: 180, height: 60 };
+
+export function standardSize(width: number, height: number) {
+  const scale = Math.min(STANDARD.width / width, STANDARD.height / height, 1);
+  return { width: width * scale, height: height * scale };
+}
+
 /** An item of `size` points centred on a click at screen point (px, py), kept inside the page. */
 export function placeAtClick(
   viewport: ViewportLike,

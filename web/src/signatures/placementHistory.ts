@@ -1,14 +1,14 @@
 // The items placed on the document since the last apply, with undo and redo.
 import type { PlacedSignature } from './types';
 
-export interface PlacementHistory {
-  past: PlacedSignature[][];
-  current: PlacedSignature[];
-  future: PlacedSignature[][];
+export interface PlacementHistory<T extends PlacedSignature = PlacedSignature> {
+  past: T[][];
+  current: T[];
+  future: T[][];
 }
 
-export type PlacementAction =
-  | { type: 'place'; item: PlacedSignature }
+export type PlacementAction<T extends PlacedSignature = PlacedSignature> =
+  | { type: 'place'; item: T }
   | { type: 'move'; id: string; patch: Partial<Pick<PlacedSignature, 'x' | 'y' | 'width' | 'height'>> }
   | { type: 'remove'; id: string }
   | { type: 'undo' }
@@ -16,13 +16,16 @@ export type PlacementAction =
   | { type: 'clear' };
 
 const LIMIT = 100;
-export const EMPTY_PLACEMENT: PlacementHistory = { past: [], current: [], future: [] };
+export const EMPTY_PLACEMENT: PlacementHistory<never> = { past: [], current: [], future: [] };
 
-function commit(state: PlacementHistory, next: PlacedSignature[]): PlacementHistory {
+function commit<T extends PlacedSignature>(state: PlacementHistory<T>, next: T[]): PlacementHistory<T> {
   return { past: [...state.past, state.current].slice(-LIMIT), current: next, future: [] };
 }
 
-export function placementReducer(state: PlacementHistory, action: PlacementAction): PlacementHistory {
+export function placementReducer<T extends PlacedSignature>(
+  state: PlacementHistory<T>,
+  action: PlacementAction<T>,
+): PlacementHistory<T> {
   switch (action.type) {
     case 'place':
       return commit(state, [...state.current.filter((item) => item.id !== action.item.id), action.item]);
@@ -49,7 +52,7 @@ export function placementReducer(state: PlacementHistory, action: PlacementActio
       return { past: [...state.past, state.current], current: next, future: rest };
     }
     case 'clear':
-      return EMPTY_PLACEMENT;
+      return { past: [], current: [], future: [] };
   }
 }
 

@@ -24,6 +24,8 @@ export interface SignRequest {
   participants?: Participant[];
   dueDate?: string | null;
   createdAt?: string | null;
+  /** The session's appearance settings, as an object or its JSON text. */
+  workflowMetadata?: unknown;
 }
 
 export interface SigningSession {

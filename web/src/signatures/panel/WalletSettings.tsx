@@ -18,13 +18,19 @@ import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { showToast } from '../../ui/toasts/toastStore';
-import { DEFAULT_UPLOAD_OPTIONS, type InkColour } from '../creation/processUpload';
+import {
+  acceptableUpload,
+  DEFAULT_UPLOAD_OPTIONS,
+  MAX_UPLOAD_BYTES,
+  type InkColour,
+} from '../creation/processUpload';
 import { processUploadedSignature } from '../creation/uploadImage';
 import { INKS, SCRIPT_FONTS } from '../fonts';
 import { arrangeEntries } from '../library/libraryRules';
 import { renderTypedSignature } from '../textImage';
 import type { SavedSignature, SignatureType } from '../types';
 import { DrawPad, type Pen } from './DrawPad';
+import { PhoneTab } from './PhoneTab';
 import { useSignatureLibrary } from './useSignatureLibrary';
 
 export interface Chosen {
@@ -41,9 +47,11 @@ interface Unsaved extends Chosen {
 export function WalletSettings({
   onChoose,
   chosen,
+  maxUploadBytes = MAX_UPLOAD_BYTES,
 }: {
   onChoose: (value: Chosen | null) => void;
   chosen: string | null;
+  maxUploadBytes?: number;
 }) {
   const { t } = useTranslation();
   const library = useSignatureLibrary();
@@ -184,6 +192,7 @@ export function WalletSettings({
           <Tabs.Tab value="draw">{t('sign.tabs.draw', 'Draw')}</Tabs.Tab>
           <Tabs.Tab value="type">{t('sign.tabs.type', 'Type')}</Tabs.Tab>
           <Tabs.Tab value="upload">{t('sign.tabs.upload', 'Upload')}</Tabs.Tab>
+          <Tabs.Tab value="phone">{t('sign.tabs.phone', 'Phone')}</Tabs.Tab>
         </Tabs.List>
         <Tabs.Panel value="draw" pt="xs">
           <Stack gap="xs">
@@ -283,6 +292,14 @@ export function WalletSettings({
               onChange={(event) => {
                 const file = event.currentTarget.files?.[0];
                 if (!file) return;
+                if (!acceptableUpload(file, maxUploadBytes)) {
+                  setUploadError(
+                    t('sign.upload.invalid', 'Choose a PNG, JPG or WebP image up to {{size}} MB.', {
+                      size: Math.round(maxUploadBytes / (1024 * 1024)),
+                    }),
+                  );
+                  return;
+                }
                 setUploadError(null);
                 void processUploadedSignature(file, {
                   ...DEFAULT_UPLOAD_OPTIONS,
@@ -305,6 +322,23 @@ export function WalletSettings({
               </Text>
             )}
           </Stack>
+        </Tabs.Panel>
+        <Tabs.Panel value="phone" pt="xs">
+          {/* The phone session lives only while its tab is shown. */}
+          {tab === 'phone' && (
+            <PhoneTab
+              onReceived={(signature) => {
+                if (unsaved) {
+                  showToast({
+                    alertType: 'warning',
+                    title: t('sign.library.unsavedFirst', 'Save or discard your unsaved signature first'),
+                  });
+                  return;
+                }
+                offer({ ...signature, label: t('sign.defaultName.phone', 'Phone signature') });
+              }}
+            />
+          )}
         </Tabs.Panel>
       </Tabs>
     </Stack>

@@ -3,9 +3,10 @@
 // declining, and a copy into the workbench.
 import { Button, Group, SegmentedControl, Stack, Text, TextInput, Title } from '@mantine/core';
 import { ArrowLeft } from 'lucide-react';
-import { useEffect, useMemo, useState } from 'react';
+import { useEffect, useMemo, useReducer, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
+import { EMPTY_PLACEMENT, placementReducer } from '../../signatures/placementHistory';
 import { CertificateSettings } from '../../tools/certSign/CertSignSettings';
 import { defaultCertSignParameters, type CertSignParameters } from '../../tools/certSign/parameters';
 import { showToast } from '../../ui/toasts/toastStore';
@@ -15,11 +16,14 @@ import { createCertificateCheck, type CheckState } from './certificateCheck';
 import {
   certificateCheckForm,
   hasCertificateFiles,
+  sessionSettings,
   signRequestForm,
   type CertificateChoice,
   type UploadedCertificate,
-  type WetSignature,
 } from './requestForms';
+import { toWetSignatures, type Mark } from './marks/markRules';
+import { MarkPages } from './marks/MarkPages';
+import { RequestMarks } from './marks/RequestMarks';
 import { useAddPdf, useWorkspaceAction } from './useWorkspaceAction';
 import { checkCertificate, fetchPdf, post, postForm } from './workspaceApi';
 
@@ -55,14 +59,31 @@ function useUploadCheck(upload: UploadedCertificate | null) {
   return state;
 }
 
+/** The request's document, fetched once per request and shared by the page view and the copy. */
+function useRequestDocument(id: string) {
+  const [bytes, setBytes] = useState<Uint8Array | null>(null);
+  const [failed, setFailed] = useState(false);
+  useEffect(() => {
+    let live = true;
+    setBytes(null);
+    setFailed(false);
+    void fetchPdf(`/sign-requests/${id}/document`).then(
+      (document) => live && setBytes(document.bytes),
+      () => live && setFailed(true),
+    );
+    return () => {
+      live = false;
+    };
+  }, [id]);
+  return { bytes, failed };
+}
+
 export function RequestDetail({
   item,
-  marks = [],
   onBack,
   onChanged,
 }: {
   item: Extract<SigningItem, { kind: 'request' }>;
-  marks?: readonly WetSignature[];
   onBack: () => void;
   onChanged: () => void;
 }) {
@@ -84,6 +105,9 @@ export function RequestDetail({
   );
   const check = useUploadCheck(uploaded);
   const id = encodeURIComponent(request.sessionId);
+  const document = useRequestDocument(id);
+  const [marks, markAction] = useReducer(placementReducer<Mark>, EMPTY_PLACEMENT);
+  const signable = !closed && request.myStatus !== 'SIGNED';
   const ready = source !== 'upload' || (check.kind === 'done' && check.verdict.valid);
 
   const sign = () => {
@@ -92,7 +116,10 @@ export function RequestDetail({
       async () => {
         await postForm(
           `/sign-requests/${id}/sign`,
-          signRequestForm({ certificate, reason, location, marks }, {}),
+          signRequestForm(
+            { certificate, reason, location, marks: toWetSignatures(marks.current) },
+            sessionSettings(request),
+          ),
         );
         showToast({
           alertType: 'success',
@@ -117,7 +144,23 @@ export function RequestDetail({
       </Group>
       <Text size="sm">{stateText(t, itemState(item))}</Text>
       <Text size="sm" c="dimmed">{`${t('signMenu.from', 'From: ')}${request.ownerUsername ?? ''}`}</Text>
-      {!closed && request.myStatus !== 'SIGNED' && (
+      {document.failed && (
+        <Text c="red" size="sm">
+          {t('signing.loadRequestFailed', 'Failed to load sign request')}
+        </Text>
+      )}
+      {signable ? (
+        <RequestMarks bytes={document.bytes} history={marks} onAction={markAction} disabled={busy} />
+      ) : (
+        <MarkPages
+          bytes={document.bytes}
+          marks={[]}
+          mode="place"
+          prepared={null}
+          onAction={() => undefined}
+        />
+      )}
+      {signable && (
         <Stack gap="xs" maw={520}>
           <Text fw={600}>{t('signing.chooseHow', 'Choose how to sign')}</Text>
           <SegmentedControl
@@ -183,8 +226,8 @@ export function RequestDetail({
           onClick={() =>
             void run(
               async () => {
-                const document = await fetchPdf(`/sign-requests/${id}/document`);
-                await addPdf(document.bytes, request.documentName);
+                const bytes = document.bytes ?? (await fetchPdf(`/sign-requests/${id}/document`)).bytes;
+                await addPdf(bytes, request.documentName);
                 showToast({
                   alertType: 'success',
                   title: t('signing.added', 'Document added to active files'),

@@ -1,5 +1,5 @@
 // The multipart bodies of group signing: creating a session and signing a request.
-import type { SigningSession } from '../signingItems';
+import type { SignRequest, SigningSession } from '../signingItems';
 
 export interface AppearanceSettings {
   showSignature?: boolean;
@@ -81,6 +81,28 @@ export interface SignSubmission {
 
 /** The session's settings as the request knows them. */
 export type SessionSettings = AppearanceSettings & { reason?: string; location?: string };
+
+/** The settings a request carries from its session; anything unreadable is left out. */
+export function sessionSettings(request: Pick<SignRequest, 'workflowMetadata'>): SessionSettings {
+  let metadata = request.workflowMetadata;
+  if (typeof metadata === 'string') {
+    try {
+      metadata = metadata.trim() ? JSON.parse(metadata) : null;
+    } catch {
+      metadata = null;
+    }
+  }
+  if (!metadata || typeof metadata !== 'object') return {};
+  const source = metadata as Record<string, unknown>;
+  const settings: SessionSettings = {};
+  if (typeof source.showSignature === 'boolean') settings.showSignature = source.showSignature;
+  if (typeof source.showLogo === 'boolean') settings.showLogo = source.showLogo;
+  const page = Number(source.pageNumber);
+  if (source.pageNumber !== null && Number.isInteger(page) && page >= 1) settings.pageNumber = page;
+  if (typeof source.reason === 'string' && source.reason.trim()) settings.reason = source.reason;
+  if (typeof source.location === 'string' && source.location.trim()) settings.location = source.location;
+  return settings;
+}
 
 export function signRequestForm(submission: SignSubmission, settings: SessionSettings): FormData {
   const form = new FormData();

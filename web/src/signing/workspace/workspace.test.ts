@@ -8,12 +8,14 @@ import {
   createSessionForm,
   hasCertificateFiles,
   participantsBody,
+  sessionSettings,
   signedFileName,
   signRequestForm,
   workflowMetadata,
   type UploadedCertificate,
 } from './requestForms';
 import { isCurrentUser, userLabel, usersByTeam } from './workspaceApi';
+import { movedMark, toWetSignatures, type Mark } from './marks/markRules';
 
 function parts(form: FormData): Array<[string, string]> {
   return [...form.entries()].map(([name, value]) => [
@@ -143,6 +145,69 @@ describe('signing a request', () => {
     expect(sent).toContainEqual(['wetSignaturesData', JSON.stringify([mark])]);
     const plain = parts(signRequestForm({ certificate: { kind: 'SERVER' }, marks: [] }, {}));
     expect(plain).toEqual([['certType', 'SERVER']]);
+  });
+});
+
+describe('the session settings a request carries', () => {
+  it.each([
+    ['nothing', undefined, {}],
+    ['blank text', '  ', {}],
+    ['broken JSON', '{"showSignature":', {}],
+    ['a list', '[1]', {}],
+    [
+      'JSON text with every setting',
+      '{"showSignature":true,"pageNumber":2,"showLogo":false,"reason":"Approved","location":"Office","includeSummaryPage":true}',
+      { showSignature: true, pageNumber: 2, showLogo: false, reason: 'Approved', location: 'Office' },
+    ],
+    [
+      'an object with unusable entries',
+      { showSignature: 'yes', pageNumber: 0, reason: '  ', location: 7 },
+      {},
+    ],
+    ['a page number given as text', { pageNumber: '3' }, { pageNumber: 3 }],
+  ])('reads %s', (_name, workflowMetadata, expected) => {
+    expect(sessionSettings({ workflowMetadata })).toEqual(expected);
+  });
+
+  it('sends a session that hides the signature as hidden, with its reason', () => {
+    const settings = sessionSettings({ workflowMetadata: '{"showSignature":false,"reason":"Audit"}' });
+    expect(parts(signRequestForm({ certificate: { kind: 'USER_CERT' }, marks: [] }, settings))).toEqual([
+      ['certType', 'USER_CERT'],
+      ['showSignature', 'false'],
+      ['reason', 'Audit'],
+    ]);
+  });
+});
+
+describe('visible marks', () => {
+  const mark: Mark = {
+    id: 'm1',
+    type: 'text',
+    dataUrl: 'data:image/png;base64,AA',
+    pageIndex: 1,
+    x: 100,
+    y: 200,
+    width: 180,
+    height: 60,
+  };
+
+  it('go to the server as points from the top-left of 0-based pages', () => {
+    expect(toWetSignatures([mark])).toEqual([
+      { type: 'text', data: 'data:image/png;base64,AA', page: 1, x: 100, y: 200, width: 180, height: 60 },
+    ]);
+  });
+
+  const page = { width: 400, height: 500 };
+  it.each([
+    ['within the page', 20, -50, { x: 120, y: 150 }],
+    ['past the left and top edges', -500, -500, { x: 0, y: 0 }],
+    ['past the right and bottom edges', 500, 500, { x: 220, y: 440 }],
+  ])('move %s and stay whole on it', (_name, dx, dy, expected) => {
+    expect(movedMark(mark, dx, dy, page)).toEqual(expected);
+  });
+
+  it('keep a mark wider than its page at the left edge', () => {
+    expect(movedMark({ ...mark, width: 600 }, 30, 0, page).x).toBe(0);
   });
 });
 
