@@ -12,6 +12,7 @@
 #include "standin_replies.h"
 #include "standin_review_replies.h"
 #include "standin_request.h"
+#include "standin_phone_routes.h"
 #include "standin_security_routes.h"
 #include "standin_signing_routes.h"
 #include "standin_storage_routes.h"
@@ -218,10 +219,11 @@ void install_routes(httplib::Server& server, const StandinOptions& options,
 
     install_security_routes(server, options);
     install_storage_routes(server);
+    install_phone_routes(server, [state] { return state->fixtures.current(); });
     state->signing.install(server);
     // Content-reader routes are tried before plain ones, so the generic reply
     // must step aside for the routes with a real implementation.
-    server.Post(R"(/api/v1/(?!security/remove-password$|storage/).+)",
+    server.Post(R"(/api/v1/(?!security/remove-password$|storage/|mobile-scanner/).+)",
                 [&options, state](const httplib::Request& req, httplib::Response& res,
                                   const httplib::ContentReader& reader) {
                     PostedRequest posted = read_posted_request(req, reader);

@@ -110,7 +110,11 @@ const storedChain = (page: Page) =>
         parent: (record.parentFileId as string | undefined) ?? null,
         root: record.originalFileId as string,
         remote: (record.remoteStorageId as string | undefined) ?? null,
-        text: await (record.data as Blob).text(),
+        // Blob values, or in-memory copies where the store keeps those.
+        text:
+          record.data instanceof Blob
+            ? await record.data.text()
+            : new TextDecoder().decode(record.data as ArrayBuffer),
       });
     }
     return out.sort((a, b) => a.version - b.version);
@@ -147,8 +151,7 @@ describe.skipIf(!binary)('server storage against the stand-in', () => {
     await page.getByRole('button', { name: 'Actions', exact: true }).click();
     await page.getByRole('menuitem', { name: 'Add to workspace' }).click();
 
-    // The versions are stored first and linked one by one afterwards, so wait for
-    // the linked chain rather than for three records.
+    // The chain is stored in one write, already linked; wait for it to land.
     const linked = async () =>
       (await storedChain(page)).map((entry) => [
         entry.version,

@@ -143,6 +143,7 @@ export function FilesModalProvider({ children }: { children: ReactNode }) {
           ? await importServerEntries(serverPicks, {
               addFiles: actions.addFiles,
               addStubs: actions.addTarnwellFileStubs,
+              storeTogether: ops.storeTogether,
               update: ops.updateEverywhere,
             })
           : [];

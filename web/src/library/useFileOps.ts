@@ -2,6 +2,7 @@ import { useMemo } from 'react';
 
 import { createQuickKey } from '../files/model/fileId';
 import { useFileActions, useFileContext } from '../files/model/hooks';
+import type { TarnwellFile, TarnwellFileStub } from '../files/model/types';
 import { useIndexedDB } from '../files/store/IndexedDBProvider';
 import { downloadBlob } from '../tools/run/downloadFile';
 import { storageClient } from '../serverStorage/storageClient';
@@ -49,6 +50,8 @@ export function useFileOps() {
       updateEverywhere,
       removeFromDevice,
       deleteDeps,
+      storeTogether: (files: TarnwellFile[], stubs: TarnwellFileStub[]) =>
+        db.storage.storeTarnwellFilesTogether(files, stubs),
 
       async download(file: LibraryFile): Promise<void> {
         const bytes = await readBytes(file);

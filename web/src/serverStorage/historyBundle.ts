@@ -93,10 +93,15 @@ export async function writeHistoryBundle(
   return zip.generateAsync({ type: 'blob', compression: 'DEFLATE', compressionOptions: { level: 6 } });
 }
 
+export interface ReadVersion {
+  entry: BundleEntry;
+  file: File;
+}
+
 export interface ReadBundle {
   manifest: BundleManifest;
   /** Chain by chain, each by version number. */
-  chains: Array<Array<{ entry: BundleEntry; file: File }>>;
+  chains: ReadVersion[][];
 }
 
 function isManifest(value: unknown): value is BundleManifest {

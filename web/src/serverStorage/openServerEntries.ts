@@ -1,10 +1,12 @@
 import type { AddFilesOptions, AddStubsOptions } from '../files/model/fileActions';
+import { createNewStub } from '../files/model/stubs';
+import { toTarnwellFile } from '../files/model/tarnwellFile';
 import type { TarnwellFile, TarnwellFileStub } from '../files/model/types';
 import { translate } from '../i18n/translate';
 import type { LibraryFile } from '../library/libraryTypes';
 import { readContentDispositionFilename } from '../server/contentDisposition';
 import { showToast } from '../ui/toasts/toastStore';
-import { readHistoryBundle } from './historyBundle';
+import { readHistoryBundle, type ReadVersion } from './historyBundle';
 import { statusOf } from './serverErrors';
 import { storageClient, type DownloadedFile } from './storageClient';
 
@@ -13,6 +15,8 @@ export const OPEN_FAILURE_TOAST_MS = 5_000;
 export interface OpenDeps {
   addFiles: (files: File[], options: AddFilesOptions) => Promise<TarnwellFile[]>;
   addStubs: (stubs: TarnwellFileStub[], options: AddStubsOptions) => Promise<TarnwellFileStub[]>;
+  /** Stores linked versions in one go: all of them or, when interrupted, none. */
+  storeTogether: (files: TarnwellFile[], stubs: TarnwellFileStub[]) => Promise<void>;
   /** Writes fields to the stored record (and the workbench stub when it is there). */
   update: (id: string, fields: Partial<LibraryFile>) => Promise<void>;
   client?: Pick<typeof storageClient, 'downloadFile' | 'openShareLink'>;
@@ -89,6 +93,35 @@ export function reportOpenFailures(failures: readonly Failure[]): void {
 }
 
 /**
+ * The records of one bundled chain, linked before anything is stored: ids are
+ * given up front so that every version can name its root and parent.
+ */
+export function linkedChain(
+  chain: readonly ReadVersion[],
+  fields: Partial<LibraryFile>,
+  now: number = Date.now(),
+): { files: TarnwellFile[]; stubs: TarnwellFileStub[] } {
+  const files = chain.map((version) => toTarnwellFile(version.file));
+  const idOf = new Map(chain.map((version, index) => [version.entry.logicalId, files[index]!.fileId]));
+  const rootId = files[0]!.fileId;
+  const stubs = chain.map(({ entry: version }, index) => {
+    const parent = version.parentLogicalId ? idOf.get(version.parentLogicalId) : undefined;
+    const stub: TarnwellFileStub = {
+      ...createNewStub(files[index]!, files[index]!.fileId),
+      createdAt: now,
+      versionNumber: version.versionNumber ?? 1,
+      originalFileId: rootId,
+      toolHistory: version.toolHistory ?? [],
+      isLeaf: index === chain.length - 1 ? true : version.isLeaf === true,
+      ...fields,
+    };
+    if (parent) stub.parentFileId = parent;
+    return stub;
+  });
+  return { files, stubs };
+}
+
+/**
  * Imports server entries into the store and the workbench. A history bundle
  * brings every version back, linked as it was; the newest of each chain opens.
  * Returns the ids that were opened.
@@ -118,43 +151,8 @@ export async function importServerEntries(
         continue;
       }
       for (const chain of bundle.chains) {
-        const added = await deps.addFiles(
-          chain.map((version) => version.file),
-          {
-            allowDuplicates: true,
-            autoUnzip: false,
-            skipAutoUnzip: true,
-            skipWorkspaceDispatch: true,
-            skipMetadataHydration: true,
-          },
-        );
-        if (added.length !== chain.length) throw new Error('Not every version could be stored.');
-        const idOf = new Map(chain.map((version, index) => [version.entry.logicalId, added[index]!.fileId]));
-        const rootId = added[0]!.fileId;
-        const stubs: TarnwellFileStub[] = [];
-        for (const [index, { entry: version }] of chain.entries()) {
-          const id = added[index]!.fileId;
-          const parent = version.parentLogicalId ? idOf.get(version.parentLogicalId) : undefined;
-          const linked: Partial<LibraryFile> = {
-            versionNumber: version.versionNumber ?? 1,
-            originalFileId: rootId,
-            ...(parent ? { parentFileId: parent } : {}),
-            toolHistory: version.toolHistory ?? [],
-            isLeaf: index === chain.length - 1 ? true : version.isLeaf === true,
-            ...fields,
-          };
-          await deps.update(id, linked);
-          stubs.push({
-            id,
-            name: added[index]!.name,
-            size: added[index]!.size,
-            type: added[index]!.type,
-            lastModified: added[index]!.lastModified,
-            quickKey: added[index]!.quickKey,
-            createdAt: Date.now(),
-            ...linked,
-          });
-        }
+        const { files, stubs } = linkedChain(chain, fields);
+        await deps.storeTogether(files, stubs);
         const newest = stubs[stubs.length - 1]!;
         await deps.addStubs([newest], { selectFiles: true });
         opened.push(newest.id);

@@ -92,13 +92,16 @@ export class FileStorage {
     return (await requestResult(store.getAll())) as FileRecord[];
   }
 
-  /** Writes one record in its own transaction; a stall limit aborts a write that never settles. */
-  private async writeRecord(record: FileRecord, kind: 'add' | 'put', stallLimitMs?: number): Promise<void> {
+  /** Issues the writes in one transaction; a write the browser refuses aborts them all. */
+  private async issueWrites(
+    records: FileRecord[],
+    kind: 'add' | 'put',
+  ): Promise<{ transaction: IDBTransaction; done: Promise<void> }> {
     const { transaction, store } = await this.transaction('readwrite');
     const seam = idbSeam();
     const done = seam.completion(transaction);
     try {
-      seam.write(store, record, kind);
+      for (const record of records) seam.write(store, record, kind);
     } catch (error) {
       done.catch(() => undefined);
       try {
@@ -108,6 +111,12 @@ export class FileStorage {
       }
       throw error;
     }
+    return { transaction, done };
+  }
+
+  /** Writes one record in its own transaction; a stall limit aborts a write that never settles. */
+  private async writeRecord(record: FileRecord, kind: 'add' | 'put', stallLimitMs?: number): Promise<void> {
+    const { transaction, done } = await this.issueWrites([record], kind);
     if (stallLimitMs === undefined) return done;
     try {
       await withTimeout(done, stallLimitMs, 'stalled');
@@ -148,6 +157,30 @@ export class FileStorage {
     }
     this.blobWriteWorks = true;
     if (!this.blobReadBackWorks) await this.verifyReadBack(file);
+  }
+
+  /**
+   * Stores several records in one transaction, so a chain of linked versions lands
+   * whole or not at all: an interruption never leaves some of them behind as
+   * unrelated first versions. Blob values only once this browser has stored one,
+   * as a stalled Blob write could not be retried inside the shared transaction.
+   */
+  async storeTarnwellFilesTogether(files: TarnwellFile[], stubs: TarnwellFileStub[]): Promise<void> {
+    const now = Date.now();
+    const asBlobs = blobValuesEnabled() && this.blobWriteWorks;
+    const records = await Promise.all(
+      files.map(async (file, index) =>
+        buildFileRecord(
+          file,
+          stubs[index] ?? { id: file.fileId },
+          asBlobs ? file : await inMemoryCopy(file),
+          now,
+        ),
+      ),
+    );
+    await (
+      await this.issueWrites(records, 'add')
+    ).done;
   }
 
   private async verifyReadBack(file: TarnwellFile): Promise<void> {
