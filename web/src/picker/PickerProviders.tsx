@@ -3,7 +3,9 @@ import { lazy, Suspense, useEffect, type ReactNode } from 'react';
 
 import { searchBoxSlot, toolPanelSlot } from '../frame/main/workbenchViews';
 import { SuperSearchBox } from '../search/SuperSearchBox';
-import { shortcutsBlockSlot } from '../settings/settingsSlots';
+import ToursBlock from '../onboarding/tours/ToursBlock';
+import { TourOrchestrationProvider } from '../onboarding/tours/TourOrchestrationProvider';
+import { shortcutsBlockSlot, toursBlockSlot } from '../settings/settingsSlots';
 import { HotkeyProvider } from '../shortcuts/HotkeyProvider';
 import { FavoritesProvider } from './FavoritesProvider';
 import { PickerPanel } from './PickerPanel';
@@ -18,21 +20,28 @@ function ShortcutsBlock() {
   );
 }
 
-/** The tool shortcuts and favourites, and the picker, search box and shortcut editor in the frame's places. */
+/**
+ * The tool shortcuts, favourites and guided tours, and the picker, search box, shortcut editor
+ * and tours block in the frame's places.
+ */
 export function PickerProviders({ children }: { children: ReactNode }) {
   useEffect(() => {
     toolPanelSlot.set(PickerPanel);
     searchBoxSlot.set(SuperSearchBox);
     shortcutsBlockSlot.set(ShortcutsBlock);
+    toursBlockSlot.set(ToursBlock);
     return () => {
       toolPanelSlot.reset();
       searchBoxSlot.reset();
       shortcutsBlockSlot.reset();
+      toursBlockSlot.reset();
     };
   }, []);
   return (
     <HotkeyProvider>
-      <FavoritesProvider>{children}</FavoritesProvider>
+      <FavoritesProvider>
+        <TourOrchestrationProvider>{children}</TourOrchestrationProvider>
+      </FavoritesProvider>
     </HotkeyProvider>
   );
 }

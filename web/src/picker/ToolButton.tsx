@@ -80,6 +80,7 @@ export function ToolButton({
     <div
       className="vq-tool-row"
       data-tool-id={id}
+      data-tour={`tool-button-${id}`}
       data-unavailable={unavailable ? unavailable.status : undefined}
     >
       {!unavailable && (

@@ -167,6 +167,7 @@ export function SuperSearchBox() {
   return (
     <div
       ref={box}
+      data-tour="search-box"
       className={floats ? 'vq-super-search vq-super-search-floating' : 'vq-super-search'}
       onBlur={(event) => {
         if (

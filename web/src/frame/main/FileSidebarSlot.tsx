@@ -8,7 +8,7 @@ export const fileSidebarSlot = createSeam<ComponentType | null>(null);
 export function FileSidebarSlot() {
   const Sidebar = fileSidebarSlot.use();
   return Sidebar ? (
-    <div className="vq-file-sidebar">
+    <div className="vq-file-sidebar" data-tour="file-sidebar">
       <Sidebar />
     </div>
   ) : null;

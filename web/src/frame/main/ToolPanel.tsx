@@ -68,7 +68,7 @@ export function ToolPanel() {
   const entry = getSelectedTool(selectedTool);
 
   return (
-    <aside className="vq-tool-panel" aria-label={t('toolPanel.label', 'Tools')}>
+    <aside className="vq-tool-panel" data-tour="tool-panel" aria-label={t('toolPanel.label', 'Tools')}>
       {Registered ? (
         <Registered />
       ) : selectedTool && entry && leftPanelView === 'toolContent' ? (

@@ -101,7 +101,7 @@ export function QuickAccessRail() {
         />
         {SignMenu && !signReason ? <SignMenu trigger={signEntry} /> : signEntry}
       </div>
-      <div className="vq-rail-footer">
+      <div className="vq-rail-footer" data-tour="rail-footer">
         <UpdateRailButton />
         <RailEntry
           label={t('quickNav.docs', 'Documentation')}

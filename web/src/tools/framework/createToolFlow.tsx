@@ -105,6 +105,7 @@ function ToolFlow({ description }: { description: ToolFlowDescription }) {
           isCollapsed={files.isCollapsed}
           onCollapsedClick={files.onCollapsedClick}
           testId="flow-step-files"
+          tourId="tool-files-step"
         >
           <FilesStepContent
             selectedFiles={files.selectedFiles}
@@ -124,6 +125,7 @@ function ToolFlow({ description }: { description: ToolFlowDescription }) {
             tooltip={step.tooltip}
             helpText={step.helpText}
             testId="flow-step"
+            tourId={index === 0 ? 'tool-settings' : undefined}
           >
             {step.content}
           </ToolStep>
@@ -131,7 +133,7 @@ function ToolFlow({ description }: { description: ToolFlowDescription }) {
       )}
       {!review.isVisible && files.selectedFiles.length > 0 && description.preview}
       {showExecute && (
-        <Stack gap="xs" p="sm">
+        <Stack gap="xs" p="sm" data-tour="tool-run">
           <ExecuteButton
             {...executeButton}
             isLoading={review.operation.isLoading}

@@ -3,6 +3,7 @@ import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import type { TarnwellFile } from '../../files/model/types';
 import { isEndpointEnabled } from '../registry/endpointAvailability';
 import type { ToolOperation } from '../run/useToolOperation';
+import { parameterRequestSeam } from './parameterRequests';
 import type { ToolPanelProps } from './toolDefinition';
 import type { ToolParameters } from './useToolParameters';
 import { useViewScopedFiles } from './useViewScopedFiles';
@@ -94,6 +95,17 @@ export function useBaseTool<
     operation.resetResults();
     onPreviewFile?.(null);
   };
+
+  // Taken once by the panel it names, so a later panel of the same tool starts on its defaults.
+  const parameterRequest = parameterRequestSeam.use();
+  const setParameters = (params as Partial<ToolParameters<Record<string, unknown>>>).setParameters;
+  useEffect(() => {
+    if (!parameterRequest || parameterRequest.toolId !== toolName || !setParameters) return;
+    parameterRequestSeam.set(null);
+    setParameters({ ...(params.parameters as Record<string, unknown>), ...parameterRequest.values });
+    // Only a new request decides this.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [parameterRequest]);
 
   // New settings make the shown results stale.
   const firstParameters = useRef(params.parameters);

@@ -70,7 +70,7 @@ export function ReviewContent({ operation, onFileClick, onUndo, notice }: Review
 
   const { downloadUrl, downloadFilename } = operation;
   return (
-    <Stack gap="sm" ref={ref} data-testid="review-step">
+    <Stack gap="sm" ref={ref} data-testid="review-step" data-tour="tool-review">
       <RunErrorAlert operation={operation} />
       {notice}
       <ResultsPreview

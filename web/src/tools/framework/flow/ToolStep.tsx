@@ -15,6 +15,8 @@ export interface ToolStepProps {
   /** Drawn edge to edge (the review). */
   noPadding?: boolean;
   testId?: string;
+  /** Where a guided tour finds the step. */
+  tourId?: string;
   children?: ReactNode;
 }
 
@@ -29,12 +31,18 @@ export function ToolStep({
   helpText,
   noPadding = false,
   testId,
+  tourId,
   children,
 }: ToolStepProps) {
   const Chevron = isCollapsed ? ChevronRight : ChevronDown;
   const showTooltip = tooltip !== undefined && tooltip !== null && (alwaysShowTooltip || !isCollapsed);
   return (
-    <section data-testid={testId} data-step-title={title} data-collapsed={isCollapsed ? 'true' : 'false'}>
+    <section
+      data-testid={testId}
+      data-tour={tourId}
+      data-step-title={title}
+      data-collapsed={isCollapsed ? 'true' : 'false'}
+    >
       <Stack gap="xs" px={noPadding ? 0 : 'sm'} py="xs">
         <Group justify="space-between" wrap="nowrap">
           <UnstyledButton
