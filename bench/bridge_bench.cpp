@@ -13,6 +13,7 @@
 #include "floor_view.h"
 #include "framework/app/app.h"
 #include "framework/assets/embedded_asset.h"
+#include "framework/ipc/huge_pages.h"
 #include "page_runner.h"
 
 vq::fw::AssetTable vq_embedded_assets();
@@ -37,7 +38,10 @@ bool answer_bench_command(vq::fw::AppHandle&, vq::fw::Invocation& call, const vq
     } else if (call.command == "bytes") {
         responder.resolve_bytes(std::move(call.body).value_or(std::vector<std::uint8_t>{}));
     } else if (call.command == "make") {  // an answer of `size` bytes
-        std::vector<std::uint8_t> bytes(call.args.value("size", std::size_t{0}));
+        // As the fs commands make theirs.
+        const auto size = call.args.value("size", std::size_t{0});
+        auto bytes = vq::fw::large_byte_buffer(size);
+        bytes.resize(size);
         for (std::size_t i = 0; i < bytes.size(); i += 4096) bytes[i] = static_cast<std::uint8_t>(i >> 12);
         responder.resolve_bytes(std::move(bytes));
     } else if (call.command == "take") {  // a body, answered with its length

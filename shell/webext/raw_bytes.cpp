@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "framework/ipc/huge_pages.h"
 #include "framework/ipc/raw_bytes_message.h"
 #include "framework/ipc/sealed_memory.h"
 
@@ -27,7 +28,7 @@ struct Settings {
 // JavaScriptCore refuses an ArrayBuffer over memory of our own inside a web
 // process (it must live in its own guarded heap), so the bytes are read
 // straight from the shared memory into a buffer the page's heap allocates:
-// one copy, no encoding.
+// one copy, no encoding. That buffer is fresh memory, so it gets huge pages.
 JSCValue* array_buffer_from(JSCContext* context, int fd) {
     const auto sealed = vq::fw::sealed_size(fd);
     if (!sealed || *sealed == 0) return nullptr;
@@ -35,6 +36,7 @@ JSCValue* array_buffer_from(JSCContext* context, int fd) {
     JSCValue* bytes = jsc_value_new_typed_array(context, JSC_TYPED_ARRAY_UINT8, size);
     gsize length = 0;
     auto* data = static_cast<std::uint8_t*>(jsc_value_typed_array_get_data(bytes, &length));
+    if (data != nullptr && length == size) vq::fw::advise_huge_pages(data, size);
     JSCValue* buffer = data != nullptr && length == size && vq::fw::read_exactly(fd, data, size)
                            ? jsc_value_typed_array_get_buffer(bytes)
                            : nullptr;

@@ -8,6 +8,7 @@
 #include "framework/app/main_loop.h"
 #include "framework/ipc/bridge_script.h"
 #include "framework/ipc/bytes_delivery.h"
+#include "framework/ipc/huge_pages.h"
 #include "framework/ipc/reply_envelope.h"
 #include "framework/ipc/sealed_memory.h"
 #include "framework/plugins/log/log.h"
@@ -74,7 +75,8 @@ std::optional<std::vector<std::uint8_t>> sealed_body(WebKitUserMessage* message)
     if (fd < 0) return std::nullopt;
     std::optional<std::vector<std::uint8_t>> body;
     if (const auto size = sealed_size(fd)) {
-        std::vector<std::uint8_t> bytes(*size);
+        auto bytes = large_byte_buffer(*size);
+        bytes.resize(*size);
         if (read_exactly(fd, bytes.data(), bytes.size())) body = std::move(bytes);
     }
     ::close(fd);

@@ -13,6 +13,7 @@
 #include "framework/acl/runtime_authority.h"
 #include "framework/app/app_handle.h"
 #include "framework/ipc/command_args.h"
+#include "framework/ipc/huge_pages.h"
 #include "framework/plugins/fs/fs_scope.h"
 #include "platform/os_error.h"
 
@@ -286,7 +287,9 @@ std::expected<std::vector<std::uint8_t>, std::string> fs_read_file(const fs::pat
     if (fd < 0) return std::unexpected(io_error("open file", path, errno));
     std::vector<std::uint8_t> bytes;
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && info.st_size > 0) bytes.reserve(static_cast<std::size_t>(info.st_size));
+    if (::fstat(fd, &info) == 0 && info.st_size > 0) {
+        bytes = large_byte_buffer(static_cast<std::size_t>(info.st_size));
+    }
     std::uint8_t chunk[1 << 16];
     for (;;) {
         const auto got = ::read(fd, chunk, sizeof chunk);
