@@ -1,6 +1,9 @@
 // The form layers over the viewer in Chromium: the file's own button and signature
 // pictures, the fill controls saved through the form bar, and PDF scripts that log
 // without ever reaching the page's globals, the shell or the server.
+import { readFileSync } from 'node:fs';
+import { fileURLToPath } from 'node:url';
+
 import { PDFDocument } from 'pdf-lib';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
@@ -8,8 +11,11 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { openPage, startSession, type Session } from './support/browser';
 import { startFakeProcessingServer } from './support/fakeProcessingServer';
 import { storedFileRecords } from './support/storedFiles';
-import { formLayerPdf } from './formLayerFixtures';
-import { base64 } from './viewerFixtures';
+
+// A text field, a check box, two script buttons, a drawn signature field and an empty one.
+const FORM_PDF = readFileSync(
+  fileURLToPath(new URL('../../testing/fixtures/forms/layers.pdf', import.meta.url)),
+).toString('base64');
 
 let session: Session;
 let server: Awaited<ReturnType<typeof startFakeProcessingServer>>;
@@ -32,7 +38,7 @@ interface Opened {
 async function openForm(): Promise<Opened> {
   const page = await openPage(session, {
     bridge: {
-      files: { '/tmp/form.pdf': base64(await formLayerPdf()) },
+      files: { '/tmp/form.pdf': FORM_PDF },
       openedFiles: ['/tmp/form.pdf'],
       responses: { start_backend: { value: 'Backend started' }, get_backend_port: { value: server.port } },
     },
