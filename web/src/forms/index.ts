@@ -27,3 +27,4 @@ export { radioLayout, type RadioLayout } from './designer/radioLayout';
 export { FIELD_TYPE_PRESENTATION } from './fieldTypePresentation';
 export { FORM_FIELD_TYPES } from './types';
 export { FormModeFollowsTool } from './FormModeFollowsTool';
+export { readButtonAppearances, type ButtonAppearance } from './backends';

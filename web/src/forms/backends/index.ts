@@ -28,3 +28,28 @@ export const browserFormBackend: FormBackend = {
 export type FormBackends = Record<ProviderMode, FormBackend>;
 
 export const defaultFormBackends: FormBackends = { pdflib: browserFormBackend, pdfbox: serverFormBackend };
+
+/** A push button's picture as the file draws it, at its widget. */
+export interface ButtonAppearance {
+  name: string;
+  pageIndex: number;
+  /** The widget in points from the page's top-left corner, unrotated. */
+  x: number;
+  y: number;
+  width: number;
+  height: number;
+  dataUrl: string;
+}
+
+export async function readButtonAppearances(file: Blob): Promise<ButtonAppearance[]> {
+  const { readButtonAppearances: read } = await import('./pdfium/browserBackend');
+  return (await read(file)).map(({ name, widget, dataUrl }) => ({
+    name,
+    pageIndex: widget.pageIndex,
+    x: widget.x,
+    y: widget.y,
+    width: widget.width,
+    height: widget.height,
+    dataUrl,
+  }));
+}

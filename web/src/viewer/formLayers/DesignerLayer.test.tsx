@@ -118,4 +118,27 @@ describe('modifying fields', () => {
     gesture(outline, [50, 30], [150, 130], layer(view));
     expect(form().modifiedFields.get('name')).toEqual(before);
   });
+
+  it('snaps a moved field to another within 6 px and shows the guides only while dragging', async () => {
+    const other = field('other', {
+      widgets: [{ pageIndex: 0, x: 150, y: 100, width: 40, height: 30, cropBoxHeight: 200 }],
+    });
+    const { form, view } = await mount([name, other]);
+    act(() => form().setMode('modify'));
+    const outline = view.container.querySelector<HTMLElement>('[data-designer-field="name"]')!;
+    // Screen boxes: name 20..220 × 20..60, other 300..380 × 200..260. Move name's right
+    // edge to 383 (3 px from other's right edge) and its top to 203.
+    fireEvent.pointerDown(outline, { button: 0, pointerId: 1, clientX: 50, clientY: 30 });
+    fireEvent.pointerMove(layer(view), { pointerId: 1, clientX: 213, clientY: 213 });
+    const guides = (kind: string) =>
+      [...view.container.querySelectorAll<HTMLElement>(`[data-snap-guide="${kind}"]`)].map((line) =>
+        kind === 'vertical' ? line.style.left : line.style.top,
+      );
+    expect(guides('vertical')).toEqual(['380px']);
+    expect(guides('horizontal')).toEqual(['200px']);
+    fireEvent.pointerUp(layer(view), { pointerId: 1, clientX: 213, clientY: 213 });
+    expect(view.container.querySelector('[data-snap-guide]')).toBeNull();
+    // Snapped to x 180 px, y 200 px: 90 pt from the left, top at 100 pt → bottom-up 80.
+    expect(form().modifiedFields.get('name')).toMatchObject({ x: 90, y: 80, width: 100, height: 20 });
+  });
 });

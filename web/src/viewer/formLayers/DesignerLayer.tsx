@@ -13,6 +13,7 @@ import {
   nudge,
   resizeBox,
   snap,
+  snapGuides,
   snapTargets,
   type Box,
   type Handle,
@@ -27,6 +28,7 @@ const COLOURS = {
   chip: '#475569',
   danger: '#dc2626',
   dangerFill: 'rgba(220, 38, 38, 0.08)',
+  guide: '#2563eb',
 };
 const HANDLES: Handle[] = ['nw', 'n', 'ne', 'e', 'se', 's', 'sw', 'w'];
 const HANDLE_SIZE = 9;
@@ -384,6 +386,7 @@ export function DesignerLayer({ pageIndex, viewport }: { pageIndex: number; view
           }}
         />
       )}
+      {drag && <SnapGuides box={drag.current} targets={targetsBesides(drag.key)} />}
       {(creating || form.previewing) &&
         form.pendingFields
           .filter((field) => field.pageIndex === pageIndex)
@@ -416,6 +419,30 @@ export function DesignerLayer({ pageIndex, viewport }: { pageIndex: number; view
             );
           })}
     </div>
+  );
+}
+
+/** Full-length lines wherever the dragged box meets another field's edge or centre. */
+function SnapGuides({ box, targets }: { box: Box; targets: { xs: number[]; ys: number[] } }) {
+  const guides = snapGuides(box, targets);
+  const line = { position: 'absolute' as const, background: COLOURS.guide, pointerEvents: 'none' as const };
+  return (
+    <>
+      {guides.xs.map((x) => (
+        <div
+          key={`x${x}`}
+          data-snap-guide="vertical"
+          style={{ ...line, left: x, top: 0, bottom: 0, width: 1 }}
+        />
+      ))}
+      {guides.ys.map((y) => (
+        <div
+          key={`y${y}`}
+          data-snap-guide="horizontal"
+          style={{ ...line, top: y, left: 0, right: 0, height: 1 }}
+        />
+      ))}
+    </>
   );
 }
 

@@ -14,6 +14,7 @@ import {
   radioValue,
   toggledValue,
 } from './fieldRules';
+import { ButtonAppearanceLayer, useButtonAppearancesOf } from './ButtonAppearanceLayer';
 import { DesignerLayer } from './DesignerLayer';
 import { widgetScreenBox } from './pageGeometry';
 import { SignatureFieldLayer, useSignaturesOf } from './SignatureFieldLayer';
@@ -211,6 +212,7 @@ export function FormFieldLayer({
   );
   return (
     <>
+      <ButtonAppearanceLayer pageIndex={pageIndex} viewport={viewport} />
       {controls}
       <SignatureFieldLayer pageIndex={pageIndex} viewport={viewport} fields={fields} />
       {!filling && <DesignerLayer pageIndex={pageIndex} viewport={viewport} />}
@@ -222,6 +224,7 @@ export function FormFieldLayer({
 export function useFormFieldsOf(file: File, fileId: string | null) {
   const { fetchFields, activeProviderName } = useFormFill();
   useSignaturesOf(file, fileId);
+  useButtonAppearancesOf(file, fileId);
   // A back-end switch (the Form Editor selected or left) empties the fields: read them again.
   useEffect(() => {
     if (fileId) void fetchFields(file, fileId);

@@ -2,43 +2,29 @@
 // box that says whether the field is signed. Read-only; signing happens elsewhere.
 import { Lock, PenLine } from 'lucide-react';
 import type { PageViewport } from 'pdfjs-dist/types/src/display/display_utils';
-import { useEffect, useSyncExternalStore } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { readFileBytes } from '../../engines';
 import { useFormFill, type FormFieldRecord } from '../../forms';
 import { readSignatures, type DocumentSignature } from '../../forms/backends/pdfium/readSignatures';
+import { AppearanceImage } from './AppearanceImage';
 import { widgetScreenBox } from './pageGeometry';
+import { perFileStore, useReadOnce, useStored } from './perFileReads';
 import { signatureStates } from './signatureRules';
 
-// The signatures of the files shown this session, by file id: read once each.
-const signaturesByFile = new Map<string, DocumentSignature[]>();
-const listeners = new Set<() => void>();
-const subscribe = (listener: () => void) => {
-  listeners.add(listener);
-  return () => listeners.delete(listener);
-};
+const signaturesByFile = perFileStore<DocumentSignature[]>();
 
 /** Reads the shown file's signatures once it is known to have signature fields. */
 export function useSignaturesOf(file: File, fileId: string | null) {
   const { state, forFileId } = useFormFill();
   const hasSignatureFields = forFileId === fileId && state.fields.some((field) => field.type === 'signature');
-  useEffect(() => {
-    if (!fileId || !hasSignatureFields || signaturesByFile.has(fileId)) return;
-    let live = true;
-    void readFileBytes(file)
-      .then((bytes) => readSignatures(new Uint8Array(bytes)))
-      .then(
-        (signatures) => {
-          signaturesByFile.set(fileId, signatures);
-          if (live) listeners.forEach((listener) => listener());
-        },
-        (error: unknown) => console.warn('[FormLayers] Could not read the signatures', error),
-      );
-    return () => {
-      live = false;
-    };
-  }, [file, fileId, hasSignatureFields]);
+  useReadOnce(
+    signaturesByFile,
+    fileId,
+    hasSignatureFields,
+    () => readFileBytes(file).then((bytes) => readSignatures(new Uint8Array(bytes))),
+    'signatures',
+  );
 }
 
 const GREEN = '#16a34a';
@@ -55,9 +41,7 @@ export function SignatureFieldLayer({
 }) {
   const { t } = useTranslation();
   const form = useFormFill();
-  const signatures = useSyncExternalStore(subscribe, () =>
-    form.forFileId ? signaturesByFile.get(form.forFileId) : undefined,
-  );
+  const signatures = useStored(signaturesByFile, form.forFileId);
   const onPage = fields.filter((field) => field.type === 'signature');
   if (onPage.length === 0) return null;
   const states = signatureStates(form.state.fields, signatures ?? []);
@@ -85,13 +69,14 @@ export function SignatureFieldLayer({
           };
           if (field.appearanceDataUrl)
             return (
-              <img
+              <AppearanceImage
                 key={`${field.name}:${index}`}
                 src={field.appearanceDataUrl}
-                alt={title}
+                box={box}
+                rotation={viewport.rotation}
                 title={title}
                 data-signature-field={field.name}
-                style={{ ...style, objectFit: 'fill' }}
+                data-signed={signed ? 'true' : undefined}
               />
             );
           const colour = signed ? GREEN : GREY;

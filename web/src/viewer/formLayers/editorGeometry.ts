@@ -112,3 +112,22 @@ export function nudge(
 export function changedEnough(before: Box, after: Box): boolean {
   return (['x', 'y', 'width', 'height'] as const).some((key) => Math.abs(after[key] - before[key]) > 0.5);
 }
+
+/**
+ * The guide lines a box sits on: each of its edges and its centre that meets another
+ * field's edge or centre, per axis. After snapping those meet exactly; the tolerance only
+ * absorbs rounding.
+ */
+export function snapGuides(
+  box: Box,
+  targets: { xs: number[]; ys: number[] },
+): { xs: number[]; ys: number[] } {
+  const meeting = (values: number[], lines: number[]) =>
+    [...new Set(lines.filter((line) => values.some((value) => Math.abs(value - line) < 0.01)))].sort(
+      (a, b) => a - b,
+    );
+  return {
+    xs: meeting([box.x, box.x + box.width / 2, box.x + box.width], targets.xs),
+    ys: meeting([box.y, box.y + box.height / 2, box.y + box.height], targets.ys),
+  };
+}

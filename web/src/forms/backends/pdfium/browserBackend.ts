@@ -4,8 +4,9 @@ import type { FormFieldRecord, FormValues } from '../../types';
 import { hasAcroForm } from './acroFormCheck';
 import { readWidgets, toFieldRecords } from './extractFields';
 import { fillDocument, type FillResult } from './fillForm';
-import { withFormSession } from './formSession';
+import { FIELD_KIND, withFormSession } from './formSession';
 import { addPdfLibDetails, loadWithPdfLib } from './pdfLibDetails';
+import { renderWidgetAppearances, type WidgetAppearance } from './widgetAppearances';
 
 async function bytesOf(file: Blob): Promise<Uint8Array> {
   return new Uint8Array(await file.arrayBuffer());
@@ -17,9 +18,17 @@ export async function extractFormFields(
   pageIndices?: readonly number[],
 ): Promise<FormFieldRecord[]> {
   if (!(await hasAcroForm(bytes))) return [];
-  const records = await runPdfiumTask((engine) =>
-    withFormSession(engine, bytes, (session) => toFieldRecords(readWidgets(session, pageIndices))),
+  const { records, signatures } = await runPdfiumTask((engine) =>
+    withFormSession(engine, bytes, (session) => {
+      const found = toFieldRecords(readWidgets(session, pageIndices));
+      const wanted = found.some((record) => record.type === 'signature');
+      return {
+        records: found,
+        signatures: wanted ? renderWidgetAppearances(session, new Set([FIELD_KIND.signature])) : [],
+      };
+    }),
   );
+  await addSignatureAppearances(records, signatures);
   if (!records.some((record) => ['combobox', 'listbox', 'button'].includes(record.type))) return records;
   try {
     return addPdfLibDetails(await loadWithPdfLib(bytes), records);
@@ -27,6 +36,54 @@ export async function extractFormFields(
     console.warn('[FormFill] Could not read option texts and button details', error);
     return records;
   }
+}
+
+/** PNG data URLs of widget pictures; a picture that cannot be encoded is left out. */
+export async function encodeAppearances(
+  appearances: readonly WidgetAppearance[],
+): Promise<Array<WidgetAppearance & { dataUrl: string }>> {
+  const { encodePixels } = await import('../../../files/thumbnails/encodeImage');
+  const encoded = await Promise.all(
+    appearances.map((appearance) =>
+      encodePixels(appearance.pixels, appearance.width, appearance.height, 'image/png').then(
+        (dataUrl) => ({ ...appearance, dataUrl }),
+        (error: unknown) => {
+          console.warn('[FormFill] Could not encode a widget appearance', error);
+          return null;
+        },
+      ),
+    ),
+  );
+  return encoded.filter((entry) => entry !== null);
+}
+
+/** A signature field shows the picture of its first widget that draws one. */
+async function addSignatureAppearances(
+  records: FormFieldRecord[],
+  appearances: readonly WidgetAppearance[],
+): Promise<void> {
+  if (appearances.length === 0) return;
+  const byName = new Map<string, string>();
+  for (const { name, dataUrl } of await encodeAppearances(appearances))
+    if (!byName.has(name)) byName.set(name, dataUrl);
+  records.forEach((record, index) => {
+    const dataUrl = record.type === 'signature' ? byName.get(record.name) : undefined;
+    if (dataUrl) records[index] = { ...record, appearanceDataUrl: dataUrl };
+  });
+}
+
+/** The pictures of the file's push buttons, read once per file by the viewer. */
+export async function readButtonAppearances(
+  file: Blob,
+): Promise<Array<WidgetAppearance & { dataUrl: string }>> {
+  const bytes = await bytesOf(file);
+  if (!(await hasAcroForm(bytes))) return [];
+  const appearances = await runPdfiumTask((engine) =>
+    withFormSession(engine, bytes, (session) =>
+      renderWidgetAppearances(session, new Set([FIELD_KIND.pushButton])),
+    ),
+  );
+  return encodeAppearances(appearances);
 }
 
 export async function extractFieldsFromBlob(file: Blob): Promise<FormFieldRecord[]> {

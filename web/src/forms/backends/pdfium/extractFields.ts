@@ -53,7 +53,7 @@ export function fontSizeFromAppearance(da: string): number | undefined {
   return size > 0 ? size : undefined;
 }
 
-function widgetRect(session: FormSession, annot: number, page: LoadedPage): WidgetRecord | null {
+export function widgetRect(session: FormSession, annot: number, page: LoadedPage): WidgetRecord | null {
   const { engine } = session;
   return withScratch(engine, 4, (ptr) => {
     if (!engine.FPDFAnnot_GetRect(annot, ptr)) return null;

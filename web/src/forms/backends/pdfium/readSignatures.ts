@@ -20,7 +20,8 @@ export function readSignatures(bytes: Uint8Array): Promise<DocumentSignature[]> 
       const found: DocumentSignature[] = [];
       for (let index = 0; index < count; index += 1) {
         const signature = engine.FPDF_GetSignatureObject(document.handle, index);
-        if (!signature) continue;
+        // The engine also counts signature fields nobody has signed: they have no contents.
+        if (!signature || engine.FPDFSignatureObj_GetContents(signature, 0, 0) === 0) continue;
         const reason = text.read((buffer, length) =>
           engine.FPDFSignatureObj_GetReason(signature, buffer, length),
         );

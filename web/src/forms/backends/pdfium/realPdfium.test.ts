@@ -282,4 +282,22 @@ describe('signatures', () => {
     ]);
     expect(await readSignatures(await save((await newDocument()).document))).toEqual([]);
   });
+
+  it('counts no signature for a signature field nobody has signed', async () => {
+    const { document, page } = await newDocument();
+    const context = document.context;
+    const widget = context.register(
+      context.obj({
+        Type: 'Annot',
+        Subtype: 'Widget',
+        FT: 'Sig',
+        T: PDFString.of('witness'),
+        Rect: [20, 20, 220, 80],
+        P: page.ref,
+      }),
+    );
+    page.node.set(PDFName.of('Annots'), context.obj([widget]));
+    document.catalog.set(PDFName.of('AcroForm'), context.obj({ Fields: [widget] }));
+    expect(await readSignatures(await save(document))).toEqual([]);
+  });
 });

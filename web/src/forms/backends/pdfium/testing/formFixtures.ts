@@ -1,5 +1,5 @@
 // Small form PDFs made with pdf-lib at test time, one per case.
-import { PDFDict, PDFDocument, PDFName, type PDFPage } from 'pdf-lib';
+import { PDFDict, PDFDocument, PDFName, PDFString, type PDFPage } from 'pdf-lib';
 
 export async function newDocument(): Promise<{ document: PDFDocument; page: PDFPage }> {
   const document = await PDFDocument.create();
@@ -24,4 +24,35 @@ export function setOnState(document: PDFDocument, fieldName: string, onState: st
 
 export async function save(document: PDFDocument, useObjectStreams = false): Promise<Uint8Array> {
   return document.save({ useObjectStreams });
+}
+
+/**
+ * Adds a signature field with one widget to the page and the form. With `drawing`, its
+ * normal appearance runs those operators in a box of the widget's size.
+ */
+export function addSignatureField(
+  document: PDFDocument,
+  page: PDFPage,
+  name: string,
+  [left, bottom, right, top]: [number, number, number, number],
+  drawing?: string,
+): void {
+  const context = document.context;
+  const widget = context.obj({
+    Type: 'Annot',
+    Subtype: 'Widget',
+    FT: 'Sig',
+    T: PDFString.of(name),
+    Rect: [left, bottom, right, top],
+    P: page.ref,
+    F: 4,
+  });
+  if (drawing !== undefined) {
+    const box = [0, 0, right - left, top - bottom];
+    const stream = context.stream(drawing, { Type: 'XObject', Subtype: 'Form', BBox: box });
+    widget.set(PDFName.of('AP'), context.obj({ N: context.register(stream) }));
+  }
+  const ref = context.register(widget);
+  page.node.set(PDFName.of('Annots'), context.obj([...(page.node.Annots()?.asArray() ?? []), ref]));
+  document.getForm().acroForm.addField(ref);
 }

@@ -1,0 +1,59 @@
+// The form layers in the real shell: the file's own push button and signature pictures
+// are drawn over their widgets (read and encoded by WebKitGTK itself), an unsigned field
+// without a picture shows the "Signature" box, and a value typed on the page sticks.
+import assert from 'node:assert/strict';
+import { copyFileSync } from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import { By } from 'selenium-webdriver';
+
+import { scenario } from '../lib/scenario.js';
+import { waitFor } from '../lib/wait.js';
+import { handOver, launchWithStandin } from './toolSupport.js';
+
+const HERE = path.dirname(fileURLToPath(import.meta.url));
+const FIXTURE = path.join(HERE, '..', '..', 'fixtures', 'forms', 'layers.pdf');
+
+/** The decoded picture's size and its centre colour, or null until it has loaded. */
+const PICTURE = `
+  const image = document.querySelector(arguments[0]);
+  if (!(image instanceof HTMLImageElement) || !image.complete || image.naturalWidth === 0) return null;
+  const canvas = document.createElement('canvas');
+  canvas.width = image.naturalWidth;
+  canvas.height = image.naturalHeight;
+  const context = canvas.getContext('2d');
+  context.drawImage(image, 0, 0);
+  const [r, g, b, a] = context.getImageData(canvas.width >> 1, canvas.height >> 1, 1, 1).data;
+  const box = image.getBoundingClientRect();
+  return { centre: [r, g, b, a], shown: [Math.round(box.width), Math.round(box.height)] };`;
+
+scenario('a form shows its button and signature pictures over the page', {}, async (sandbox) => {
+  const input = path.join(sandbox.root, 'layers.pdf');
+  copyFileSync(FIXTURE, input);
+  const { app } = await launchWithStandin(sandbox);
+  await handOver(sandbox, app, input);
+
+  const button = await waitFor('the Greet button picture', () =>
+    app.inPage(PICTURE, 'img[data-button-appearance="greet"]'),
+  );
+  // The button's blue fill, not the page's white.
+  assert.ok(button.centre[2] > button.centre[0] + 100, `button centre ${button.centre}`);
+  const signature = await waitFor('the drawn signature picture', () =>
+    app.inPage(PICTURE, 'img[data-signature-field="approved"]'),
+  );
+  assert.deepEqual(signature.centre, [255, 0, 0, 255]);
+  // 160 × 40 points, as wide as four times its height whatever the zoom.
+  assert.ok(Math.abs(signature.shown[0] / signature.shown[1] - 4) < 0.2, `shown ${signature.shown}`);
+  const witness = await waitFor('the unsigned field box', () =>
+    app.inPage(`
+      const box = document.querySelector('[data-signature-field="witness"]');
+      return box && box.tagName === 'DIV' ? box.textContent : null;`),
+  );
+  assert.match(witness, /Signature/);
+
+  // The controls still take input over the pictures.
+  const [name] = await app.driver.findElements(By.css('.vq-form-layer input[data-field-name="name"]'));
+  await name.sendKeys('Ada');
+  await waitFor('the typed value', async () => (await name.getAttribute('value')) === 'Ada');
+});

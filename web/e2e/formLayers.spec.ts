@@ -1,0 +1,128 @@
+// The form layers over the viewer in Chromium: the file's own button and signature
+// pictures, the fill controls saved through the form bar, and PDF scripts that log
+// without ever reaching the page's globals, the shell or the server.
+import { readFileSync } from 'node:fs';
+import { fileURLToPath } from 'node:url';
+
+import { PDFDocument } from 'pdf-lib';
+import type { Page } from 'playwright-core';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+
+import { openPage, startSession, type Session } from './support/browser';
+import { startFakeProcessingServer } from './support/fakeProcessingServer';
+import { storedFileRecords } from './support/storedFiles';
+
+// A text field, a check box, two script buttons, a drawn signature field and an empty one.
+const FORM_PDF = readFileSync(
+  fileURLToPath(new URL('../../testing/fixtures/forms/layers.pdf', import.meta.url)),
+).toString('base64');
+
+let session: Session;
+let server: Awaited<ReturnType<typeof startFakeProcessingServer>>;
+beforeAll(async () => {
+  session = await startSession();
+  server = await startFakeProcessingServer({});
+});
+afterAll(async () => {
+  await server?.close();
+  await session?.close();
+});
+
+interface Opened {
+  page: Page;
+  logs: string[];
+  /** Every address the page asked for, in order. */
+  requests: string[];
+}
+
+async function openForm(): Promise<Opened> {
+  const page = await openPage(session, {
+    bridge: {
+      files: { '/tmp/form.pdf': FORM_PDF },
+      openedFiles: ['/tmp/form.pdf'],
+      responses: { start_backend: { value: 'Backend started' }, get_backend_port: { value: server.port } },
+    },
+    context: { viewport: { width: 1280, height: 900 } },
+  });
+  const logs: string[] = [];
+  const requests: string[] = [];
+  page.on('console', (message) => logs.push(message.text()));
+  page.on('request', (request) => requests.push(request.url()));
+  await page.goto(session.baseUrl);
+  await page.locator('.vq-page[data-page-index="0"] .vq-page-canvas-host[data-rendered]').waitFor();
+  return { page, logs, requests };
+}
+
+/** The decoded picture's size and the colour at its centre. */
+const pictureOf = (page: Page, selector: string) =>
+  page.locator(selector).evaluate(async (element) => {
+    const image = element as HTMLImageElement;
+    await image.decode();
+    const canvas = document.createElement('canvas');
+    canvas.width = image.naturalWidth;
+    canvas.height = image.naturalHeight;
+    const context = canvas.getContext('2d')!;
+    context.drawImage(image, 0, 0);
+    const [r, g, b, a] = context.getImageData(canvas.width >> 1, canvas.height >> 1, 1, 1).data;
+    return { width: image.naturalWidth, height: image.naturalHeight, centre: [r, g, b, a] };
+  });
+
+const POLL = { timeout: 15_000 };
+
+const control = (page: Page, name: string) => page.locator(`.vq-form-layer [data-field-name="${name}"]`);
+
+// A loaded machine needs time for the page to start and for each save to show.
+describe('form layers in Chromium', { timeout: 90_000 }, () => {
+  it("draws the file's button and signature pictures, and a box for a signature field that draws nothing", async () => {
+    const { page } = await openForm();
+    await page.locator('img[data-button-appearance="greet"]').waitFor();
+    const button = await pictureOf(page, 'img[data-button-appearance="greet"]');
+    expect(button.width).toBeGreaterThan(0);
+    // The button's blue background, not the page's white.
+    expect(button.centre[2]).toBeGreaterThan(button.centre[0]! + 100);
+
+    await page.locator('img[data-signature-field="approved"]').waitFor();
+    const signature = await pictureOf(page, 'img[data-signature-field="approved"]');
+    expect(signature.centre).toEqual([255, 0, 0, 255]);
+    const witness = page.locator('[data-signature-field="witness"]');
+    await expect.poll(() => witness.evaluate((element) => element.tagName), POLL).toBe('DIV');
+    expect(await witness.textContent()).toContain('Signature');
+    await page.context().close();
+  });
+
+  it('runs the allowed script, and the escape logs its refusal without a request or a shell call', async () => {
+    const { page, logs, requests } = await openForm();
+    await control(page, 'greet').click();
+    await expect.poll(() => logs, POLL).toContain('[PDF JS] alert: hello from the form');
+
+    const requestsBefore = requests.length;
+    const bridgeBefore = await page.evaluate(() => window.__fakeBridge!.calls.length);
+    await control(page, 'escape').click();
+    await expect.poll(() => logs, POLL).toContain('[PDF JS] Execution blocked: unsupported script');
+    // A click on the other button afterwards proves the page had time to act on the first.
+    await control(page, 'greet').click();
+    await expect
+      .poll(() => logs.filter((line) => line.includes('hello from the form')), POLL)
+      .toHaveLength(2);
+    expect(requests.slice(requestsBefore).filter((url) => !url.startsWith('data:'))).toEqual([]);
+    expect(await page.evaluate(() => window.__fakeBridge!.calls.length)).toBe(bridgeBefore);
+    await page.context().close();
+  });
+
+  it('fills the controls on the page and the form bar saves the values as version 2', async () => {
+    const { page } = await openForm();
+    await control(page, 'name').fill('Ada Lovelace');
+    await control(page, 'agree').click();
+    await expect.poll(() => control(page, 'agree').getAttribute('aria-checked'), POLL).toBe('true');
+    const bar = page.getByTestId('form-bar');
+    await bar.getByText('You have unsaved changes').waitFor();
+    await bar.getByRole('button', { name: 'Apply Changes' }).click();
+    const stored = async () =>
+      (await storedFileRecords(page)).find((record) => record.isLeaf && record.versionNumber === 2) ?? null;
+    await expect.poll(stored, POLL).not.toBeNull();
+    const form = (await PDFDocument.load((await stored())!.bytes)).getForm();
+    expect(form.getTextField('name').getText()).toBe('Ada Lovelace');
+    expect(form.getCheckBox('agree').isChecked()).toBe(true);
+    await page.context().close();
+  });
+});
