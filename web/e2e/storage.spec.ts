@@ -179,7 +179,7 @@ describe.skipIf(!binary)('server storage against the stand-in', () => {
     await page.context().close();
   }, 90_000);
 
-  it('uploads a file from its card, then shares it by a link to the stored copy', async () => {
+  it('uploads a file from its card, shares it by a link, and updates the stored copy after a local change', async () => {
     const document = await PDFDocument.create();
     document.addPage([200, 200]);
     const bytes = Buffer.from(await document.save()).toString('base64');
@@ -219,6 +219,31 @@ describe.skipIf(!binary)('server storage against the stand-in', () => {
     const address = share.getByRole('textbox', { name: 'Link' });
     await address.waitFor();
     expect(await address.inputValue()).toMatch(/\/share\/[^/]+$/);
+    await page.keyboard.press('Escape');
+    await share.waitFor({ state: 'detached' });
+
+    // A local change (a page turned in the page editor) makes the server copy older.
+    await page.locator('[data-tool-id="multiTool"] .vq-tool-button').click();
+    const firstTile = page.locator('[data-lane-id][aria-label="card.pdf"] [data-page-id]').first();
+    await firstTile.hover();
+    await firstTile.locator('[data-action="rotateRight"]').click();
+    await page.locator('[data-tool="save"]').click();
+    await page.waitForSelector('[data-testid="page-editor"]:not([data-dirty])');
+    await page.getByRole('button', { name: 'Editor', exact: true }).click();
+    await card.waitFor();
+    await expect.poll(actionsOffered, { timeout: 20_000 }).toContain('update');
+
+    await (await menu()).and(page.locator('[data-card-action="update"]')).click();
+    await upload.getByRole('button', { name: 'Upload', exact: true }).click();
+    await page.getByText('Uploaded to server').waitFor();
+    await upload.waitFor({ state: 'detached' });
+    await expect.poll(actionsOffered).not.toContain('update');
+    expect(await actionsOffered()).not.toContain('upload');
+    // The stored copy was replaced, not joined by a second one.
+    const listed = (await (
+      await fetch(`http://127.0.0.1:${standin.port}/api/v1/storage/files`)
+    ).json()) as Array<{ fileName: string }>;
+    expect(listed).toHaveLength(1);
     await page.context().close();
-  }, 90_000);
+  }, 120_000);
 });
