@@ -16,7 +16,7 @@ interface Removed {
   enclosing: Matrix | null;
 }
 
-function pageIndexOf(document: EditorDocument, page: PageModel, object: number): number {
+export function pageIndexOf(document: EditorDocument, page: PageModel, object: number): number {
   const count = document.engine.FPDFPage_CountObjects(page.handle);
   for (let i = 0; i < count; i += 1)
     if (document.engine.FPDFPage_GetObject(page.handle, i) === object) return i;

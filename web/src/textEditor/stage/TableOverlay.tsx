@@ -6,7 +6,7 @@ import type { DisplayTransformData } from '../model/displayTransform';
 import type { PageSummary } from '../model/snapshot';
 import { editorStore } from '../store/storeInstance';
 import type { DetectedTable } from '../tables/detect';
-import { cellRect, tableBounds, type EditableTableSnapshot } from '../tables/editableTable';
+import { cellRect, coveringCell, tableBounds, type EditableTableSnapshot } from '../tables/editableTable';
 import { FillTableCellCommand, ModifyTableCommand, type TableOp } from '../tables/tableCommands';
 import { toPixelBox } from './runPlacement';
 
@@ -142,7 +142,7 @@ function EditableOverlay({
       />
       {table.cellRuns.flatMap((cells, row) =>
         cells.map((run, col) =>
-          run === null ? (
+          run === null && !coveringCell(table, row, col) ? (
             <EmptyCell
               key={`${row}:${col}`}
               table={table}

@@ -216,15 +216,19 @@ describe('saved position and grouping', () => {
 });
 
 describe('tables in the store', () => {
-  it('adopting a found table makes it editable without a history step; releasing shows it as found again', async () => {
-    const grid = await buildPdf([
+  /** Three rows of a word and a number; 16 pt apart the words read as one paragraph. */
+  const itemTable = (rowStep: number) =>
+    buildPdf([
       {
         texts: ['Item', 'Tea', 'Cake'].flatMap((item, r) => [
-          { text: item, x: 72, y: 700 - 16 * r, size: 10 },
-          { text: String(r + 10), x: 200, y: 700 - 16 * r, size: 10 },
+          { text: item, x: 72, y: 700 - rowStep * r, size: 10 },
+          { text: String(r + 10), x: 200, y: 700 - rowStep * r, size: 10 },
         ]),
       },
     ]);
+
+  it('adopting a found table makes it editable without a history step; releasing shows it as found again', async () => {
+    const grid = await itemTable(24);
     const store = await openStore(grid);
     const page = () => store.getState().pages[0]!;
     const [found] = page().detectedTables;
@@ -238,6 +242,20 @@ describe('tables in the store', () => {
     // Taking it up again switches the same table back to editing.
     expect(store.adoptTable(0, found!.id)).toBe(id);
     expect(page().tables.length).toBe(1);
+    store.dispose();
+  });
+
+  it('adopting a table whose column is one paragraph splits it as one undoable step', async () => {
+    const store = await openStore(await itemTable(16));
+    const page = () => store.getState().pages[0]!;
+    expect(page().runs.some((run) => run.text === 'Item\nTea\nCake')).toBe(true);
+    const id = store.adoptTable(0, page().detectedTables[0]!.id);
+    expect(page().tables.map((table) => table.id)).toEqual([id]);
+    expect(page().runs.some((run) => run.text === 'Tea')).toBe(true);
+    expect(store.getState().canUndo).toBe(true);
+    store.undo();
+    expect(page().tables).toEqual([]);
+    expect(page().runs.some((run) => run.text === 'Item\nTea\nCake')).toBe(true);
     store.dispose();
   });
 });

@@ -5,6 +5,7 @@ import { recapturePositions, repopulate } from '../model/populate';
 import { snapshotRun, summarisePage, type PageSummary } from '../model/snapshot';
 import type { PageModel } from '../model/pageModel';
 import type { GroupingMode } from '../model/types';
+import { AdoptTableCommand, paragraphRuns } from '../tables/adoptTable';
 import { buildEditableTable, editableTables, tablesOverlap } from '../tables/editableTable';
 import type { PlanContext } from '../plans/planContext';
 import { TextWriter, type TextWriterOptions } from '../writer/textWriter';
@@ -277,8 +278,8 @@ export class EditorStore implements EditorLoadStore {
   }
 
   /**
-   * Makes a detected table editable. It changes no content, so it is no history step:
-   * an editable table already over it is switched back to editing, else one is built.
+   * Makes a detected table editable. Mostly it changes no content, so it is no history
+   * step: an editable table already over it is switched back to editing, else one is built.
    */
   adoptTable(pageIndex: number, detectedId: string): string | null {
     const page = this.doc?.page(pageIndex);
@@ -287,6 +288,11 @@ export class EditorStore implements EditorLoadStore {
       ?.detectedTables.find((table) => table.id === detectedId);
     if (!page || !detected) return null;
     const present = editableTables(page).find((table) => table.adopted && tablesOverlap(table, detected));
+    if (!present && paragraphRuns(page, detected).length > 0) {
+      // Paragraphs spread over several cells must be split first, which changes the runs: an undoable step.
+      const command = new AdoptTableCommand(pageIndex, detected);
+      return this.dispatch(command) ? command.tableId : null;
+    }
     const table = present ?? buildEditableTable(page, detected);
     table.editing = true;
     if (!present) page.setTables([...page.tables, table]);

@@ -1,11 +1,24 @@
 import type { EditorDocument } from '../model/editorDocument';
 import type { Rect } from '../model/geometry';
 import type { PageModel } from '../model/pageModel';
-import { BLACK, type Colour, type TextRun } from '../model/types';
+import { BLACK, type Colour, type RuleOrFill, type TextRun } from '../model/types';
 import { toStandard14, type Standard14Name } from '../writer/standard14';
 import type { DetectedTable } from './detect';
 
 export type ColumnAlign = 'left' | 'center' | 'right';
+
+/** A filled rectangle behind one row: what keeps a striped table striped. */
+export interface RowFill {
+  row: number;
+  fillPtr: number;
+  rect: Rect;
+  colour: Colour;
+}
+
+export interface CellSpan {
+  rowSpan: number;
+  colSpan: number;
+}
 
 export interface ColumnStyle {
   family: Standard14Name;
@@ -25,10 +38,15 @@ export interface EditableTable {
   /** Per row, per column: the cell's first run id, or null for an empty cell. */
   cellRuns: (string | null)[][];
   cellExtraRuns: string[][][];
+  /** Per row, per column: the span of a merged cell, or null for a 1 × 1 cell. */
+  cellSpans: (CellSpan | null)[][];
   hLinePtrs: number[];
   vLinePtrs: number[];
   lineWidth: number;
   lineColor: Colour;
+  rowFills: RowFill[];
+  /** The table's size and the scale its text had when its fonts were last sized. */
+  fontBase: { width: number; height: number; scale: number };
   fontSize: number;
   ruled: boolean;
   pageRuled: boolean;
@@ -79,18 +97,23 @@ export function tableBounds(table: Pick<EditableTable, 'colEdges' | 'rowEdges'>)
   return { x: left, y: bottom, width: right - left, height: top - bottom };
 }
 
+/** A cell's rectangle, over every track its span reaches. */
 export function cellRect(
-  table: Pick<EditableTable, 'colEdges' | 'rowEdges'>,
+  table: Pick<EditableTable, 'colEdges' | 'rowEdges'> & Partial<Pick<EditableTable, 'cellSpans'>>,
   row: number,
   col: number,
 ): Rect {
+  const span = table.cellSpans?.[row]?.[col];
+  const right = col + (span?.colSpan ?? 1);
+  const below = row + (span?.rowSpan ?? 1);
   const left = table.colEdges[col] ?? 0;
   const top = table.rowEdges[row] ?? 0;
+  const bottom = table.rowEdges[below] ?? top;
   return {
     x: left,
-    y: table.rowEdges[row + 1] ?? top,
-    width: (table.colEdges[col + 1] ?? left) - left,
-    height: top - (table.rowEdges[row + 1] ?? top),
+    y: bottom,
+    width: (table.colEdges[right] ?? left) - left,
+    height: top - bottom,
   };
 }
 
@@ -179,6 +202,50 @@ function styleOf(
   };
 }
 
+/**
+ * Fill rectangles that paint a row's background: nearly the table's full width, centred
+ * inside the row and not much taller than it.
+ */
+export function rowFillsOf(
+  fills: readonly RuleOrFill[],
+  colEdges: readonly number[],
+  rowEdges: readonly number[],
+): RowFill[] {
+  const width = colEdges[colEdges.length - 1]! - colEdges[0]!;
+  const found: RowFill[] = [];
+  for (const fill of fills) {
+    if (fill.width < 0.9 * width) continue;
+    const centre = fill.y + fill.height / 2;
+    const row = rowEdges.findIndex(
+      (top, r) => r + 1 < rowEdges.length && centre <= top && centre > rowEdges[r + 1]!,
+    );
+    if (row < 0 || fill.height > 1.5 * (rowEdges[row]! - rowEdges[row + 1]!)) continue;
+    if (found.some((known) => known.row === row || known.fillPtr === fill.pathPtr)) continue;
+    found.push({
+      row,
+      fillPtr: fill.pathPtr,
+      rect: { x: fill.x, y: fill.y, width: fill.width, height: fill.height },
+      colour: { ...fill.colour },
+    });
+  }
+  return found;
+}
+
+/** The anchor cell whose span reaches over (row, col), or null when no earlier cell covers it. */
+export function coveringCell(
+  table: Pick<EditableTable, 'cellSpans'>,
+  row: number,
+  col: number,
+): { row: number; col: number } | null {
+  for (let r = 0; r <= row; r += 1)
+    for (let c = 0; c <= col; c += 1) {
+      if (r === row && c === col) continue;
+      const span = table.cellSpans[r]?.[c];
+      if (span && r + span.rowSpan > row && c + span.colSpan > col) return { row: r, col: c };
+    }
+  return null;
+}
+
 /** The editable form of a detected table, built from its cells and the page's rules. */
 export function buildEditableTable(page: PageModel, detected: DetectedTable): EditableTable {
   const rows = detected.rows;
@@ -187,6 +254,7 @@ export function buildEditableTable(page: PageModel, detected: DetectedTable): Ed
   const cellExtraRuns: string[][][] = Array.from({ length: rows }, () =>
     Array.from({ length: cols }, () => [] as string[]),
   );
+  const cellSpans: (CellSpan | null)[][] = Array.from({ length: rows }, () => new Array(cols).fill(null));
   const byId = new Map(page.runs.map((run) => [run.id, run]));
   const perColumn: { run: TextRun; cell: Rect }[][] = Array.from({ length: cols }, () => []);
   const header: { run: TextRun; cell: Rect }[] = [];
@@ -194,6 +262,8 @@ export function buildEditableTable(page: PageModel, detected: DetectedTable): Ed
     const [first, ...extra] = cell.runIds;
     cellRuns[cell.row]![cell.col] = first ?? null;
     cellExtraRuns[cell.row]![cell.col] = extra;
+    if (cell.rowSpan > 1 || cell.colSpan > 1)
+      cellSpans[cell.row]![cell.col] = { rowSpan: cell.rowSpan, colSpan: cell.colSpan };
     for (const id of cell.runIds) {
       const run = byId.get(id);
       if (!run) continue;
@@ -211,7 +281,11 @@ export function buildEditableTable(page: PageModel, detected: DetectedTable): Ed
     rule.y >= detected.bounds.y - 2 &&
     rule.x + rule.width <= detected.bounds.x + detected.bounds.width + 2 &&
     rule.y + rule.height <= detected.bounds.y + detected.bounds.height + 2;
-  const rules = detected.pageRuled ? page.rules.filter(within) : [];
+  // A path that also draws rules outside the table would take them along when redrawn.
+  const outside = new Set(page.rules.filter((rule) => !within(rule)).map((rule) => rule.pathPtr));
+  const rules = detected.pageRuled
+    ? page.rules.filter((rule) => within(rule) && !outside.has(rule.pathPtr))
+    : [];
   const headerStyle = header.length > 0 ? styleOf(header, null, fontSize) : null;
   const columnStyles = perColumn.map((entries, col) =>
     styleOf(
@@ -228,6 +302,9 @@ export function buildEditableTable(page: PageModel, detected: DetectedTable): Ed
       Math.abs(headerStyle.fontSize - body.fontSize) > 0.5 ||
       `${headerStyle.fill.r},${headerStyle.fill.g},${headerStyle.fill.b}` !==
         `${body.fill.r},${body.fill.g},${body.fill.b}`);
+  const bounds = detected.bounds;
+  const overlapsImage = page.images.some((image) => overlaps(image.bounds, bounds));
+  const placed = allRuns.filter((run) => run!.pdfiumObjPtr !== 0);
   return {
     id: editableId(page, detected.id),
     pageIndex: detected.pageIndex,
@@ -248,11 +325,16 @@ export function buildEditableTable(page: PageModel, detected: DetectedTable): Ed
         (colour) => `${colour.r},${colour.g},${colour.b}`,
       ) ?? BLACK),
     },
+    rowFills: rowFillsOf(page.fills, detected.colEdges, detected.rowEdges),
+    fontBase: { width: bounds.width, height: bounds.height, scale: 1 },
     fontSize,
+    cellSpans,
     ruled: rules.length > 0,
     pageRuled: detected.pageRuled,
     adopted: true,
-    scanned: detected.scanned,
+    scanned:
+      detected.scanned ||
+      (overlapsImage && placed.length > 0 && placed.every((run) => run!.renderMode === 3)),
     columnStyles,
     headerStyle: headerDiffers ? headerStyle : null,
   };
@@ -261,7 +343,7 @@ export function buildEditableTable(page: PageModel, detected: DetectedTable): Ed
 /** What the page view reads of an editable table. */
 export type EditableTableSnapshot = Pick<
   EditableTable,
-  'id' | 'pageIndex' | 'editing' | 'colEdges' | 'rowEdges' | 'cellRuns' | 'ruled'
+  'id' | 'pageIndex' | 'editing' | 'colEdges' | 'rowEdges' | 'cellRuns' | 'cellSpans' | 'ruled'
 >;
 
 export function snapshotEditableTable(table: EditableTable): EditableTableSnapshot {
@@ -272,6 +354,7 @@ export function snapshotEditableTable(table: EditableTable): EditableTableSnapsh
     colEdges: [...table.colEdges],
     rowEdges: [...table.rowEdges],
     cellRuns: table.cellRuns.map((row) => [...row]),
+    cellSpans: table.cellSpans.map((row) => row.map((span) => (span ? { ...span } : null))),
     ruled: table.ruled,
   };
 }

@@ -3,19 +3,25 @@ import { CompositeCommand, type Command } from '../commands/command';
 import { DeleteObjectCommand } from '../commands/deleteObject';
 import { MoveTextRunCommand } from '../commands/moveTextRun';
 import { PlacedText } from '../commands/placedText';
+import { SetFontSizeCommand } from '../commands/setFontSize';
 import { shiftRunModel } from '../commands/runEdit';
 import type { EditorDocument } from '../model/editorDocument';
 import type { PageModel } from '../model/pageModel';
 import { objectBox } from '../model/engineReads';
 import type { PlanContext } from '../plans/planContext';
 import {
+  cellRect,
   colCount,
+  coveringCell,
   defaultColumnStyle,
   DEFAULT_LINE_WIDTH,
   findEditableTable,
   rowCount,
+  tableBounds,
   type EditableTable,
 } from './editableTable';
+import { FillChanges, refittedRect, stripeColour } from './tableFills';
+import { insertTrack, releaseTrack, removeTrack, type Axis } from './tableGrid';
 import { redrawTableRules, undoRuleSwap, type RuleSwap } from './tableRules';
 
 const copyTable = (table: EditableTable): EditableTable => structuredClone(table);
@@ -67,6 +73,9 @@ export class InsertTableCommand implements Command {
       vLinePtrs: [],
       lineWidth: this.lineWidth,
       lineColor: { r: 0, g: 0, b: 0, a: 255 },
+      rowFills: [],
+      fontBase: { width: this.width, height: this.height, scale: 1 },
+      cellSpans: Array.from({ length: this.rows }, () => new Array<null>(this.cols).fill(null)),
       fontSize: this.fontSize,
       ruled: true,
       pageRuled: false,
@@ -153,14 +162,16 @@ export class FillTableCellCommand implements Command {
   apply(document: EditorDocument): void {
     const { page, table } = findEditableTable(document, this.pageIndex, this.tableId);
     if (this.text.trim() === '') throw new Error('A cell needs text');
-    if (table.cellRuns[this.row]?.[this.col] !== null) throw new Error('Only an empty cell can be filled');
+    if (table.cellRuns[this.row]?.[this.col] !== null || coveringCell(table, this.row, this.col))
+      throw new Error('Only an empty cell can be filled');
     const style =
       (this.row === 0 && table.headerStyle
         ? { ...table.headerStyle, align: table.columnStyles[this.col]?.align ?? 'left' }
         : table.columnStyles[this.col]) ?? defaultColumnStyle(table.fontSize);
     const left = table.colEdges[this.col]!;
-    const right = table.colEdges[this.col + 1]!;
-    const bottom = table.rowEdges[this.row + 1]!;
+    const span = table.cellSpans[this.row]?.[this.col];
+    const right = table.colEdges[this.col + (span?.colSpan ?? 1)]!;
+    const bottom = table.rowEdges[this.row + (span?.rowSpan ?? 1)]!;
     const rowHeight = table.rowEdges[this.row]! - bottom;
     const x = left + 3;
     const y = bottom + baselineOffset(document, table, rowHeight, style.fontSize);
@@ -235,8 +246,9 @@ export class FillTableCellCommand implements Command {
 }
 
 /**
- * A change of a table's grid: its cell text moved or deleted by member commands, then
- * its rules redrawn; revert takes all of it back, the table's own state included.
+ * A change of a table's grid: its cell text moved, resized or deleted by member
+ * commands, its row fills refitted and its rules redrawn; revert takes all of it back,
+ * the table's own state included.
  */
 abstract class TableChange {
   abstract readonly pageIndex: number;
@@ -244,35 +256,57 @@ abstract class TableChange {
   protected saved: EditableTable | null = null;
   private members: CompositeCommand | null = null;
   private swap: RuleSwap | null = null;
+  private fills: FillChanges | null = null;
+
+  /** Starts the change: the table as it is now is kept for revert and for refitting fills. */
+  protected begin(document: EditorDocument, page: PageModel, table: EditableTable): FillChanges {
+    this.saved = copyTable(table);
+    this.fills = new FillChanges(document, page);
+    return this.fills;
+  }
 
   protected finish(
     document: EditorDocument,
     page: PageModel,
     table: EditableTable,
     members: Command[],
+    /** Per remaining fill, the row it had before the change. */
+    fillRows: Map<number, number>,
   ): void {
     const composite = new CompositeCommand(members);
     try {
       composite.apply(document);
     } catch (error) {
+      this.fills?.undo();
       if (this.saved) restoreTable(table, this.saved);
       throw error;
     }
     this.members = composite;
+    const before = this.saved!;
+    for (const fill of table.rowFills) {
+      const row = fillRows.get(fill.fillPtr);
+      if (row !== undefined) this.fills!.refit(fill, refittedRect(fill.rect, before, row, table, fill.row));
+    }
     this.swap = redrawTableRules(document, page, table);
     page.markDirty();
+    page.markNeedsGenerate();
   }
 
   revert(document: EditorDocument): void {
     const { page, table } = findEditableTable(document, this.pageIndex, this.tableId);
     if (this.swap) undoRuleSwap(document, page, this.swap);
     this.members?.revert(document);
+    this.fills?.undo();
     if (this.saved) restoreTable(table, this.saved);
     this.swap = null;
     this.members = null;
+    this.fills = null;
     page.markDirty();
+    page.markNeedsGenerate();
   }
 }
+
+const rowsOfFills = (table: EditableTable) => new Map(table.rowFills.map((fill) => [fill.fillPtr, fill.row]));
 
 export type TableOp = 'add-row' | 'delete-row' | 'add-col' | 'delete-col';
 
@@ -294,7 +328,10 @@ function runsOf(table: EditableTable, row: number, col: number): string[] {
   return [first, ...(table.cellExtraRuns[row]?.[col] ?? [])].filter((id) => cells.get(id) === 1);
 }
 
-/** "modify-table": a row or column added or deleted; the text below or to the right moves with its cells. */
+/**
+ * "modify-table": a row or column added or deleted. The text below or to the right
+ * moves with its cells, merged cells grow or shrink, and a new row continues the stripes.
+ */
 export class ModifyTableCommand extends TableChange implements Command {
   readonly type = 'modify-table';
   constructor(
@@ -311,74 +348,90 @@ export class ModifyTableCommand extends TableChange implements Command {
     const rows = rowCount(table);
     const cols = colCount(table);
     const adding = this.op.startsWith('add');
-    const count = this.op.endsWith('row') ? rows : cols;
+    const axis: Axis = this.op.endsWith('row') ? 'row' : 'col';
+    const count = axis === 'row' ? rows : cols;
     if (!Number.isInteger(this.index) || this.index < 0 || this.index > (adding ? count : count - 1))
       throw new Error(`Table index ${this.index} is out of range`);
     if (!adding && count <= 1) throw new Error('The last row or column cannot be deleted');
-    this.saved = copyTable(table);
+    const fills = this.begin(document, page, table);
+    const fillRows = rowsOfFills(table);
     const members: Command[] = [];
-    const move = (ids: string[], dx: number, dy: number) =>
-      ids.forEach((id) => members.push(new MoveTextRunCommand(this.pageIndex, id, dx, dy)));
     const i = this.index;
-    if (this.op === 'add-row' || this.op === 'delete-row') {
-      const height = adding
-        ? (table.rowEdges[0]! - table.rowEdges[rows]!) / rows
-        : table.rowEdges[i]! - table.rowEdges[i + 1]!;
-      if (!adding)
-        for (let c = 0; c < cols; c += 1)
-          runsOf(table, i, c).forEach((id) => members.push(new DeleteObjectCommand(this.pageIndex, id)));
-      for (let r = adding ? i : i + 1; r < rows; r += 1)
-        for (let c = 0; c < cols; c += 1) move(runsOf(table, r, c), 0, adding ? -height : height);
-      if (adding) {
-        table.rowEdges = [
-          ...table.rowEdges.slice(0, i + 1),
-          ...table.rowEdges.slice(i).map((edge) => edge - height),
-        ];
-        table.cellRuns.splice(i, 0, new Array<string | null>(cols).fill(null));
-        table.cellExtraRuns.splice(
-          i,
-          0,
-          Array.from({ length: cols }, () => []),
-        );
-      } else {
-        table.rowEdges = [
-          ...table.rowEdges.slice(0, i + 1),
-          ...table.rowEdges.slice(i + 2).map((edge) => edge + height),
-        ];
-        table.cellRuns.splice(i, 1);
-        table.cellExtraRuns.splice(i, 1);
-      }
-    } else {
-      const width = adding
-        ? (table.colEdges[cols]! - table.colEdges[0]!) / cols
-        : table.colEdges[i + 1]! - table.colEdges[i]!;
-      if (!adding)
-        for (let r = 0; r < rows; r += 1)
-          runsOf(table, r, i).forEach((id) => members.push(new DeleteObjectCommand(this.pageIndex, id)));
-      for (let r = 0; r < rows; r += 1)
-        for (let c = adding ? i : i + 1; c < cols; c += 1)
-          move(runsOf(table, r, c), adding ? width : -width, 0);
-      if (adding) {
-        table.colEdges = [
-          ...table.colEdges.slice(0, i + 1),
-          ...table.colEdges.slice(i).map((edge) => edge + width),
-        ];
-        for (const row of table.cellRuns) row.splice(i, 0, null);
-        for (const row of table.cellExtraRuns) row.splice(i, 0, []);
-        const neighbour =
-          table.columnStyles[i - 1] ?? table.columnStyles[i] ?? defaultColumnStyle(table.fontSize);
-        table.columnStyles.splice(i, 0, structuredClone(neighbour));
-      } else {
-        table.colEdges = [
-          ...table.colEdges.slice(0, i + 1),
-          ...table.colEdges.slice(i + 2).map((edge) => edge - width),
-        ];
-        for (const row of table.cellRuns) row.splice(i, 1);
-        for (const row of table.cellExtraRuns) row.splice(i, 1);
-        table.columnStyles.splice(i, 1);
+    const edges = axis === 'row' ? table.rowEdges : table.colEdges;
+    const size = adding ? Math.abs(edges[count]! - edges[0]!) / count : Math.abs(edges[i + 1]! - edges[i]!);
+    // Text after the place moves by one track: down or right when adding, back when deleting.
+    const shift = (adding ? 1 : -1) * size;
+    const [dx, dy] = axis === 'row' ? [0, -shift] : [shift, 0];
+    if (!adding) {
+      releaseTrack(table, axis, i);
+      for (let other = 0; other < (axis === 'row' ? cols : rows); other += 1) {
+        const [r, c] = axis === 'row' ? [i, other] : [other, i];
+        runsOf(table, r, c).forEach((id) => members.push(new DeleteObjectCommand(this.pageIndex, id)));
       }
     }
-    this.finish(document, page, table, members);
+    for (let r = 0; r < rows; r += 1)
+      for (let c = 0; c < cols; c += 1) {
+        const at = axis === 'row' ? r : c;
+        if (at < (adding ? i : i + 1)) continue;
+        runsOf(table, r, c).forEach((id) => members.push(new MoveTextRunCommand(this.pageIndex, id, dx, dy)));
+      }
+    if (axis === 'row') this.changeRows(table, fills, adding, i, size);
+    else this.changeColumns(table, adding, i, size);
+    this.finish(document, page, table, members, fillRows);
+  }
+
+  private changeRows(table: EditableTable, fills: FillChanges, adding: boolean, i: number, height: number) {
+    const cols = colCount(table);
+    if (adding) {
+      insertTrack(table, 'row', i, cols);
+      table.rowEdges = [
+        ...table.rowEdges.slice(0, i + 1),
+        ...table.rowEdges.slice(i).map((edge) => edge - height),
+      ];
+      const colour = stripeColour(table.rowFills, i);
+      for (const fill of table.rowFills) if (fill.row >= i) fill.row += 1;
+      if (colour) {
+        const left = table.colEdges[0]!;
+        const rect = {
+          x: left,
+          y: table.rowEdges[i + 1]!,
+          width: table.colEdges[cols]! - left,
+          height: height,
+        };
+        const painted = fills.paint(rect, colour, i);
+        if (painted) table.rowFills.push(painted);
+      }
+      return;
+    }
+    for (const fill of table.rowFills.filter((known) => known.row === i)) fills.remove(fill);
+    table.rowFills = table.rowFills.filter((fill) => fill.row !== i);
+    for (const fill of table.rowFills) if (fill.row > i) fill.row -= 1;
+    removeTrack(table, 'row', i);
+    table.rowEdges = [
+      ...table.rowEdges.slice(0, i + 1),
+      ...table.rowEdges.slice(i + 2).map((edge) => edge + height),
+    ];
+  }
+
+  private changeColumns(table: EditableTable, adding: boolean, i: number, width: number) {
+    const rows = rowCount(table);
+    if (adding) {
+      insertTrack(table, 'col', i, rows);
+      table.colEdges = [
+        ...table.colEdges.slice(0, i + 1),
+        ...table.colEdges.slice(i).map((edge) => edge + width),
+      ];
+      const neighbour =
+        table.columnStyles[i - 1] ?? table.columnStyles[i] ?? defaultColumnStyle(table.fontSize);
+      table.columnStyles.splice(i, 0, structuredClone(neighbour));
+      return;
+    }
+    removeTrack(table, 'col', i);
+    table.colEdges = [
+      ...table.colEdges.slice(0, i + 1),
+      ...table.colEdges.slice(i + 2).map((edge) => edge - width),
+    ];
+    table.columnStyles.splice(i, 1);
   }
 
   describe(): string {
@@ -397,6 +450,7 @@ export type TableResize =
   | { kind: 'row-edge'; index: number; delta: number }
   | { kind: 'col-size'; index: number; size: number }
   | { kind: 'row-size'; index: number; size: number }
+  | { kind: 'scale'; width: number; height: number }
   | { kind: 'move'; dx: number; dy: number };
 
 const MIN_TRACK = 8;
@@ -408,7 +462,21 @@ function followShift(align: 'left' | 'center' | 'right', left: number, right: nu
   return left;
 }
 
-/** "resize-table": one edge or track resized (tracks stay at least 8 pt), or the whole table moved; cell text follows its cell. */
+/** Edges stretched from the first one by `factor`, every track kept at least 8 pt. */
+function scaledEdges(edges: readonly number[], factor: number, descending: boolean): number[] {
+  const sign = descending ? -1 : 1;
+  const scaled = [edges[0]!];
+  for (let e = 1; e < edges.length; e += 1) {
+    const track = Math.max(MIN_TRACK, Math.abs(edges[e]! - edges[e - 1]!) * factor);
+    scaled.push(scaled[e - 1]! + sign * track);
+  }
+  return scaled;
+}
+
+/**
+ * "resize-table": one edge or track resized (tracks stay at least 8 pt), the whole table
+ * scaled (its text with it) or moved; cell text follows its cell by its alignment.
+ */
 export class ResizeTableCommand extends TableChange implements Command {
   readonly type = 'resize-table';
   constructor(
@@ -421,78 +489,141 @@ export class ResizeTableCommand extends TableChange implements Command {
 
   apply(document: EditorDocument): void {
     const { page, table } = findEditableTable(document, this.pageIndex, this.tableId);
-    this.saved = copyTable(table);
     const rows = rowCount(table);
     const cols = colCount(table);
-    // Per column (dx of its left and right edges) and per row (dy of its top and bottom edges).
-    const colShift = Array.from({ length: cols }, () => ({ left: 0, right: 0 }));
-    const rowShift = Array.from({ length: rows }, () => ({ top: 0, bottom: 0 }));
     const edit = this.edit;
+    if (edit.kind === 'col-edge' || edit.kind === 'col-size') {
+      const low = edit.kind === 'col-edge' ? 1 : 0;
+      if (!Number.isInteger(edit.index) || edit.index < low || edit.index > cols - 1)
+        throw new Error(`Column ${edit.index} cannot be resized`);
+    } else if (edit.kind === 'row-edge' || edit.kind === 'row-size') {
+      const low = edit.kind === 'row-edge' ? 1 : 0;
+      if (!Number.isInteger(edit.index) || edit.index < low || edit.index > rows - 1)
+        throw new Error(`Row ${edit.index} cannot be resized`);
+    } else if (edit.kind === 'scale' && !(edit.width > 0 && edit.height > 0)) {
+      throw new Error('A table needs a positive size');
+    }
+    this.begin(document, page, table);
+    const fillRows = rowsOfFills(table);
+    const before = this.saved!;
+    const members = edit.kind === 'scale' ? this.scale(document, table, edit) : [];
+    if (edit.kind !== 'scale') {
+      this.moveEdges(table, edit);
+      for (let r = 0; r < rows; r += 1)
+        for (let c = 0; c < cols; c += 1) {
+          const align = alignOf(table, c);
+          const span = table.cellSpans[r]?.[c];
+          const last = c + (span?.colSpan ?? 1);
+          // Text keeps its offset from its cell's bottom, where the baseline is measured from.
+          const dx = followShift(
+            align,
+            table.colEdges[c]! - before.colEdges[c]!,
+            table.colEdges[last]! - before.colEdges[last]!,
+          );
+          const bottom = r + (span?.rowSpan ?? 1);
+          const dy = table.rowEdges[bottom]! - before.rowEdges[bottom]!;
+          if (Math.abs(dx) < 1e-9 && Math.abs(dy) < 1e-9) continue;
+          for (const id of runsOf(table, r, c))
+            members.push(new MoveTextRunCommand(this.pageIndex, id, dx, dy));
+        }
+    }
+    this.finish(document, page, table, members, fillRows);
+  }
+
+  private moveEdges(table: EditableTable, edit: Exclude<TableResize, { kind: 'scale' }>): void {
     if (edit.kind === 'move') {
       table.colEdges = table.colEdges.map((edge) => edge + edit.dx);
       table.rowEdges = table.rowEdges.map((edge) => edge + edit.dy);
-      colShift.forEach((shift) => Object.assign(shift, { left: edit.dx, right: edit.dx }));
-      rowShift.forEach((shift) => Object.assign(shift, { top: edit.dy, bottom: edit.dy }));
-    } else if (edit.kind === 'col-edge' || edit.kind === 'col-size') {
-      const i = edit.index;
-      if (
-        !Number.isInteger(i) ||
-        i < (edit.kind === 'col-edge' ? 1 : 0) ||
-        i > (edit.kind === 'col-edge' ? cols - 1 : cols - 1)
-      )
-        throw new Error(`Column ${i} cannot be resized`);
-      const edges = table.colEdges;
-      if (edit.kind === 'col-edge') {
-        const delta = Math.min(
-          Math.max(edit.delta, edges[i - 1]! + MIN_TRACK - edges[i]!),
-          edges[i + 1]! - MIN_TRACK - edges[i]!,
-        );
-        edges[i] = edges[i]! + delta;
-        colShift[i - 1]!.right = delta;
-        colShift[i]!.left = delta;
-      } else {
-        const delta = Math.max(MIN_TRACK, edit.size) - (edges[i + 1]! - edges[i]!);
-        for (let e = i + 1; e < edges.length; e += 1) edges[e] = edges[e]! + delta;
-        colShift[i]!.right = delta;
-        for (let c = i + 1; c < cols; c += 1) colShift[c] = { left: delta, right: delta };
-      }
-    } else {
-      const i = edit.index;
-      if (!Number.isInteger(i) || i < (edit.kind === 'row-edge' ? 1 : 0) || i > rows - 1)
-        throw new Error(`Row ${i} cannot be resized`);
-      const edges = table.rowEdges;
-      if (edit.kind === 'row-edge') {
-        // Edges run top to bottom with falling y: the row above keeps 8 pt below its top, the row below above its bottom.
-        const delta = Math.max(
-          Math.min(edit.delta, edges[i - 1]! - MIN_TRACK - edges[i]!),
-          edges[i + 1]! + MIN_TRACK - edges[i]!,
-        );
-        edges[i] = edges[i]! + delta;
-        rowShift[i - 1]!.bottom = delta;
-        rowShift[i]!.top = delta;
-      } else {
-        const delta = Math.max(MIN_TRACK, edit.size) - (edges[i]! - edges[i + 1]!);
-        for (let e = i + 1; e < edges.length; e += 1) edges[e] = edges[e]! - delta;
-        rowShift[i]!.bottom = -delta;
-        for (let r = i + 1; r < rows; r += 1) rowShift[r] = { top: -delta, bottom: -delta };
-      }
+      return;
     }
+    const i = edit.index;
+    if (edit.kind === 'col-edge') {
+      const edges = table.colEdges;
+      const delta = Math.min(
+        Math.max(edit.delta, edges[i - 1]! + MIN_TRACK - edges[i]!),
+        edges[i + 1]! - MIN_TRACK - edges[i]!,
+      );
+      edges[i] = edges[i]! + delta;
+    } else if (edit.kind === 'col-size') {
+      const edges = table.colEdges;
+      const delta = Math.max(MIN_TRACK, edit.size) - (edges[i + 1]! - edges[i]!);
+      for (let e = i + 1; e < edges.length; e += 1) edges[e] = edges[e]! + delta;
+    } else if (edit.kind === 'row-edge') {
+      // Edges run top to bottom with falling y: the row above keeps 8 pt below its top, the row below above its bottom.
+      const edges = table.rowEdges;
+      const delta = Math.max(
+        Math.min(edit.delta, edges[i - 1]! - MIN_TRACK - edges[i]!),
+        edges[i + 1]! + MIN_TRACK - edges[i]!,
+      );
+      edges[i] = edges[i]! + delta;
+    } else {
+      const edges = table.rowEdges;
+      const delta = Math.max(MIN_TRACK, edit.size) - (edges[i]! - edges[i + 1]!);
+      for (let e = i + 1; e < edges.length; e += 1) edges[e] = edges[e]! - delta;
+    }
+  }
+
+  /**
+   * The whole table stretched to a new size from its top-left corner. Its text is
+   * resized by the smaller of the two factors, measured from the table's size when its
+   * fonts were last set (a column widened since then does not count as growth), then put
+   * back in its cell with its old inset on the aligned side and its baseline offset
+   * scaled with it, so that smaller text stays inside a shorter row.
+   */
+  private scale(
+    document: EditorDocument,
+    table: EditableTable,
+    edit: { width: number; height: number },
+  ): Command[] {
+    const before = this.saved!;
+    const bounds = tableBounds(before);
+    table.colEdges = scaledEdges(before.colEdges, edit.width / bounds.width, false);
+    table.rowEdges = scaledEdges(before.rowEdges, edit.height / bounds.height, true);
+    const after = tableBounds(table);
+    const base = before.fontBase;
+    const factor = Math.min(after.width / base.width, after.height / base.height);
+    table.fontBase = { width: after.width, height: after.height, scale: base.scale * factor };
+    table.fontSize = before.fontSize * factor;
+    for (const style of [...table.columnStyles, ...(table.headerStyle ? [table.headerStyle] : [])])
+      style.fontSize *= factor;
+    const page = document.page(this.pageIndex);
     const members: Command[] = [];
-    for (let r = 0; r < rows; r += 1)
-      for (let c = 0; c < cols; c += 1) {
-        const align =
-          (r === 0 && table.headerStyle ? table.headerStyle : table.columnStyles[c])?.align ?? 'left';
-        // Text keeps its offset from its row's bottom, where the baseline is measured from.
-        const dx = followShift(align, colShift[c]!.left, colShift[c]!.right);
-        const dy = rowShift[r]!.bottom;
-        if (Math.abs(dx) < 1e-9 && Math.abs(dy) < 1e-9) continue;
-        for (const id of runsOf(table, r, c))
-          members.push(new MoveTextRunCommand(this.pageIndex, id, dx, dy));
-      }
-    this.finish(document, page, table, members);
+    before.cellRuns.forEach((cells, r) =>
+      cells.forEach((_, c) => {
+        const old = cellRect(before, r, c);
+        const now = cellRect(table, r, c);
+        const align = alignOf(table, c);
+        for (const id of runsOf(before, r, c)) {
+          const run = page.findRun(id);
+          if (!run || !(run.fontSize > 0)) continue;
+          const { e: ox, f: oy } = run.matrix;
+          const left = ox + (run.bounds.x - ox) * factor;
+          const width = run.bounds.width * factor;
+          let x: number;
+          if (align === 'right')
+            x = now.x + now.width - (old.x + old.width - (run.bounds.x + run.bounds.width)) - width;
+          else if (align === 'center')
+            x =
+              now.x +
+              now.width / 2 +
+              (run.bounds.x + run.bounds.width / 2 - (old.x + old.width / 2)) -
+              width / 2;
+          else x = now.x + (run.bounds.x - old.x);
+          const baseline = now.y + (oy - old.y) * factor;
+          members.push(new SetFontSizeCommand(this.pageIndex, id, run.fontSize * factor));
+          members.push(new MoveTextRunCommand(this.pageIndex, id, x - left, baseline - oy));
+        }
+      }),
+    );
+    return members;
   }
 
   describe(): string {
     return translate('pdfTextEditor.table.resizeLabel', 'Resize table');
   }
+}
+
+/** A header cell takes its column's alignment too, so one column reads the same all the way down. */
+function alignOf(table: EditableTable, col: number): 'left' | 'center' | 'right' {
+  return (table.columnStyles[col] ?? table.headerStyle)?.align ?? 'left';
 }

@@ -25,6 +25,33 @@ function rect(
   return { ...box, pathPtr: path, thickness: table.lineWidth, colour: { ...table.lineColor } };
 }
 
+/** True when edge `edge` (a row edge or column edge) lies inside a merged cell at track `track` across it. */
+function insideMerged(table: EditableTable, edges: 'row' | 'col', edge: number, track: number): boolean {
+  return table.cellSpans.some((cells, row) =>
+    cells.some((span, col) => {
+      if (!span) return false;
+      return edges === 'row'
+        ? row < edge && edge < row + span.rowSpan && col <= track && track < col + span.colSpan
+        : col < edge && edge < col + span.colSpan && row <= track && track < row + span.rowSpan;
+    }),
+  );
+}
+
+/** Consecutive tracks an edge is drawn over, as [first edge, last edge] index pairs. */
+function drawnStretches(tracks: number, skip: (track: number) => boolean): [number, number][] {
+  const stretches: [number, number][] = [];
+  let start: number | null = null;
+  for (let t = 0; t <= tracks; t += 1) {
+    const drawn = t < tracks && !skip(t);
+    if (drawn && start === null) start = t;
+    if (!drawn && start !== null) {
+      stretches.push([start, t]);
+      start = null;
+    }
+  }
+  return stretches;
+}
+
 /**
  * Takes the table's previous rule objects off the page and, when it is ruled, draws
  * each edge as a filled rectangle of the line width centred on it.
@@ -40,32 +67,36 @@ export function redrawTableRules(document: EditorDocument, page: PageModel, tabl
   const vertical: number[] = [];
   if (table.ruled) {
     const half = table.lineWidth / 2;
-    const left = table.colEdges[0]!;
-    const right = table.colEdges[table.colEdges.length - 1]!;
-    const top = table.rowEdges[0]!;
-    const bottom = table.rowEdges[table.rowEdges.length - 1]!;
-    for (const y of table.rowEdges) {
-      const drawn = rect(document, page, table, {
-        x: left - half,
-        y: y - half,
-        width: right - left + 2 * half,
-        height: table.lineWidth,
-      });
-      if (!drawn) continue;
-      horizontal.push(drawn.pathPtr);
-      rules.push(drawn);
-    }
-    for (const x of table.colEdges) {
-      const drawn = rect(document, page, table, {
-        x: x - half,
-        y: bottom - half,
-        width: table.lineWidth,
-        height: top - bottom + 2 * half,
-      });
-      if (!drawn) continue;
-      vertical.push(drawn.pathPtr);
-      rules.push(drawn);
-    }
+    const rowCount = table.rowEdges.length - 1;
+    const colCount = table.colEdges.length - 1;
+    table.rowEdges.forEach((y, k) => {
+      for (const [from, to] of drawnStretches(colCount, (c) => insideMerged(table, 'row', k, c))) {
+        const left = table.colEdges[from]! - half;
+        const drawn = rect(document, page, table, {
+          x: left,
+          y: y - half,
+          width: table.colEdges[to]! + half - left,
+          height: table.lineWidth,
+        });
+        if (!drawn) continue;
+        horizontal.push(drawn.pathPtr);
+        rules.push(drawn);
+      }
+    });
+    table.colEdges.forEach((x, k) => {
+      for (const [from, to] of drawnStretches(rowCount, (r) => insideMerged(table, 'col', k, r))) {
+        const bottom = table.rowEdges[to]! - half;
+        const drawn = rect(document, page, table, {
+          x: x - half,
+          y: bottom,
+          width: table.lineWidth,
+          height: table.rowEdges[from]! + half - bottom,
+        });
+        if (!drawn) continue;
+        vertical.push(drawn.pathPtr);
+        rules.push(drawn);
+      }
+    });
   }
   table.hLinePtrs = horizontal;
   table.vLinePtrs = vertical;
