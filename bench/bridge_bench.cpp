@@ -52,6 +52,17 @@ bool answer_bench_command(vq::fw::AppHandle&, vq::fw::Invocation& call, const vq
     return true;
 }
 
+// Waits until the page's own work has died down (no task holding its event loop
+// for 20 ms within half a second, twice in a row; at most 30 s): the front end
+// boots for a while after its first paint, and only the framework's page gets
+// far enough to do so, which would count its boot against the bridge.
+constexpr const char* kQuietPage =
+    "const limit = performance.now() + 30000; let quiet = 0;"
+    " while (quiet < 2 && performance.now() < limit) { const end = performance.now() + 500; let worst = 0;"
+    " while (performance.now() < end) { const s = performance.now();"
+    " await new Promise((r) => setTimeout(r, 0)); worst = Math.max(worst, performance.now() - s); }"
+    " quiet = worst < 20 ? quiet + 1 : 0; } return quiet;";
+
 constexpr const char* kFirstPaint =
     "await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));";
 
@@ -158,6 +169,8 @@ int main() {
     vq::bench::wait_loaded(framework_view);
     vq::bench::wait_loaded(floor_view);
 
+    vq::bench::run_in_page(framework_view, kQuietPage);
+    vq::bench::run_in_page(floor_view, kQuietPage);
     const auto framework_json = vq::bench::run_in_page(
         framework_view, json_round_trips("await window.__TAURI_INTERNALS__.invoke('echo', { a: 1 });"));
     const auto floor_json = vq::bench::run_in_page(
