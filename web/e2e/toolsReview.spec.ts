@@ -80,4 +80,23 @@ describe('metadata and OCR in the real page', () => {
     expect((await openFileEntries(page)).map((entry) => entry.name)).toEqual(['scan.pdf']);
     await page.context().close();
   }, 120_000);
+
+  it('keeps the text file beside the searchable PDF when a sidecar is asked for', async () => {
+    const page = await rig.open(
+      '/ocr',
+      'ocr-submit',
+      { '/home/u/scan.pdf': await pdfWithInfo({ Title: 'scan' }) },
+      { replies: { '/api/v1/misc/ocr-pdf': [{ kind: 'ocr' }] } },
+    );
+    await page.getByText('Advanced', { exact: true }).click();
+    await page.getByLabel('Create a text file').check();
+    const from = rig.journal().length;
+    await runWhenReady(page, 'ocr-submit');
+    await expect
+      .poll(async () => (await openFileEntries(page)).map((entry) => entry.name).sort(), SETTLED)
+      .toEqual(['scan.pdf', 'scan.txt']);
+    const [post] = rig.posts('/api/v1/misc/ocr-pdf', from);
+    expect(fieldsOf(post?.parts)).toMatchObject({ sidecar: 'true' });
+    await page.context().close();
+  }, 120_000);
 });
