@@ -539,3 +539,37 @@ describe('the signing view in a narrow window in Chromium', () => {
     await page.close();
   }, 90_000);
 });
+
+describe('sharing a saved signature with everyone in Chromium', () => {
+  it.each([
+    ['an administrator', true],
+    ['another user', false],
+  ])(
+    'is offered to %s only',
+    async (_who, isAdmin) => {
+      writeFileSync(fixtures, JSON.stringify({ appConfig: { isAdmin }, signatureLibrary: true }));
+      const page = await openTool('/sign', { '/tmp/shared.pdf': await twoPagePdf() });
+      await page.getByTestId('typed-signature-name').fill(`Ada ${String(isAdmin)}`);
+      await page.getByTestId('typed-signature-create').click();
+      await page.getByTestId('unsaved-signature').getByRole('button', { name: 'Save' }).click();
+      await page.getByText('Saved to your signatures').waitFor({ timeout: 20_000 });
+      const mine = page.getByTestId('saved-signature').filter({ hasText: 'Typed signature' });
+      await expect.poll(() => mine.count()).toBeGreaterThan(0);
+      const share = page.getByRole('button', { name: 'Share with everyone' });
+      if (!isAdmin) {
+        expect(await share.count()).toBe(0);
+        await page.close();
+        return;
+      }
+      await share.first().click();
+      await page.getByText('Everyone can use these').waitFor({ timeout: 20_000 });
+      const reply = await fetch(`http://127.0.0.1:${standin.port}/api/v1/proprietary/signatures`);
+      const stored = (await reply.json()) as Array<{ signerName?: string; scope: string }>;
+      expect(stored.filter((entry) => entry.signerName === 'Ada true').map((entry) => entry.scope)).toEqual([
+        'shared',
+      ]);
+      await page.close();
+    },
+    90_000,
+  );
+});
