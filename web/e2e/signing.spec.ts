@@ -51,6 +51,7 @@ async function openTool(
   path: string,
   files: Record<string, string>,
   beforeLoad?: (page: Page) => Promise<unknown>,
+  viewport = { width: 1400, height: 1000 },
 ): Promise<Page> {
   const page = await openPage(session, {
     bridge: {
@@ -62,7 +63,7 @@ async function openTool(
       files,
       openedFiles: Object.keys(files),
     },
-    context: { viewport: { width: 1400, height: 1000 } },
+    context: { viewport },
   });
   page.on('console', (message) => {
     if (message.type() === 'error') console.log('[page]', message.text());
@@ -88,6 +89,17 @@ async function stampsOf(bytes: Buffer, pageIndex: number) {
         Math.round(value.asNumber()),
       ),
     }));
+}
+
+/** Applies what is placed and answers the stored record of the version it makes. */
+async function applyAsSecondVersion(page: Page) {
+  await page.getByTestId('sign-apply').click();
+  await expect
+    .poll(async () => (await storedFileRecords(page)).find((record) => record.isLeaf)?.versionNumber, {
+      timeout: 20_000,
+    })
+    .toBe(2);
+  return (await storedFileRecords(page)).find((record) => record.isLeaf)!;
 }
 
 describe('placing signatures in Chromium', () => {
@@ -156,13 +168,7 @@ describe('drawn signatures and failed applies in Chromium', () => {
   it('stamps a drawn signature into page 2 as one locked Stamp', async () => {
     const page = await openTool('/sign', { '/tmp/drawn.pdf': await twoPagePdf() });
     await drawAndPlace(page);
-    await page.getByTestId('sign-apply').click();
-    await expect
-      .poll(async () => (await storedFileRecords(page)).find((record) => record.isLeaf)?.versionNumber, {
-        timeout: 20_000,
-      })
-      .toBe(2);
-    const stored = (await storedFileRecords(page)).find((record) => record.isLeaf)!;
+    const stored = await applyAsSecondVersion(page);
     const stamps = await stampsOf(stored.bytes, 1);
     expect(stamps.map((stamp) => stamp.flags)).toEqual([196]);
     expect(await stampsOf(stored.bytes, 0)).toEqual([]);
@@ -181,6 +187,58 @@ describe('drawn signatures and failed applies in Chromium', () => {
     await expect(page.locator('.vq-page[data-page-index="1"] .vq-placed-signature').count()).resolves.toBe(1);
     expect((await openFileEntries(page)).map((entry) => entry.id)).toEqual([before!.id]);
     expect((await storedFileRecords(page)).filter((record) => record.isLeaf)).toHaveLength(1);
+    await page.close();
+  }, 90_000);
+});
+
+describe('a placed signature the exported document already holds in Chromium', () => {
+  // Placed items are named "vq-<time in base 36>-<counter>"; with the clock held still, the
+  // page's first unlocked Stamps carry every name the first placements can get.
+  const FIXED = new Date('2026-03-01T12:00:00Z');
+  const names = Array.from({ length: 30 }, (_, index) => `vq-${FIXED.getTime().toString(36)}-${index + 1}`);
+
+  async function pdfWithStamps(): Promise<string> {
+    const document = await PDFDocument.create();
+    const page = document.addPage([400, 500]);
+    const annots = names.map((name) =>
+      document.context.register(
+        document.context.obj({
+          Type: 'Annot',
+          Subtype: 'Stamp',
+          Rect: [10, 10, 60, 40],
+          F: 0,
+          NM: PDFString.of(name),
+        }),
+      ),
+    );
+    page.node.set(PDFName.of('Annots'), document.context.obj(annots));
+    return Buffer.from(await document.save()).toString('base64');
+  }
+
+  it('locks the Stamp with the same name instead of drawing it again', async () => {
+    const page = await openTool('/sign', { '/tmp/named.pdf': await pdfWithStamps() }, (opened) =>
+      opened.clock.setFixedTime(FIXED),
+    );
+    await page.locator('.vq-page[data-page-index="0"] .vq-page-canvas-host[data-rendered]').waitFor();
+    await page.getByTestId('typed-signature-name').fill('Ada Lovelace');
+    await page.getByTestId('typed-signature-create').click();
+    const layer = page.locator('.vq-page[data-page-index="0"] .vq-signature-layer[data-placing]');
+    await layer.waitFor();
+    const box = (await layer.boundingBox())!;
+    await layer.click({ position: { x: box.width / 2, y: box.height / 2 } });
+    const placed = page.locator('.vq-page[data-page-index="0"] .vq-placed-signature');
+    const id = (await placed.getAttribute('data-signature-id'))!;
+    expect(names).toContain(id);
+
+    const stored = await applyAsSecondVersion(page);
+    const stamps = await stampsOf(stored.bytes, 0);
+    expect(stamps).toHaveLength(names.length);
+    expect(stamps.find((stamp) => stamp.name === id)).toEqual({
+      name: id,
+      flags: 196,
+      rect: [10, 10, 60, 40],
+    });
+    expect(stamps.filter((stamp) => stamp.flags !== 0).map((stamp) => stamp.name)).toEqual([id]);
     await page.close();
   }, 90_000);
 });
@@ -443,4 +501,75 @@ describe('signatures from a phone in Chromium', () => {
     expect(await page.getByTestId('unsaved-signature').count()).toBe(0);
     await page.close();
   }, 90_000);
+});
+
+describe('the signing view in a narrow window in Chromium', () => {
+  it('keeps the bottom bar with its badge, opens the sign menu above it and leaves for the tools', async () => {
+    writeFileSync(fixtures, JSON.stringify({ appConfig: { storageGroupSigningEnabled: true } }));
+    await fetch(`http://127.0.0.1:${standin.port}/api/v1/standin/signing/invite`, {
+      method: 'POST',
+      headers: { 'Content-Type': 'application/json' },
+      body: JSON.stringify({ documentName: 'narrow.pdf' }),
+    });
+    const page = await openTool('/shared-sign', {}, undefined, { width: 900, height: 900 });
+    await page.getByTestId('signing-workspace').waitFor({ timeout: 30_000 });
+    expect(await page.locator('.vq-rail').isVisible()).toBe(false);
+    const bar = page.locator('nav.vq-bottom-bar');
+    await expect
+      .poll(async () => Number(await bar.locator('.vq-bottom-badge').textContent()), { timeout: 20_000 })
+      .toBeGreaterThan(0);
+
+    // The menu opens above the bar; a tool chosen in it shows the tool panel.
+    await bar.getByRole('button', { name: /^Sign/ }).click();
+    const menu = page.getByTestId('sign-menu');
+    await menu.waitFor();
+    const [menuBox, barBox] = [(await menu.boundingBox())!, (await bar.boundingBox())!];
+    expect(menuBox.y + menuBox.height).toBeLessThanOrEqual(barBox.y + 1);
+    await menu.getByTestId('sign-menu-personal').click();
+    await page.locator('.vq-narrow[data-view="tools"]').waitFor();
+    await expect.poll(() => new URL(page.url()).pathname).toBe('/sign');
+
+    // Back in the signing view, the bar's Tools entry leaves it.
+    await bar.getByRole('button', { name: /^Sign/ }).click();
+    await page.getByTestId('sign-menu-expand').click();
+    await page.getByTestId('signing-workspace').waitFor();
+    await bar.getByRole('button', { name: 'Tools' }).click();
+    await expect.poll(() => page.getByTestId('signing-workspace').count()).toBe(0);
+    expect(new URL(page.url()).pathname).not.toBe('/shared-sign');
+    await page.close();
+  }, 90_000);
+});
+
+describe('sharing a saved signature with everyone in Chromium', () => {
+  it.each([
+    ['an administrator', true],
+    ['another user', false],
+  ])(
+    'is offered to %s only',
+    async (_who, isAdmin) => {
+      writeFileSync(fixtures, JSON.stringify({ appConfig: { isAdmin }, signatureLibrary: true }));
+      const page = await openTool('/sign', { '/tmp/shared.pdf': await twoPagePdf() });
+      await page.getByTestId('typed-signature-name').fill(`Ada ${String(isAdmin)}`);
+      await page.getByTestId('typed-signature-create').click();
+      await page.getByTestId('unsaved-signature').getByRole('button', { name: 'Save' }).click();
+      await page.getByText('Saved to your signatures').waitFor({ timeout: 20_000 });
+      const mine = page.getByTestId('saved-signature').filter({ hasText: 'Typed signature' });
+      await expect.poll(() => mine.count()).toBeGreaterThan(0);
+      const share = page.getByRole('button', { name: 'Share with everyone' });
+      if (!isAdmin) {
+        expect(await share.count()).toBe(0);
+        await page.close();
+        return;
+      }
+      await share.first().click();
+      await page.getByText('Everyone can use these').waitFor({ timeout: 20_000 });
+      const reply = await fetch(`http://127.0.0.1:${standin.port}/api/v1/proprietary/signatures`);
+      const stored = (await reply.json()) as Array<{ signerName?: string; scope: string }>;
+      expect(stored.filter((entry) => entry.signerName === 'Ada true').map((entry) => entry.scope)).toEqual([
+        'shared',
+      ]);
+      await page.close();
+    },
+    90_000,
+  );
 });

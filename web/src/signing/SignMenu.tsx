@@ -98,7 +98,15 @@ function ItemRow({ item, unread, onOpen }: { item: SigningItem; unread: boolean;
   );
 }
 
-export function SignMenu({ trigger }: { trigger: ReactElement }) {
+export function SignMenu({
+  trigger,
+  position = 'right-start',
+  onToolChosen,
+}: {
+  trigger: ReactElement;
+  position?: 'right-start' | 'top';
+  onToolChosen?: () => void;
+}) {
   const { t } = useTranslation();
   const [opened, setOpened] = useState(false);
   const [tab, setTab] = useState<Tab>('active');
@@ -156,7 +164,7 @@ export function SignMenu({ trigger }: { trigger: ReactElement }) {
     <Popover
       opened={opened}
       onChange={open}
-      position="right-start"
+      position={position}
       withinPortal
       closeOnEscape
       trapFocus={false}
@@ -178,6 +186,7 @@ export function SignMenu({ trigger }: { trigger: ReactElement }) {
               onClick={() => {
                 setOpened(false);
                 selectToolOrGo('sign', '/sign');
+                onToolChosen?.();
               }}
             >
               <Stack gap={0} align="center">
@@ -194,6 +203,7 @@ export function SignMenu({ trigger }: { trigger: ReactElement }) {
               onClick={() => {
                 setOpened(false);
                 selectToolOrGo('certSign', '/cert-sign');
+                onToolChosen?.();
               }}
             >
               <Stack gap={0} align="center">

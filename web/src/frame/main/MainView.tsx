@@ -3,6 +3,7 @@ import { useMediaQuery } from '@mantine/hooks';
 import { useToolLocationSync } from '../location/useToolLocationSync';
 import { useNavigationState } from '../navigation/NavigationProvider';
 import { usePageMeta } from '../pageMeta/usePageMeta';
+import { MobileBottomBar } from './MobileBottomBar';
 import { NarrowLayout } from './NarrowLayout';
 import { useAutomaticWorkbench } from './useAutomaticWorkbench';
 import { usePathMirror } from './usePathMirror';
@@ -26,6 +27,17 @@ export function MainView() {
   usePathMirror();
   useStartView();
   usePageMeta();
-  // The signing view keeps the wide arrangement at every width.
-  return narrow && workbench !== 'signing' ? <NarrowLayout /> : <WideMainView />;
+  if (!narrow) return <WideMainView />;
+  if (workbench !== 'signing') return <NarrowLayout />;
+  // The signing view keeps the wide arrangement at every width; a narrow window hides the
+  // rail, so the bottom bar stays as the way to the rest of the application.
+  return (
+    <div className="vq-narrow">
+      <WideMainView />
+      <MobileBottomBar onShowTools={showNothing} />
+    </div>
+  );
 }
+
+// Leaving the signing view mounts the narrow layout, which starts on its tools.
+const showNothing = () => undefined;

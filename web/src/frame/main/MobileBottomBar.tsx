@@ -50,7 +50,7 @@ export function MobileBottomBar({ onShowTools }: { onShowTools: () => void }) {
 
   return (
     <nav className="vq-bottom-bar" aria-label={t('quickNav.bottomBar', 'Quick access')}>
-      {SignMenu ? <SignMenu trigger={signButton} /> : signButton}
+      {SignMenu ? <SignMenu trigger={signButton} position="top" onToolChosen={onShowTools} /> : signButton}
       <UnstyledButton
         className="vq-bottom-entry"
         onClick={() => {

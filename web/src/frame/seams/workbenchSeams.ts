@@ -43,5 +43,11 @@ export const enginePreloadSeam = createSeam<(() => void) | null>(null);
 
 /** The sign menu, anchored on the trigger it is given (the rail's or the bottom bar's Sign entry). */
 export const signMenuSeam = createSeam<
-  import('react').ComponentType<{ trigger: import('react').ReactElement }> | null
+  | import('react').ComponentType<{
+      trigger: import('react').ReactElement;
+      /** Where the menu opens; a tool chosen in it is reported, so a narrow window can show its panel. */
+      position?: 'right-start' | 'top';
+      onToolChosen?: () => void;
+    }>
+  | null
 >(null);

@@ -13,10 +13,11 @@ import {
   TextInput,
   UnstyledButton,
 } from '@mantine/core';
-import { Trash2 } from 'lucide-react';
+import { Trash2, Users } from 'lucide-react';
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
+import { useAppConfig } from '../../server/AppConfigProvider';
 import { showToast } from '../../ui/toasts/toastStore';
 import {
   acceptableUpload,
@@ -55,6 +56,9 @@ export function WalletSettings({
 }) {
   const { t } = useTranslation();
   const library = useSignatureLibrary();
+  const { config } = useAppConfig();
+  // Only administrators may hand a signature to every user of the server.
+  const canShare = library.serverStorage && config?.isAdmin === true;
   const [tab, setTab] = useState<string | null>('type');
   const [unsaved, setUnsaved] = useState<Unsaved | null>(null);
   const [name, setName] = useState('');
@@ -131,6 +135,25 @@ export function WalletSettings({
           </Text>
         </Group>
       </UnstyledButton>
+      {entry.scope !== 'shared' && canShare && (
+        <Button
+          size="compact-xs"
+          variant="subtle"
+          aria-label={t('sign.library.share', 'Share with everyone')}
+          title={t('sign.library.share', 'Share with everyone')}
+          onClick={() =>
+            void library.share(entry.id).then((result) => {
+              if (!result.ok)
+                showToast({
+                  alertType: 'error',
+                  title: t('sign.library.shareFailed', 'Could not share the signature'),
+                });
+            })
+          }
+        >
+          <Users size={14} />
+        </Button>
+      )}
       {entry.scope !== 'shared' && (
         <Button
           size="compact-xs"

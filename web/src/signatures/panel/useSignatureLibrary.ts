@@ -77,5 +77,7 @@ export function useSignatureLibrary() {
       run((made) => made.save(entry, options)),
     remove: (id: string) => run((made) => made.remove(id)),
     rename: (id: string, label: string) => run((made) => made.rename(id, label)),
+    share: (id: string) => run((made) => made.share(id)),
+    serverStorage: current?.serverStorage ?? false,
   };
 }
