@@ -18,7 +18,7 @@ const TYPES = {
   ".wasm": "application/wasm",
 };
 
-async function serve() {
+export async function serve() {
   const server = createServer(async (request, response) => {
     const file = path.normalize(
       path.join(

@@ -2,12 +2,18 @@
 // storing a 100 MiB file and reading all its bytes back, through the store (its
 // Blob defences included) and as a bare add and get of the same Blob; and adding
 // 50 PDFs until their stubs are in the workbench, against a bare loop that reads
-// each into memory and adds it as a Blob.
+// each into memory and adds it as a Blob; and restoring 20 stored files into a
+// fresh workbench from the tab's open-file record, as a reload does, against bare
+// reads of the same 20 records.
 import { FifoLock } from '../src/files/model/addLock';
 import { createFileActions } from '../src/files/model/fileActions';
 import { FileStateStore } from '../src/files/model/fileStateStore';
 import { HydrationQueue } from '../src/files/model/hydrationQueue';
 import { FileLifecycle } from '../src/files/model/lifecycle';
+import type { TarnwellFile } from '../src/files/model/types';
+import { restoreOpenFiles } from '../src/files/restore/restoreOpenFiles';
+import { defaultWorkbenchBridge } from '../src/files/restore/WorkbenchBridge';
+import { OPEN_FILE_RECORD_KEY, writeOpenFileRecord } from '../src/files/restore/openFileRecord';
 import { fileStorage } from '../src/files/store';
 import { storeFile } from './filesStoreChecks';
 
@@ -18,6 +24,18 @@ const BARE_DATABASE = 'vq-bench-bare-store';
 function median(values: number[]): number {
   const sorted = [...values].sort((a, b) => a - b);
   return sorted[Math.floor(sorted.length / 2)]!;
+}
+
+/** The medians of both sides and their ratio; `key` names our side's figure. */
+function compared(bare: number[], ours: number[], key: string) {
+  const bareMs = median(bare);
+  const oursMs = median(ours);
+  return {
+    runs: RUNS,
+    bareMs: Math.round(bareMs),
+    [key]: Math.round(oursMs),
+    ratio: +(oursMs / bareMs).toFixed(2),
+  };
 }
 
 function request<T>(work: IDBRequest<T>): Promise<T> {
@@ -75,14 +93,7 @@ export async function benchLargeStore() {
     await request(indexedDB.deleteDatabase(BARE_DATABASE)).catch(() => undefined);
     for (let run = 0; run < RUNS; run++) await fileStorage.deleteTarnwellFile(`store-${run}`);
   }
-  const bareMs = median(bare);
-  const oursMs = median(ours);
-  return {
-    runs: RUNS,
-    bareMs: Math.round(bareMs),
-    storeMs: Math.round(oursMs),
-    ratio: +(oursMs / bareMs).toFixed(2),
-  };
+  return compared(bare, ours, 'storeMs');
 }
 
 const ADDED = 50;
@@ -109,11 +120,12 @@ async function bareAdds(database: IDBDatabase, files: File[], run: number): Prom
   }
 }
 
-async function modelAdds(files: File[]): Promise<string[]> {
+/** A file model as the page builds it, over the real store, with its own map of bytes. */
+function freshModel(files: Map<string, TarnwellFile> = new Map()) {
   const store = new FileStateStore();
   const actions = createFileActions({
     store,
-    files: new Map(),
+    files,
     storage: fileStorage,
     consumeStorage: fileStorage,
     lifecycle: new FileLifecycle(),
@@ -124,6 +136,11 @@ async function modelAdds(files: File[]): Promise<string[]> {
     promptSuppressed: new Set(),
     openUnlockPrompt: () => undefined,
   });
+  return { store, actions };
+}
+
+async function modelAdds(files: File[]): Promise<string[]> {
+  const { store, actions } = freshModel();
   // Metadata and thumbnails follow in the background; the figure ends when the stubs are in.
   await actions.addFiles(files, { allowDuplicates: true, skipMetadataHydration: true });
   const ids = store.getState().files.ids;
@@ -151,13 +168,89 @@ export async function benchAddFiles() {
     await request(indexedDB.deleteDatabase(BARE_DATABASE)).catch(() => undefined);
     await fileStorage.deleteMultipleTarnwellFiles(added);
   }
-  const bareMs = median(bare);
-  const oursMs = median(ours);
-  return {
-    files: ADDED,
-    runs: RUNS,
-    bareMs: Math.round(bareMs),
-    addFilesMs: Math.round(oursMs),
-    ratio: +(oursMs / bareMs).toFixed(2),
-  };
+  return { files: ADDED, ...compared(bare, ours, 'addFilesMs') };
+}
+
+const RESTORED = 20;
+
+/** A map of bytes that says when it holds `count` files: restored bytes arrive in the background. */
+class FilledMap extends Map<string, TarnwellFile> {
+  readonly filled: Promise<void>;
+  private reached: () => void = () => undefined;
+  constructor(private readonly count: number) {
+    super();
+    this.filled = new Promise((resolve) => (this.reached = resolve));
+  }
+  override set(key: string, value: TarnwellFile): this {
+    super.set(key, value);
+    if (this.size >= this.count) this.reached();
+    return this;
+  }
+}
+
+async function modelRestore(ids: string[]): Promise<void> {
+  writeOpenFileRecord({
+    v: 2,
+    fileIds: ids,
+    selectedFileIds: [],
+    workbench: 'viewer',
+    activeFileId: null,
+    userId: null,
+  });
+  const files = new FilledMap(ids.length);
+  const { store, actions } = freshModel(files);
+  await restoreOpenFiles({
+    getState: () => store.getState(),
+    subscribe: (listener) => store.subscribe(listener),
+    actions,
+    loadLeafStubs: () => fileStorage.getLeafTarnwellFileStubs(),
+    bridge: defaultWorkbenchBridge,
+    currentPath: () => '/',
+  });
+  await files.filled;
+  if (store.getState().files.ids.length !== ids.length) throw new Error('not every file came back');
+}
+
+async function bareReads(database: IDBDatabase, ids: string[]): Promise<void> {
+  const records = database.transaction('files').objectStore('files');
+  const read = await Promise.all(ids.map((id) => request(records.get(id))));
+  for (const [index, record] of read.entries()) {
+    const data = (record as { data?: Blob } | undefined)?.data;
+    if (!data) throw new Error(`record ${ids[index]} is missing`);
+    new File([data], ids[index]!);
+  }
+}
+
+export async function benchRestore() {
+  const files = Array.from({ length: RESTORED }, (_, index) => smallPdf(index));
+  const ids = files.map((_, index) => `restore-${index}`);
+  const database = await bareDatabase();
+  const bare: number[] = [];
+  const ours: number[] = [];
+  try {
+    for (const [index, file] of files.entries()) {
+      await storeFile(file, ids[index]!);
+      const data = new Blob([await file.arrayBuffer()]);
+      const written = database.transaction('files', 'readwrite');
+      written.objectStore('files').add({ id: ids[index], data });
+      await new Promise<void>((resolve, reject) => {
+        written.oncomplete = () => resolve();
+        written.onabort = () => reject(written.error ?? new Error('write aborted'));
+      });
+    }
+    for (let run = 0; run < RUNS; run++) {
+      let start = performance.now();
+      await bareReads(database, ids);
+      bare.push(performance.now() - start);
+      start = performance.now();
+      await modelRestore(ids);
+      ours.push(performance.now() - start);
+    }
+  } finally {
+    database.close();
+    sessionStorage.removeItem(OPEN_FILE_RECORD_KEY);
+    await request(indexedDB.deleteDatabase(BARE_DATABASE)).catch(() => undefined);
+    await fileStorage.deleteMultipleTarnwellFiles(ids);
+  }
+  return { files: RESTORED, ...compared(bare, ours, 'restoreMs') };
 }

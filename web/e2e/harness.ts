@@ -6,7 +6,7 @@ import './compareBench';
 import './toolRunBench';
 import { benchRequestQueue, benchThumbnailPair } from './engineBench';
 import { engineChecks } from './engineChecks';
-import { benchAddFiles, benchLargeStore } from './filesStoreBench';
+import { benchAddFiles, benchLargeStore, benchRestore } from './filesStoreBench';
 import { filesStoreChecks } from './filesStoreChecks';
 import { benchAcroFormCheck, benchFormExtraction } from './formsBench';
 import { benchFormKeystroke } from './formsKeystrokeBench';
@@ -71,6 +71,7 @@ declare global {
         formExtraction: typeof benchFormExtraction;
         largeStore: typeof benchLargeStore;
         addFiles: typeof benchAddFiles;
+        restore: typeof benchRestore;
         formKeystroke: typeof benchFormKeystroke;
       };
     };
@@ -101,6 +102,7 @@ window.vqHarness = {
     formExtraction: benchFormExtraction,
     largeStore: benchLargeStore,
     addFiles: benchAddFiles,
+    restore: benchRestore,
     formKeystroke: benchFormKeystroke,
   },
 };
