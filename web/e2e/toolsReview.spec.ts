@@ -100,3 +100,82 @@ describe('metadata and OCR in the real page', () => {
     await page.context().close();
   }, 120_000);
 });
+
+describe('attachments in the real page', () => {
+  it('saves renames, deletions and additions one call each when the batch call is missing, and extracts all', async () => {
+    const listing = (entries: object[]) => ({
+      kind: 'bytes',
+      type: 'application/json',
+      text: JSON.stringify(entries),
+    });
+    const page = await rig.open(
+      '/add-attachments',
+      'attachments-save',
+      { '/home/u/report.pdf': await pdfWithInfo({ Title: 'report' }) },
+      {
+        replies: {
+          '/api/v1/misc/list-attachments': [
+            listing([
+              { filename: 'notes.txt', size: 5 },
+              { filename: 'old/plan.txt', size: 7 },
+            ]),
+            listing([
+              { filename: 'minutes.txt', size: 5 },
+              { filename: 'extra.csv', size: 4 },
+            ]),
+          ],
+          '/api/v1/misc/batch-process-attachments': [
+            { kind: 'status', status: 404, json: { message: 'No such call' } },
+          ],
+          '/api/v1/misc/extract-attachments': [{ kind: 'zipEntries', entries: [['minutes.txt', 'hello']] }],
+        },
+      },
+    );
+    const rows = page.getByTestId('attachment-row');
+    await expect.poll(() => rows.count(), SETTLED).toBe(2);
+    await rows.nth(0).getByRole('textbox', { name: 'Attachment name' }).fill('minutes.txt');
+    await rows.nth(1).getByRole('button', { name: 'Delete' }).click();
+    const [chooser] = await Promise.all([
+      page.waitForEvent('filechooser'),
+      page.getByTestId('tool-flow').getByRole('button', { name: 'Add files' }).click(),
+    ]);
+    await chooser.setFiles({ name: 'extra.csv', mimeType: 'text/csv', buffer: Buffer.from('a,b\n') });
+
+    const from = rig.journal().length;
+    await page.getByTestId('attachments-save').click();
+    // The saved file is added and selected; its own attachments are listed again.
+    await expect
+      .poll(() => rows.evaluateAll((found) => found.map((row) => row.querySelector('input')?.value)), SETTLED)
+      .toEqual(['minutes.txt', 'extra.csv']);
+    const calls = rig
+      .journal()
+      .slice(from)
+      .filter((entry) => entry.method === 'POST' && entry.path !== '/api/v1/misc/list-attachments')
+      .map((entry) => ({
+        path: entry.path.replace('/api/v1/misc/', ''),
+        ...fieldsOf(entry.parts),
+        files: entry.parts
+          ?.filter((part) => part.fileName !== null)
+          .map((part) => `${part.name}:${part.fileName}`),
+      }));
+    expect(calls).toMatchObject([
+      { path: 'batch-process-attachments' },
+      {
+        path: 'rename-attachment',
+        attachmentName: 'notes.txt',
+        newName: 'minutes.txt',
+        files: ['fileInput:report.pdf'],
+      },
+      { path: 'delete-attachment', attachmentName: 'old/plan.txt', files: ['fileInput:report.pdf'] },
+      { path: 'add-attachments', files: ['fileInput:report.pdf', 'attachments:extra.csv'] },
+    ]);
+    expect(calls).toHaveLength(4);
+
+    const [download] = await Promise.all([
+      page.waitForEvent('download'),
+      page.getByTestId('attachments-extract-all').click(),
+    ]);
+    expect(download.suggestedFilename()).toBe('report_attachments.zip');
+    await page.context().close();
+  }, 120_000);
+});
