@@ -573,3 +573,51 @@ describe('sharing a saved signature with everyone in Chromium', () => {
     90_000,
   );
 });
+
+describe('a finalized session of mine in Chromium', () => {
+  it('shows its document and says when the signed PDF is not ready yet', async () => {
+    writeFileSync(fixtures, JSON.stringify({ appConfig: { storageGroupSigningEnabled: true } }));
+    const base = `http://127.0.0.1:${standin.port}/api/v1/security/cert-sign`;
+    const form = new FormData();
+    form.append('file', new Blob([Buffer.from(await twoPagePdf(), 'base64')]), 'report.pdf');
+    form.append('workflowType', 'SIGNING');
+    form.append('documentName', 'report.pdf');
+    form.append('participantUserIds[0]', '2');
+    const created = (await (await fetch(`${base}/sessions`, { method: 'POST', body: form })).json()) as {
+      sessionId: string;
+    };
+    await standinPost('/api/v1/standin/signing/sign-as', { sessionId: created.sessionId, userId: 2 });
+    expect((await fetch(`${base}/sessions/${created.sessionId}/finalize`, { method: 'POST' })).ok).toBe(true);
+
+    const page = await openTool('/shared-sign', {});
+    await page.getByRole('tab', { name: 'Completed' }).click();
+    await page.locator(`[data-testid="signing-row"][data-session-id="${created.sessionId}"]`).click();
+    const detail = page.getByTestId('signing-session-detail');
+    await detail.locator('.vq-mark-page[data-page-index="1"] .vq-mark-page-canvas[data-rendered]').waitFor();
+
+    // The server may still be writing the signed file.
+    await page.route('**/signed-pdf', (route) =>
+      route.fulfill({ status: 404, json: { message: 'Not yet' } }),
+    );
+    await detail.getByRole('button', { name: 'Load Signed PDF' }).click();
+    const toast = page.getByTestId('toast').filter({ hasText: 'PDF Not Ready' });
+    await toast.waitFor();
+    const more = toast.locator('[aria-expanded="false"]');
+    if (await more.count()) await more.click();
+    await expect(toast.getByTestId('toast-body').textContent()).resolves.toBe(
+      'The signed PDF is being generated. Please try again in a moment.',
+    );
+    expect(await openFileEntries(page)).toEqual([]);
+    await page.close();
+  }, 90_000);
+});
+
+describe('the sign tool when group signing is on in Chromium', () => {
+  it('offers a request for signatures that opens the create form', async () => {
+    writeFileSync(fixtures, JSON.stringify({ appConfig: { storageGroupSigningEnabled: true } }));
+    const page = await openTool('/sign', { '/tmp/ask.pdf': await twoPagePdf() });
+    await page.getByTestId('sign-request-signatures').click({ timeout: 30_000 });
+    await page.getByTestId('signing-create-form').getByText('ask.pdf').waitFor({ timeout: 20_000 });
+    await page.close();
+  }, 90_000);
+});

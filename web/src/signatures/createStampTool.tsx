@@ -2,9 +2,12 @@
 // personal library), addText and addImage (the stamp panel).
 import { useEffect, useMemo, useRef, useState, type ComponentType } from 'react';
 import { useTranslation } from 'react-i18next';
+import { useNavigate } from 'react-router';
+import { Button } from '@mantine/core';
 
 import { useNavigationActions, useNavigationState } from '../frame/navigation/NavigationProvider';
 import { useFileActions } from '../files/model';
+import { useAppConfig } from '../server/AppConfigProvider';
 import { createToolFlow } from '../tools/framework/createToolFlow';
 import type { ToolPanelProps } from '../tools/framework/toolDefinition';
 import { INITIAL_TOOL_STATE } from '../tools/framework/useToolState';
@@ -37,6 +40,9 @@ export function createStampTool(options: StampToolOptions): ComponentType<ToolPa
     const { workbench } = useNavigationState();
     const fileActions = useFileActions();
     const apply = useApplySignatures(options.toolId);
+    const navigate = useNavigate();
+    const appConfig = useAppConfig().config;
+    const sharedSigning = options.enableSharedSigning && appConfig?.storageGroupSigningEnabled === true;
     const [parameters, setParameters] = useState<SignatureParameters>({
       ...DEFAULT_SIGNATURE_PARAMETERS,
       signatureType: options.defaultType,
@@ -123,6 +129,26 @@ export function createStampTool(options: StampToolOptions): ComponentType<ToolPa
           title: t('sign.steps.place', 'Place and apply'),
           content: <PlacementStep ready={!!preparedImage} onApply={() => void apply()} />,
         },
+        ...(sharedSigning
+          ? [
+              {
+                title: t('sign.steps.shared', 'Request signatures'),
+                content: (
+                  <Button
+                    variant="light"
+                    data-testid="sign-request-signatures"
+                    onClick={() =>
+                      navigation.requestNavigation(
+                        () => void navigate('/shared-sign', { state: { create: true } }),
+                      )
+                    }
+                  >
+                    {t('signing.request', 'Request signatures')}
+                  </Button>
+                ),
+              },
+            ]
+          : []),
       ],
       review: { isVisible: false, operation: NO_RUN },
     });

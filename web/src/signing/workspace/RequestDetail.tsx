@@ -24,6 +24,7 @@ import {
 import { toWetSignatures, type Mark } from './marks/markRules';
 import { MarkPages } from './marks/MarkPages';
 import { RequestMarks } from './marks/RequestMarks';
+import { useSigningDocument } from './useSigningDocument';
 import { useAddPdf, useWorkspaceAction } from './useWorkspaceAction';
 import { checkCertificate, fetchPdf, post, postForm } from './workspaceApi';
 
@@ -59,25 +60,6 @@ function useUploadCheck(upload: UploadedCertificate | null) {
   return state;
 }
 
-/** The request's document, fetched once per request and shared by the page view and the copy. */
-function useRequestDocument(id: string) {
-  const [bytes, setBytes] = useState<Uint8Array | null>(null);
-  const [failed, setFailed] = useState(false);
-  useEffect(() => {
-    let live = true;
-    setBytes(null);
-    setFailed(false);
-    void fetchPdf(`/sign-requests/${id}/document`).then(
-      (document) => live && setBytes(document.bytes),
-      () => live && setFailed(true),
-    );
-    return () => {
-      live = false;
-    };
-  }, [id]);
-  return { bytes, failed };
-}
-
 export function RequestDetail({
   item,
   onBack,
@@ -105,7 +87,7 @@ export function RequestDetail({
   );
   const check = useUploadCheck(uploaded);
   const id = encodeURIComponent(request.sessionId);
-  const document = useRequestDocument(id);
+  const document = useSigningDocument(`/sign-requests/${id}/document`);
   const [marks, markAction] = useReducer(placementReducer<Mark>, EMPTY_PLACEMENT);
   const signable = !closed && request.myStatus !== 'SIGNED';
   const ready = source !== 'upload' || (check.kind === 'done' && check.verdict.valid);
@@ -152,13 +134,7 @@ export function RequestDetail({
       {signable ? (
         <RequestMarks bytes={document.bytes} history={marks} onAction={markAction} disabled={busy} />
       ) : (
-        <MarkPages
-          bytes={document.bytes}
-          marks={[]}
-          mode="place"
-          prepared={null}
-          onAction={() => undefined}
-        />
+        <MarkPages bytes={document.bytes} />
       )}
       {signable && (
         <Stack gap="xs" maw={520}>

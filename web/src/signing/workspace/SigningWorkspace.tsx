@@ -15,6 +15,8 @@ import { CreateRequest } from './CreateRequest';
 import { canFinalize, signedFileName } from './requestForms';
 import { RequestDetail } from './RequestDetail';
 import { SessionParticipants } from './SessionParticipants';
+import { MarkPages } from './marks/MarkPages';
+import { useSigningDocument } from './useSigningDocument';
 import { useAddPdf, useWorkspaceAction } from './useWorkspaceAction';
 import { fetchPdf, remove } from './workspaceApi';
 
@@ -107,6 +109,19 @@ function ItemList({
   );
 }
 
+/** The session's document as the participants see it, for reading only. */
+function SessionPreview({ sessionId }: { sessionId: string }) {
+  const { t } = useTranslation();
+  const document = useSigningDocument(`/sessions/${sessionId}/pdf`);
+  if (document.failed)
+    return (
+      <Text c="red" size="sm">
+        {t('signing.loadSessionFailed', 'Failed to load session details')}
+      </Text>
+    );
+  return <MarkPages bytes={document.bytes} />;
+}
+
 function Detail({
   item,
   onBack,
@@ -158,6 +173,7 @@ function Detail({
         </Group>
         <Text size="sm">{stateText(t, itemState(item))}</Text>
         <SessionParticipants session={session} busy={busy} run={run} />
+        <SessionPreview sessionId={id} />
         <Group>
           {!session.finalized && (
             <Button disabled={busy} onClick={finalize} data-testid="signing-finalize">
@@ -174,6 +190,15 @@ function Detail({
                     await addPdf(signed.bytes, signedFileName(session.documentName, signed.name));
                   },
                   t('signing.loadFailed', 'Failed to load signed PDF'),
+                  {
+                    notFound: {
+                      title: t('signing.notReady', 'PDF Not Ready'),
+                      body: t(
+                        'signing.notReadyBody',
+                        'The signed PDF is being generated. Please try again in a moment.',
+                      ),
+                    },
+                  },
                 )
               }
             >

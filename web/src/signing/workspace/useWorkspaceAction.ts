@@ -43,7 +43,7 @@ export function useWorkspaceAction(onChanged: () => void) {
   const run = async (
     work: () => Promise<void>,
     failure: string,
-    options: { preferDetail?: boolean } = {},
+    options: { preferDetail?: boolean; notFound?: { title: string; body: string } } = {},
   ): Promise<boolean> => {
     setBusy(true);
     try {
@@ -51,6 +51,10 @@ export function useWorkspaceAction(onChanged: () => void) {
       onChanged();
       return true;
     } catch (error) {
+      if (options.notFound && replyText(error).status === 404) {
+        showToast({ alertType: 'warning', ...options.notFound });
+        return false;
+      }
       showToast({
         alertType: 'error',
         title: isAccessExpired(error)

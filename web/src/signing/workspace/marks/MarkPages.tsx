@@ -202,18 +202,21 @@ function MarkPage({
   );
 }
 
+const ignore = () => undefined;
+
+/** Without `onAction` the pages are only shown, with whatever marks they are given. */
 export function MarkPages({
   bytes,
-  marks,
-  mode,
-  prepared,
-  onAction,
+  marks = [],
+  mode = 'place',
+  prepared = null,
+  onAction = ignore,
 }: {
   bytes: Uint8Array | null;
-  marks: readonly Mark[];
-  mode: MarkMode;
-  prepared: PreparedMark | null;
-  onAction: (action: PlacementAction<Mark>) => void;
+  marks?: readonly Mark[];
+  mode?: MarkMode;
+  prepared?: PreparedMark | null;
+  onAction?: (action: PlacementAction<Mark>) => void;
 }) {
   const { t } = useTranslation();
   const { document, failed } = useDocument(bytes);
