@@ -243,7 +243,81 @@ describe.skipIf(!binary)('server storage against the stand-in', () => {
     const listed = (await (
       await fetch(`http://127.0.0.1:${standin.port}/api/v1/storage/files`)
     ).json()) as Array<{ fileName: string }>;
-    expect(listed).toHaveLength(1);
+    expect(listed.filter((entry) => entry.fileName.startsWith('card.pdf'))).toHaveLength(1);
     await page.context().close();
   }, 120_000);
+  it('adds device files to a server folder or the root chosen in the picker, and moves one by dragging its row onto a folder', async () => {
+    const folderId = '6f1c2d3e-4b5a-4c6d-8e7f-000000000042';
+    const server = `http://127.0.0.1:${standin.port}/api/v1/storage`;
+    const created = await fetch(`${server}/folders`, {
+      method: 'POST',
+      headers: { 'Content-Type': 'application/json' },
+      body: JSON.stringify({ id: folderId, name: 'Contracts', parentFolderId: null }),
+    });
+    expect(created.status).toBe(200);
+    const folderOf = async (name: string) => {
+      const listed = (await (await fetch(`${server}/files`)).json()) as Array<{
+        fileName: string;
+        folderId: string | null;
+      }>;
+      const entry = listed.find((stored) => stored.fileName.startsWith(name));
+      return entry ? entry.folderId : 'not stored';
+    };
+
+    const page = await openApp();
+    const pdf = (name: string) => ({
+      name,
+      mimeType: 'application/pdf',
+      buffer: Buffer.from(`%PDF-1.4\n% ${name}\n%%EOF\n`),
+    });
+    await page.locator('input[data-vq-file-input]').setInputFiles([pdf('deal.pdf'), pdf('memo.pdf')]);
+    for (const name of ['deal.pdf', 'memo.pdf'])
+      await page.locator('.vq-library-sidebar .vq-library-row', { hasText: name }).waitFor();
+    // Device files are listed under "Recent"; the library's own tab shows what lives in its folders.
+    await page.goto(`${session.baseUrl}/files?view=recent`);
+    const list = page.getByTestId('vq-files-list');
+    const select = (name: string, on: boolean) =>
+      list.locator('.vq-files-row', { hasText: name }).getByRole('checkbox').setChecked(on);
+    const addToLibrary = async (folder: string | null) => {
+      await page.getByRole('button', { name: 'Actions', exact: true }).click();
+      await page.getByRole('menuitem', { name: 'Add to Vasten Quire library…' }).click();
+      const picker = page.getByRole('dialog', { name: 'Choose a folder' });
+      await picker.getByTestId('vq-picker-location').filter({ hasText: 'In the library root' }).waitFor();
+      // Only folders are listed: the files are what is being placed.
+      expect(await picker.locator('[data-file-id]').count()).toBe(0);
+      if (folder) {
+        await picker.getByRole('button', { name: folder }).click();
+        await picker
+          .getByTestId('vq-picker-location')
+          .filter({ hasText: `In ${folder}` })
+          .waitFor();
+      }
+      await picker.getByRole('button', { name: 'Choose this folder' }).click();
+      await picker.waitFor({ state: 'detached' });
+    };
+    await select('deal.pdf', true);
+    await addToLibrary('Contracts');
+    await expect.poll(() => folderOf('deal.pdf')).toBe(folderId);
+    await select('deal.pdf', false);
+    await select('memo.pdf', true);
+    await addToLibrary(null);
+    await expect.poll(() => folderOf('memo.pdf')).toBeNull();
+
+    await page.goto(`${session.baseUrl}/files?view=all`);
+    const tree = page.locator(`.vq-tree-row[data-folder-id="${folderId}"]`);
+    await tree.waitFor();
+    // A row dragged with the mouse onto the folder in the tree goes there too.
+    const row = list.locator('.vq-files-row', { hasText: 'memo.pdf' });
+    await row.waitFor();
+    const from = (await row.boundingBox())!;
+    const to = (await tree.boundingBox())!;
+    await page.mouse.move(from.x + from.width / 2, from.y + from.height / 2);
+    await page.mouse.down();
+    await page.mouse.move(from.x + from.width / 2 + 12, from.y + from.height / 2, { steps: 4 });
+    await page.mouse.move(to.x + to.width / 2, to.y + to.height / 2, { steps: 12 });
+    await page.locator('.vq-tree-row.vq-library-drop-target').waitFor();
+    await page.mouse.up();
+    await expect.poll(() => folderOf('memo.pdf'), { timeout: 20_000 }).toBe(folderId);
+    await page.context().close();
+  }, 90_000);
 });

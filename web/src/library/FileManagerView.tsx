@@ -241,7 +241,7 @@ function FileManagerBody() {
   const page = useFilesPage();
   const folders = useFolders();
   const server = useServerStorageActions();
-  const { onRecentFileSelect, chooseFromComputer } = useFilesModalContext();
+  const { onRecentFileSelect, chooseFromComputer, openFilesModal } = useFilesModalContext();
   const { ref: sizeRef, width } = useElementSize();
   const [dragging, setDragging] = useState(false);
   const dragDepth = useRef(0);
@@ -276,8 +276,11 @@ function FileManagerBody() {
         .catch((error: unknown) => showToast({ alertType: 'error', title: errorText(error) }));
   };
 
-  const addToLibrary = async () => {
-    const devices = selected.filter((file) => !file.remoteStorageId);
+  // The destination is a server folder chosen in the picker; the upload runs after it closes.
+  const addToLibrary = () => openFilesModal({ chooseFolder: (folderId) => uploadInto(selected, folderId) });
+
+  const uploadInto = async (chosen: LibraryFile[], folderId: string | null) => {
+    const devices = chosen.filter((file) => !file.remoteStorageId);
     const toastId = 'vq-add-to-library';
     showToast({
       id: toastId,
@@ -288,7 +291,7 @@ function FileManagerBody() {
     try {
       await page.moveFilesTo(
         devices.map((file) => file.id),
-        page.viewState.currentFolderId,
+        folderId,
         { upload: true },
       );
       showToast({
@@ -491,7 +494,7 @@ function FileManagerBody() {
                         "Saving to the server isn't enabled on this server. Ask your admin to enable it.",
                       )
                 }
-                onClick={() => void addToLibrary()}
+                onClick={addToLibrary}
               >
                 {t('filesPage.addToLibrary', 'Add to Vasten Quire library…')}
               </Menu.Item>

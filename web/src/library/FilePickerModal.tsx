@@ -22,6 +22,7 @@ import { useAppConfig } from '../server/AppConfigProvider';
 import { useLibraryFiles } from '../serverStorage/useLibraryFiles';
 import { phoneUploadSeam } from './librarySeams';
 import { useFolders } from './FolderProvider';
+import { folderKind } from './folderTypes';
 import { reportNotAdded, useFilesModalContext, type FilesModalOptions } from './FilesModalProvider';
 import { formatFileSize } from './formatFileSize';
 import { initialViewState, type LibraryFile, type LibraryTab } from './libraryTypes';
@@ -69,7 +70,8 @@ export function FilePickerModal({ options, onClose }: { options: FilesModalOptio
   const library = useLibraryFiles(logReadFailure);
   const { onRecentFileSelect, chooseFromComputer, loadFiles } = useFilesModalContext();
   const PhoneUpload = phoneUploadSeam.use();
-  const [tab, setTab] = useState<LibraryTab>('recent');
+  const destination = options.chooseFolder;
+  const [tab, setTab] = useState<LibraryTab>(destination ? 'all' : 'recent');
   const [folderId, setFolderId] = useState<string | null>(null);
   const [search, setSearch] = useState('');
   const [pending, setPending] = useState<PendingUpload[]>([]);
@@ -87,11 +89,11 @@ export function FilePickerModal({ options, onClose }: { options: FilesModalOptio
     [folderId, search],
   );
   const rows = useMemo<Row[]>(() => {
-    const folderRows: Row[] = visibleFolders(folders, tab, state).map((folder) => ({
-      kind: 'folder',
-      id: folder.id,
-      name: folder.name,
-    }));
+    const folderRows: Row[] = visibleFolders(folders, tab, state)
+      .filter((folder) => !destination || folderKind(folder) === 'server')
+      .map((folder) => ({ kind: 'folder', id: folder.id, name: folder.name }));
+    // Choosing a destination lists the server's folders only.
+    if (destination) return folderRows;
     const fileRows: Row[] = visibleFiles(library.files, folders, tab, state).map((entry) => ({
       kind: 'file',
       id: entry.id,
@@ -99,7 +101,7 @@ export function FilePickerModal({ options, onClose }: { options: FilesModalOptio
     }));
     const pendingRows: Row[] = pending.map(({ entry }) => ({ kind: 'file', id: entry.id, entry }));
     return [...pendingRows, ...folderRows, ...fileRows];
-  }, [folders, tab, state, library.files, pending]);
+  }, [folders, tab, state, library.files, pending, destination]);
   const fileEntries = useMemo(() => rows.flatMap((row) => (row.kind === 'file' ? [row.entry] : [])), [rows]);
 
   const explain = (refusal: 'unsupported' | 'limit' | undefined) =>
@@ -152,6 +154,16 @@ export function FilePickerModal({ options, onClose }: { options: FilesModalOptio
     }
   };
 
+  const chooseHere = async () => {
+    setBusy(true);
+    try {
+      onClose();
+      await destination?.(folderId);
+    } finally {
+      setBusy(false);
+    }
+  };
+
   const confirm = async () => {
     const chosen = new Set(selection.selected);
     const newFiles = pending.filter((item) => chosen.has(item.entry.id)).map((item) => item.file);
@@ -186,13 +198,21 @@ export function FilePickerModal({ options, onClose }: { options: FilesModalOptio
   ];
 
   return (
-    <Modal opened onClose={onClose} size="xl" centered title={t('filesModal.title', 'Add files')}>
+    <Modal
+      opened
+      onClose={onClose}
+      size="xl"
+      centered
+      title={
+        destination ? t('filesModal.chooseFolder', 'Choose a folder') : t('filesModal.title', 'Add files')
+      }
+    >
       <Stack
         gap="sm"
         onDragOver={(event) => isFileDrag(event.dataTransfer) && event.preventDefault()}
         onDrop={(event) => void onDrop(event)}
       >
-        <Group justify="space-between" wrap="wrap">
+        <Group justify="space-between" wrap="wrap" hidden={Boolean(destination)}>
           <Group gap="xs">
             <Button
               variant="light"
@@ -228,6 +248,15 @@ export function FilePickerModal({ options, onClose }: { options: FilesModalOptio
           value={search}
           onChange={(event) => setSearch(event.currentTarget.value)}
         />
+        {destination && (
+          <Text size="sm" data-testid="vq-picker-location">
+            {folderId === null
+              ? t('filesModal.inRoot', 'In the library root')
+              : t('filesModal.inFolder', 'In {{name}}', {
+                  name: folders.find((folder) => folder.id === folderId)?.name ?? '',
+                })}
+          </Text>
+        )}
         {folderId !== null && (
           <Button
             variant="subtle"
@@ -316,9 +345,15 @@ export function FilePickerModal({ options, onClose }: { options: FilesModalOptio
           <Button variant="default" onClick={onClose}>
             {t('cancel', 'Cancel')}
           </Button>
-          <Button disabled={count === 0} loading={busy} onClick={() => void confirm()}>
-            {t('filesModal.add', 'Add {{count}} files', { count })}
-          </Button>
+          {destination ? (
+            <Button loading={busy} onClick={() => void chooseHere()}>
+              {t('filesModal.chooseHere', 'Choose this folder')}
+            </Button>
+          ) : (
+            <Button disabled={count === 0} loading={busy} onClick={() => void confirm()}>
+              {t('filesModal.add', 'Add {{count}} files', { count })}
+            </Button>
+          )}
         </Group>
       </Stack>
       {phoneOpen && PhoneUpload && <PhoneUpload onClose={() => setPhoneOpen(false)} />}

@@ -30,6 +30,8 @@ export interface FilesModalOptions {
   maxSelectable?: number | null;
   /** Extensions without the dot; absent or empty: every file. */
   supportedFormats?: string[];
+  /** Destination mode: the picker chooses a server folder (null for the root) instead of files. */
+  chooseFolder?: (folderId: string | null) => void | Promise<void>;
 }
 
 export interface FilesModalContextValue {
