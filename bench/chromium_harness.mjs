@@ -18,7 +18,8 @@ const TYPES = {
   ".wasm": "application/wasm",
 };
 
-async function serve() {
+/** The harness build on a free loopback port; the caller closes `server`. */
+export async function serve() {
   const server = createServer(async (request, response) => {
     const file = path.normalize(
       path.join(
