@@ -18,6 +18,7 @@ const TYPES = {
   ".wasm": "application/wasm",
 };
 
+/** The harness build on a free loopback port; the caller closes `server`. */
 export async function serve() {
   const server = createServer(async (request, response) => {
     const file = path.normalize(

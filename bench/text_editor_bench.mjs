@@ -5,8 +5,7 @@
 //   (cd web && npx vite build --config vite.e2e.config.ts)
 //   node bench/text_editor_bench.mjs
 import { execFileSync } from "node:child_process";
-
-import { openHarness } from "./chromium_harness.mjs";
+import { fileURLToPath } from "node:url";
 
 const WORDS = (
   "lorem ipsum dolor sit amet consectetur adipiscing elit sed do eiusmod tempor " +
@@ -31,10 +30,13 @@ function typesetSource(pages) {
   return `${lines.join("\n")}\n`;
 }
 
-const postscript = execFileSync("groff", ["-Tps"], {
-  input: typesetSource(100),
-});
-const pdf = execFileSync("ps2pdf", ["-", "-"], { input: postscript });
+/** The benchmark's 100-page document, typeset afresh (the same bytes every run). */
+export function benchDocument() {
+  const postscript = execFileSync("groff", ["-Tps"], {
+    input: typesetSource(100),
+  });
+  return execFileSync("ps2pdf", ["-", "-"], { input: postscript });
+}
 
 const GOALS = {
   openToReady: "≤ 1.5x",
@@ -46,15 +48,24 @@ const GOALS = {
   keystroke: "≤ 1.5x",
 };
 
-const harness = await openHarness();
-try {
-  const figures = await harness.page.evaluate(
-    (base64) => window.vqHarness.bench.textEditor(base64),
-    pdf.toString("base64"),
-  );
+export function printFigures(figures) {
   console.log(`text editor, ${figures.pages} pages:`);
   for (const [name, goal] of Object.entries(GOALS))
     console.log(`  ${name} (goal ${goal}): ${JSON.stringify(figures[name])}`);
-} finally {
-  await harness.close();
+}
+
+if (process.argv[1] === fileURLToPath(import.meta.url)) {
+  const { openHarness } = await import("./chromium_harness.mjs");
+  const pdf = benchDocument();
+  const harness = await openHarness();
+  try {
+    printFigures(
+      await harness.page.evaluate(
+        (base64) => window.vqHarness.bench.textEditor(base64),
+        pdf.toString("base64"),
+      ),
+    );
+  } finally {
+    await harness.close();
+  }
 }

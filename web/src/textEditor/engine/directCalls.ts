@@ -7,6 +7,13 @@ import type { PdfiumEngine } from './pdfiumEngine';
  * exports straight. Only functions whose arguments are all numbers belong here.
  */
 const NUMBER_RESULTS = [
+  'FPDF_LoadPage',
+  'FPDF_GetPageWidthF',
+  'FPDF_GetPageHeightF',
+  'FPDFPage_GetRotation',
+  'FPDFPage_GetAnnotCount',
+  'FPDFText_LoadPage',
+  'FPDFText_ClosePage',
   'FPDFText_CountChars',
   'FPDFText_GetUnicode',
   'FPDFText_IsGenerated',
@@ -25,6 +32,7 @@ const NUMBER_RESULTS = [
 ] as const;
 
 const BOOLEAN_RESULTS = [
+  'FPDF_GetPageBoundingBox',
   'FPDFText_GetLooseCharBox',
   'FPDFText_GetCharOrigin',
   'FPDFPageObj_GetBounds',
@@ -45,6 +53,36 @@ export type DirectCalls = Pick<
 
 type Export = (...args: number[]) => number;
 
+/**
+ * A boolean view of an export, passing exactly as many arguments as it takes: a call
+ * with more arguments than the export declares leaves the engine's fast call path.
+ */
+function asBoolean(raw: Export): (...args: number[]) => boolean {
+  switch (raw.length) {
+    case 1:
+      return (a) => raw(a) !== 0;
+    case 2:
+      return (a, b) => raw(a, b) !== 0;
+    case 3:
+      return (a, b, c) => raw(a, b, c) !== 0;
+    case 4:
+      return (a, b, c, d) => raw(a, b, c, d) !== 0;
+    case 5:
+      return (a, b, c, d, e) => raw(a, b, c, d, e) !== 0;
+    default:
+      return (...args) => raw(...args) !== 0;
+  }
+}
+
+/**
+ * An export as the engine gives it, its truth values as numbers, for the hottest loops
+ * where even a small wrapper shows; null when the module does not export it.
+ */
+export function rawExport(engine: PdfiumEngine, name: (typeof BOOLEAN_RESULTS)[number]): Export | null {
+  const raw = (engine.pdfium.wasmExports as unknown as Record<string, Export | undefined>)[name];
+  return typeof raw === 'function' ? raw : null;
+}
+
 const made = new WeakMap<PdfiumEngine, DirectCalls>();
 
 export function directCalls(engine: PdfiumEngine): DirectCalls {
@@ -58,10 +96,7 @@ export function directCalls(engine: PdfiumEngine): DirectCalls {
   }
   for (const name of BOOLEAN_RESULTS) {
     const raw = exports[name];
-    calls[name] =
-      typeof raw === 'function'
-        ? (a: number, b: number, c: number, d: number, e: number) => raw(a, b, c, d, e) !== 0
-        : engine[name];
+    calls[name] = typeof raw === 'function' ? asBoolean(raw) : engine[name];
   }
   const result = calls as unknown as DirectCalls;
   made.set(engine, result);

@@ -60,13 +60,14 @@ export class DisplayTransform implements DisplayTransformData {
     const B = box.bottom;
     const W = box.right - box.left;
     const H = box.top - box.bottom;
-    const table: Record<number, [number, number, number, number, number, number]> = {
-      0: [1, 0, 0, 1, -L, -B],
-      1: [0, -1, 1, 0, -B, W + L],
-      2: [-1, 0, 0, -1, W + L, H + B],
-      3: [0, 1, -1, 0, H + B, -L],
-    };
-    const [a, b, c, d, e, f] = table[rotate] ?? [1, 0, 0, 1, -L, -B];
+    const [a, b, c, d, e, f] =
+      rotate === 1
+        ? [0, -1, 1, 0, -B, W + L]
+        : rotate === 2
+          ? [-1, 0, 0, -1, W + L, H + B]
+          : rotate === 3
+            ? [0, 1, -1, 0, H + B, -L]
+            : [1, 0, 0, 1, -L, -B];
     const quarter = rotate % 2 === 1;
     return new DisplayTransform({
       a,

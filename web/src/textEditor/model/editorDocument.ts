@@ -68,10 +68,11 @@ export class EditorDocument {
   page(index: number): PageModel {
     const cached = this.pages.get(index);
     if (cached) return cached;
-    const handle = index >= 0 && index < this.pageCount ? this.engine.FPDF_LoadPage(this.handle, index) : 0;
+    const calls = this.memory.calls;
+    const handle = index >= 0 && index < this.pageCount ? calls.FPDF_LoadPage(this.handle, index) : 0;
     if (!handle) throw new Error(`EditorDocument: failed to load page ${index}`);
-    const width = this.engine.FPDF_GetPageWidthF(handle);
-    const height = this.engine.FPDF_GetPageHeightF(handle);
+    const width = calls.FPDF_GetPageWidthF(handle);
+    const height = calls.FPDF_GetPageHeightF(handle);
     const model = new PageModel(
       this.engine,
       index,
@@ -159,13 +160,13 @@ export class EditorDocument {
   private displayTransform(page: number, width: number, height: number): DisplayTransform {
     const box = this.visibleBox(page);
     return box
-      ? DisplayTransform.forBox(box, this.engine.FPDFPage_GetRotation(page) & 3)
+      ? DisplayTransform.forBox(box, this.memory.calls.FPDFPage_GetRotation(page) & 3)
       : DisplayTransform.identity(width, height);
   }
 
   private visibleBox(page: number): Box | null {
     const rect = this.memory.scratch('page-box', 16);
-    if (this.engine.FPDF_GetPageBoundingBox(page, rect)) {
+    if (this.memory.calls.FPDF_GetPageBoundingBox(page, rect)) {
       // FS_RECTF: left, top, right, bottom
       const box = normaliseBox(
         this.memory.f32(rect, 0),

@@ -1,6 +1,6 @@
 import type { EngineMemory } from '../engine/memory';
 import { IDENTITY, type Matrix, type Rect } from './geometry';
-import { readTextPageChars, textsByObject } from './textPageChars';
+import { textsByObject, withPageChars } from './textPageChars';
 import { BLACK, type Colour, type TagMark } from './types';
 
 /** Small typed reads of page-object values; unreadable values fall back to defaults. */
@@ -64,7 +64,7 @@ export function textObjectText(memory: EngineMemory, object: number, textPage: n
 
 /** The text each object of a text page really draws (see `textsByObject`). */
 export function objectTexts(memory: EngineMemory, textPage: number): Map<number, string> {
-  return textsByObject(readTextPageChars(memory, textPage, false));
+  return withPageChars(memory, textPage, false, textsByObject);
 }
 
 /** The text one object draws, without the spaces the engine generates after it. */

@@ -12,9 +12,9 @@ export interface FileFont {
   baseName: string;
   subset: boolean;
   program: Uint8Array | null;
-  cmap: Cmap | null;
+  readonly cmap: Cmap | null;
   /** SHA-256 of the program in lower-case hex; resolves to null when not hashed. */
-  sha256: Promise<string | null>;
+  readonly sha256: Promise<string | null>;
 }
 
 function stripSubset(name: string): { name: string; subset: boolean } {
@@ -65,14 +65,23 @@ export class FileFonts {
     // its base name is what the document asked for.
     const embedded = engine.FPDFFont_GetIsEmbedded(handle) === 1;
     const preferred = embedded ? family.name || base.name : base.name || family.name;
+    // The cmap and the hash serve only the writer, so they are worked out when it first asks.
+    let cmap: Cmap | null | undefined;
+    let sha256: Promise<string | null> | undefined;
     const font: FileFont = {
       handle,
       family: preferred || 'Unknown',
       baseName: base.name || family.name || 'Unknown',
       subset: family.subset || base.subset,
       program,
-      cmap: program ? readCmap(program) : null,
-      sha256: program ? sha256Hex(program) : Promise.resolve(null),
+      get cmap() {
+        if (cmap === undefined) cmap = program ? readCmap(program) : null;
+        return cmap;
+      },
+      get sha256() {
+        sha256 ??= program ? sha256Hex(program) : Promise.resolve(null);
+        return sha256;
+      },
     };
     this.fonts.set(handle, font);
     if (program) this.registerFace(handle, program);

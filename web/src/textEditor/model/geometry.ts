@@ -68,20 +68,56 @@ export function unionRect(a: Rect, b: Rect): Rect {
   };
 }
 
-/** Typed arrays sort numbers natively, without a call per comparison. */
-function sortedNumbers(values: readonly number[]): Float64Array {
-  return Float64Array.from(values).sort();
+/** Whether `x` comes before `y` in the order typed arrays sort in: -0 before +0, NaN last. */
+function sortsBefore(x: number, y: number): boolean {
+  if (x < y) return true;
+  if (x > y || Number.isNaN(x)) return false;
+  if (Number.isNaN(y)) return true;
+  return Object.is(x, -0) && !Object.is(y, -0);
+}
+
+/**
+ * The value at `k` once the values are sorted as a typed array sorts them, found by
+ * partitioning instead of sorting: a page has thousands of samples and needs one value.
+ * Equal values are gathered in the middle, so many repeats cost no extra passes. The
+ * values are reordered.
+ */
+function selectInPlace(work: { [index: number]: number; length: number }, k: number): number | undefined {
+  if (k < 0 || k >= work.length) return undefined;
+  const swap = (i: number, j: number) => {
+    const held = work[i] as number;
+    work[i] = work[j] as number;
+    work[j] = held;
+  };
+  let [lo, hi] = [0, work.length - 1];
+  while (lo < hi) {
+    const pivot = work[(lo + hi) >> 1] as number;
+    let [below, at, above] = [lo, lo, hi];
+    while (at <= above) {
+      const value = work[at] as number;
+      if (sortsBefore(value, pivot)) swap(below++, at++);
+      else if (sortsBefore(pivot, value)) swap(at, above--);
+      else at += 1;
+    }
+    if (k < below) hi = below - 1;
+    else if (k > above) lo = above + 1;
+    else return pivot;
+  }
+  return work[lo];
 }
 
 /** The median of the lower half for even counts (the element just below the middle). */
 export function lowerMedian(values: readonly number[]): number {
-  const sorted = sortedNumbers(values);
-  return sorted[Math.floor((sorted.length - 1) / 2)] ?? 0;
+  return selectInPlace([...values], Math.floor((values.length - 1) / 2)) ?? 0;
 }
 
 export function upperMedian(values: readonly number[]): number {
-  const sorted = sortedNumbers(values);
-  return sorted[Math.floor(sorted.length / 2)] ?? 0;
+  return selectInPlace([...values], Math.floor(values.length / 2)) ?? 0;
+}
+
+/** `upperMedian` of working numbers the caller no longer needs in order. */
+export function upperMedianInPlace(values: Float64Array): number {
+  return selectInPlace(values, Math.floor(values.length / 2)) ?? 0;
 }
 
 /** The usual median: the mean of the two middle values for even counts. */

@@ -4,8 +4,8 @@ import { mergeLines } from './lineMerge';
 import { walkPageObjects } from './objectWalk';
 import type { PageModel } from './pageModel';
 import { groupParagraphs } from './paragraphs';
-import { readTextPageChars, textsByObject } from './textPageChars';
-import { applyCharPositions, readPageChars } from './positions';
+import { textsByObject, withPageChars } from './textPageChars';
+import { applyCharPositions } from './positions';
 import type { AnnotationKind, AnnotationOutline, GroupingMode, TextRun } from './types';
 
 const MAX_ANNOTATIONS = 2000;
@@ -18,26 +18,27 @@ export function populate(
   groupingMode: GroupingMode = 'auto',
 ): void {
   if (page.loaded) return;
-  const engine = document.engine;
-  const textPage = engine.FPDFText_LoadPage(page.handle);
+  const calls = document.memory.calls;
+  const textPage = calls.FPDFText_LoadPage(page.handle);
   try {
     // One read of the characters serves both the objects' texts and their positions.
-    const chars = textPage ? readTextPageChars(document.memory, textPage) : [];
-    const found = walkPageObjects(document.memory, document.fonts, page, textPage, textsByObject(chars));
-    page.setImages(found.images);
-    page.setShapes(found.shapes);
-    page.setRules(found.rules);
-    page.setFills(found.fills);
-    page.paintsShadings = found.shading;
-    page.hasMarkedContent = found.marked;
-    page.setAnnotations(readAnnotations(document, page));
-    const lines = mergeLines(found.runs);
-    const runs: TextRun[] = groupingMode === 'auto' ? groupParagraphs(lines) : lines;
-    page.setRuns(runs);
-    if (chars.length > 1) applyCharPositions(runs, chars);
+    withPageChars(document.memory, textPage, true, (chars) => {
+      const found = walkPageObjects(document.memory, document.fonts, page, textPage, textsByObject(chars));
+      page.setImages(found.images);
+      page.setShapes(found.shapes);
+      page.setRules(found.rules);
+      page.setFills(found.fills);
+      page.paintsShadings = found.shading;
+      page.hasMarkedContent = found.marked;
+      page.setAnnotations(readAnnotations(document, page));
+      const lines = mergeLines(found.runs);
+      const runs: TextRun[] = groupingMode === 'auto' ? groupParagraphs(lines) : lines;
+      page.setRuns(runs);
+      if (chars.count > 1) applyCharPositions(runs, chars);
+    });
     page.loaded = true;
   } finally {
-    if (textPage) engine.FPDFText_ClosePage(textPage);
+    if (textPage) calls.FPDFText_ClosePage(textPage);
   }
 }
 
@@ -47,7 +48,9 @@ export function recapturePositions(document: EditorDocument, page: PageModel): S
   const textPage = document.engine.FPDFText_LoadPage(page.handle);
   if (!textPage) return new Set();
   try {
-    return applyCharPositions(page.runs, readPageChars(document.memory, textPage));
+    return withPageChars(document.memory, textPage, true, (chars) =>
+      chars.count > 1 ? applyCharPositions(page.runs, chars) : new Set<TextRun>(),
+    );
   } finally {
     document.engine.FPDFText_ClosePage(textPage);
   }
@@ -69,7 +72,7 @@ function readAnnotations(document: EditorDocument, page: PageModel): AnnotationO
   const { engine, memory } = document;
   const outlines: AnnotationOutline[] = [];
   try {
-    const count = Math.min(engine.FPDFPage_GetAnnotCount(page.handle), MAX_ANNOTATIONS);
+    const count = Math.min(memory.calls.FPDFPage_GetAnnotCount(page.handle), MAX_ANNOTATIONS);
     const rect = memory.scratch('annot-rect', 16);
     for (let i = 0; i < count; i += 1) {
       const annotation = engine.FPDFPage_GetAnnot(page.handle, i);

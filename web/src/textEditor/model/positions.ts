@@ -1,15 +1,8 @@
-import type { EngineMemory } from '../engine/memory';
-import { upperMedian } from './geometry';
-import { readTextPageChars, type PageChar } from './textPageChars';
+import { upperMedianInPlace } from './geometry';
+import type { PageChars } from './textPageChars';
 import { leafObjects, positionsKey, type TextRun } from './types';
 
-export type { PageChar };
-
-/** Reads every character of a text page with its box; empty when the page has at most one. */
-export function readPageChars(memory: EngineMemory, textPage: number): PageChar[] {
-  const chars = readTextPageChars(memory, textPage);
-  return chars.length <= 1 ? [] : chars;
-}
+export type { PageChars };
 
 const isVisible = (code: number) => code > 32 && code !== 160;
 const isSpaceOrBreak = (code: number) =>
@@ -21,33 +14,57 @@ function isUpright(run: TextRun): boolean {
 }
 
 /** Extra spacing between glyphs that the file applies to a run; 0 when none is evident. */
-export function detectCharSpacing(run: TextRun, chars: readonly PageChar[]): number {
-  const samples: number[] = [];
-  let previous: PageChar | null = null;
-  for (const char of chars) {
-    if (!isVisible(char.code) || !char.readable) {
-      previous = null;
+export function detectCharSpacing(run: TextRun, chars: PageChars, indices: ArrayLike<number>): number {
+  if (indices.length < 3 || !isUpright(run)) return 0;
+  const { code, readable, left, right, bottom } = chars;
+  const samples = chars.spare.numbers;
+  let found = 0;
+  const [widest, lineSlack] = [0.6 * run.fontSize, Math.max(1, 0.25 * run.fontSize)];
+  let previous = -1;
+  for (let k = 0; k < indices.length; k += 1) {
+    const char = indices[k] as number;
+    if (!isVisible(code[char] as number) || !readable[char]) {
+      previous = -1;
       continue;
     }
-    if (previous) {
-      const width = previous.right - previous.left;
-      const advance = char.left - previous.left;
+    if (previous >= 0) {
+      const width = (right[previous] as number) - (left[previous] as number);
+      const advance = (left[char] as number) - (left[previous] as number);
       const gap = advance - width;
       if (
         advance > 0 &&
         width > 0 &&
-        gap < 0.6 * run.fontSize &&
-        Math.abs(char.bottom - previous.bottom) < Math.max(1, 0.25 * run.fontSize)
+        gap < widest &&
+        Math.abs((bottom[char] as number) - (bottom[previous] as number)) < lineSlack
       ) {
-        samples.push(gap);
+        samples[found++] = gap;
       }
     }
     previous = char;
   }
-  if (samples.length < 2 || !isUpright(run)) return 0;
-  const spacing = upperMedian(samples);
+  if (found < 2) return 0;
+  const spacing = upperMedianInPlace(samples.subarray(0, found));
   const magnitude = Math.abs(spacing);
   return magnitude >= Math.max(0.25, 0.02 * run.fontSize) && magnitude <= 2 * run.fontSize ? spacing : 0;
+}
+
+const NOT_SPACE = /\S/u;
+
+/** How many characters of a text are not white space, counting a surrogate pair once. */
+function visibleCount(text: string): number {
+  let visible = 0;
+  for (let at = 0; at < text.length; at += 1) {
+    const point = text.codePointAt(at) as number;
+    // Printable ASCII is never white space; only the rest needs the pattern.
+    if (point > 32 && point < 127) {
+      visible += 1;
+      continue;
+    }
+    const units = point > 0xffff ? 2 : 1;
+    if (NOT_SPACE.test(text.slice(at, at + units))) visible += 1;
+    at += units - 1;
+  }
+  return visible;
 }
 
 /**
@@ -56,67 +73,102 @@ export function detectCharSpacing(run: TextRun, chars: readonly PageChar[]): num
  */
 export function matchCharPositions(
   text: string,
-  chars: readonly PageChar[],
+  chars: PageChars,
+  indices: ArrayLike<number>,
 ): { starts: number[]; ends: number[] } | null {
-  const usable = chars.filter(
-    (char) =>
-      char.readable &&
-      Number.isFinite(char.originX) &&
-      Number.isFinite(char.right) &&
-      char.right >= char.originX,
-  );
+  const { code: codes, readable, originX, right } = chars;
+  const usable = chars.spare.indices;
+  let usableCount = 0;
+  for (let k = 0; k < indices.length; k += 1) {
+    const char = indices[k] as number;
+    const [start, end] = [originX[char] as number, right[char] as number];
+    if (readable[char] && Number.isFinite(start) && Number.isFinite(end) && end >= start)
+      usable[usableCount++] = char;
+  }
   const starts = new Array<number>(text.length).fill(Number.NaN);
   const ends = new Array<number>(text.length).fill(Number.NaN);
+  const codeAt = (c: number) => codes[usable[c] as number] as number;
   let matched = 0;
   let t = 0;
   let c = 0;
-  while (t < text.length && c < usable.length) {
+  while (t < text.length && c < usableCount) {
     const code = text.codePointAt(t) ?? 0;
     const units = code > 0xffff ? 2 : 1;
-    const char = usable[c] as PageChar;
-    if (char.code === code) {
+    const char = usable[c] as number;
+    const charCode = codes[char] as number;
+    if (charCode === code) {
       for (let u = 0; u < units; u += 1) {
-        starts[t + u] = char.originX;
-        ends[t + u] = char.right;
+        starts[t + u] = originX[char] as number;
+        ends[t + u] = right[char] as number;
       }
       matched += 1;
       t += units;
       c += 1;
     } else if (isSpaceOrBreak(code)) {
       t += units;
-    } else if (isSpaceOrBreak(char.code)) {
+    } else if (isSpaceOrBreak(charCode)) {
       c += 1;
+    } else if (c + 1 < usableCount && codeAt(c + 1) === code) {
+      c += 1;
+    } else if (c + 2 < usableCount && codeAt(c + 2) === code) {
+      c += 2;
     } else {
-      const skip = [1, 2].find((k) => usable[c + k]?.code === code);
-      if (skip) c += skip;
-      else t += units;
+      t += units;
     }
   }
-  const visible = [...text].filter((character) => /\S/u.test(character)).length;
-  return matched >= Math.max(1, Math.floor(0.6 * visible)) ? { starts, ends } : null;
+  return matched >= Math.max(1, Math.floor(0.6 * visibleCount(text))) ? { starts, ends } : null;
 }
 
 const sameNumbers = (p: readonly number[], q: readonly number[]) =>
   p.length === q.length && p.every((value, i) => Object.is(value, q[i]));
 
 /** Takes character spacing and positions for every run; returns the runs whose positions changed. */
-export function applyCharPositions(runs: readonly TextRun[], chars: readonly PageChar[]): Set<TextRun> {
+export function applyCharPositions(runs: readonly TextRun[], chars: PageChars): Set<TextRun> {
   const changed = new Set<TextRun>();
-  if (chars.length === 0) return changed;
+  if (chars.count === 0) return changed;
   const owner = new Map<number, TextRun>();
   for (const run of runs) for (const leaf of leafObjects(run)) owner.set(leaf.ptr, run);
-  const perRun = new Map<TextRun, PageChar[]>();
-  for (const char of chars) {
-    const run = owner.get(char.object);
-    if (!run) continue;
-    const list = perRun.get(run);
-    if (list) list.push(char);
-    else perRun.set(run, [char]);
+  // Each run's characters in page order, gathered by counting into one array: runs in
+  // the order their first character comes, each with a view of its indices.
+  const slotOf = new Map<TextRun, number>();
+  const slotRuns: TextRun[] = [];
+  const slotOfChar = chars.spare.slots.fill(-1, 0, chars.count);
+  const slotSizes: number[] = [];
+  let lastObject = 0;
+  let lastSlot = -1;
+  for (let char = 0; char < chars.count; char += 1) {
+    const object = chars.object[char] as number;
+    // An object's characters come one after another, so the last lookup usually holds.
+    if (object !== lastObject || char === 0) {
+      lastObject = object;
+      const run = owner.get(object);
+      lastSlot = run ? (slotOf.get(run) ?? -1) : -1;
+      if (run && lastSlot < 0) {
+        lastSlot = slotRuns.push(run) - 1;
+        slotOf.set(run, lastSlot);
+        slotSizes.push(0);
+      }
+    }
+    if (lastSlot < 0) continue;
+    slotOfChar[char] = lastSlot;
+    slotSizes[lastSlot] = (slotSizes[lastSlot] as number) + 1;
   }
+  const slotStarts = new Array<number>(slotRuns.length + 1).fill(0);
+  for (let slot = 0; slot < slotRuns.length; slot += 1)
+    slotStarts[slot + 1] = (slotStarts[slot] as number) + (slotSizes[slot] as number);
+  const order = chars.spare.order;
+  const cursor = slotStarts.slice(0, slotRuns.length);
+  for (let char = 0; char < chars.count; char += 1) {
+    const slot = slotOfChar[char] as number;
+    if (slot >= 0) order[(cursor[slot] as number)++] = char;
+  }
+  const perRun = slotRuns.map(
+    (run, slot) => [run, order.subarray(slotStarts[slot], slotStarts[slot + 1])] as const,
+  );
   for (const [run, list] of perRun) {
-    run.charSpacingPt = detectCharSpacing(run, list);
+    run.charSpacingPt = detectCharSpacing(run, chars, list);
     if (!isUpright(run)) continue;
-    const match = matchCharPositions(run.text, list);
+    const match = matchCharPositions(run.text, chars, list);
     if (!match) continue;
     const key = positionsKey(run);
     if (

@@ -1,45 +1,153 @@
+import { rawExport } from '../engine/directCalls';
+import { engineHeaps } from '../engine/memory';
 import type { EngineMemory } from '../engine/memory';
 
-/** One character of the engine's text page. */
-export interface PageChar {
-  code: number;
-  object: number;
-  left: number;
-  right: number;
-  bottom: number;
-  originX: number;
-  readable: boolean;
-  /** A space or break the engine made up between objects; no object draws it. */
-  generated: boolean;
+/**
+ * Every character of the engine's text page, one typed array per field (only the first
+ * `count` entries belong to the page): a page holds thousands of characters, and an
+ * object per character made reading a page mostly allocation and garbage collection.
+ */
+export interface PageChars {
+  count: number;
+  code: Int32Array;
+  /** The text object drawing the character; 0 when none does. */
+  object: Int32Array;
+  left: Float32Array;
+  right: Float32Array;
+  bottom: Float32Array;
+  originX: Float64Array;
+  /** 1 when the character's box could be read. */
+  readable: Uint8Array;
+  /** 1 for a space or break the engine made up between objects; no object draws it. */
+  generated: Uint8Array;
+  /** Working room of the same size for the position reads, which run one at a time. */
+  spare: { numbers: Float64Array; indices: Int32Array; slots: Int32Array; order: Int32Array };
 }
 
+function charArrays(capacity: number): PageChars {
+  return {
+    count: 0,
+    code: new Int32Array(capacity),
+    object: new Int32Array(capacity),
+    left: new Float32Array(capacity),
+    right: new Float32Array(capacity),
+    bottom: new Float32Array(capacity),
+    originX: new Float64Array(capacity),
+    readable: new Uint8Array(capacity),
+    generated: new Uint8Array(capacity),
+    spare: {
+      numbers: new Float64Array(capacity),
+      indices: new Int32Array(capacity),
+      slots: new Int32Array(capacity),
+      order: new Int32Array(capacity),
+    },
+  };
+}
+
+export const NO_CHARS: PageChars = charArrays(0);
+
 /**
- * Reads every character of a text page in one pass. Without boxes only codes, owners
- * and the generated flag are read, which is all the texts need.
+ * Arrays kept per engine memory and lent to one reader at a time: fresh typed arrays
+ * for every page cost more than reading the page in browsers, which allocate and track
+ * each one outside the script heap. A reader that starts while they are lent out gets
+ * arrays of its own.
  */
-export function readTextPageChars(memory: EngineMemory, textPage: number, withBoxes = true): PageChar[] {
+const lent = new WeakMap<EngineMemory, { chars: PageChars; busy: boolean }>();
+
+function borrow(memory: EngineMemory, count: number): { chars: PageChars; giveBack: () => void } {
+  const held = lent.get(memory);
+  if (held?.busy) return { chars: charArrays(count), giveBack: () => undefined };
+  let entry = held;
+  if (!entry || entry.chars.code.length < count) {
+    let capacity = Math.max(256, entry?.chars.code.length ?? 0);
+    while (capacity < count) capacity *= 2;
+    entry = { chars: charArrays(capacity), busy: false };
+    lent.set(memory, entry);
+  }
+  const taken = entry;
+  taken.busy = true;
+  return { chars: taken.chars, giveBack: () => void (taken.busy = false) };
+}
+
+// The engine makes up only spaces and line breaks, so only those need asking about.
+const MAY_BE_GENERATED = (code: number) => code === 32 || code === 13 || code === 10;
+
+/**
+ * Reads every character of a text page in one pass and hands them to `read`; they are
+ * valid only until `read` returns. Without boxes only codes, owners and the generated
+ * flag are read, which is all the texts need.
+ */
+export function withPageChars<R>(
+  memory: EngineMemory,
+  textPage: number,
+  withBoxes: boolean,
+  read: (chars: PageChars) => R,
+): R {
+  const count = textPage ? memory.calls.FPDFText_CountChars(textPage) : 0;
+  if (count <= 0) return read(NO_CHARS);
+  const { chars, giveBack } = borrow(memory, count);
+  try {
+    readChars(memory, textPage, count, withBoxes, chars);
+    return read(chars);
+  } finally {
+    giveBack();
+  }
+}
+
+function readChars(
+  memory: EngineMemory,
+  textPage: number,
+  count: number,
+  withBoxes: boolean,
+  chars: PageChars,
+): void {
   const calls = memory.calls;
-  const count = calls.FPDFText_CountChars(textPage);
-  if (count <= 0) return [];
   const box = memory.scratch('char-box', 16);
   const origin = memory.scratch('char-origin', 16);
-  const chars = new Array<PageChar>(count);
+  chars.count = count;
+  const { code, object, left, right, bottom, originX, readable, generated } = chars;
+  // Looked up once: the module and the call table are large objects, slow to search per character.
+  const unicodeOf = calls.FPDFText_GetUnicode;
+  const objectOf = calls.FPDFText_GetTextObject;
+  const isGenerated = calls.FPDFText_IsGenerated;
+  const looseBox =
+    rawExport(memory.engine, 'FPDFText_GetLooseCharBox') ??
+    ((page: number, index: number, rect: number) =>
+      calls.FPDFText_GetLooseCharBox(page, index, rect) ? 1 : 0);
+  const originOf =
+    rawExport(memory.engine, 'FPDFText_GetCharOrigin') ??
+    ((page: number, index: number, x: number, y: number) =>
+      calls.FPDFText_GetCharOrigin(page, index, x, y) ? 1 : 0);
+  const heaps = engineHeaps(memory.engine);
+  let f32 = heaps.HEAPF32;
+  let f64 = heaps.HEAPF64;
+  const [boxAt, originAt] = [box >> 2, origin >> 3];
   for (let i = 0; i < count; i += 1) {
-    const readable = withBoxes && calls.FPDFText_GetLooseCharBox(textPage, i, box);
-    const hasOrigin = withBoxes && calls.FPDFText_GetCharOrigin(textPage, i, origin, origin + 8);
-    chars[i] = {
-      code: calls.FPDFText_GetUnicode(textPage, i),
-      object: calls.FPDFText_GetTextObject(textPage, i),
+    const unicode = unicodeOf(textPage, i);
+    code[i] = unicode;
+    object[i] = objectOf(textPage, i);
+    generated[i] = MAY_BE_GENERATED(unicode) && isGenerated(textPage, i) === 1 ? 1 : 0;
+    if (!withBoxes) continue;
+    const hasBox = looseBox(textPage, i, box);
+    const hasOrigin = originOf(textPage, i, origin, origin + 8);
+    // A grown engine memory detaches the views taken before; take them again.
+    if (f32.length === 0) [f32, f64] = [heaps.HEAPF32, heaps.HEAPF64];
+    if (hasBox) {
       // FS_RECTF: left, top, right, bottom
-      left: readable ? memory.f32(box, 0) : Number.NaN,
-      right: readable ? memory.f32(box, 2) : Number.NaN,
-      bottom: readable ? memory.f32(box, 3) : Number.NaN,
-      originX: hasOrigin ? memory.f64(origin, 0) : Number.NaN,
-      readable,
-      generated: calls.FPDFText_IsGenerated(textPage, i) === 1,
-    };
+      left[i] = f32[boxAt] as number;
+      right[i] = f32[boxAt + 2] as number;
+      bottom[i] = f32[boxAt + 3] as number;
+      readable[i] = 1;
+    } else {
+      left[i] = right[i] = bottom[i] = Number.NaN;
+      readable[i] = 0;
+    }
+    originX[i] = hasOrigin ? (f64[originAt] as number) : Number.NaN;
   }
-  return chars;
+  if (!withBoxes) {
+    for (const field of [left, right, bottom, originX]) field.fill(Number.NaN, 0, count);
+    readable.fill(0, 0, count);
+  }
 }
 
 const CODES_PER_CALL = 4096;
@@ -49,13 +157,14 @@ const CODES_PER_CALL = 4096;
  * per-object text also carries the spaces it generates between objects, which are not
  * part of the object and must not be written back into it.
  */
-export function textsByObject(chars: readonly PageChar[]): Map<number, string> {
+export function textsByObject(chars: PageChars): Map<number, string> {
   const codes = new Map<number, number[]>();
-  for (const char of chars) {
-    if (char.generated || !char.object) continue;
-    const list = codes.get(char.object);
-    if (list) list.push(char.code);
-    else codes.set(char.object, [char.code]);
+  for (let i = 0; i < chars.count; i += 1) {
+    const owner = chars.object[i] as number;
+    if (chars.generated[i] || !owner) continue;
+    const list = codes.get(owner);
+    if (list) list.push(chars.code[i] as number);
+    else codes.set(owner, [chars.code[i] as number]);
   }
   const texts = new Map<number, string>();
   for (const [object, list] of codes) {

@@ -1,11 +1,31 @@
 import { leadingDict, setKey } from '../pdfRaw/dictEdit';
 import { incrementalUpdate, streamObject, textObject, type UpdateObject } from '../pdfRaw/incrementalWriter';
-import { bytesToLatin1, concatBytes } from '../pdfRaw/latin1';
+import { concatBytes } from '../pdfRaw/latin1';
 import { parseRawIndex } from '../pdfRaw/rawIndex';
 import { deflate } from '../pdfRaw/streams';
 
 const MAX_MERGED_FILE = 96 * 1024 * 1024;
-const CONTENT_ARRAY = /\/Contents[ \t\r\n\f\0]*\[/;
+const CONTENTS_KEY = Array.from('/Contents', (character) => character.charCodeAt(0));
+const SLASH = 0x2f;
+const OPEN_ARRAY = 0x5b;
+const isPdfSpace = (byte: number | undefined) =>
+  byte === 0x20 || byte === 0x0a || byte === 0x0d || byte === 0x09 || byte === 0x0c || byte === 0;
+
+/**
+ * Whether the bytes hold a "/Contents" key followed by an array. Scanned as bytes: this
+ * runs on every open, and turning the whole file into text first cost more than the rest.
+ */
+export function hasContentArray(bytes: Uint8Array): boolean {
+  for (let at = bytes.indexOf(SLASH); at >= 0; at = bytes.indexOf(SLASH, at + 1)) {
+    let k = 1;
+    while (k < CONTENTS_KEY.length && bytes[at + k] === CONTENTS_KEY[k]) k += 1;
+    if (k < CONTENTS_KEY.length) continue;
+    let next = at + k;
+    while (isPdfSpace(bytes[next])) next += 1;
+    if (bytes[next] === OPEN_ARRAY) return true;
+  }
+  return false;
+}
 const NEWLINE = new Uint8Array([10]);
 
 /**
@@ -15,7 +35,7 @@ const NEWLINE = new Uint8Array([10]);
  */
 export function mergeContentArrays(bytes: Uint8Array): Uint8Array | null {
   try {
-    if (bytes.length > MAX_MERGED_FILE || !CONTENT_ARRAY.test(bytesToLatin1(bytes))) return null;
+    if (bytes.length > MAX_MERGED_FILE || !hasContentArray(bytes)) return null;
     const index = parseRawIndex(bytes);
     if (!index || index.encrypted || !index.fromXref) return null;
     let next = index.highest + 1;
