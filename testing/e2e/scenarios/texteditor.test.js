@@ -1,7 +1,8 @@
 // The PDF text editor in the real shell: a PDF handed over opens in the editor from
 // the tool picker; a word typed into its text and Ctrl+S make a new version in the
 // workspace, and the downloaded copy is a sound PDF whose text holds the new word;
-// a table found on the page takes a new row whose cell is typed into and saved;
+// a table found on the page takes a new row whose cell is typed into, its first column
+// is widened by dragging its edge, and the file is saved;
 // a signed PDF downloaded without edits is the file as it was.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -9,7 +10,7 @@ import { copyFileSync, existsSync, mkdirSync, readFileSync, writeFileSync } from
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-import { By, Key } from 'selenium-webdriver';
+import { By, Key, Origin } from 'selenium-webdriver';
 
 import { App, runDirectly } from '../lib/app.js';
 import { OPENED_FILES } from '../lib/open-files.js';
@@ -193,6 +194,34 @@ scenario('a found table gets a row whose typed cell is saved with the file', {},
     const state = await app.inPage(EDITOR_STATE);
     return state?.dirty && state.texts.includes('Milk');
   });
+
+  // Dragging the first column's right edge widens it; the cost column moves along.
+  const edges = () =>
+    app.inPage(`return window.__pdfTextEditorStore.getState().pages[0].tables[0]?.colEdges ?? null;`);
+  const [, before] = await edges();
+  const handle = await app.driver.findElement(By.css('.vq-editor-table-col-handle[data-edge="1"]'));
+  // Where row handles cross it, they take the pointer: grab it between two rows.
+  const grab = await app.inPage(
+    `const handle = args[0]; handle.scrollIntoView({ block: 'center' });
+     const box = handle.getBoundingClientRect();
+     const x = Math.round(box.left + box.width / 2);
+     for (let dy = 0; dy < box.height / 2; dy += 1)
+       for (const y of [Math.round(box.top + box.height / 2 + dy), Math.round(box.top + box.height / 2 - dy)])
+         if (document.elementFromPoint(x, y) === handle) return { x, y };
+     return null;`,
+    handle,
+  );
+  assert.ok(grab, 'the column handle can be grabbed');
+  await app.driver
+    .actions({ async: true })
+    .move({ origin: Origin.VIEWPORT, x: grab.x, y: grab.y })
+    .press()
+    .move({ origin: Origin.VIEWPORT, x: grab.x + 15, y: grab.y, duration: 100 })
+    .move({ origin: Origin.VIEWPORT, x: grab.x + 40, y: grab.y, duration: 200 })
+    .release()
+    .perform();
+  await waitFor('the first column to be wider', async () => (await edges())[1] > before + 10);
+  await waitFor('the store to show no error', async () => !(await app.inPage(EDITOR_STATE)).error);
 
   const run = await app.driver.findElement(By.css('.vq-text-run[aria-label="Text: Milk"]'));
   await run.sendKeys(Key.chord(Key.CONTROL, 's'));

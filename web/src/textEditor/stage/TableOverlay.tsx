@@ -9,6 +9,7 @@ import type { DetectedTable } from '../tables/detect';
 import { cellRect, coveringCell, tableBounds, type EditableTableSnapshot } from '../tables/editableTable';
 import { FillTableCellCommand, ModifyTableCommand, type TableOp } from '../tables/tableCommands';
 import { toPixelBox } from './runPlacement';
+import { TableHandles, type EditableTableView } from './TableHandles';
 
 interface OverlayProps {
   summary: PageSummary;
@@ -118,15 +119,7 @@ function EmptyCell({
   );
 }
 
-function EditableOverlay({
-  table,
-  display,
-  scale,
-}: {
-  table: EditableTableSnapshot;
-  display: DisplayTransformData;
-  scale: number;
-}) {
+function EditableOverlay({ table, display, scale }: EditableTableView) {
   const { t } = useTranslation();
   const box = toPixelBox(display, tableBounds(table), scale);
   const rows = table.rowEdges.length - 1;
@@ -140,6 +133,7 @@ function EditableOverlay({
         data-table-id={table.id}
         style={{ position: 'absolute', ...box, outline: `2px solid ${ACCENT}`, pointerEvents: 'none' }}
       />
+      <TableHandles table={table} display={display} scale={scale} />
       {table.cellRuns.flatMap((cells, row) =>
         cells.map((run, col) =>
           run === null && !coveringCell(table, row, col) ? (

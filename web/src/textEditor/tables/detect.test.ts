@@ -100,6 +100,55 @@ describe('table detection', () => {
     expect(table?.pageRuled).toBe(true);
   });
 
+  describe('a ruled grid from x 60 to 200 with lines at y 712, 690, 660 and 640', () => {
+    const across = [712, 690, 660, 640].map((y) => rule(60, y - 0.25, 140, 0.5));
+    const down = (x: number, rows: [number, number][]) =>
+      rows.map(([bottom, top]) => rule(x - 0.25, bottom, 0.5, top - bottom));
+    const full: [number, number][] = [[640, 712]];
+    it.each([
+      {
+        name: 'a cell of two lines stays one cell of its ruled row',
+        runs: [
+          word('A', 72, 697),
+          word('B', 140, 697),
+          word('C1', 72, 677),
+          word('C2', 72, 663),
+          word('D', 140, 670),
+          word('E', 72, 645),
+          word('F', 140, 645),
+        ],
+        inner: full,
+        cells: [['A'], ['B'], ['C1', 'C2'], ['D'], ['E'], ['F']],
+        spans: [] as [number, number, number][],
+      },
+      {
+        name: 'a row without its inner rule is one cell over both columns',
+        runs: [
+          word('A', 72, 697),
+          word('B', 140, 697),
+          word('Subtotal', 72, 670, 'Subtotal', 80),
+          word('E', 72, 645),
+          word('F', 140, 645),
+        ],
+        inner: [
+          [690, 712],
+          [640, 660],
+        ] as [number, number][],
+        cells: [['A'], ['B'], ['Subtotal'], ['E'], ['F']],
+        spans: [[1, 0, 2]] as [number, number, number][],
+      },
+    ])('$name', ({ runs, inner, cells, spans }) => {
+      const rules = [...across, ...down(60, full), ...down(130, inner), ...down(200, full)];
+      const [table] = detectTables(runs, 0, {}, rules);
+      expect([table?.rows, table?.cols, table?.pageRuled]).toEqual([3, 2, true]);
+      expect(table?.rowEdges).toEqual([712, 690, 660, 640]);
+      expect(table?.cells.map((cell) => cell.runIds)).toEqual(cells);
+      expect(
+        table?.cells.filter((cell) => cell.colSpan > 1).map((cell) => [cell.row, cell.col, cell.colSpan]),
+      ).toEqual(spans);
+    });
+  });
+
   it('reads a paragraph of several lines as one candidate per line', () => {
     const paragraph: RunSnapshot = {
       ...word('para', 72, 668, 'one\ntwo\nthree', 30),

@@ -219,6 +219,76 @@ function rulePositions(rules: readonly RuleOrFill[], vertical: boolean): number[
   return positions;
 }
 
+/** True when a drawn rule lies along `edge` (vertical or horizontal) and reaches over `across`. */
+function ruleAlong(rules: readonly RuleOrFill[], vertical: boolean, edge: number, across: number): boolean {
+  return rules.some((rule) => {
+    if (rule.width <= rule.height !== vertical) return false;
+    const [at, from, length] = vertical
+      ? [rule.x + rule.width / 2, rule.y, rule.height]
+      : [rule.y + rule.height / 2, rule.x, rule.width];
+    return Math.abs(at - edge) <= 1.5 && across >= from - 0.75 && across <= from + length + 0.75;
+  });
+}
+
+/**
+ * The grid's cells. With drawn column rules a cell reaches over the next columns while
+ * no rule separates them in its row, and with drawn row rules too over the next rows
+ * while none separates them under any of its columns; positions it covers are no cells.
+ */
+function cellsOf(
+  grid: readonly string[][][],
+  colEdges: readonly number[],
+  rowEdges: readonly number[],
+  rules: readonly RuleOrFill[] | null,
+  rowsDrawn: boolean,
+): DetectedCell[] {
+  const rows = grid.length;
+  const cols = colEdges.length - 1;
+  const covered = grid.map(() => new Array<boolean>(cols).fill(false));
+  const cells: DetectedCell[] = [];
+  const rowCentre = (r: number) => (rowEdges[r]! + rowEdges[r + 1]!) / 2;
+  const colCentre = (c: number) => (colEdges[c]! + colEdges[c + 1]!) / 2;
+  for (let r = 0; r < rows; r += 1)
+    for (let c = 0; c < cols; c += 1) {
+      if (covered[r]![c]) continue;
+      let colSpan = 1;
+      let rowSpan = 1;
+      if (rules) {
+        while (
+          c + colSpan < cols &&
+          !covered[r]![c + colSpan] &&
+          !ruleAlong(rules, true, colEdges[c + colSpan]!, rowCentre(r))
+        )
+          colSpan += 1;
+        const open = (below: number) =>
+          Array.from({ length: colSpan }, (_, k) => c + k).every(
+            (k) => !covered[below]![k] && !ruleAlong(rules, false, rowEdges[below]!, colCentre(k)),
+          );
+        while (rowsDrawn && r + rowSpan < rows && open(r + rowSpan)) rowSpan += 1;
+      }
+      const runIds: string[] = [];
+      for (let rr = r; rr < r + rowSpan; rr += 1)
+        for (let cc = c; cc < c + colSpan; cc += 1) {
+          covered[rr]![cc] = true;
+          for (const id of grid[rr]![cc]!) if (!runIds.includes(id)) runIds.push(id);
+        }
+      cells.push({
+        row: r,
+        col: c,
+        runIds,
+        colSpan,
+        rowSpan,
+        rect: {
+          x: colEdges[c]!,
+          y: rowEdges[r + rowSpan]!,
+          width: colEdges[c + colSpan]! - colEdges[c]!,
+          height: rowEdges[r]! - rowEdges[r + rowSpan]!,
+        },
+      });
+    }
+  return cells;
+}
+
 function tableOf(
   block: Row[],
   bands: Band[],
@@ -245,10 +315,8 @@ function tableOf(
   const colsDrawn = snap(colEdges, rulePositions(rules, true), tolerance, false);
   const rowsDrawn = snap(rowEdges, rulePositions(rules, false), tolerance, true);
 
-  const cells: DetectedCell[] = [];
-  let filled = 0;
   let spreadRows = 0;
-  block.forEach((row, r) => {
+  const grid = block.map((row) => {
     const byCol = new Map<number, string[]>();
     for (const member of row.members) {
       const centre = (member.left + member.right) / 2;
@@ -261,24 +329,10 @@ function tableOf(
       byCol.set(col, ids);
     }
     if (byCol.size >= 2) spreadRows += 1;
-    for (let c = 0; c < bands.length; c += 1) {
-      const runIds = byCol.get(c) ?? [];
-      if (runIds.length > 0) filled += 1;
-      cells.push({
-        row: r,
-        col: c,
-        runIds,
-        colSpan: 1,
-        rowSpan: 1,
-        rect: {
-          x: colEdges[c]!,
-          y: rowEdges[r + 1]!,
-          width: colEdges[c + 1]! - colEdges[c]!,
-          height: rowEdges[r]! - rowEdges[r + 1]!,
-        },
-      });
-    }
+    return bands.map((_, c) => byCol.get(c) ?? []);
   });
+  const cells = cellsOf(grid, colEdges, rowEdges, colsDrawn ? rules : null, rowsDrawn);
+  const filled = cells.filter((cell) => cell.runIds.length > 0).length;
   const share = filled / cells.length;
   if (share < 0.4 || spreadRows < 2) return null;
   const pageRuled = colsDrawn && rowsDrawn;
@@ -305,6 +359,107 @@ function tableOf(
   };
 }
 
+/**
+ * Columns taken from drawn vertical rules: three or more, each over at least 60 % of
+ * the rows, in a block whose every row boundary has a drawn line, and every column
+ * they make holding text in two rows or more. A cell merged across columns would
+ * otherwise join the columns' text bands into one.
+ */
+function ruledColumns(block: readonly Row[], rules: readonly RuleOrFill[]): Band[] | null {
+  const lines = horizontalLines(rules);
+  const boundaries = [block[0]!.top, ...block.map((row) => row.bottom)];
+  if (!boundaries.every((y) => lines.some((line) => Math.abs(line.y - y) <= 0.75))) return null;
+  const positions: number[] = [];
+  for (const rule of rules) {
+    if (rule.width > rule.height) continue;
+    const x = rule.x + rule.width / 2;
+    if (positions.some((known) => Math.abs(known - x) <= 0.75)) continue;
+    const along = rules.filter(
+      (other) => other.width <= other.height && Math.abs(other.x + other.width / 2 - x) <= 0.75,
+    );
+    const crossed = block.filter((row) =>
+      along.some((other) => row.mean >= other.y - 0.75 && row.mean <= other.y + other.height + 0.75),
+    ).length;
+    if (crossed >= 0.6 * block.length) positions.push(x);
+  }
+  if (positions.length < 3) return null;
+  positions.sort((p, q) => p - q);
+  const bands = positions.slice(1).map((right, i) => ({ left: positions[i]!, right }));
+  const filledRows = (band: Band) =>
+    block.filter((row) =>
+      row.members.some((member) => {
+        const centre = (member.left + member.right) / 2;
+        return centre > band.left && centre < band.right;
+      }),
+    ).length;
+  return bands.every((band) => filledRows(band) >= 2) ? bands : null;
+}
+
+/** Horizontal rules joined where pieces on one line touch or leave gaps of at most 2 pt. */
+function horizontalLines(rules: readonly RuleOrFill[]): { y: number; left: number; right: number }[] {
+  const pieces = rules
+    .filter((rule) => rule.width > rule.height)
+    .map((rule) => ({ y: rule.y + rule.height / 2, left: rule.x, right: rule.x + rule.width }))
+    .sort((p, q) => q.y - p.y || p.left - q.left);
+  const lines: { y: number; left: number; right: number }[] = [];
+  for (const piece of pieces) {
+    const line = lines.find(
+      (known) =>
+        Math.abs(known.y - piece.y) <= 0.75 && piece.left <= known.right + 2 && piece.right >= known.left - 2,
+    );
+    if (line) {
+      line.left = Math.min(line.left, piece.left);
+      line.right = Math.max(line.right, piece.right);
+    } else lines.push({ ...piece });
+  }
+  return lines.sort((p, q) => q.y - p.y);
+}
+
+/**
+ * Rows given by drawn lines: horizontal lines across the text's whole width, grouped
+ * where the spacing jumps; three or more lines make rows of whatever text lies between
+ * them, so a cell of two lines stays one cell. Their candidates are set aside.
+ */
+function ruledBlocks(
+  candidates: readonly Candidate[],
+  rules: readonly RuleOrFill[],
+): { blocks: Row[][]; used: Set<Candidate> } {
+  const used = new Set<Candidate>();
+  if (rules.length === 0) return { blocks: [], used };
+  const left = Math.min(...candidates.map((candidate) => candidate.left));
+  const right = Math.max(...candidates.map((candidate) => candidate.right));
+  const bottom = Math.min(...candidates.map((candidate) => candidate.bottom));
+  const top = Math.max(...candidates.map((candidate) => candidate.top));
+  const tolerance = Math.max(12, 0.2 * (right - left));
+  const lines = horizontalLines(rules).filter(
+    (line) =>
+      line.left <= left + tolerance &&
+      line.right >= right - tolerance &&
+      line.y >= bottom - tolerance &&
+      line.y <= top + tolerance,
+  );
+  const spacing = median(lines.slice(1).map((line, i) => lines[i]!.y - line.y));
+  const groups: number[][] = [];
+  lines.forEach((line, i) => {
+    if (i === 0 || lines[i - 1]!.y - line.y > 2 * spacing) groups.push([]);
+    groups[groups.length - 1]!.push(line.y);
+  });
+  const blocks: Row[][] = [];
+  for (const group of groups) {
+    if (group.length < 3) continue;
+    const block = group.slice(1).map((below, i) => {
+      const above = group[i]!;
+      const members = candidates
+        .filter((candidate) => !used.has(candidate) && candidate.centreY < above && candidate.centreY > below)
+        .sort((p, q) => p.left - q.left);
+      for (const member of members) used.add(member);
+      return { members, mean: (above + below) / 2, top: above, bottom: below };
+    });
+    blocks.push(block);
+  }
+  return { blocks, used };
+}
+
 /** Tables among a page's runs: rows of text whose pieces line up in columns, snapped to drawn rules. */
 export function detectTables(
   runs: readonly RunSnapshot[],
@@ -319,13 +474,17 @@ export function detectTables(
   const candidates = candidatesOf(runs);
   if (candidates.length < minRows * minCols) return [];
   const scale = median(candidates.map((candidate) => candidate.top - candidate.bottom)) || 1;
-  const rows = rowsOf(candidates, rowTolFactor * scale);
+  const { blocks: ruled, used } = ruledBlocks(candidates, rules);
+  const rows = rowsOf(
+    candidates.filter((candidate) => !used.has(candidate)),
+    rowTolFactor * scale,
+  );
   const tables: DetectedTable[] = [];
-  for (const block of blocksOf(rows, maxRowGapFactor * scale)) {
+  for (const block of [...ruled, ...blocksOf(rows, maxRowGapFactor * scale)]) {
     while (block.length > 0 && block[0]!.members.length < 2) block.shift();
     while (block.length > 0 && block[block.length - 1]!.members.length < 2) block.pop();
     if (block.filter((row) => row.members.length >= 2).length < minRows) continue;
-    const bands = bandsOf(block, Math.max(3, colTolFactor * scale));
+    const bands = ruledColumns(block, rules) ?? bandsOf(block, Math.max(3, colTolFactor * scale));
     if (bands.length < minCols) continue;
     const table = tableOf(block, bands, pageIndex, tables.length + 1, rules, scale);
     if (table) tables.push(table);
