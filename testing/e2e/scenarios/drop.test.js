@@ -33,6 +33,34 @@ const STORED = `
     (b) => b.toString(16).padStart(2, '0')).join('');
   return { name: record.name, type: record.type, size: record.size, lastModified: record.lastModified, hash };`;
 
+/**
+ * Drags `paths` from a desktop source onto the middle of the window and drops
+ * them once the page has accepted the drag (a loaded page answers dragover
+ * late, and a drop released before that is not the page's).
+ */
+async function dropOnPage(app, sandbox, paths) {
+  await app.inPage(`
+    window.__vqAcceptedDragovers = 0;
+    window.addEventListener('dragover', (event) => {
+      if (event.defaultPrevented) window.__vqAcceptedDragovers += 1;
+    });`);
+  const release = path.join(sandbox.workDir, 'release the drag');
+  const drag = runProgram(
+    process.env.VQ_E2E_XTEST_DRAG,
+    [`--release-when=${release}`, String(app.pid), ...paths],
+    sandbox,
+  );
+  try {
+    await waitFor('the page to accept the drag', () =>
+      app.inPage('return window.__vqAcceptedDragovers >= 3;'),
+    );
+  } finally {
+    writeFileSync(release, '');
+  }
+  const { code, output } = await drag;
+  assert.equal(code, 0, output);
+}
+
 const PDF = pdfFromObjects([
   '<< /Type /Catalog /Pages 2 0 R >>',
   '<< /Type /Pages /Kids [3 0 R] /Count 1 >>',
@@ -54,8 +82,7 @@ scenario('a PDF dragged from the desktop onto the window is opened and stored', 
     app.inPage(`return document.querySelector('.vq-empty-workbench') !== null;`),
   );
 
-  const drag = await runProgram(process.env.VQ_E2E_XTEST_DRAG, [String(app.pid), dropped, folder], sandbox);
-  assert.equal(drag.code, 0, drag.output);
+  await dropOnPage(app, sandbox, [dropped, folder]);
 
   const [opened] = await waitFor('the dropped file in the workbench', async () => {
     const files = await app.inPage(OPENED_FILES);
@@ -83,8 +110,7 @@ scenario('a PDF dragged from the desktop onto the file library is stored there',
     app.inPage(`return document.querySelector('.vq-files-page') !== null;`),
   );
 
-  const drag = await runProgram(process.env.VQ_E2E_XTEST_DRAG, [String(app.pid), dropped], sandbox);
-  assert.equal(drag.code, 0, drag.output);
+  await dropOnPage(app, sandbox, [dropped]);
 
   const id = await waitFor('the dropped file listed in the library', () =>
     app.inPage(`

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -79,6 +80,8 @@ struct Drag {
     Rect target;
     int step = 0;
     int waited = 0;
+    std::string release_when;  // a path: hover over the target until it exists
+    int hovered = 0;
     bool ended = false;
     bool failed = false;
     int result = 0;  // GtkDragResult of a failed drag
@@ -114,6 +117,14 @@ void press(Display* display, bool down) {
     XFlush(display);
 }
 
+// A loaded page may answer dragover late; released before it accepted the drag,
+// WebKit treats the drop as not handled. The caller says when it has.
+bool holding(Drag& drag) {
+    constexpr int kLongestHold = 4000;  // steps: two minutes, which only a broken page reaches
+    return !drag.release_when.empty() && !g_file_test(drag.release_when.c_str(), G_FILE_TEST_EXISTS) &&
+           ++drag.hovered < kLongestHold;
+}
+
 // One step of the drag every 30 ms, so that both programs see each motion.
 gboolean drag_step(gpointer data) {
     auto& drag = *static_cast<Drag*>(data);
@@ -131,9 +142,10 @@ gboolean drag_step(gpointer data) {
         const int done = step - 1;
         move_pointer(drag.display, from_x + (to_x - from_x) * done / kSteps,
                      from_y + (to_y - from_y) * done / kSteps);
-    } else if (step < 2 + kSteps + 10) {
+    } else if (step < 2 + kSteps + 10 || (step == 2 + kSteps + 10 && holding(drag))) {
         // Small moves over the target, as a hand never holds still: the page sees dragover.
         move_pointer(drag.display, to_x + (step % 2), to_y);
+        if (step == 2 + kSteps + 10) --drag.step;
     } else if (step == 2 + kSteps + 10) {
         press(drag.display, false);
     } else if (drag.ended || ++drag.waited > 1000) {
@@ -146,12 +158,18 @@ gboolean drag_step(gpointer data) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    Drag drag;
+    constexpr std::string_view kReleaseOption = "--release-when=";
+    if (argc > 1 && std::string_view(argv[1]).starts_with(kReleaseOption)) {
+        drag.release_when = argv[1] + kReleaseOption.size();
+        ++argv;
+        --argc;
+    }
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s <pid> <file path>...\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--release-when=<path>] <pid> <file path>...\n", argv[0]);
         return 2;
     }
     gtk_init(&argc, &argv);
-    Drag drag;
     drag.display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
     drag.pid = std::strtol(argv[1], nullptr, 10);
     for (int i = 2; i < argc; ++i) {
