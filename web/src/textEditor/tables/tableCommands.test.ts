@@ -266,6 +266,41 @@ describe('table commands on the real engine', () => {
   });
 });
 
+/** The three-row price list, its first row set in `header`. */
+async function priceList(header: StandardFonts): Promise<Uint8Array> {
+  const doc = await PDFDocument.create();
+  const page = doc.addPage([612, 792]);
+  const body = await doc.embedFont(StandardFonts.Helvetica);
+  const head = header === StandardFonts.Helvetica ? body : await doc.embedFont(header);
+  [
+    ['Name', 'Amount'],
+    ['Tea', '12'],
+    ['Coffee', '140'],
+  ].forEach(([name, amount], r) => {
+    const font = r === 0 ? head : body;
+    page.drawText(name!, { x: 72, y: 700 - 16 * r, size: 10, font });
+    page.drawText(amount!, { x: 200, y: 700 - 16 * r, size: 10, font });
+  });
+  return doc.save({ useObjectStreams: false });
+}
+
+describe('header style', () => {
+  it.each([
+    {
+      name: 'a bold first row keeps its own style',
+      header: StandardFonts.HelveticaBold,
+      family: 'Helvetica-Bold',
+    },
+    { name: 'a first row like the body has none', header: StandardFonts.Helvetica, family: null },
+  ])('$name', async ({ header, family }) => {
+    const { document } = open(await priceList(header));
+    const table = adopted(document);
+    expect(table.headerStyle?.family ?? null).toBe(family);
+    expect(table.columnStyles.map((style) => style.family)).toEqual(['Helvetica', 'Helvetica']);
+    document.dispose();
+  });
+});
+
 const fillColours = (table: EditableTable) =>
   [...table.rowFills].sort((p, q) => p.row - q.row).map((fill) => Math.round(fill.colour.b / 10));
 
