@@ -1,23 +1,13 @@
 // The viewer's Layers sidebar in Chromium: two layers with the same name switch
 // separately, and hiding one stores a version where only that one is off.
 import { PDFArray, PDFDict, PDFDocument, PDFName, PDFRef, PDFString } from 'pdf-lib';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
 
-import { openPage, startSession, type Session } from './support/browser';
-import { startFakeProcessingServer } from './support/fakeProcessingServer';
 import { storedFileRecords } from './support/storedFiles';
+import { viewerRig } from './support/viewerRig';
 import { base64 } from './viewerFixtures';
 
-let session: Session;
-let server: Awaited<ReturnType<typeof startFakeProcessingServer>>;
-beforeAll(async () => {
-  session = await startSession();
-  server = await startFakeProcessingServer({});
-});
-afterAll(async () => {
-  await server?.close();
-  await session?.close();
-});
+const rig = viewerRig();
 
 /** One page and two optional content groups both called "Notes", both on. */
 async function twinLayersPdf(): Promise<{ bytes: Uint8Array; refs: string[] }> {
@@ -37,16 +27,7 @@ async function twinLayersPdf(): Promise<{ bytes: Uint8Array; refs: string[] }> {
 describe('layers sidebar in Chromium', { timeout: 90_000 }, () => {
   it('hides one of two layers named alike and stores only its reference as off', async () => {
     const { bytes, refs } = await twinLayersPdf();
-    const page = await openPage(session, {
-      bridge: {
-        files: { '/tmp/layers.pdf': base64(bytes) },
-        openedFiles: ['/tmp/layers.pdf'],
-        responses: { start_backend: { value: 'Backend started' }, get_backend_port: { value: server.port } },
-      },
-      context: { viewport: { width: 1280, height: 900 } },
-    });
-    await page.goto(session.baseUrl);
-    await page.locator('.vq-page[data-page-index="0"] .vq-page-canvas-host[data-rendered]').waitFor();
+    const page = await rig.open('layers.pdf', base64(bytes));
     await page.locator('button[aria-label="Layers"]').click();
     const boxes = page.getByRole('checkbox', { name: 'Notes' });
     await expect.poll(() => boxes.count(), { timeout: 15_000 }).toBe(2);
