@@ -22,6 +22,8 @@ export default mergeConfig(base, {
         picker: fileURLToPath(new URL('./e2e/picker.html', import.meta.url)),
         // The start-up benchmark's baseline page.
         bare: fileURLToPath(new URL('./e2e/bare.html', import.meta.url)),
+        // The library benchmark's baseline page.
+        libraryBaseline: fileURLToPath(new URL('./e2e/libraryBaseline.html', import.meta.url)),
       },
     },
   },

@@ -6,27 +6,17 @@ import { fileURLToPath } from 'node:url';
 
 import { PDFDocument } from 'pdf-lib';
 import type { Page } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
 
-import { openPage, startSession, type Session } from './support/browser';
-import { startFakeProcessingServer } from './support/fakeProcessingServer';
 import { storedFileRecords } from './support/storedFiles';
+import { viewerRig } from './support/viewerRig';
 
 // A text field, a check box, two script buttons, a drawn signature field and an empty one.
 const FORM_PDF = readFileSync(
   fileURLToPath(new URL('../../testing/fixtures/forms/layers.pdf', import.meta.url)),
 ).toString('base64');
 
-let session: Session;
-let server: Awaited<ReturnType<typeof startFakeProcessingServer>>;
-beforeAll(async () => {
-  session = await startSession();
-  server = await startFakeProcessingServer({});
-});
-afterAll(async () => {
-  await server?.close();
-  await session?.close();
-});
+const rig = viewerRig();
 
 interface Opened {
   page: Page;
@@ -36,20 +26,12 @@ interface Opened {
 }
 
 async function openForm(): Promise<Opened> {
-  const page = await openPage(session, {
-    bridge: {
-      files: { '/tmp/form.pdf': FORM_PDF },
-      openedFiles: ['/tmp/form.pdf'],
-      responses: { start_backend: { value: 'Backend started' }, get_backend_port: { value: server.port } },
-    },
-    context: { viewport: { width: 1280, height: 900 } },
-  });
   const logs: string[] = [];
   const requests: string[] = [];
-  page.on('console', (message) => logs.push(message.text()));
-  page.on('request', (request) => requests.push(request.url()));
-  await page.goto(session.baseUrl);
-  await page.locator('.vq-page[data-page-index="0"] .vq-page-canvas-host[data-rendered]').waitFor();
+  const page = await rig.open('form.pdf', FORM_PDF, (opening) => {
+    opening.on('console', (message) => logs.push(message.text()));
+    opening.on('request', (request) => requests.push(request.url()));
+  });
   return { page, logs, requests };
 }
 

@@ -2,6 +2,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
 
 import { openPage, startSession, type Session } from './support/browser';
+import { changeStoredRecords } from './support/storedRecords';
 
 let session: Session;
 beforeAll(async () => {
@@ -96,38 +97,7 @@ describe('library page', () => {
   it('renders only the rows in view of 2,000 stored files', async () => {
     const page = await openApp();
     // Seeded straight into the store: adding 2,000 files through the page would test the adder, not the list.
-    await page.evaluate(async () => {
-      const database = await new Promise<IDBDatabase>((resolve, reject) => {
-        const request = indexedDB.open('tarnwell-pdf-files');
-        request.onsuccess = () => resolve(request.result);
-        request.onerror = () => reject(request.error);
-      });
-      const transaction = database.transaction('files', 'readwrite');
-      const store = transaction.objectStore('files');
-      for (let index = 0; index < 2000; index += 1) {
-        const id = `seed-${index}`;
-        store.put({
-          id,
-          fileId: id,
-          name: `seed-${String(index).padStart(4, '0')}.pdf`,
-          type: 'application/pdf',
-          size: 100 + index,
-          lastModified: index,
-          createdAt: index,
-          data: new Blob(['%PDF-1.4']),
-          isLeaf: true,
-          versionNumber: 1,
-          originalFileId: id,
-          toolHistory: [],
-          folderId: null,
-        });
-      }
-      await new Promise<void>((resolve, reject) => {
-        transaction.oncomplete = () => resolve();
-        transaction.onerror = () => reject(transaction.error);
-      });
-      database.close();
-    });
+    await changeStoredRecords(page, { seed: 2000 });
     await page.goto(`${session.baseUrl}/files?view=recent`);
     await page.getByTestId('vq-files-count').filter({ hasText: '2000 items' }).waitFor();
     const rendered = await page.locator('[data-testid="vq-files-list"] [data-file-id]').count();

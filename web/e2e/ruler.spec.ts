@@ -3,22 +3,12 @@
 // the lines outside and leaves the file's own scale in force inside.
 import { PDFDocument, PDFName, PDFString } from 'pdf-lib';
 import type { Locator, Page } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
 
-import { openPage, startSession, type Session } from './support/browser';
-import { startFakeProcessingServer } from './support/fakeProcessingServer';
+import { viewerRig } from './support/viewerRig';
 import { base64 } from './viewerFixtures';
 
-let session: Session;
-let server: Awaited<ReturnType<typeof startFakeProcessingServer>>;
-beforeAll(async () => {
-  session = await startSession();
-  server = await startFakeProcessingServer({});
-});
-afterAll(async () => {
-  await server?.close();
-  await session?.close();
-});
+const rig = viewerRig();
 
 /** A plan whose top half (in PDF space y 396–792) is drawn at 1 pt = 0.01 m. */
 async function planPdf(): Promise<Uint8Array> {
@@ -60,16 +50,7 @@ async function drawLine(page: Page, layer: Locator, height: number) {
 
 describe('ruler in Chromium', { timeout: 90_000 }, () => {
   it("measures with the file's viewport scale inside it, on paper outside, and calibrates the rest", async () => {
-    const page = await openPage(session, {
-      bridge: {
-        files: { '/tmp/plan.pdf': base64(await planPdf()) },
-        openedFiles: ['/tmp/plan.pdf'],
-        responses: { start_backend: { value: 'Backend started' }, get_backend_port: { value: server.port } },
-      },
-      context: { viewport: { width: 1280, height: 900 } },
-    });
-    await page.goto(session.baseUrl);
-    await page.locator('.vq-page[data-page-index="0"] .vq-page-canvas-host[data-rendered]').waitFor();
+    const page = await rig.open('plan.pdf', base64(await planPdf()));
     await page.locator('button[aria-label="Ruler / Measure"]').click();
     const layer = page.locator('[data-testid="ruler-layer"][data-page-index="0"]');
     await layer.waitFor();

@@ -542,10 +542,10 @@ describe('the signing view in a narrow window in Chromium', () => {
 
 describe('sharing a saved signature with everyone in Chromium', () => {
   it.each([
-    ['an administrator', true],
-    ['another user', false],
+    ['offered to an administrator', true],
+    ['not offered to other users', false],
   ])(
-    'is offered to %s only',
+    'is %s',
     async (_who, isAdmin) => {
       writeFileSync(fixtures, JSON.stringify({ appConfig: { isAdmin }, signatureLibrary: true }));
       const page = await openTool('/sign', { '/tmp/shared.pdf': await twoPagePdf() });
@@ -618,6 +618,31 @@ describe('the sign tool when group signing is on in Chromium', () => {
     const page = await openTool('/sign', { '/tmp/ask.pdf': await twoPagePdf() });
     await page.getByTestId('sign-request-signatures').click({ timeout: 30_000 });
     await page.getByTestId('signing-create-form').getByText('ask.pdf').waitFor({ timeout: 20_000 });
+    await page.close();
+  }, 90_000);
+});
+
+describe('the signature library in Chromium', () => {
+  it('puts a signature saved as default first and renames one', async () => {
+    writeFileSync(fixtures, '{}');
+    const page = await openTool('/sign', { '/tmp/library.pdf': await twoPagePdf() });
+    const saveTyped = async (name: string, asDefault: boolean) => {
+      await page.getByTestId('typed-signature-name').fill(name);
+      await page.getByTestId('typed-signature-create').click();
+      const unsaved = page.getByTestId('unsaved-signature');
+      if (asDefault) await unsaved.getByLabel('Make default').check();
+      await unsaved.getByRole('button', { name: 'Save' }).click();
+      await unsaved.waitFor({ state: 'detached' });
+    };
+    // Newest first, except the default, which leads.
+    await saveTyped('Ada Lovelace', true);
+    await saveTyped('Bob Byron', false);
+    const labels = () => page.getByTestId('saved-signature').allTextContents();
+    await expect.poll(labels).toEqual(['Typed signature', 'Typed signature 2']);
+
+    page.once('dialog', (dialog) => void dialog.accept('Witness'));
+    await page.getByRole('button', { name: 'Rename' }).last().click();
+    await expect.poll(labels).toEqual(['Typed signature', 'Witness']);
     await page.close();
   }, 90_000);
 });

@@ -2,7 +2,8 @@
 // is converted to a PDF that opens in the viewer, and Get ALL Info's
 // "response.json" lands in the download folder, markup in it kept as text, and
 // an image stamp is dragged and resized in its preview with the real pointer;
-// typed words go to the automatic redaction, and scripts open in their own view.
+// typed words go to the automatic redaction, scripts open in their own view, and an
+// outline is edited in its own workspace and sent as the tool asks.
 import assert from 'node:assert/strict';
 import { copyFileSync, existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
@@ -220,5 +221,71 @@ scenario('words redacted automatically, and the scripts shown in their own view'
     ),
     [script, false, null],
     'the script is shown as text, its markup never made into elements',
+  );
+});
+
+scenario("the outline is edited in Edit Table of Contents' own workspace", {}, async (sandbox) => {
+  const pdf = path.join(sandbox.workDir, 'guide.pdf');
+  copyFileSync(path.join(FIXTURES, 'plain.pdf'), pdf);
+  const markup = '<img src=x onerror="window.__vqInjected = 1">Intro';
+  const { app, posts } = await launchWithStandin(sandbox, {
+    replies: {
+      '/api/v1/general/extract-bookmarks': [
+        {
+          kind: 'bytes',
+          type: 'application/json',
+          text: JSON.stringify([
+            { title: markup, pageNumber: 1, children: [{ title: 'Part', pageNumber: 1 }] },
+          ]),
+        },
+      ],
+    },
+  });
+  await handOver(sandbox, app, pdf);
+  await openTool(app, 'editTableOfContents');
+
+  const WORKSPACE = '[data-workbench="custom:editTableOfContents"] [data-testid="outline-workspace"]';
+  const titles = () =>
+    app.inPage(`return [...document.querySelectorAll('${WORKSPACE} input[aria-label="Bookmark title"]')]
+      .map((input) => input.value);`);
+  await waitFor(
+    'the outline in its workspace',
+    async () => JSON.stringify(await titles()) === JSON.stringify([markup, 'Part']),
+  );
+  // A new top-level bookmark, titled with the real keyboard.
+  await app.inPage(`const button = [...document.querySelectorAll('${WORKSPACE} button')]
+      .find((candidate) => candidate.textContent.trim() === 'Add bookmark');
+    button.click();
+    return true;`);
+  const inputs = await waitFor('the new bookmark row', async () => {
+    const found = await app.driver.findElements({ css: `${WORKSPACE} input[aria-label="Bookmark title"]` });
+    return found.length === 3 ? found : null;
+  });
+  await inputs[2].click();
+  await inputs[2].sendKeys(Key.END, ...Array(40).fill(Key.BACK_SPACE), 'Appendix');
+  await waitFor('the typed title', async () => (await titles())[2] === 'Appendix');
+
+  await clickWhenReady(app, 'Apply Bookmarks to be ready', '[data-testid="editTableOfContents-submit"]');
+  const [request] = await waitFor('the outline request', () => {
+    const found = posts('/api/v1/general/edit-table-of-contents');
+    return found.length > 0 ? found : null;
+  });
+  const sent = JSON.parse(request.parts.find((part) => part.name === 'bookmarkData').value);
+  assert.deepEqual(
+    sent.map((entry) => [entry.title, entry.children.map((child) => child.title)]),
+    [
+      [markup, ['Part']],
+      ['Appendix', []],
+    ],
+  );
+  await waitFor('the result in the workspace', () =>
+    app.inPage(
+      `return document.querySelector('${WORKSPACE}')?.textContent.includes('Updated PDF') ?? false;`,
+    ),
+  );
+  assert.deepEqual(
+    await app.inPage(`return [!!document.querySelector('${WORKSPACE} img'), window.__vqInjected ?? null];`),
+    [false, null],
+    'the markup title stays text',
   );
 });

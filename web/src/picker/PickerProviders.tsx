@@ -3,6 +3,7 @@ import { lazy, Suspense, useEffect, type ReactNode } from 'react';
 
 import { searchBoxSlot, toolPanelSlot } from '../frame/main/workbenchViews';
 import { SuperSearchBox } from '../search/SuperSearchBox';
+import { GameLauncher } from '../onboarding/game/GameLauncher';
 import ToursBlock from '../onboarding/tours/ToursBlock';
 import { TourOrchestrationProvider } from '../onboarding/tours/TourOrchestrationProvider';
 import { shortcutsBlockSlot, toursBlockSlot } from '../settings/settingsSlots';
@@ -21,7 +22,7 @@ function ShortcutsBlock() {
 }
 
 /**
- * The tool shortcuts, favourites and guided tours, and the picker, search box, shortcut editor
+ * The tool shortcuts, favourites, guided tours and hidden game, and the picker, search box, shortcut editor
  * and tours block in the frame's places.
  */
 export function PickerProviders({ children }: { children: ReactNode }) {
@@ -41,6 +42,7 @@ export function PickerProviders({ children }: { children: ReactNode }) {
     <HotkeyProvider>
       <FavoritesProvider>
         <TourOrchestrationProvider>{children}</TourOrchestrationProvider>
+        <GameLauncher />
       </FavoritesProvider>
     </HotkeyProvider>
   );

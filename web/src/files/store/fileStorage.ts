@@ -433,18 +433,23 @@ export class FileStorage {
     stubs: TarnwellFileStub[],
   ): Promise<void> {
     if (stubs.some((stub) => (stub.versionNumber ?? 1) !== 1)) {
-      for (const id of inputIds) {
-        if (!(await this.markFileAsProcessed(id)))
-          console.warn(`Failed to mark file ${id} as processed:`, id);
-      }
+      // Queued together: the database runs them in turn without a round trip to the page between.
+      await Promise.all(
+        inputIds.map(async (id) => {
+          if (!(await this.markFileAsProcessed(id)))
+            console.warn(`Failed to mark file ${id} as processed:`, id);
+        }),
+      );
     }
-    for (const [index, file] of files.entries()) {
-      try {
-        await this.storeTarnwellFile(file, stubs[index] ?? { id: file.fileId });
-      } catch (error) {
-        console.error('Failed to persist output file to storage:', error);
-      }
-    }
+    await Promise.all(
+      files.map(async (file, index) => {
+        try {
+          await this.storeTarnwellFile(file, stubs[index] ?? { id: file.fileId });
+        } catch (error) {
+          console.error('Failed to persist output file to storage:', error);
+        }
+      }),
+    );
   }
 
   async moveFilesToFolder(ids: string[], folderId: string | null): Promise<string[]> {

@@ -11,8 +11,9 @@ export function BrandMark({ onClick }: { onClick: () => void }) {
       className="vq-rail-brand"
       aria-label={t('quickNav.home', 'Vasten Quire')}
       data-brand-mark
-      onClick={() => {
-        notifyBrandClick();
+      onClick={(event) => {
+        // When the user clicked, not when a busy page got round to it.
+        notifyBrandClick(event.timeStamp);
         onClick();
       }}
     >

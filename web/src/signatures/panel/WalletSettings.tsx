@@ -13,7 +13,7 @@ import {
   TextInput,
   UnstyledButton,
 } from '@mantine/core';
-import { Trash2, Users } from 'lucide-react';
+import { Pencil, Trash2, Users } from 'lucide-react';
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
@@ -66,6 +66,7 @@ export function WalletSettings({
   const [ink, setInk] = useState<string>(INKS[0].value);
   const [pen, setPen] = useState<Pen>('medium');
   const [withInitials, setWithInitials] = useState(false);
+  const [makeDefault, setMakeDefault] = useState(false);
   const [removeBg, setRemoveBg] = useState(DEFAULT_UPLOAD_OPTIONS.removeBackground);
   const [uploadInk, setUploadInk] = useState<InkColour>('original');
   const [uploadError, setUploadError] = useState<string | null>(null);
@@ -106,11 +107,14 @@ export function WalletSettings({
         label: unsaved.label,
         textColor: ink,
       },
-      { withInitials: withInitials && unsaved.type === 'text' },
+      { withInitials: withInitials && unsaved.type === 'text', makeDefault },
     );
     if (result.ok) {
       showToast({ alertType: 'success', title: t('sign.library.saved', 'Saved to your signatures') });
       setUnsaved(null);
+      // The choices belong to the signature just saved, not to the next one.
+      setMakeDefault(false);
+      setWithInitials(false);
       if (result.saved) onChoose({ ...result.saved });
     } else {
       showToast({ alertType: 'error', title: result.message, body: result.detail });
@@ -135,6 +139,27 @@ export function WalletSettings({
           </Text>
         </Group>
       </UnstyledButton>
+      {entry.scope !== 'shared' && (
+        <Button
+          size="compact-xs"
+          variant="subtle"
+          aria-label={t('sign.library.rename', 'Rename')}
+          title={t('sign.library.rename', 'Rename')}
+          onClick={() => {
+            const label = window.prompt(t('sign.library.rename', 'Rename'), entry.label);
+            if (label === null) return;
+            void library.rename(entry.id, label).then((result) => {
+              if (!result.ok)
+                showToast({
+                  alertType: 'error',
+                  title: t('sign.library.renameFailed', 'Could not rename the signature'),
+                });
+            });
+          }}
+        >
+          <Pencil size={14} />
+        </Button>
+      )}
       {entry.scope !== 'shared' && canShare && (
         <Button
           size="compact-xs"
@@ -200,6 +225,12 @@ export function WalletSettings({
               onChange={(event) => setWithInitials(event.currentTarget.checked)}
             />
           )}
+          <Checkbox
+            size="xs"
+            label={t('sign.library.makeDefault', 'Make default')}
+            checked={makeDefault}
+            onChange={(event) => setMakeDefault(event.currentTarget.checked)}
+          />
           <Group gap="xs">
             <Button size="xs" onClick={() => void save()}>
               {t('sign.library.save', 'Save')}

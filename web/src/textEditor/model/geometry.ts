@@ -42,19 +42,19 @@ export function isIdentity(m: Matrix): boolean {
   return m.a === 1 && m.b === 0 && m.c === 0 && m.d === 1 && m.e === 0 && m.f === 0;
 }
 
-/** Bounds of a rectangle after mapping its four corners. */
+/** Bounds of a rectangle after mapping its four corners (for every object read, so nothing but the result is allocated). */
 export function mapRect(m: Matrix, left: number, bottom: number, right: number, top: number): Rect {
-  const corners = [
-    applyMatrix(m, left, bottom),
-    applyMatrix(m, right, bottom),
-    applyMatrix(m, left, top),
-    applyMatrix(m, right, top),
-  ];
-  const xs = corners.map((p) => p.x);
-  const ys = corners.map((p) => p.y);
-  const x = Math.min(...xs);
-  const y = Math.min(...ys);
-  return { x, y, width: Math.max(...xs) - x, height: Math.max(...ys) - y };
+  const x1 = m.a * left + m.c * bottom + m.e;
+  const y1 = m.b * left + m.d * bottom + m.f;
+  const x2 = m.a * right + m.c * bottom + m.e;
+  const y2 = m.b * right + m.d * bottom + m.f;
+  const x3 = m.a * left + m.c * top + m.e;
+  const y3 = m.b * left + m.d * top + m.f;
+  const x4 = m.a * right + m.c * top + m.e;
+  const y4 = m.b * right + m.d * top + m.f;
+  const x = Math.min(x1, x2, x3, x4);
+  const y = Math.min(y1, y2, y3, y4);
+  return { x, y, width: Math.max(x1, x2, x3, x4) - x, height: Math.max(y1, y2, y3, y4) - y };
 }
 
 export function unionRect(a: Rect, b: Rect): Rect {

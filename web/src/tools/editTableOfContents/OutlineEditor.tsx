@@ -1,5 +1,6 @@
 import { ActionIcon, Group, NumberInput, Stack, TextInput, Tooltip } from '@mantine/core';
 import { ChevronDown, ChevronRight, CornerDownRight, Plus, Trash2 } from 'lucide-react';
+import { useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { addChild, addSibling, newBookmark, removeNode, updateNode, type OutlineNode } from './outline';
@@ -8,6 +9,51 @@ interface OutlineEditorProps {
   nodes: OutlineNode[];
   onChange: (nodes: OutlineNode[]) => void;
   disabled?: boolean;
+}
+
+/**
+ * The outline can reach a row a render after a key press (the workspace gets it through
+ * the workbench view), and an input tied to it would lose the keys typed meanwhile. So
+ * typed text shows at once; a title coming back is taken only when the user did not
+ * type it.
+ */
+export function TitleInput({
+  label,
+  title,
+  disabled,
+  onTitle,
+}: {
+  label: string;
+  title: string;
+  disabled?: boolean;
+  onTitle: (title: string) => void;
+}) {
+  const [draft, setDraft] = useState(title);
+  const typed = useRef<string[]>([]);
+  useEffect(() => {
+    const echo = typed.current.indexOf(title);
+    if (echo >= 0) {
+      typed.current = typed.current.slice(echo + 1);
+      return;
+    }
+    typed.current = [];
+    setDraft(title);
+  }, [title]);
+  return (
+    <TextInput
+      size="xs"
+      style={{ flex: 1 }}
+      aria-label={label}
+      disabled={disabled}
+      value={draft}
+      onChange={(event) => {
+        const next = event.currentTarget.value;
+        typed.current.push(next);
+        setDraft(next);
+        onTitle(next);
+      }}
+    />
+  );
 }
 
 function NodeRow({
@@ -34,13 +80,11 @@ function NodeRow({
         >
           {node.expanded ? <ChevronDown size={14} /> : <ChevronRight size={14} />}
         </ActionIcon>
-        <TextInput
-          size="xs"
-          style={{ flex: 1 }}
-          aria-label={t('editTableOfContents.bookmarkTitle', 'Bookmark title')}
+        <TitleInput
+          label={t('editTableOfContents.bookmarkTitle', 'Bookmark title')}
           disabled={disabled}
-          value={node.title}
-          onChange={(event) => onChange(updateNode(root, node.id, { title: event.currentTarget.value }))}
+          title={node.title}
+          onTitle={(title) => onChange(updateNode(root, node.id, { title }))}
         />
         <NumberInput
           size="xs"

@@ -24,6 +24,7 @@ export interface RunHost {
   reportFailure: (report: { operation: string; error: unknown; fileIds: string[] }) => void;
   onStatus?: (status: string) => void;
   onProgress?: (progress: RunProgress) => void;
+  onOutputs?: (files: readonly File[]) => void;
 }
 
 export interface RunOutcome {
@@ -100,7 +101,12 @@ async function produce<P>(
       parameters,
       inputs,
       { ...config, endpoint },
-      { onProgress: host.onProgress, onStatus: host.onStatus, onFileError: host.markFileError },
+      {
+        onProgress: host.onProgress,
+        onStatus: host.onStatus,
+        onFileError: host.markFileError,
+        onOutputs: host.onOutputs,
+      },
       signal,
     );
     for (const failure of batch.failedInputs) {

@@ -28,6 +28,8 @@ export interface PerFileCallbacks {
   onProgress?: (progress: RunProgress) => void;
   onStatus?: (status: string) => void;
   onFileError?: (fileId: string) => void;
+  /** Each input's outputs as they arrive, while the next request is still on its way. */
+  onOutputs?: (files: readonly File[]) => void;
 }
 
 export function resolveEndpoint<P>(endpoint: PerFileConfig<P>['endpoint'], parameters: P): string | null {
@@ -79,6 +81,7 @@ export async function processFiles<P>(
       }
       outputFiles.push(...files);
       successSourceIds.push(input.fileId);
+      callbacks.onOutputs?.(files);
     } catch (error) {
       if (isCancel(error) || signal?.aborted) throw new Error(OPERATION_CANCELLED, { cause: error });
       failedInputs.push({ fileId: input.fileId, name, error: messageOf(error) });

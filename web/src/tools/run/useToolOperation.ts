@@ -10,7 +10,7 @@ import { BlobUrls } from './downloadFile';
 import { downloadInfoFor } from './downloadInfo';
 import { executeRun } from './executeRun';
 import { useFileModelRunSide } from './fileModelRunSide';
-import { outputThumbnails } from './outputThumbnails';
+import { earlyThumbnails } from './outputThumbnails';
 import { useRunViewSide } from './runViewSide';
 
 export interface RunModelSide extends FileModelSide {
@@ -61,6 +61,7 @@ export function useToolOperation<P>(config: ToolOperationConfig<P>, model?: RunM
       abort.current = new AbortController();
       try {
         if (!side) throw new Error('No file model to hand the results to');
+        const thumbnailsOf = earlyThumbnails();
         const outcome = await executeRun(
           config,
           parameters,
@@ -71,6 +72,7 @@ export function useToolOperation<P>(config: ToolOperationConfig<P>, model?: RunM
             reportFailure: (report) => void reportFileRunFailure(report),
             onStatus: (status) => patch({ status }),
             onProgress: (progress) => patch({ progress }),
+            onOutputs: (outputs) => thumbnailsOf.start(outputs),
           },
           abort.current.signal,
         );
@@ -80,7 +82,7 @@ export function useToolOperation<P>(config: ToolOperationConfig<P>, model?: RunM
         }
         patch({ files: outcome.outputs, isGeneratingThumbnails: true });
         const [thumbnails, download] = await Promise.all([
-          outputThumbnails(outcome.outputs),
+          thumbnailsOf.all(outcome.outputs),
           downloadInfoFor(outcome.outputs, config.operationType),
         ]);
         patch({ thumbnails, isGeneratingThumbnails: false });

@@ -1,0 +1,147 @@
+// The library page with 2,000 stored files and 200 server entries: time to its
+// first rows painted, and to a new file's row after a store change, against a
+// bare page drawing the same records with TanStack Virtual alone, in the same run
+// (bench/library_bench.mjs runs this; it is no test and CTest does not list it).
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { loadavg, tmpdir } from 'node:os';
+import { join } from 'node:path';
+
+import type { Page } from 'playwright-core';
+import { expect, it } from 'vitest';
+
+import { openPage, startSession } from './support/browser';
+import { standinBinary, startStandin } from './support/standinServer';
+import { changeStoredRecords } from './support/storedRecords';
+
+const STORED = 2_000;
+const SERVER = 200;
+const ROUNDS = 3;
+const median = (values: number[]) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)]!;
+
+// Notes when the first listed row is on screen: the frame after it enters the document.
+const FIRST_ROW = `
+  window.__vqFirstRow = new Promise((resolve) => {
+    const selector = '[data-testid="vq-files-list"] [data-file-id], [data-testid="bare-list"] [data-file-id]';
+    const seen = () => {
+      if (!document.querySelector(selector)) return false;
+      requestAnimationFrame(() => requestAnimationFrame(() => resolve(performance.now())));
+      return true;
+    };
+    new MutationObserver((_, observer) => seen() && observer.disconnect())
+      .observe(document, { childList: true, subtree: true });
+  });`;
+
+async function seedStore(page: Page) {
+  // The page creates its store shortly after start; opening it earlier would make an empty one.
+  await page.waitForFunction(
+    async () =>
+      (await indexedDB.databases()).some((info) => info.name === 'tarnwell-pdf-files' && info.version),
+    undefined,
+    { polling: 100 },
+  );
+  await changeStoredRecords(page, { seed: STORED });
+}
+
+/** A row with the given name is on screen: polled each frame from the page. */
+const rowShown = (page: Page, name: string) =>
+  page.waitForFunction(
+    (wanted) =>
+      [
+        ...document.querySelectorAll(
+          '[data-testid="vq-files-list"] [data-file-id], [data-testid="bare-list"] [data-file-id]',
+        ),
+      ].some((row) => row.textContent?.includes(wanted)),
+    name,
+    { polling: 'raf', timeout: 120_000 },
+  );
+
+it('paints the library within 1.5x of a bare virtual list', { timeout: 900_000 }, async () => {
+  const binary = standinBinary();
+  expect(binary).not.toBeNull();
+  const session = await startSession();
+  const folder = mkdtempSync(join(tmpdir(), 'vq-library-bench-'));
+  const fixtures = join(folder, 'fixtures.json');
+  writeFileSync(fixtures, JSON.stringify({ appConfig: { storageEnabled: true } }));
+  const standin = await startStandin(binary!, new URL(session.baseUrl).origin, [], {
+    VQ_STANDIN_FIXTURES: fixtures,
+  });
+  const server = `http://127.0.0.1:${standin.port}`;
+  try {
+    for (let index = 0; index < SERVER; index += 1) {
+      const form = new FormData();
+      form.append('file', new Blob(['%PDF-1.4'], { type: 'application/pdf' }), `remote-${index}.pdf`);
+      await fetch(`${server}/api/v1/storage/files`, { method: 'POST', body: form });
+    }
+    const page = await openPage(session, {
+      bridge: {
+        responses: {
+          start_backend: { value: 'Backend started' },
+          get_backend_port: { value: standin.port },
+        },
+      },
+      context: { viewport: { width: 1400, height: 900 } },
+    });
+    await page.context().addInitScript({ content: FIRST_ROW });
+    await page.goto(session.baseUrl);
+    await page.getByText('Open a PDF to get started').waitFor();
+    await seedStore(page);
+
+    const ours = { firstRowsMs: [] as number[], afterChangeMs: [] as number[] };
+    const bare = { firstRowsMs: [] as number[], afterChangeMs: [] as number[] };
+    // Alternating, so that a busy moment of the machine falls on both.
+    for (let round = 0; round < ROUNDS; round += 1) {
+      await page.goto(`${session.baseUrl}/files?view=recent`);
+      ours.firstRowsMs.push(
+        await page.evaluate(() => (window as never as { __vqFirstRow: Promise<number> }).__vqFirstRow),
+      );
+      await page
+        .getByTestId('vq-files-count')
+        .filter({ hasText: `${STORED + SERVER + round} items` })
+        .waitFor();
+      const name = `added-${round}.pdf`;
+      const chooser = page.waitForEvent('filechooser');
+      await page.getByRole('button', { name: 'Upload', exact: true }).click();
+      const files = await chooser;
+      const started = Date.now();
+      await files.setFiles({
+        name,
+        mimeType: 'application/pdf',
+        buffer: Buffer.from(`%PDF-1.4\n% ${name}\n%%EOF\n`),
+      });
+      await rowShown(page, name);
+      ours.afterChangeMs.push(Date.now() - started);
+
+      await page.goto(`${session.baseUrl}/e2e/libraryBaseline.html?server=${encodeURIComponent(server)}`);
+      bare.firstRowsMs.push(
+        await page.evaluate(() => (window as never as { __vqFirstRow: Promise<number> }).__vqFirstRow),
+      );
+      const bareName = `bare-${round}.pdf`;
+      const bareStarted = Date.now();
+      await changeStoredRecords(page, { put: bareName });
+      await page.evaluate(() => (window as never as { vqBaselineReload: () => void }).vqBaselineReload());
+      await rowShown(page, bareName);
+      bare.afterChangeMs.push(Date.now() - bareStarted);
+      // The baseline's record leaves again, so both sides list the same files next round.
+      await changeStoredRecords(page, { remove: bareName });
+    }
+    const figure = (side: typeof ours) => ({
+      firstRowsMs: Math.round(median(side.firstRowsMs)),
+      afterChangeMs: Math.round(median(side.afterChangeMs)),
+    });
+    const result = {
+      stored: STORED,
+      serverEntries: SERVER,
+      rounds: ROUNDS,
+      library: figure(ours),
+      bare: figure(bare),
+      firstRowsRatio: +(median(ours.firstRowsMs) / median(bare.firstRowsMs)).toFixed(2),
+      afterChangeRatio: +(median(ours.afterChangeMs) / median(bare.afterChangeMs)).toFixed(2),
+      loadAverage: loadavg().map((value) => +value.toFixed(1)),
+    };
+    console.log(`library page (goal: each ratio ≤ 1.5x): ${JSON.stringify(result)}`);
+  } finally {
+    await standin.close();
+    await session.close();
+    rmSync(folder, { recursive: true, force: true });
+  }
+});

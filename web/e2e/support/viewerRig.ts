@@ -1,0 +1,41 @@
+import type { Page } from 'playwright-core';
+import { afterAll, beforeAll } from 'vitest';
+
+import { openPage, startSession, type Session } from './browser';
+import { startFakeProcessingServer } from './fakeProcessingServer';
+
+/**
+ * A browser and a fake processing server for the whole file, and a page that opens one
+ * handed-over PDF in the viewer. `beforeLoad` runs before the app starts, for listeners.
+ */
+export function viewerRig() {
+  let session: Session;
+  let server: Awaited<ReturnType<typeof startFakeProcessingServer>>;
+  beforeAll(async () => {
+    session = await startSession();
+    server = await startFakeProcessingServer({});
+  });
+  afterAll(async () => {
+    await server?.close();
+    await session?.close();
+  });
+  return {
+    async open(name: string, base64: string, beforeLoad?: (page: Page) => void): Promise<Page> {
+      const page = await openPage(session, {
+        bridge: {
+          files: { [`/tmp/${name}`]: base64 },
+          openedFiles: [`/tmp/${name}`],
+          responses: {
+            start_backend: { value: 'Backend started' },
+            get_backend_port: { value: server.port },
+          },
+        },
+        context: { viewport: { width: 1280, height: 900 } },
+      });
+      beforeLoad?.(page);
+      await page.goto(session.baseUrl);
+      await page.locator('.vq-page[data-page-index="0"] .vq-page-canvas-host[data-rendered]').waitFor();
+      return page;
+    },
+  };
+}
