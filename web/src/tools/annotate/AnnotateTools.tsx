@@ -44,7 +44,7 @@ import type { ActiveTool } from '../../viewer/editing/editStore';
 import { ConfirmClearModal } from '../../viewer/editing/ConfirmClearModal';
 import { useEditStore } from '../../viewer/editing/useEditState';
 import { stampDisplaySize } from '../../viewer/annotation/stampSize';
-import { deleteAnnotations } from '../../viewer/existing/annotationModel';
+import { deleteWithNotice } from '../../viewer/existing/annotationModel';
 import { shownExisting } from '../../viewer/existing/existingAnnotation';
 
 interface ToolButton {
@@ -185,8 +185,7 @@ export function AnnotateTools() {
       const command = event.ctrlKey || event.metaKey;
       if ((event.key === 'Delete' || event.key === 'Backspace') && id) {
         event.preventDefault();
-        deleteAnnotations(store, [id]);
-        store.set({ selectedId: null });
+        deleteWithNotice(store, id);
       } else if (
         command &&
         event.key.toLowerCase() === 'c' &&
@@ -241,7 +240,7 @@ export function AnnotateTools() {
   };
 
   return (
-    <Stack gap="sm" data-testid="annotate-tools">
+    <Stack gap="sm" data-testid="annotate-tools" data-keeps-selection>
       {groups.map((group) => (
         <Stack key={group.title} gap={4}>
           <Text size="xs" fw={600} c="dimmed">

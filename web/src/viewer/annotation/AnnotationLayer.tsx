@@ -7,10 +7,16 @@ import { DISPLAY_NAME } from '../comments/commentRules';
 import { useViewer } from '../context/ViewerProvider';
 import type { EditStore } from '../editing/editStore';
 import { useEditStore } from '../editing/useEditState';
-import { shownExisting } from '../existing/existingAnnotation';
+import { reshapeAnnotation } from '../existing/annotationModel';
+import { EditedLook } from '../existing/EditedLook';
+import { hasLookEdit, shownExisting, type ExistingAnnotation } from '../existing/existingAnnotation';
 import type { PdfRect } from '../pages/textGeometry';
 import { customDataFor, newAnnotationId, type PendingAnnotation } from './annotationHistory';
 import { boxToPdf, clipToPage, dragBox, pdfToBox, unionRect } from './pageGeometry';
+import { AnnotationMenu, DeletedNotice, type MenuTarget } from './AnnotationMenu';
+import { menuKindOf } from './menuKind';
+import { reshapePending } from './reshape';
+import { SelectionFrame } from './SelectionFrame';
 import { INK_TOOLS, MARKUP_TOOLS, Subtype, TOOLS, toolStyle, type ToolId } from './toolStyles';
 
 const DRAWING_TOOLS = new Set<string>([
@@ -148,6 +154,52 @@ function makeFromDrag(
   const box = dragBox(start, end, spec.clickSize, viewport.scale);
   if (!box) return null;
   return { ...base, rect: boxToPdf(viewport, box.left, box.top, box.right, box.bottom) };
+}
+
+const MENU_GAP = 8;
+
+/** What the selected annotation's menu shows, when it is on this page. */
+function targetOf(
+  id: string | null,
+  pending: readonly PendingAnnotation[],
+  own: readonly ExistingAnnotation[],
+): MenuTarget | null {
+  if (!id) return null;
+  const made = pending.find((item) => item.id === id);
+  if (made) {
+    if (made.tool === 'redact') return null;
+    return {
+      id,
+      kind: menuKindOf(made.subtype, made.customData?.toolId ?? made.tool),
+      ownOfFile: false,
+      colours: {
+        colour: made.color,
+        stroke: made.color,
+        fill: made.fillColor,
+        text: made.color,
+        background: made.backgroundColor,
+      },
+      opacity: made.opacity,
+      strokeWidth: made.strokeWidth,
+    };
+  }
+  const item = own.find((entry) => entry.id === id);
+  if (!item) return null;
+  return {
+    id,
+    kind: menuKindOf(item.subtype, item.customData?.toolId),
+    ownOfFile: true,
+    colours: { colour: item.color, stroke: item.color, fill: item.fillColor, background: item.color },
+    opacity: item.opacity,
+    strokeWidth: item.strokeWidth,
+  };
+}
+
+/** Text markup follows its words and a comment icon has a fixed size: those only move. */
+function isResizable(subtype: number): boolean {
+  return !(
+    [Subtype.Highlight, Subtype.Underline, Subtype.StrikeOut, Subtype.Squiggly, Subtype.Text] as number[]
+  ).includes(subtype);
 }
 
 function Shape({
@@ -321,6 +373,7 @@ export function AnnotationLayer({ pageIndex, viewport }: { pageIndex: number; vi
   const { activeTool, selectedId, existing, flashId } = store.getState();
   const host = useRef<HTMLDivElement>(null);
   const [draft, setDraft] = useState<Array<{ x: number; y: number }> | null>(null);
+  const [live, setLive] = useState<{ id: string; rect: PdfRect } | null>(null);
   // Replies live in the comments list, not on the page.
   const items = store.history.annotations.filter((item) => item.pageIndex === pageIndex && !item.inReplyToId);
   // The file's own annotations are drawn by the page picture; here they only take clicks
@@ -333,6 +386,21 @@ export function AnnotationLayer({ pageIndex, viewport }: { pageIndex: number; vi
     flashId &&
     ([...items, ...ownOnPage] as Array<{ id: string; rect: PdfRect }>).find((item) => item.id === flashId);
   const drawing = DRAWING_TOOLS.has(activeTool);
+  const frameFor = (item: { id: string; rect: PdfRect; subtype: number }) => (
+    <SelectionFrame
+      rect={item.rect}
+      viewport={viewport}
+      resizable={isResizable(item.subtype)}
+      onLive={(rect) => setLive(rect ? { id: item.id, rect } : null)}
+      onChange={(rect) => reshapeAnnotation(store, item.id, { rect })}
+    />
+  );
+  const menuTarget =
+    activeTool === 'select' && !live ? targetOf(selectedId, items, editing ? ownOnPage : []) : null;
+  const menuRect = menuTarget && [...items, ...ownOnPage].find((item) => item.id === menuTarget.id)?.rect;
+  const menuBox = menuRect ? pdfToBox(viewport, menuRect) : null;
+  const notice = store.getState().deletedNotice;
+  const noticeBox = notice && notice.pageIndex === pageIndex ? pdfToBox(viewport, notice.rect) : null;
 
   // Text tools act on the selection the user makes in the text layer.
   useEffect(() => {
@@ -405,18 +473,39 @@ export function AnnotationLayer({ pageIndex, viewport }: { pageIndex: number; vi
             <path d="M 0 0 L 10 5 L 0 10 z" fill="context-stroke" />
           </marker>
         </defs>
-        {items.map((item) => (
-          <g
-            key={item.id}
-            onPointerDown={(event) => {
-              if (activeTool !== 'select') return;
-              event.stopPropagation();
-              store.set({ selectedId: item.id });
-            }}
-          >
-            <Shape item={item} viewport={viewport} selected={item.id === selectedId} />
-          </g>
-        ))}
+        {items.map((item) => {
+          const selected = item.id === selectedId && activeTool === 'select';
+          const drawn = live?.id === item.id ? { ...item, ...reshapePending(item, live.rect) } : item;
+          return (
+            <g
+              key={item.id}
+              onPointerDown={(event) => {
+                if (activeTool !== 'select') return;
+                event.stopPropagation();
+                store.set({ selectedId: item.id });
+              }}
+            >
+              <Shape item={drawn} viewport={viewport} selected={item.id === selectedId && !selected} />
+              {selected && frameFor(item)}
+            </g>
+          );
+        })}
+        {ownOnPage
+          .filter((item) => hasLookEdit(store.history.edits[item.id]))
+          .map((item) => {
+            const original = existing.find((entry) => entry.id === item.id);
+            const rect = live?.id === item.id ? live.rect : item.rect;
+            return original ? (
+              <EditedLook
+                key={`look-${item.id}`}
+                store={store}
+                original={original}
+                edit={store.history.edits[item.id]!}
+                box={pdfToBox(viewport, rect)}
+                scale={viewport.scale}
+              />
+            ) : null;
+          })}
         {editing &&
           ownOnPage.map((item) => {
             const box = pdfToBox(viewport, item.rect);
@@ -427,7 +516,7 @@ export function AnnotationLayer({ pageIndex, viewport }: { pageIndex: number; vi
                   {...box}
                   className="vq-annotation"
                   fill="transparent"
-                  stroke={selected ? '#228be6' : 'none'}
+                  stroke={selected && activeTool !== 'select' ? '#228be6' : 'none'}
                   strokeDasharray="4 3"
                   onPointerDown={(event) => {
                     if (activeTool !== 'select') return;
@@ -435,6 +524,7 @@ export function AnnotationLayer({ pageIndex, viewport }: { pageIndex: number; vi
                     store.set({ selectedId: item.id });
                   }}
                 />
+                {selected && activeTool === 'select' && frameFor(item)}
               </g>
             );
           })}
@@ -463,6 +553,21 @@ export function AnnotationLayer({ pageIndex, viewport }: { pageIndex: number; vi
           />
         )}
       </svg>
+      {menuTarget && menuBox && (
+        <AnnotationMenu
+          store={store}
+          target={menuTarget}
+          left={menuBox.x + menuBox.width / 2}
+          top={menuBox.y + menuBox.height + MENU_GAP}
+        />
+      )}
+      {noticeBox && (
+        <DeletedNotice
+          store={store}
+          left={noticeBox.x + noticeBox.width / 2}
+          top={noticeBox.y + noticeBox.height + MENU_GAP}
+        />
+      )}
     </div>
   );
 }
