@@ -385,6 +385,35 @@ export const viewerChecks: Record<string, Check> = {
     expectTrue((await pageText(saved)).includes('Hello annotated world'), 'the page text stays');
   },
 
+  async 'insertion and replacement carets are written with their tools, colour and comment'() {
+    const saved = await writeEdits(await textPdf(['Fix this word']), [
+      {
+        ...base('ins', 'insertText', Subtype.Caret, '#E44234'),
+        rect: [100, 690, 114, 704],
+        contents: 'a comma',
+      },
+      {
+        ...base('rep', 'replaceText', Subtype.Caret, '#E44234'),
+        rect: [72, 695, 200, 720],
+        contents: 'that',
+      },
+    ]);
+    const document = await PDFDocument.load(saved);
+    expectEqual(
+      readAnnotations(document).map(({ subtype, toolId, colour }) => [subtype, toolId, colour]),
+      [
+        ['/Caret', 'insertText', [228, 66, 52]],
+        ['/Caret', 'replaceText', [228, 66, 52]],
+      ],
+      'two carets of their tools',
+    );
+    expectEqual(
+      annotationEntries(document).map((entry) => entry.contents),
+      ['a comma', 'that'],
+      'each holds its comment',
+    );
+  },
+
   async 'a stamp is written with its picture as its appearance'() {
     const canvas = document.createElement('canvas');
     canvas.width = 40;

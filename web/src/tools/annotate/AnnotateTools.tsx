@@ -31,6 +31,8 @@ import {
   Brush,
   MessageSquare,
   ImagePlus,
+  Replace,
+  TextCursorInput,
   type LucideIcon,
 } from 'lucide-react';
 import { useEffect, useState } from 'react';
@@ -38,7 +40,7 @@ import { useTranslation } from 'react-i18next';
 
 import { showToast } from '../../ui/toasts/toastStore';
 import { pastedCopy, type PendingAnnotation } from '../../viewer/annotation/annotationHistory';
-import { TOOLS, toolOf, toolStyle, type ToolId } from '../../viewer/annotation/toolStyles';
+import { COMMENT_TOOLS, TOOLS, toolOf, toolStyle, type ToolId } from '../../viewer/annotation/toolStyles';
 import { useViewer } from '../../viewer/context/ViewerProvider';
 import type { ActiveTool } from '../../viewer/editing/editStore';
 import { ConfirmClearModal } from '../../viewer/editing/ConfirmClearModal';
@@ -114,7 +116,11 @@ export function AnnotateTools() {
     },
     {
       title: t('annotation.group.comments', 'Comments'),
-      tools: [{ id: 'textComment', label: t('annotation.comment', 'Comment'), icon: MessageSquare }],
+      tools: [
+        { id: 'textComment', label: t('annotation.comment', 'Comment'), icon: MessageSquare },
+        { id: 'insertText', label: t('annotation.insertText', 'Insert Text'), icon: TextCursorInput },
+        { id: 'replaceText', label: t('annotation.replaceText', 'Replace Text'), icon: Replace },
+      ],
     },
     {
       title: t('annotation.group.notes', 'Notes & Stamps'),
@@ -153,7 +159,7 @@ export function AnnotateTools() {
   const activate = (tool: ActiveTool) => {
     window.getSelection()?.removeAllRanges();
     store.set({ activeTool: tool, selectedId: null });
-    if (tool === 'textComment') viewer.setSidebarOpen('comments', true);
+    if ((COMMENT_TOOLS as readonly string[]).includes(tool)) viewer.setSidebarOpen('comments', true);
   };
 
   const selected = store.history.annotations.find((item) => item.id === selectedId) ?? null;

@@ -1,6 +1,6 @@
 // Draws the pending annotations and redaction marks of one page and, while a drawing
 // tool is active, turns pointer input into new ones.
-import { useEffect, useRef, useState, type PointerEvent as ReactPointerEvent } from 'react';
+import { useCallback, useEffect, useRef, useState, type PointerEvent as ReactPointerEvent } from 'react';
 import type { PageViewport } from 'pdfjs-dist/types/src/display/display_utils';
 
 import { DISPLAY_NAME } from '../comments/commentRules';
@@ -17,7 +17,7 @@ import { AnnotationMenu, DeletedNotice, type MenuTarget } from './AnnotationMenu
 import { menuKindOf } from './menuKind';
 import { reshapePending } from './reshape';
 import { SelectionFrame } from './SelectionFrame';
-import { INK_TOOLS, MARKUP_TOOLS, Subtype, TOOLS, toolStyle, type ToolId } from './toolStyles';
+import { COMMENT_TOOLS, INK_TOOLS, MARKUP_TOOLS, Subtype, TOOLS, toolStyle, type ToolId } from './toolStyles';
 
 const DRAWING_TOOLS = new Set<string>([
   'ink',
@@ -29,10 +29,11 @@ const DRAWING_TOOLS = new Set<string>([
   'text',
   'note',
   'textComment',
+  'insertText',
   'stamp',
   'redactArea',
 ]);
-const TEXT_TOOLS = new Set<string>([...MARKUP_TOOLS, 'redactText']);
+const TEXT_TOOLS = new Set<string>([...MARKUP_TOOLS, 'replaceText', 'redactText']);
 
 function redactMark(store: EditStore, pageIndex: number, rects: PdfRect[]): PendingAnnotation {
   const color = store.getState().manualRedactColor;
@@ -60,6 +61,22 @@ function makeFromText(
   if (tool === 'redactText') return redactMark(store, pageIndex, rects);
   const id = tool as ToolId;
   const style = toolStyle(id, store.getState().styles[id]);
+  if (id === 'replaceText') {
+    // The caret covers the words to replace; its comment holds the replacement.
+    return {
+      id: newAnnotationId(),
+      pageIndex,
+      subtype: TOOLS[id].subtype,
+      tool: id,
+      rect: unionRect(rects),
+      color: style.color,
+      opacity: style.opacity,
+      strokeWidth: 0,
+      contents: '',
+      author: DISPLAY_NAME,
+      customData: { ...customDataFor(id), text },
+    };
+  }
   return {
     id: newAnnotationId(),
     pageIndex,
@@ -129,7 +146,7 @@ function makeFromDrag(
     fontSize: style.fontSize,
     contents: style.contents,
     customData: customDataFor(id),
-    ...(id === 'textComment' ? { author: DISPLAY_NAME, contents: '' } : {}),
+    ...(COMMENT_TOOLS.includes(id) ? { author: DISPLAY_NAME, contents: '' } : {}),
   };
   if ((INK_TOOLS as readonly string[]).includes(id)) {
     if (points.length < 2) return null;
@@ -345,6 +362,34 @@ function Shape({
     case Subtype.Text:
       body = <rect {...box} rx={3} fill={item.color} stroke="#8a6d00" strokeWidth={1} />;
       break;
+    case Subtype.Caret: {
+      // An insertion mark under the box, the words to replace struck through above it.
+      const bottom = box.y + box.height;
+      const middle = box.x + box.width / 2;
+      const size = Math.max(6, Math.min(box.height, 14 * viewport.scale));
+      body = (
+        <>
+          {item.tool === 'replaceText' && (
+            <line
+              x1={box.x}
+              x2={box.x + box.width}
+              y1={box.y + box.height / 2}
+              y2={box.y + box.height / 2}
+              stroke={item.color}
+              strokeWidth={1.5}
+            />
+          )}
+          <rect {...box} fill="transparent" />
+          <path
+            d={`M ${middle - size / 2} ${bottom} L ${middle} ${bottom - size} L ${middle + size / 2} ${bottom}`}
+            fill="none"
+            stroke={item.color}
+            strokeWidth={2}
+          />
+        </>
+      );
+      break;
+    }
     default:
       body = <rect {...box} fill="none" stroke={item.color} />;
   }
@@ -402,6 +447,16 @@ export function AnnotationLayer({ pageIndex, viewport }: { pageIndex: number; vi
   const notice = store.getState().deletedNotice;
   const noticeBox = notice && notice.pageIndex === pageIndex ? pdfToBox(viewport, notice.rect) : null;
 
+  // A comment tool's new annotation is written in the comments list; the panel goes back to selecting.
+  const { setSidebarOpen } = viewer;
+  const openComment = useCallback(
+    (id: string) => {
+      store.set({ selectedId: id, activeTool: 'select', focusCommentId: id });
+      setSidebarOpen('comments', true);
+    },
+    [store, setSidebarOpen],
+  );
+
   // Text tools act on the selection the user makes in the text layer.
   useEffect(() => {
     if (!TEXT_TOOLS.has(activeTool)) return;
@@ -416,12 +471,14 @@ export function AnnotationLayer({ pageIndex, viewport }: { pageIndex: number; vi
       const boxes = clipToPage([...range.getClientRects()], pageBox);
       if (boxes.length === 0) return;
       const rects = boxes.map((box) => boxToPdf(viewport, box.left, box.top, box.right, box.bottom));
-      store.history.add(makeFromText(store, activeTool, pageIndex, rects, selection.toString()));
+      const made = makeFromText(store, activeTool, pageIndex, rects, selection.toString());
+      store.history.add(made);
       selection.removeAllRanges();
+      if (activeTool === 'replaceText') openComment(made.id);
     };
     pageElement.addEventListener('pointerup', onUp);
     return () => pageElement.removeEventListener('pointerup', onUp);
-  }, [activeTool, pageIndex, store, viewport]);
+  }, [activeTool, pageIndex, store, viewport, openComment]);
 
   const local = (event: ReactPointerEvent) => {
     const bounds = host.current!.getBoundingClientRect();
@@ -452,10 +509,7 @@ export function AnnotationLayer({ pageIndex, viewport }: { pageIndex: number; vi
         store.history.add(made);
         const spec = activeTool in TOOLS ? TOOLS[activeTool as ToolId] : null;
         store.set({ selectedId: made.id, activeTool: spec?.deactivates ? 'select' : activeTool });
-        if (activeTool === 'textComment') {
-          store.set({ focusCommentId: made.id });
-          viewer.setSidebarOpen('comments', true);
-        }
+        if ((COMMENT_TOOLS as readonly string[]).includes(activeTool)) openComment(made.id);
       }}
       onPointerCancel={() => setDraft(null)}
     >
