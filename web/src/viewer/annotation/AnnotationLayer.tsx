@@ -61,34 +61,20 @@ function makeFromText(
   if (tool === 'redactText') return redactMark(store, pageIndex, rects);
   const id = tool as ToolId;
   const style = toolStyle(id, store.getState().styles[id]);
-  if (id === 'replaceText') {
-    // The caret covers the words to replace; its comment holds the replacement.
-    return {
-      id: newAnnotationId(),
-      pageIndex,
-      subtype: TOOLS[id].subtype,
-      tool: id,
-      rect: unionRect(rects),
-      color: style.color,
-      opacity: style.opacity,
-      strokeWidth: 0,
-      contents: '',
-      author: DISPLAY_NAME,
-      customData: { ...customDataFor(id), text },
-    };
-  }
-  return {
+  const made: PendingAnnotation = {
     id: newAnnotationId(),
     pageIndex,
     subtype: TOOLS[id].subtype,
     tool: id,
     rect: unionRect(rects),
-    quads: rects,
     color: style.color,
     opacity: style.opacity,
     strokeWidth: 0,
     customData: { ...customDataFor(id), text },
   };
+  // A replacement caret covers the words to replace and its comment holds the new ones;
+  // markup follows each line piece.
+  return id === 'replaceText' ? { ...made, contents: '', author: DISPLAY_NAME } : { ...made, quads: rects };
 }
 
 function makeFromDrag(
