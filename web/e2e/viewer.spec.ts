@@ -4,9 +4,9 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { bridgeCalls, openPage, startSession, type Session } from './support/browser';
 import { startFakeProcessingServer } from './support/fakeProcessingServer';
 import { viewerChecks } from './viewerChecks';
-import { base64, commentedPdf, linkPdf, textPdf } from './viewerFixtures';
+import { base64, commentedPdf, linkPdf, squarePdf, textPdf } from './viewerFixtures';
 import { storedFileRecords } from './support/storedFiles';
-import { PDFDocument, PDFDict, PDFHexString, PDFName, PDFRef, PDFString } from 'pdf-lib';
+import { PDFArray, PDFDocument, PDFDict, PDFHexString, PDFName, PDFRef, PDFString } from 'pdf-lib';
 
 let session: Session;
 let server: Awaited<ReturnType<typeof startFakeProcessingServer>>;
@@ -283,6 +283,71 @@ describe('comments of the file', () => {
     await page.context().close();
   });
 });
+
+describe('the file\u2019s own annotations on the page', () => {
+  it('moves a square by dragging, recolours it from its menu, deletes and undoes, and saves it so', async () => {
+    const { page, outside } = await openPdf('shapes.pdf', await squarePdf());
+    const errors: string[] = [];
+    page.on('console', (message) => {
+      if (message.type() === 'error') errors.push(message.text());
+    });
+    await page.getByRole('button', { name: 'Comments' }).first().click();
+    const square = page.locator('[data-existing-annotation-id="sq-1"] rect.vq-annotation');
+    await square.click();
+    const frame = page.locator('.vq-selection-frame [data-grip="move"]');
+    const box = (await frame.boundingBox())!;
+    await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+    await page.mouse.down();
+    for (const step of [10, 50, 100, 150])
+      await page.mouse.move(box.x + box.width / 2 + step, box.y + box.height / 2);
+    await page.mouse.up();
+    await expect
+      .poll(() => page.locator('[data-edited-annotation-id="sq-1"]').count(), { timeout: 15_000 })
+      .toBe(1);
+    expect(errors).toEqual([]);
+
+    const menu = page.getByTestId('annotation-menu');
+    await menu.getByRole('button', { name: 'Stroke colour' }).click();
+    await page.locator('[data-swatch="#00ff00"]').click();
+
+    // Deleting offers the square back; undo brings it back selected, with its menu.
+    await menu.getByRole('button', { name: 'Delete' }).click();
+    await page.getByTestId('annotation-deleted').getByRole('button', { name: 'Undo' }).click();
+    await menu.waitFor();
+    await page.keyboard.press('Escape');
+    await menu.waitFor({ state: 'detached' });
+
+    await page.locator('.vq-page[data-page-index="0"]').hover();
+    await page.keyboard.press('Control+s');
+    await expect.poll(() => storedSquare(page), { timeout: 20_000 }).not.toBeNull();
+    const saved = (await storedSquare(page))!;
+    expect(saved.rect[0]).toBeGreaterThan(150);
+    expect([saved.rect[2]! - saved.rect[0]!, saved.rect[1], saved.rect[3]].map(Math.round)).toEqual([
+      100, 500, 550,
+    ]);
+    expect(saved.colour).toEqual([0, 1, 0]);
+    expect(outside).toEqual([]);
+    await page.context().close();
+  }, 90_000);
+});
+
+/** The square of version 2 as pdf-lib reads it: its bounds and stroke colour. */
+async function storedSquare(page: Page) {
+  const leaf = (await storedFileRecords(page)).find((record) => record.isLeaf && record.versionNumber === 2);
+  if (!leaf) return null;
+  const document = await PDFDocument.load(leaf.bytes);
+  const numbers = (dict: PDFDict, key: string) =>
+    (dict.lookup(PDFName.of(key)) as PDFArray | undefined)
+      ?.asArray()
+      .map((value) => Number(value.toString())) ?? [];
+  for (const ref of document.getPage(0).node.Annots()?.asArray() ?? []) {
+    const dict = document.context.lookup(ref) as PDFDict;
+    const name = dict.lookup(PDFName.of('NM'));
+    if ((name instanceof PDFString || name instanceof PDFHexString) && name.decodeText() === 'sq-1')
+      return { rect: numbers(dict, 'Rect'), colour: numbers(dict, 'C') };
+  }
+  return null;
+}
 
 describe('viewer save path on the real engine', () => {
   it.each(Object.keys(viewerChecks))('%s', async (name) => {

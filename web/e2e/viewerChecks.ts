@@ -14,6 +14,7 @@ import {
 import { pdfDocumentManager } from '../src/engines';
 import { customDataFor, type PendingAnnotation } from '../src/viewer/annotation/annotationHistory';
 import { Subtype } from '../src/viewer/annotation/toolStyles';
+import { renderEditedLook } from '../src/viewer/existing/lookPreview';
 import { readExistingAnnotations } from '../src/viewer/existing/readExisting';
 import { writeEdits } from '../src/viewer/save/writeEdits';
 import { expectEqual, expectTrue, type Check } from './engineChecks';
@@ -139,7 +140,149 @@ function annotationEntries(document: PDFDocument) {
   });
 }
 
+/** Two squares (one drawn blue by its own appearance), a highlight and an ink stroke, each named. */
+async function shapesPdf(): Promise<Uint8Array> {
+  const document = await PDFDocument.create();
+  const page = document.addPage([612, 792]);
+  const { context } = document;
+  const blue = context.register(
+    context.flateStream('0 0 1 rg 0 0 100 50 re f', {
+      Type: 'XObject',
+      Subtype: 'Form',
+      BBox: [0, 0, 100, 50],
+    }),
+  );
+  const annots = [
+    context.obj({
+      Type: 'Annot',
+      Subtype: 'Square',
+      Rect: [100, 100, 200, 150],
+      NM: PDFString.of('sq-move'),
+      AP: { N: blue },
+      F: 4,
+    }),
+    context.obj({
+      Type: 'Annot',
+      Subtype: 'Square',
+      Rect: [300, 100, 400, 150],
+      NM: PDFString.of('sq-paint'),
+      C: [1, 0, 0],
+      IC: [0, 0, 1],
+      F: 4,
+    }),
+    context.obj({
+      Type: 'Annot',
+      Subtype: 'Highlight',
+      Rect: [72, 690, 200, 714],
+      QuadPoints: [72, 714, 200, 714, 72, 690, 200, 690],
+      C: [1, 1, 0],
+      NM: PDFString.of('hl'),
+    }),
+    context.obj({
+      Type: 'Annot',
+      Subtype: 'Ink',
+      Rect: [100, 400, 200, 500],
+      InkList: [[100, 400, 200, 500]],
+      C: [0, 0, 0],
+      NM: PDFString.of('ink'),
+    }),
+  ].map((dict) => context.register(dict));
+  page.node.set(PDFName.of('Annots'), context.obj(annots));
+  return document.save();
+}
+
+function numbersOf(dict: PDFDict, key: string): number[] {
+  const value = dict.lookup(PDFName.of(key));
+  const flat = (item: unknown): number[] =>
+    item instanceof PDFArray ? item.asArray().flatMap(flat) : [Math.round(Number(String(item)) * 100) / 100];
+  return value ? flat(value) : [];
+}
+
+async function pixelAt(bytes: Uint8Array, x: number, y: number): Promise<number[]> {
+  const proxy = await pdfDocumentManager.createDocument(bytes);
+  try {
+    const page = await proxy.getPage(1);
+    const viewport = page.getViewport({ scale: 1 });
+    const target = document.createElement('canvas');
+    target.width = viewport.width;
+    target.height = viewport.height;
+    await page.render({ canvas: target, viewport }).promise;
+    return [...target.getContext('2d')!.getImageData(x, viewport.height - y, 1, 1).data].slice(0, 3);
+  } finally {
+    await pdfDocumentManager.destroyDocument(proxy);
+  }
+}
+
 export const viewerChecks: Record<string, Check> = {
+  async 'the file\u2019s own annotations move, resize and take new colours through a save'() {
+    const source = await shapesPdf();
+    const existing = await readExistingAnnotations(source.slice().buffer);
+    expectEqual(
+      existing.map((item) => [item.id, item.color, item.fillColor]),
+      [
+        ['sq-move', null, null],
+        ['sq-paint', '#ff0000', '#0000ff'],
+        ['hl', '#ffff00', null],
+        ['ink', '#000000', null],
+      ],
+      'colours are read',
+    );
+    const moveEdit = { rect: [100, 300, 200, 350] as [number, number, number, number] };
+    const preview = await renderEditedLook(source, existing[0]!, moveEdit, 1);
+    expectEqual(
+      preview && [
+        preview.width,
+        preview.height,
+        ...preview.rgba.slice((25 * 100 + 50) * 4, (25 * 100 + 50) * 4 + 4),
+      ],
+      [100, 50, 0, 0, 255, 255],
+      'the moved square is drawn alone, as its own appearance has it',
+    );
+    const saved = await writeEdits(source, [], {
+      annotations: existing,
+      edits: {
+        'sq-move': moveEdit,
+        'sq-paint': { color: '#00ff00', opacity: 0.5 },
+        hl: { rect: [72, 590, 200, 614] },
+        ink: { rect: [300, 400, 500, 600] },
+      },
+    });
+    const document = await PDFDocument.load(saved);
+    const byName = new Map(
+      (document.getPage(0).node.Annots()?.asArray() ?? []).map((ref) => {
+        const dict = document.context.lookup(ref) as PDFDict;
+        const name = dict.lookup(PDFName.of('NM'));
+        return [name instanceof PDFString || name instanceof PDFHexString ? name.decodeText() : '', dict];
+      }),
+    );
+    expectEqual(numbersOf(byName.get('sq-move')!, 'Rect'), [100, 300, 200, 350], 'the square moved');
+    expectEqual(
+      [
+        numbersOf(byName.get('sq-paint')!, 'C'),
+        numbersOf(byName.get('sq-paint')!, 'IC'),
+        numbersOf(byName.get('sq-paint')!, 'CA'),
+      ],
+      [[0, 1, 0], [0, 0, 1], [0.5]],
+      'the other square takes the new stroke colour and opacity and keeps its fill',
+    );
+    expectEqual(
+      numbersOf(byName.get('hl')!, 'QuadPoints'),
+      [72, 614, 200, 614, 72, 590, 200, 590],
+      'the highlight\u2019s pieces move with it',
+    );
+    expectEqual(
+      numbersOf(byName.get('ink')!, 'InkList'),
+      [300, 400, 500, 600],
+      'the stroke is scaled into the new bounds',
+    );
+    expectEqual(
+      await pixelAt(saved, 150, 325),
+      [0, 0, 255],
+      'another reader draws the moved square at its new place',
+    );
+    expectEqual(await pixelAt(saved, 150, 125), [255, 255, 255], 'and nothing at its old place');
+  },
+
   async 'the file\u2019s own annotations read, edit, delete and take replies through a save'() {
     const source = await commentedPdf();
     const existing = await readExistingAnnotations(source.slice().buffer);
@@ -242,6 +385,35 @@ export const viewerChecks: Record<string, Check> = {
     expectTrue((await pageText(saved)).includes('Hello annotated world'), 'the page text stays');
   },
 
+  async 'insertion and replacement carets are written with their tools, colour and comment'() {
+    const saved = await writeEdits(await textPdf(['Fix this word']), [
+      {
+        ...base('ins', 'insertText', Subtype.Caret, '#E44234'),
+        rect: [100, 690, 114, 704],
+        contents: 'a comma',
+      },
+      {
+        ...base('rep', 'replaceText', Subtype.Caret, '#E44234'),
+        rect: [72, 695, 200, 720],
+        contents: 'that',
+      },
+    ]);
+    const document = await PDFDocument.load(saved);
+    expectEqual(
+      readAnnotations(document).map(({ subtype, toolId, colour }) => [subtype, toolId, colour]),
+      [
+        ['/Caret', 'insertText', [228, 66, 52]],
+        ['/Caret', 'replaceText', [228, 66, 52]],
+      ],
+      'two carets of their tools',
+    );
+    expectEqual(
+      annotationEntries(document).map((entry) => entry.contents),
+      ['a comma', 'that'],
+      'each holds its comment',
+    );
+  },
+
   async 'a stamp is written with its picture as its appearance'() {
     const canvas = document.createElement('canvas');
     canvas.width = 40;
@@ -259,19 +431,7 @@ export const viewerChecks: Record<string, Check> = {
       'one stamp with an appearance',
     );
     // The page picture shows the red stamp where it was placed ([72, 600, 300, 640]).
-    const proxy = await pdfDocumentManager.createDocument(saved);
-    try {
-      const page = await proxy.getPage(1);
-      const viewport = page.getViewport({ scale: 1 });
-      const target = document.createElement('canvas');
-      target.width = viewport.width;
-      target.height = viewport.height;
-      await page.render({ canvas: target, viewport }).promise;
-      const [r, g, b] = target.getContext('2d')!.getImageData(186, 792 - 620, 1, 1).data;
-      expectEqual([r, g, b], [255, 0, 0], 'the stamp picture is drawn');
-    } finally {
-      await pdfDocumentManager.destroyDocument(proxy);
-    }
+    expectEqual(await pixelAt(saved, 186, 620), [255, 0, 0], 'the stamp picture is drawn');
   },
 
   async 'viewer save removes redacted text and keeps the rest'() {

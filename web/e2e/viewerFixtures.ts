@@ -90,3 +90,32 @@ export async function commentedPdf(): Promise<Uint8Array> {
   );
   return document.save();
 }
+
+/** One page of text and a square named "sq-1" whose own appearance fills it blue. */
+export async function squarePdf(): Promise<Uint8Array> {
+  const document = await PDFDocument.create();
+  const font = await document.embedFont(StandardFonts.Helvetica);
+  const page = document.addPage([612, 792]);
+  page.drawText('Shapes page', { x: 72, y: 700, size: 20, font });
+  const { context } = document;
+  const blue = context.register(
+    context.flateStream('0 0 1 rg 0 0 100 50 re f', {
+      Type: 'XObject',
+      Subtype: 'Form',
+      BBox: [0, 0, 100, 50],
+    }),
+  );
+  const square = context.register(
+    context.obj({
+      Type: 'Annot',
+      Subtype: 'Square',
+      Rect: [100, 500, 200, 550],
+      C: [1, 0, 0],
+      NM: PDFString.of('sq-1'),
+      F: 4,
+      AP: { N: blue },
+    }),
+  );
+  page.node.set(PDFName.of('Annots'), context.obj([square]));
+  return document.save();
+}

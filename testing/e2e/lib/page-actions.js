@@ -22,3 +22,15 @@ export const CLICK = `
   if (!element || element.disabled) return false;
   element.click();
   return true;`;
+
+/**
+ * Clicks the first element a selector finds whose text includes `text` (any
+ * text when none is given); answers false while it is missing or disabled.
+ */
+export const CLICK_TEXT = `
+  const [selector, text] = args;
+  const target = Array.from(document.querySelectorAll(selector))
+    .find((element) => !text || element.textContent.includes(text));
+  if (!target || target.disabled) return false;
+  target.click();
+  return true;`;

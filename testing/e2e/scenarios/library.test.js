@@ -9,6 +9,7 @@ import { fileURLToPath } from 'node:url';
 
 import { App, runDirectly } from '../lib/app.js';
 import { OPENED_FILES } from '../lib/open-files.js';
+import { CLICK_TEXT as CLICK } from '../lib/page-actions.js';
 import { scenario } from '../lib/scenario.js';
 import { waitFor } from '../lib/wait.js';
 
@@ -18,15 +19,6 @@ const SIDEBAR_ROWS = `
   return Array.from(document.querySelectorAll('.vq-library-sidebar .vq-library-row'),
     (row) => ({ id: row.dataset.fileId, open: row.dataset.open === 'true',
       name: row.querySelector('.vq-library-row-name')?.textContent }));`;
-
-/** Clicks the first element matching `selector` whose text includes `text`. */
-const CLICK = `
-  const [selector, text] = args;
-  const target = Array.from(document.querySelectorAll(selector))
-    .find((element) => !text || element.textContent.includes(text));
-  if (!target) return false;
-  target.click();
-  return true;`;
 
 scenario('a handed-over PDF is closed and reopened from the library picker', {}, async (sandbox) => {
   const pdfs = readdirSync(FIXTURES).filter((name) => name.endsWith('.pdf'));

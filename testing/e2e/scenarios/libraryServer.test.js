@@ -7,19 +7,11 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 import { App, runDirectly } from '../lib/app.js';
+import { CLICK_TEXT as CLICK } from '../lib/page-actions.js';
 import { scenario } from '../lib/scenario.js';
 import { waitFor } from '../lib/wait.js';
 
 const FIXTURES = path.join(path.dirname(fileURLToPath(import.meta.url)), '..', '..', 'fixtures', 'pdf');
-
-/** Clicks the first element matching `selector` whose text includes `text`. */
-const CLICK = `
-  const [selector, text] = args;
-  const target = Array.from(document.querySelectorAll(selector))
-    .find((element) => !text || element.textContent.includes(text));
-  if (!target || target.disabled) return false;
-  target.click();
-  return true;`;
 
 /** Opens the action menu of the card named `name` and picks `action`. */
 const CARD_ACTION = `

@@ -8,17 +8,9 @@ import path from 'node:path';
 
 import { App } from '../lib/app.js';
 import { OPENED_FILES } from '../lib/open-files.js';
+import { CLICK_TEXT as CLICK } from '../lib/page-actions.js';
 import { scenario } from '../lib/scenario.js';
 import { waitFor } from '../lib/wait.js';
-
-/** Clicks the first element matching `selector` whose text includes `text`. */
-const CLICK = `
-  const [selector, text] = args;
-  const target = Array.from(document.querySelectorAll(selector))
-    .find((element) => !text || element.textContent.includes(text));
-  if (!target || target.disabled) return false;
-  target.click();
-  return true;`;
 
 /** A small red picture, drawn by the page's own canvas. */
 const PNG_BASE64 = `

@@ -9,7 +9,7 @@ import path from 'node:path';
 import { By, Key } from 'selenium-webdriver';
 
 import { App, runDirectly } from '../lib/app.js';
-import { OPENED_FILES } from '../lib/open-files.js';
+import { storedVersion } from '../lib/workbench.js';
 import { scenario } from '../lib/scenario.js';
 import { pdfFromObjects } from '../lib/small-pdf.js';
 import { waitFor } from '../lib/wait.js';
@@ -27,31 +27,6 @@ function commentedPdf() {
     '<< /Type /Annot /Subtype /Text /Rect [300 690 324 714] /Contents (Please check the total) /T (Alice) /NM (c-1) /M (D:20240305123000Z) /F 4 >>',
   ]);
 }
-
-/** The stored bytes of a file record, as base64; looks without creating the app's database. */
-const STORED_BYTES = `
-  const [id] = args;
-  const db = await new Promise((resolve) => {
-    const open = indexedDB.open('tarnwell-pdf-files');
-    open.onupgradeneeded = () => open.transaction.abort();
-    open.onsuccess = () => resolve(open.result);
-    open.onerror = () => resolve(null);
-  });
-  if (!db) return null;
-  try {
-    const record = await new Promise((resolve, reject) => {
-      const request = db.transaction('files').objectStore('files').get(id);
-      request.onsuccess = () => resolve(request.result);
-      request.onerror = () => reject(request.error);
-    });
-    if (!record) return null;
-    const data = new Uint8Array(record.data instanceof Blob ? await record.data.arrayBuffer() : record.data);
-    let binary = '';
-    for (let at = 0; at < data.length; at += 0x8000) binary += String.fromCharCode(...data.subarray(at, at + 0x8000));
-    return { versionNumber: record.versionNumber, base64: btoa(binary) };
-  } finally {
-    db.close();
-  }`;
 
 /** Clicks the first shown button with this label; false while there is none. */
 const CLICK_SHOWN = `
@@ -148,15 +123,8 @@ scenario('an existing comment is listed, answered, edited and saved into the fil
   await app.driver.actions().move({ origin: pageBox }).perform();
   await app.driver.actions().keyDown(Key.CONTROL).sendKeys('s').keyUp(Key.CONTROL).perform();
 
-  let stored = null;
-  await waitFor('version 2 stored', async () => {
-    const [opened] = await app.inPage(OPENED_FILES);
-    if (!opened) return false;
-    stored = await app.inPage(STORED_BYTES, opened.id);
-    return stored?.versionNumber === 2;
-  });
   const saved = path.join(sandbox.root, 'saved.pdf');
-  writeFileSync(saved, Buffer.from(stored.base64, 'base64'));
+  writeFileSync(saved, await storedVersion(app, 2));
   const annotations = annotationsOf(saved);
   const original = annotations.find((item) => item.name === 'c-1');
   assert.ok(original, `the file's own comment is kept: ${JSON.stringify(annotations)}`);

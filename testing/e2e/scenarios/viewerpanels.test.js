@@ -9,6 +9,7 @@ import path from 'node:path';
 
 import { App, runDirectly } from '../lib/app.js';
 import { OPENED_FILES } from '../lib/open-files.js';
+import { CLICK_TEXT as CLICK } from '../lib/page-actions.js';
 import { scenario } from '../lib/scenario.js';
 import { waitFor } from '../lib/wait.js';
 
@@ -93,15 +94,6 @@ const journalPaths = (journal) =>
         .filter((line) => line.trim() !== '')
         .map((line) => JSON.parse(line).path)
     : [];
-
-const CLICK = `
-  const [selector, text] = args;
-  const element = [...document.querySelectorAll(selector)].find(
-    (candidate) => !text || candidate.textContent.includes(text),
-  );
-  if (!element || element.disabled) return false;
-  element.click();
-  return true;`;
 
 async function click(app, what, selector, text) {
   await waitFor(what, () => app.inPage(CLICK, selector, text ?? null));

@@ -31,6 +31,8 @@ import {
   Brush,
   MessageSquare,
   ImagePlus,
+  Replace,
+  TextCursorInput,
   type LucideIcon,
 } from 'lucide-react';
 import { useEffect, useState } from 'react';
@@ -38,13 +40,13 @@ import { useTranslation } from 'react-i18next';
 
 import { showToast } from '../../ui/toasts/toastStore';
 import { pastedCopy, type PendingAnnotation } from '../../viewer/annotation/annotationHistory';
-import { TOOLS, toolOf, toolStyle, type ToolId } from '../../viewer/annotation/toolStyles';
+import { COMMENT_TOOLS, TOOLS, toolOf, toolStyle, type ToolId } from '../../viewer/annotation/toolStyles';
 import { useViewer } from '../../viewer/context/ViewerProvider';
 import type { ActiveTool } from '../../viewer/editing/editStore';
 import { ConfirmClearModal } from '../../viewer/editing/ConfirmClearModal';
 import { useEditStore } from '../../viewer/editing/useEditState';
 import { stampDisplaySize } from '../../viewer/annotation/stampSize';
-import { deleteAnnotations } from '../../viewer/existing/annotationModel';
+import { deleteWithNotice } from '../../viewer/existing/annotationModel';
 import { shownExisting } from '../../viewer/existing/existingAnnotation';
 
 interface ToolButton {
@@ -114,7 +116,11 @@ export function AnnotateTools() {
     },
     {
       title: t('annotation.group.comments', 'Comments'),
-      tools: [{ id: 'textComment', label: t('annotation.comment', 'Comment'), icon: MessageSquare }],
+      tools: [
+        { id: 'textComment', label: t('annotation.comment', 'Comment'), icon: MessageSquare },
+        { id: 'insertText', label: t('annotation.insertText', 'Insert Text'), icon: TextCursorInput },
+        { id: 'replaceText', label: t('annotation.replaceText', 'Replace Text'), icon: Replace },
+      ],
     },
     {
       title: t('annotation.group.notes', 'Notes & Stamps'),
@@ -153,7 +159,7 @@ export function AnnotateTools() {
   const activate = (tool: ActiveTool) => {
     window.getSelection()?.removeAllRanges();
     store.set({ activeTool: tool, selectedId: null });
-    if (tool === 'textComment') viewer.setSidebarOpen('comments', true);
+    if ((COMMENT_TOOLS as readonly string[]).includes(tool)) viewer.setSidebarOpen('comments', true);
   };
 
   const selected = store.history.annotations.find((item) => item.id === selectedId) ?? null;
@@ -185,8 +191,7 @@ export function AnnotateTools() {
       const command = event.ctrlKey || event.metaKey;
       if ((event.key === 'Delete' || event.key === 'Backspace') && id) {
         event.preventDefault();
-        deleteAnnotations(store, [id]);
-        store.set({ selectedId: null });
+        deleteWithNotice(store, id);
       } else if (
         command &&
         event.key.toLowerCase() === 'c' &&
@@ -241,7 +246,7 @@ export function AnnotateTools() {
   };
 
   return (
-    <Stack gap="sm" data-testid="annotate-tools">
+    <Stack gap="sm" data-testid="annotate-tools" data-keeps-selection>
       {groups.map((group) => (
         <Stack key={group.title} gap={4}>
           <Text size="xs" fw={600} c="dimmed">

@@ -1,17 +1,23 @@
 // Draws the pending annotations and redaction marks of one page and, while a drawing
 // tool is active, turns pointer input into new ones.
-import { useEffect, useRef, useState, type PointerEvent as ReactPointerEvent } from 'react';
+import { useCallback, useEffect, useRef, useState, type PointerEvent as ReactPointerEvent } from 'react';
 import type { PageViewport } from 'pdfjs-dist/types/src/display/display_utils';
 
 import { DISPLAY_NAME } from '../comments/commentRules';
 import { useViewer } from '../context/ViewerProvider';
 import type { EditStore } from '../editing/editStore';
 import { useEditStore } from '../editing/useEditState';
-import { shownExisting } from '../existing/existingAnnotation';
+import { reshapeAnnotation } from '../existing/annotationModel';
+import { EditedLook } from '../existing/EditedLook';
+import { hasLookEdit, shownExisting, type ExistingAnnotation } from '../existing/existingAnnotation';
 import type { PdfRect } from '../pages/textGeometry';
 import { customDataFor, newAnnotationId, type PendingAnnotation } from './annotationHistory';
 import { boxToPdf, clipToPage, dragBox, pdfToBox, unionRect } from './pageGeometry';
-import { INK_TOOLS, MARKUP_TOOLS, Subtype, TOOLS, toolStyle, type ToolId } from './toolStyles';
+import { AnnotationMenu, DeletedNotice, type MenuTarget } from './AnnotationMenu';
+import { menuKindOf } from './menuKind';
+import { reshapePending } from './reshape';
+import { SelectionFrame } from './SelectionFrame';
+import { COMMENT_TOOLS, INK_TOOLS, MARKUP_TOOLS, Subtype, TOOLS, toolStyle, type ToolId } from './toolStyles';
 
 const DRAWING_TOOLS = new Set<string>([
   'ink',
@@ -23,10 +29,11 @@ const DRAWING_TOOLS = new Set<string>([
   'text',
   'note',
   'textComment',
+  'insertText',
   'stamp',
   'redactArea',
 ]);
-const TEXT_TOOLS = new Set<string>([...MARKUP_TOOLS, 'redactText']);
+const TEXT_TOOLS = new Set<string>([...MARKUP_TOOLS, 'replaceText', 'redactText']);
 
 function redactMark(store: EditStore, pageIndex: number, rects: PdfRect[]): PendingAnnotation {
   const color = store.getState().manualRedactColor;
@@ -54,18 +61,20 @@ function makeFromText(
   if (tool === 'redactText') return redactMark(store, pageIndex, rects);
   const id = tool as ToolId;
   const style = toolStyle(id, store.getState().styles[id]);
-  return {
+  const made: PendingAnnotation = {
     id: newAnnotationId(),
     pageIndex,
     subtype: TOOLS[id].subtype,
     tool: id,
     rect: unionRect(rects),
-    quads: rects,
     color: style.color,
     opacity: style.opacity,
     strokeWidth: 0,
     customData: { ...customDataFor(id), text },
   };
+  // A replacement caret covers the words to replace and its comment holds the new ones;
+  // markup follows each line piece.
+  return id === 'replaceText' ? { ...made, contents: '', author: DISPLAY_NAME } : { ...made, quads: rects };
 }
 
 function makeFromDrag(
@@ -123,7 +132,7 @@ function makeFromDrag(
     fontSize: style.fontSize,
     contents: style.contents,
     customData: customDataFor(id),
-    ...(id === 'textComment' ? { author: DISPLAY_NAME, contents: '' } : {}),
+    ...(COMMENT_TOOLS.includes(id) ? { author: DISPLAY_NAME, contents: '' } : {}),
   };
   if ((INK_TOOLS as readonly string[]).includes(id)) {
     if (points.length < 2) return null;
@@ -148,6 +157,52 @@ function makeFromDrag(
   const box = dragBox(start, end, spec.clickSize, viewport.scale);
   if (!box) return null;
   return { ...base, rect: boxToPdf(viewport, box.left, box.top, box.right, box.bottom) };
+}
+
+const MENU_GAP = 8;
+
+/** What the selected annotation's menu shows, when it is on this page. */
+function targetOf(
+  id: string | null,
+  pending: readonly PendingAnnotation[],
+  own: readonly ExistingAnnotation[],
+): MenuTarget | null {
+  if (!id) return null;
+  const made = pending.find((item) => item.id === id);
+  if (made) {
+    if (made.tool === 'redact') return null;
+    return {
+      id,
+      kind: menuKindOf(made.subtype, made.customData?.toolId ?? made.tool),
+      ownOfFile: false,
+      colours: {
+        colour: made.color,
+        stroke: made.color,
+        fill: made.fillColor,
+        text: made.color,
+        background: made.backgroundColor,
+      },
+      opacity: made.opacity,
+      strokeWidth: made.strokeWidth,
+    };
+  }
+  const item = own.find((entry) => entry.id === id);
+  if (!item) return null;
+  return {
+    id,
+    kind: menuKindOf(item.subtype, item.customData?.toolId),
+    ownOfFile: true,
+    colours: { colour: item.color, stroke: item.color, fill: item.fillColor, background: item.color },
+    opacity: item.opacity,
+    strokeWidth: item.strokeWidth,
+  };
+}
+
+/** Text markup follows its words and a comment icon has a fixed size: those only move. */
+function isResizable(subtype: number): boolean {
+  return !(
+    [Subtype.Highlight, Subtype.Underline, Subtype.StrikeOut, Subtype.Squiggly, Subtype.Text] as number[]
+  ).includes(subtype);
 }
 
 function Shape({
@@ -293,6 +348,34 @@ function Shape({
     case Subtype.Text:
       body = <rect {...box} rx={3} fill={item.color} stroke="#8a6d00" strokeWidth={1} />;
       break;
+    case Subtype.Caret: {
+      // An insertion mark under the box, the words to replace struck through above it.
+      const bottom = box.y + box.height;
+      const middle = box.x + box.width / 2;
+      const size = Math.max(6, Math.min(box.height, 14 * viewport.scale));
+      body = (
+        <>
+          {item.tool === 'replaceText' && (
+            <line
+              x1={box.x}
+              x2={box.x + box.width}
+              y1={box.y + box.height / 2}
+              y2={box.y + box.height / 2}
+              stroke={item.color}
+              strokeWidth={1.5}
+            />
+          )}
+          <rect {...box} fill="transparent" />
+          <path
+            d={`M ${middle - size / 2} ${bottom} L ${middle} ${bottom - size} L ${middle + size / 2} ${bottom}`}
+            fill="none"
+            stroke={item.color}
+            strokeWidth={2}
+          />
+        </>
+      );
+      break;
+    }
     default:
       body = <rect {...box} fill="none" stroke={item.color} />;
   }
@@ -321,6 +404,7 @@ export function AnnotationLayer({ pageIndex, viewport }: { pageIndex: number; vi
   const { activeTool, selectedId, existing, flashId } = store.getState();
   const host = useRef<HTMLDivElement>(null);
   const [draft, setDraft] = useState<Array<{ x: number; y: number }> | null>(null);
+  const [live, setLive] = useState<{ id: string; rect: PdfRect } | null>(null);
   // Replies live in the comments list, not on the page.
   const items = store.history.annotations.filter((item) => item.pageIndex === pageIndex && !item.inReplyToId);
   // The file's own annotations are drawn by the page picture; here they only take clicks
@@ -333,6 +417,31 @@ export function AnnotationLayer({ pageIndex, viewport }: { pageIndex: number; vi
     flashId &&
     ([...items, ...ownOnPage] as Array<{ id: string; rect: PdfRect }>).find((item) => item.id === flashId);
   const drawing = DRAWING_TOOLS.has(activeTool);
+  const frameFor = (item: { id: string; rect: PdfRect; subtype: number }) => (
+    <SelectionFrame
+      rect={item.rect}
+      viewport={viewport}
+      resizable={isResizable(item.subtype)}
+      onLive={(rect) => setLive(rect ? { id: item.id, rect } : null)}
+      onChange={(rect) => reshapeAnnotation(store, item.id, { rect })}
+    />
+  );
+  const menuTarget =
+    activeTool === 'select' && !live ? targetOf(selectedId, items, editing ? ownOnPage : []) : null;
+  const menuRect = menuTarget && [...items, ...ownOnPage].find((item) => item.id === menuTarget.id)?.rect;
+  const menuBox = menuRect ? pdfToBox(viewport, menuRect) : null;
+  const notice = store.getState().deletedNotice;
+  const noticeBox = notice && notice.pageIndex === pageIndex ? pdfToBox(viewport, notice.rect) : null;
+
+  // A comment tool's new annotation is written in the comments list; the panel goes back to selecting.
+  const { setSidebarOpen } = viewer;
+  const openComment = useCallback(
+    (id: string) => {
+      store.set({ selectedId: id, activeTool: 'select', focusCommentId: id });
+      setSidebarOpen('comments', true);
+    },
+    [store, setSidebarOpen],
+  );
 
   // Text tools act on the selection the user makes in the text layer.
   useEffect(() => {
@@ -348,12 +457,14 @@ export function AnnotationLayer({ pageIndex, viewport }: { pageIndex: number; vi
       const boxes = clipToPage([...range.getClientRects()], pageBox);
       if (boxes.length === 0) return;
       const rects = boxes.map((box) => boxToPdf(viewport, box.left, box.top, box.right, box.bottom));
-      store.history.add(makeFromText(store, activeTool, pageIndex, rects, selection.toString()));
+      const made = makeFromText(store, activeTool, pageIndex, rects, selection.toString());
+      store.history.add(made);
       selection.removeAllRanges();
+      if (activeTool === 'replaceText') openComment(made.id);
     };
     pageElement.addEventListener('pointerup', onUp);
     return () => pageElement.removeEventListener('pointerup', onUp);
-  }, [activeTool, pageIndex, store, viewport]);
+  }, [activeTool, pageIndex, store, viewport, openComment]);
 
   const local = (event: ReactPointerEvent) => {
     const bounds = host.current!.getBoundingClientRect();
@@ -384,10 +495,7 @@ export function AnnotationLayer({ pageIndex, viewport }: { pageIndex: number; vi
         store.history.add(made);
         const spec = activeTool in TOOLS ? TOOLS[activeTool as ToolId] : null;
         store.set({ selectedId: made.id, activeTool: spec?.deactivates ? 'select' : activeTool });
-        if (activeTool === 'textComment') {
-          store.set({ focusCommentId: made.id });
-          viewer.setSidebarOpen('comments', true);
-        }
+        if ((COMMENT_TOOLS as readonly string[]).includes(activeTool)) openComment(made.id);
       }}
       onPointerCancel={() => setDraft(null)}
     >
@@ -405,18 +513,39 @@ export function AnnotationLayer({ pageIndex, viewport }: { pageIndex: number; vi
             <path d="M 0 0 L 10 5 L 0 10 z" fill="context-stroke" />
           </marker>
         </defs>
-        {items.map((item) => (
-          <g
-            key={item.id}
-            onPointerDown={(event) => {
-              if (activeTool !== 'select') return;
-              event.stopPropagation();
-              store.set({ selectedId: item.id });
-            }}
-          >
-            <Shape item={item} viewport={viewport} selected={item.id === selectedId} />
-          </g>
-        ))}
+        {items.map((item) => {
+          const selected = item.id === selectedId && activeTool === 'select';
+          const drawn = live?.id === item.id ? { ...item, ...reshapePending(item, live.rect) } : item;
+          return (
+            <g
+              key={item.id}
+              onPointerDown={(event) => {
+                if (activeTool !== 'select') return;
+                event.stopPropagation();
+                store.set({ selectedId: item.id });
+              }}
+            >
+              <Shape item={drawn} viewport={viewport} selected={item.id === selectedId && !selected} />
+              {selected && frameFor(item)}
+            </g>
+          );
+        })}
+        {ownOnPage
+          .filter((item) => hasLookEdit(store.history.edits[item.id]))
+          .map((item) => {
+            const original = existing.find((entry) => entry.id === item.id);
+            const rect = live?.id === item.id ? live.rect : item.rect;
+            return original ? (
+              <EditedLook
+                key={`look-${item.id}`}
+                store={store}
+                original={original}
+                edit={store.history.edits[item.id]!}
+                box={pdfToBox(viewport, rect)}
+                scale={viewport.scale}
+              />
+            ) : null;
+          })}
         {editing &&
           ownOnPage.map((item) => {
             const box = pdfToBox(viewport, item.rect);
@@ -427,7 +556,7 @@ export function AnnotationLayer({ pageIndex, viewport }: { pageIndex: number; vi
                   {...box}
                   className="vq-annotation"
                   fill="transparent"
-                  stroke={selected ? '#228be6' : 'none'}
+                  stroke={selected && activeTool !== 'select' ? '#228be6' : 'none'}
                   strokeDasharray="4 3"
                   onPointerDown={(event) => {
                     if (activeTool !== 'select') return;
@@ -435,6 +564,7 @@ export function AnnotationLayer({ pageIndex, viewport }: { pageIndex: number; vi
                     store.set({ selectedId: item.id });
                   }}
                 />
+                {selected && activeTool === 'select' && frameFor(item)}
               </g>
             );
           })}
@@ -463,6 +593,21 @@ export function AnnotationLayer({ pageIndex, viewport }: { pageIndex: number; vi
           />
         )}
       </svg>
+      {menuTarget && menuBox && (
+        <AnnotationMenu
+          store={store}
+          target={menuTarget}
+          left={menuBox.x + menuBox.width / 2}
+          top={menuBox.y + menuBox.height + MENU_GAP}
+        />
+      )}
+      {noticeBox && (
+        <DeletedNotice
+          store={store}
+          left={noticeBox.x + noticeBox.width / 2}
+          top={noticeBox.y + noticeBox.height + MENU_GAP}
+        />
+      )}
     </div>
   );
 }

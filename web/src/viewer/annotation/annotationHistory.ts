@@ -22,7 +22,20 @@ export interface ExistingEdit {
   deleted?: boolean;
   contents?: string;
   isComment?: boolean;
+  /** New bounds after a move or resize; the drawing inside follows them. */
+  rect?: PdfRect;
+  color?: string;
+  /** The interior of a shape. */
+  fillColor?: string;
+  opacity?: number;
+  strokeWidth?: number;
 }
+
+/** What a move, resize or restyle may change on an annotation of either kind. */
+export type LookPatch = Pick<ExistingEdit, 'rect' | 'color' | 'fillColor' | 'opacity' | 'strokeWidth'> & {
+  /** A new text box's background (the file's own keep theirs in their colour). */
+  backgroundColor?: string;
+};
 
 export type ExistingEdits = Readonly<Record<string, ExistingEdit>>;
 

@@ -14,6 +14,8 @@ describe('tool styles', () => {
     ['line', {}, { color: '#1565c0', opacity: 1, strokeWidth: 2 }],
     ['text', {}, { color: '#111111', fontSize: 14, contents: 'Text' }],
     ['note', {}, { fontSize: 12, contents: 'Note' }],
+    ['insertText', {}, { color: '#E44234', opacity: 1 }],
+    ['replaceText', {}, { color: '#E44234', opacity: 1 }],
     ['highlight', { color: '#00ff00', opacity: undefined }, { color: '#00ff00', opacity: 0.6 }],
     ['square', { strokeWidth: 0 }, { strokeWidth: 0, fillColor: '#0000ff' }],
   ] as const)('%s with %o', (tool, chosen, expected) => {
@@ -42,6 +44,12 @@ describe('which tool an annotation belongs to', () => {
       'square',
     ],
     ['no tool for a link', { subtype: Subtype.Link }, null],
+    ['a caret of another program is an insertion', { subtype: Subtype.Caret }, 'insertText'],
+    [
+      'a recorded replacement stays one',
+      { subtype: Subtype.Caret, customData: { toolId: 'replaceText' } },
+      'replaceText',
+    ],
   ])('%s', (_name, annotation, expected) => {
     expect(toolOf(annotation)).toBe(expected);
   });

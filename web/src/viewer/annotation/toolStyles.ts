@@ -35,6 +35,8 @@ export type ToolId =
   | 'text'
   | 'note'
   | 'textComment'
+  | 'insertText'
+  | 'replaceText'
   | 'stamp';
 
 export type Pointer = 'text' | 'crosshair' | 'pointer';
@@ -175,6 +177,21 @@ export const TOOLS: Record<ToolId, ToolSpec> = {
     deactivates: true,
     defaults: { color: '#000000', opacity: 1, strokeWidth: 0 },
   },
+  insertText: {
+    id: 'insertText',
+    subtype: Subtype.Caret,
+    pointer: 'pointer',
+    deactivates: true,
+    clickSize: { width: 14, height: 14 },
+    defaults: { color: '#E44234', opacity: 1, strokeWidth: 0 },
+  },
+  replaceText: {
+    id: 'replaceText',
+    subtype: Subtype.Caret,
+    pointer: 'text',
+    deactivates: true,
+    defaults: { color: '#E44234', opacity: 1, strokeWidth: 0 },
+  },
   textComment: {
     id: 'textComment',
     subtype: Subtype.Text,
@@ -189,6 +206,8 @@ export const MARKUP_TOOLS: readonly ToolId[] = ['highlight', 'underline', 'strik
 export const INK_TOOLS: readonly ToolId[] = ['ink', 'inkHighlighter'];
 export const SHAPE_TOOLS: readonly ToolId[] = ['square', 'circle', 'line', 'lineArrow'];
 export const BOX_TOOLS: readonly ToolId[] = ['text', 'note'];
+/** Tools whose new annotation opens the comments list at its text field. */
+export const COMMENT_TOOLS: readonly ToolId[] = ['textComment', 'insertText', 'replaceText'];
 
 /** The style sent for a tool: the caller's choices over the tool's defaults. */
 export function toolStyle(id: ToolId, chosen: Partial<ToolStyle> = {}): ToolStyle {
@@ -222,6 +241,8 @@ export function toolOf(annotation: AnnotationLike): ToolId | null {
     if (tool.id === 'inkHighlighter') score = annotation.color?.toLowerCase() === '#ffd54f' ? 8 : 0;
     if (tool.id === 'lineArrow') score = annotation.lineEnd === 'ClosedArrow' ? 9 : 0;
     if (tool.id === 'note') score = 8;
+    // A caret without its tool recorded is read as an insertion.
+    if (tool.id === 'replaceText') score = 0;
     if (score > bestScore) {
       best = tool.id;
       bestScore = score;

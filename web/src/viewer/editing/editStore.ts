@@ -4,6 +4,7 @@
 import { AnnotationHistory, type PendingAnnotation } from '../annotation/annotationHistory';
 import type { ToolId, ToolStyle } from '../annotation/toolStyles';
 import type { ExistingAnnotation } from '../existing/existingAnnotation';
+import type { PdfRect } from '../pages/textGeometry';
 
 export type RedactTool = 'redactArea' | 'redactText';
 export type ActiveTool = ToolId | RedactTool | 'select';
@@ -27,6 +28,8 @@ export interface EditState {
   focusCommentId: string | null;
   /** The picture the stamp tool places, with its size on screen in pixels. */
   stampImage: { src: string; width: number; height: number } | null;
+  /** The annotation just deleted, offered back with "Undo" where its menu was. */
+  deletedNotice: { id: string; pageIndex: number; rect: PdfRect } | null;
 }
 
 type Listener = () => void;
@@ -46,11 +49,14 @@ export class EditStore {
     flashId: null,
     focusCommentId: null,
     stampImage: null,
+    deletedNotice: null,
   };
   private listeners = new Set<Listener>();
   private snapshot: { state: EditState; version: number } = { state: this.state, version: 0 };
   /** Registered by the viewer while it shows a document. */
   applyChanges: (() => Promise<void>) | null = null;
+  /** Registered by the viewer: the shown version's bytes, for drawing edits before they are saved. */
+  readSource: (() => Promise<Uint8Array>) | null = null;
 
   constructor() {
     this.history.subscribe(() => this.emit());
@@ -91,6 +97,7 @@ export class EditStore {
       existing: [],
       flashId: null,
       focusCommentId: null,
+      deletedNotice: null,
     });
   }
 

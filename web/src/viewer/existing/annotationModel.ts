@@ -1,7 +1,8 @@
 // One view over every annotation the user sees on the shown document, the file's own
 // and those added since the last save, and the changes that work on either kind as one
 // undo step. The comments list and the annotate panel read and write through it.
-import type { ExistingEdit, PendingAnnotation } from '../annotation/annotationHistory';
+import type { ExistingEdit, LookPatch, PendingAnnotation } from '../annotation/annotationHistory';
+import { reshapePending } from '../annotation/reshape';
 import type { CommentAnnotation, PageAnnotation } from '../comments/commentRules';
 import { DISPLAY_NAME } from '../comments/commentRules';
 import type { EditStore } from '../editing/editStore';
@@ -162,4 +163,30 @@ export function addReply(store: EditStore, parentId: string, text: string, id: s
     inReplyToId: parentId,
   });
   return true;
+}
+
+/**
+ * Moves, resizes or restyles one annotation of either kind as one undo step. A new
+ * annotation's drawing is carried into its new bounds here; the file's own keeps its
+ * drawing and the save carries it.
+ */
+export function reshapeAnnotation(store: EditStore, id: string, patch: LookPatch): void {
+  const pending = store.history.annotations.find((item) => item.id === id);
+  if (pending) {
+    const { rect, ...style } = patch;
+    const next: Partial<PendingAnnotation> = { ...(rect ? reshapePending(pending, rect) : {}) };
+    for (const [key, value] of Object.entries(style))
+      if (value !== undefined) Object.assign(next, { [key]: value });
+    store.history.change({ update: new Map([[id, next]]) }, {});
+    return;
+  }
+  const shown = shownExisting(store.getState().existing, store.history.edits).some((item) => item.id === id);
+  if (shown) store.history.change({}, { edit: new Map([[id, { ...patch }]]) });
+}
+
+/** Deletes one annotation (with its replies) and offers it back where it was. */
+export function deleteWithNotice(store: EditStore, id: string): void {
+  const place = locateAnnotation(store, id);
+  deleteAnnotations(store, [id]);
+  store.set({ selectedId: null, deletedNotice: place ? { id, ...place } : null });
 }

@@ -1,7 +1,7 @@
 // The annotations a file already holds, as the viewer edits them: read once per shown
 // version, named by ids that survive until the next save, and seen through the edits
 // the user has made since.
-import type { ExistingEdits } from '../annotation/annotationHistory';
+import type { ExistingEdit, ExistingEdits } from '../annotation/annotationHistory';
 import { Subtype } from '../annotation/toolStyles';
 import type { PdfRect } from '../pages/textGeometry';
 
@@ -25,6 +25,14 @@ export interface RawAnnotation {
   /** The RT entry: "R" (or absent) for a reply, "Group" for a grouped annotation. */
   replyType: string;
   customData: ExistingCustomData | null;
+  /** The C entry as #rrggbb; null when the annotation has none. */
+  color: string | null;
+  /** The IC entry (a shape's interior). */
+  fillColor: string | null;
+  /** CA, 0 to 1. */
+  opacity: number;
+  /** The border width, 0 when none is given. */
+  strokeWidth: number;
 }
 
 export interface ExistingCustomData {
@@ -78,6 +86,19 @@ export function identify(raw: readonly RawAnnotation[]): ExistingAnnotation[] {
   });
 }
 
+/** Whether the edit changes how the annotation looks or where it sits (so the page picture no longer shows it right). */
+export function hasLookEdit(edit: ExistingEdit | undefined): boolean {
+  return Boolean(
+    edit &&
+    !edit.deleted &&
+    (edit.rect ||
+      edit.color !== undefined ||
+      edit.fillColor !== undefined ||
+      edit.opacity !== undefined ||
+      edit.strokeWidth !== undefined),
+  );
+}
+
 /** The file's annotations as the user now sees them: edits applied, deleted ones gone. */
 export function shownExisting(
   existing: readonly ExistingAnnotation[],
@@ -89,6 +110,9 @@ export function shownExisting(
     if (edit.deleted) return [];
     const next = { ...item };
     if (edit.contents !== undefined) next.contents = edit.contents;
+    for (const key of ['rect', 'color', 'fillColor', 'opacity', 'strokeWidth'] as const) {
+      if (edit[key] !== undefined) Object.assign(next, { [key]: edit[key] });
+    }
     if (edit.isComment !== undefined) {
       const customData = { ...item.customData };
       if (edit.isComment) customData.isComment = true;

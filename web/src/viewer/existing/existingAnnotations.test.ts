@@ -4,8 +4,14 @@ import type { PendingAnnotation } from '../annotation/annotationHistory';
 import { Subtype } from '../annotation/toolStyles';
 import { buildCards, planClearAll } from '../comments/commentRules';
 import { EditStore } from '../editing/editStore';
-import { addReply, changeAnnotations, listAnnotations, updateAnnotations } from './annotationModel';
-import { identify, shownExisting, type RawAnnotation } from './existingAnnotation';
+import {
+  addReply,
+  changeAnnotations,
+  listAnnotations,
+  reshapeAnnotation,
+  updateAnnotations,
+} from './annotationModel';
+import { hasLookEdit, identify, shownExisting, type RawAnnotation } from './existingAnnotation';
 
 const raw = (partial: Partial<RawAnnotation>): RawAnnotation => ({
   pageIndex: 0,
@@ -21,6 +27,10 @@ const raw = (partial: Partial<RawAnnotation>): RawAnnotation => ({
   inReplyToObject: 0,
   replyType: '',
   customData: null,
+  color: null,
+  fillColor: null,
+  opacity: 1,
+  strokeWidth: 0,
   ...partial,
 });
 
@@ -201,5 +211,61 @@ describe('the annotation model under the comments list', () => {
     changeAnnotations(store, { remove: ['box'] });
     store.attach('other');
     expect([store.getState().existing, store.history.edits, store.isDirty]).toEqual([[], {}, false]);
+  });
+});
+
+describe('moving and restyling annotations of either kind', () => {
+  const square = raw({
+    name: 'box',
+    objectNumber: 6,
+    subtype: Subtype.Square,
+    rect: [100, 100, 200, 150],
+    color: '#ff0000',
+  });
+
+  it('edits the file\u2019s own as one undo step each, and shows them edited', () => {
+    const store = new EditStore();
+    store.attach('doc');
+    store.set({ existing: identify([square]) });
+    reshapeAnnotation(store, 'box', { rect: [120, 100, 220, 150] });
+    reshapeAnnotation(store, 'box', { color: '#00ff00', opacity: 0.5 });
+    const [shown] = shownExisting(store.getState().existing, store.history.edits);
+    expect([shown?.rect, shown?.color, shown?.opacity]).toEqual([[120, 100, 220, 150], '#00ff00', 0.5]);
+    expect(hasLookEdit(store.history.edits.box)).toBe(true);
+    expect(store.isDirty).toBe(true);
+    store.history.undo();
+    expect(store.history.edits.box).toEqual({ rect: [120, 100, 220, 150] });
+    store.history.undo();
+    expect([store.history.edits, store.isDirty]).toEqual([{}, false]);
+  });
+
+  it('carries a new annotation\u2019s drawing into its new bounds, and ignores unknown ids', () => {
+    const store = new EditStore();
+    store.attach('doc');
+    store.history.add({
+      ...pendingHighlight('fresh'),
+      quads: [[100, 700, 200, 712]],
+      rect: [100, 700, 200, 712],
+    });
+    reshapeAnnotation(store, 'fresh', { rect: [100, 600, 200, 612], color: '#000000' });
+    reshapeAnnotation(store, 'nobody', { rect: [0, 0, 10, 10] });
+    const [moved] = store.history.annotations;
+    expect([moved?.rect, moved?.quads, moved?.color]).toEqual([
+      [100, 600, 200, 612],
+      [[100, 600, 200, 612]],
+      '#000000',
+    ]);
+    expect(store.history.canUndo).toBe(true);
+    store.history.undo();
+    expect(store.history.annotations[0]?.rect).toEqual([100, 700, 200, 712]);
+  });
+
+  it.each([
+    [{ deleted: true, rect: [0, 0, 1, 1] as [number, number, number, number] }, false],
+    [{ contents: 'words only' }, false],
+    [{ opacity: 0 }, true],
+    [undefined, false],
+  ])('tells which edits change the picture: %j', (edit, expected) => {
+    expect(hasLookEdit(edit)).toBe(expected);
   });
 });

@@ -1,8 +1,9 @@
 // Reads the annotations a file already holds through PDFium, the engine the viewer
 // writes with, so what is read names the same objects a save later changes.
 import { withPdfiumDocument, type PdfiumEngine } from '../../engines';
-import { readFloat, withScratch } from '../../engines/pdfium/pdfiumMemory';
+import { readFloat, viewOf, withScratch } from '../../engines/pdfium/pdfiumMemory';
 import { EngineText } from '../../forms/backends/pdfium/engineText';
+import { Subtype } from '../annotation/toolStyles';
 import type { PdfRect } from '../pages/textGeometry';
 import { CUSTOM_DATA_KEY } from '../save/writeEdits';
 import {
@@ -25,6 +26,35 @@ function readRect(engine: PdfiumEngine, annot: number): PdfRect {
     ];
     return [Math.min(left, right), Math.min(top, bottom), Math.max(left, right), Math.max(top, bottom)];
   });
+}
+
+const COLOR = 0;
+function readInt(engine: PdfiumEngine, ptr: number): number {
+  return new DataView(viewOf(engine, ptr, 4).slice().buffer).getInt32(0, true);
+}
+
+const INTERIOR_COLOR = 1;
+const FILLED_SUBTYPES: ReadonlySet<number> = new Set([Subtype.Square, Subtype.Circle, Subtype.Polygon]);
+
+function readColor(engine: PdfiumEngine, annot: number, type: number): string | null {
+  // The engine's own reader, unlike PDFium's, also answers for annotations with an appearance.
+  return withScratch(engine, 3, (ptr) => {
+    if (!engine.EPDFAnnot_GetColor(annot, type, ptr, ptr + 4, ptr + 8)) return null;
+    const channels = [0, 4, 8].map((offset) => readInt(engine, ptr + offset) & 255);
+    return `#${channels.map((value) => value.toString(16).padStart(2, '0')).join('')}`;
+  });
+}
+
+function readOpacity(engine: PdfiumEngine, annot: number): number {
+  return withScratch(engine, 1, (ptr) =>
+    engine.EPDFAnnot_GetOpacity(annot, ptr) ? Math.min(255, Math.max(0, readInt(engine, ptr))) / 255 : 1,
+  );
+}
+
+function readBorderWidth(engine: PdfiumEngine, annot: number): number {
+  return withScratch(engine, 3, (ptr) =>
+    engine.FPDFAnnot_GetBorder(annot, ptr, ptr + 4, ptr + 8) ? readFloat(engine, ptr + 8) : 0,
+  );
 }
 
 function parseCustomData(text: string): ExistingCustomData | null {
@@ -71,6 +101,11 @@ function readAnnotation(
       inReplyToObject,
       replyType: string('RT'),
       customData: parseCustomData(string(CUSTOM_DATA_KEY)),
+      color: readColor(engine, annot, COLOR),
+      // The engine answers the stroke colour where there is no interior, so only shapes are asked.
+      fillColor: FILLED_SUBTYPES.has(subtype) ? readColor(engine, annot, INTERIOR_COLOR) : null,
+      opacity: readOpacity(engine, annot),
+      strokeWidth: readBorderWidth(engine, annot),
     };
     return raw;
   } finally {

@@ -10,6 +10,7 @@ import {
 } from '../../engines';
 import { allocate, copyIn, release, viewOf } from '../../engines/pdfium/pdfiumMemory';
 import type { ExistingEdits, PendingAnnotation } from '../annotation/annotationHistory';
+import { applyExistingLook } from '../existing/applyLook';
 import type { ExistingAnnotation } from '../existing/existingAnnotation';
 import { Subtype } from '../annotation/toolStyles';
 import type { PdfRect } from '../pages/textGeometry';
@@ -77,7 +78,7 @@ function setColor(engine: PdfiumEngine, annot: number, type: number, hex: string
 const POPUP = 16;
 
 /** Where an annotation of the file sits on its loaded page now: by object number, else by its old position. */
-function indexOf(engine: PdfiumEngine, page: number, target: ExistingAnnotation): number {
+export function indexOf(engine: PdfiumEngine, page: number, target: ExistingAnnotation): number {
   if (target.objectNumber <= 0) return target.index;
   const count = engine.FPDFPage_GetAnnotCount(page);
   for (let index = 0; index < count; index++) {
@@ -151,6 +152,7 @@ function editExisting(
       else delete customData.isComment;
       setString(engine, annot, CUSTOM_DATA_KEY, JSON.stringify(customData));
     }
+    applyExistingLook(engine, annot, target.subtype, target.rect, edit);
     setString(engine, annot, 'M', pdfDate(new Date()));
   } finally {
     engine.FPDFPage_CloseAnnot(annot);
@@ -279,11 +281,13 @@ function writeOne(
       setColor(engine, annot, COLOR, item.color);
     } else if (item.subtype === Subtype.Square || item.subtype === Subtype.Circle) {
       setColor(engine, annot, COLOR, item.color);
-      if (item.fillColor) setColor(engine, annot, INTERIOR_COLOR, item.fillColor);
+      if (item.fillColor && item.fillColor !== 'transparent')
+        setColor(engine, annot, INTERIOR_COLOR, item.fillColor);
     } else if (item.subtype === Subtype.FreeText) {
       const [r, g, b] = hexToRgb(item.color).map((channel) => (channel / 255).toFixed(3));
       setString(engine, annot, 'DA', `/Helv ${item.fontSize ?? 12} Tf ${r} ${g} ${b} rg`);
-      if (item.backgroundColor) setColor(engine, annot, COLOR, item.backgroundColor);
+      if (item.backgroundColor && item.backgroundColor !== 'transparent')
+        setColor(engine, annot, COLOR, item.backgroundColor);
     } else {
       setColor(engine, annot, COLOR, item.color);
     }

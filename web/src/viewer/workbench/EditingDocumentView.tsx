@@ -21,6 +21,7 @@ import { useEditStore } from '../editing/useEditState';
 import type { EditStore } from '../editing/editStore';
 import type { ViewerDocument } from '../document/ViewerDocument';
 import { CommentsSidebar } from '../comments/CommentsSidebar';
+import { hasLookEdit } from '../existing/existingAnnotation';
 import { readExistingAnnotations } from '../existing/readExisting';
 import { saveAsVersion, singleFlight } from '../save/saveVersion';
 import { useFormSavePath } from '../save/useFormSavePath';
@@ -46,6 +47,13 @@ export function EditingDocumentView({
   const currentFileId = stub?.id ?? null;
 
   useEffect(() => store.attach(contentKey), [store, contentKey]);
+  useEffect(() => {
+    const read = async () => new Uint8Array(await readFileBytes(file));
+    store.readSource = read;
+    return () => {
+      if (store.readSource === read) store.readSource = null;
+    };
+  }, [store, file]);
   // The file's own annotations, read once per shown version; a read that fails leaves none editable.
   useEffect(() => {
     let live = true;
@@ -180,14 +188,19 @@ export function EditingDocumentView({
   );
 }
 
-/** Keeps the file's deleted-but-unsaved annotations off the drawn pages. */
+/**
+ * Keeps the file's deleted-but-unsaved annotations off the drawn pages, and those moved
+ * or restyled, which the annotation layer draws as they will be saved.
+ */
 function HiddenAnnotationsSync({ document, store }: { document: ViewerDocument; store: EditStore }) {
   useSyncExternalStore(store.subscribe, store.getSnapshot);
   const { existing } = store.getState();
   const { edits } = store.history;
   useEffect(() => {
     document.setHiddenAnnotations(
-      existing.filter((item) => edits[item.id]?.deleted).map((item) => item.objectNumber),
+      existing
+        .filter((item) => edits[item.id]?.deleted || hasLookEdit(edits[item.id]))
+        .map((item) => item.objectNumber),
     );
   }, [document, existing, edits]);
   return null;

@@ -1,0 +1,112 @@
+// The file's own annotations in the real shell: a square another program drew is
+// selected in the annotate tool, dragged to a new place and given a new colour from the
+// menu beside it; Ctrl+S stores a version whose bytes hold the square at its new place
+// in its new colour.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { writeFileSync } from 'node:fs';
+import path from 'node:path';
+
+import { By, Key } from 'selenium-webdriver';
+
+import { App, runDirectly } from '../lib/app.js';
+import { OPEN_TOOL } from '../lib/page-actions.js';
+import { scenario } from '../lib/scenario.js';
+import { pdfFromObjects } from '../lib/small-pdf.js';
+import { waitFor } from '../lib/wait.js';
+import { storedVersion } from '../lib/workbench.js';
+
+const TEXT = 'BT /F1 20 Tf 72 700 Td (Shapes page) Tj ET';
+const BLUE = '0 0 1 rg 0 0 100 50 re f';
+
+/** One page of text and a square (named "sq-1") whose own appearance fills it blue. */
+function squarePdf() {
+  return pdfFromObjects([
+    '<< /Type /Catalog /Pages 2 0 R >>',
+    '<< /Type /Pages /Kids [3 0 R] /Count 1 >>',
+    '<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 4 0 R >> >> /Contents 5 0 R /Annots [6 0 R] >>',
+    '<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>',
+    `<< /Length ${TEXT.length} >>\nstream\n${TEXT}\nendstream`,
+    '<< /Type /Annot /Subtype /Square /Rect [100 500 200 550] /C [1 0 0] /NM (sq-1) /F 4 /AP << /N 7 0 R >> >>',
+    `<< /Type /XObject /Subtype /Form /BBox [0 0 100 50] /Length ${BLUE.length} >>\nstream\n${BLUE}\nendstream`,
+  ]);
+}
+
+/** The square as qpdf reads it from the saved file: its bounds and stroke colour. */
+function squareOf(file) {
+  const json = JSON.parse(execFileSync('qpdf', ['--json=2', '--json-key=qpdf', file]).toString());
+  const objects = json.qpdf[1];
+  const square = Object.values(objects)
+    .filter((object) => object.value?.['/Type'] === '/Page')
+    .flatMap((page) => page.value['/Annots'] ?? [])
+    .map((entry) => (typeof entry === 'string' ? objects[`obj:${entry}`].value : entry))
+    .find((dict) => dict['/NM'] === 'u:sq-1');
+  return square && { rect: square['/Rect'], colour: square['/C'] };
+}
+
+const SQUARE = '[data-existing-annotation-id="sq-1"] rect.vq-annotation';
+const FRAME = '.vq-selection-frame [data-grip="move"]';
+
+scenario('a square of the file is moved and recoloured, and saved so', {}, async (sandbox) => {
+  const file = path.join(sandbox.root, 'shapes.pdf');
+  writeFileSync(file, squarePdf());
+  const app = await App.launch(sandbox);
+  const second = await runDirectly(sandbox, [file], { cwd: sandbox.workDir });
+  assert.deepEqual([second.code, second.signal], [0, null], `second launch: ${second.output}`);
+  await waitFor(
+    'page 1 drawn',
+    () =>
+      app.inPage(`return Boolean(document.querySelector('.vq-page[data-page-index="0"] [data-rendered]'));`),
+    { timeoutMs: 60000 },
+  );
+
+  await waitFor('the annotate tool open', () => app.inPage(OPEN_TOOL, 'annotate'));
+  await waitFor('the square selectable', () =>
+    app.inPage(`return Boolean(document.querySelector('${SQUARE}'));`),
+  );
+  await app.driver
+    .actions()
+    .move({ origin: await app.driver.findElement(By.css(SQUARE)) })
+    .click()
+    .perform();
+  await waitFor('the selection frame shown', () =>
+    app.inPage(`return Boolean(document.querySelector('${FRAME}'));`),
+  );
+
+  // Dragged in steps, as a hand would, 150 px to the right.
+  const frame = await app.driver.findElement(By.css(FRAME));
+  let drag = app.driver.actions().move({ origin: frame }).press();
+  for (const x of [10, 50, 100, 150]) drag = drag.move({ origin: frame, x, y: 0, duration: 50 });
+  await drag.release().perform();
+  await waitFor('the moved square drawn at its new place', () =>
+    app.inPage(`return Boolean(document.querySelector('[data-edited-annotation-id="sq-1"]'));`),
+  );
+
+  await waitFor('the menu by the square offers its colours', () =>
+    app.inPage(`return Boolean(document.querySelector('[data-testid="annotation-menu"]'));`),
+  );
+  await app.driver
+    .findElement(By.css('[data-testid="annotation-menu"] button[aria-label="Stroke colour"]'))
+    .click();
+  await waitFor('the green swatch shown', () =>
+    app.inPage(`return Boolean(document.querySelector('[data-swatch="#00ff00"]'));`),
+  );
+  await app.driver.findElement(By.css('[data-swatch="#00ff00"]')).click();
+
+  const pageBox = await app.driver.findElement(By.css('.vq-page[data-page-index="0"]'));
+  await app.driver.actions().move({ origin: pageBox, x: 0, y: -200 }).perform();
+  await app.driver.actions().keyDown(Key.CONTROL).sendKeys('s').keyUp(Key.CONTROL).perform();
+
+  const saved = path.join(sandbox.root, 'saved.pdf');
+  writeFileSync(saved, await storedVersion(app, 2));
+  const square = squareOf(saved);
+  assert.ok(square, 'the square is kept under its name');
+  const [x1, y1, x2, y2] = square.rect;
+  assert.ok(x1 > 150, `moved right: ${square.rect}`);
+  assert.deepEqual(
+    [Math.round(x2 - x1), Math.round(y1), Math.round(y2)],
+    [100, 500, 550],
+    `same size and height: ${square.rect}`,
+  );
+  assert.deepEqual(square.colour, [0, 1, 0], 'the new stroke colour');
+});
