@@ -8,6 +8,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
 import { openPage, startSession, type Session } from './support/browser';
 import { standinBinary, startStandin, type StandinServer } from './support/standinServer';
+import { storedLeaves } from './support/storedLeaves';
 
 const binary = standinBinary();
 let session: Session;
@@ -273,6 +274,9 @@ describe.skipIf(!binary)('server storage against the stand-in', () => {
     await page.locator('input[data-vq-file-input]').setInputFiles([pdf('deal.pdf'), pdf('memo.pdf')]);
     for (const name of ['deal.pdf', 'memo.pdf'])
       await page.locator('.vq-library-sidebar .vq-library-row', { hasText: name }).waitFor();
+    // The sidebar lists workbench files before they are stored; the reload below
+    // would lose any the store has not written yet.
+    await expect.poll(() => storedLeaves(page), { timeout: 20_000 }).toEqual(['deal.pdf v1', 'memo.pdf v1']);
     // Device files are listed under "Recent"; the library's own tab shows what lives in its folders.
     await page.goto(`${session.baseUrl}/files?view=recent`);
     const list = page.getByTestId('vq-files-list');

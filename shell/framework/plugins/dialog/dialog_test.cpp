@@ -119,6 +119,14 @@ TEST_F(DialogTest, OpenPickerAnswersTheChosenFiles) {
     EXPECT_TRUE(gtk_file_filter_filter(gtk_file_chooser_get_filter(GTK_FILE_CHOOSER(picker)), &info))
         << "extension filters ignore letter case";
     ASSERT_TRUE(gtk_file_chooser_select_filename(GTK_FILE_CHOOSER(picker), (dir.path() / "a.PDF").c_str()));
+    // The chooser reads its folder in the background and applies the selection once
+    // it has; accepting before that accepts nothing, which a loaded machine exposes.
+    ASSERT_TRUE(pump_until([&] {
+        gchar* chosen = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(picker));
+        const bool ready = chosen != nullptr && dir.path() / "a.PDF" == std::filesystem::path(chosen);
+        g_free(chosen);
+        return ready;
+    }));
     press_accept(picker);
     ASSERT_TRUE(pump_until([&] { return opened.has_value(); }));
     ASSERT_TRUE(*opened);
