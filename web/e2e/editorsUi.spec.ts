@@ -73,8 +73,9 @@ async function dragBetween(
   side: 'left' | 'right' = 'left',
   started?: string,
 ): Promise<void> {
-  const source = (await page.locator(from).boundingBox())!;
-  const target = (await page.locator(to).boundingBox())!;
+  // Tiles shift while their thumbnails arrive; a press measured before that lands beside the handle.
+  const source = await settledBox(page, from);
+  const target = await settledBox(page, to);
   await page.mouse.move(source.x + source.width / 2, source.y + source.height / 2);
   await page.mouse.down();
   await page.mouse.move(source.x + source.width / 2 + 20, source.y + source.height / 2 + 5, { steps: 4 });
@@ -90,6 +91,25 @@ async function dragBetween(
   await page.mouse.move(x + 1, y, { steps: 1 });
   await nextFrames(page);
   await page.mouse.up();
+}
+
+/** The element's box once it is the same over two frames in a row. */
+async function settledBox(page: Page, selector: string) {
+  let previous = await page.locator(selector).boundingBox();
+  for (;;) {
+    await nextFrames(page);
+    const now = await page.locator(selector).boundingBox();
+    if (
+      previous &&
+      now &&
+      now.x === previous.x &&
+      now.y === previous.y &&
+      now.width === previous.width &&
+      now.height === previous.height
+    )
+      return now;
+    previous = now;
+  }
 }
 
 const nextFrames = (page: Page) =>
