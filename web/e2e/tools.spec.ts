@@ -22,8 +22,6 @@ afterAll(() => rig?.close());
 const openRotate = (files: Record<string, string>, fixture: object = {}): Promise<Page> =>
   rig.open('/rotate', 'rotate-submit', files, fixture);
 
-/** The leaf records of the browser store: name and version. */
-
 /** The stored files' ids by name. */
 const storedIds = (page: Page) =>
   page.evaluate(async () => {

@@ -3,25 +3,29 @@
 import { OPENED_FILES } from './open-files.js';
 import { waitFor } from './wait.js';
 
-/** The stored leaves as "<name> v<version>"; looks without creating the app's database. */
-export const STORED_LEAVES = `
+/**
+ * Opening of a page script: every record of the app's file store as `records`
+ * (none while the store does not exist yet); looks without creating the database.
+ */
+export const READ_STORED_RECORDS = `
   const db = await new Promise((resolve) => {
     const open = indexedDB.open('tarnwell-pdf-files');
     open.onupgradeneeded = () => open.transaction.abort();
     open.onsuccess = () => resolve(open.result);
     open.onerror = () => resolve(null);
   });
-  if (!db) return [];
-  if (!db.objectStoreNames.contains('files')) {
-    db.close();
-    return [];
+  let records = [];
+  if (db && db.objectStoreNames.contains('files')) {
+    records = await new Promise((resolve, reject) => {
+      const request = db.transaction('files').objectStore('files').getAll();
+      request.onsuccess = () => resolve(request.result);
+      request.onerror = () => reject(request.error);
+    });
   }
-  const records = await new Promise((resolve, reject) => {
-    const request = db.transaction('files').objectStore('files').getAll();
-    request.onsuccess = () => resolve(request.result);
-    request.onerror = () => reject(request.error);
-  });
-  db.close();
+  db?.close();`;
+
+/** The stored leaves as "<name> v<version>"; looks without creating the app's database. */
+export const STORED_LEAVES = `${READ_STORED_RECORDS}
   return records.filter((record) => record.isLeaf).map((record) => record.name + ' v' + record.versionNumber);`;
 
 /** The stored bytes of a file record, as base64; looks without creating the app's database. */

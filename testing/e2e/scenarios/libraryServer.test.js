@@ -10,6 +10,7 @@ import { App, runDirectly } from '../lib/app.js';
 import { CLICK_TEXT as CLICK } from '../lib/page-actions.js';
 import { scenario } from '../lib/scenario.js';
 import { waitFor } from '../lib/wait.js';
+import { READ_STORED_RECORDS } from '../lib/workbench.js';
 
 const FIXTURES = path.join(path.dirname(fileURLToPath(import.meta.url)), '..', '..', 'fixtures', 'pdf');
 
@@ -25,18 +26,7 @@ const CARD_ACTION = `
   return false;`;
 
 /** The server id each stored file carries, by name ("" when it has none). */
-const SERVER_IDS = `
-  const db = await new Promise((resolve, reject) => {
-    const open = indexedDB.open('tarnwell-pdf-files');
-    open.onsuccess = () => resolve(open.result);
-    open.onerror = () => reject(open.error);
-  });
-  const records = await new Promise((resolve, reject) => {
-    const request = db.transaction('files').objectStore('files').getAll();
-    request.onsuccess = () => resolve(request.result);
-    request.onerror = () => reject(request.error);
-  });
-  db.close();
+const SERVER_IDS = `${READ_STORED_RECORDS}
   return Object.fromEntries(records.map((record) => [record.name, record.remoteStorageId ?? '']));`;
 
 scenario('a file card is uploaded to server storage and shared by a link', {}, async (sandbox) => {
