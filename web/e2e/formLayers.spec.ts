@@ -72,6 +72,31 @@ describe('form layers in Chromium', { timeout: 90_000 }, () => {
     await page.context().close();
   });
 
+  it('leaves the fields off the page picture, so each is drawn once, by the layers', async () => {
+    const { page } = await openForm();
+    const button = 'img[data-button-appearance="greet"]';
+    const signature = 'img[data-signature-field="approved"]';
+    await page.locator(button).waitFor();
+    await page.locator(signature).waitFor();
+    // The page picture under each layer picture: white page, not the blue button nor the red signature.
+    const canvasUnder = (selector: string) =>
+      page.locator(selector).evaluate((element) => {
+        const canvas = element
+          .closest('.vq-page')!
+          .querySelector<HTMLCanvasElement>('canvas.vq-page-canvas')!;
+        const area = canvas.getBoundingClientRect();
+        const box = element.getBoundingClientRect();
+        const x = Math.round(((box.left + box.width / 2 - area.left) * canvas.width) / area.width);
+        const y = Math.round(((box.top + box.height / 2 - area.top) * canvas.height) / area.height);
+        return [...canvas.getContext('2d')!.getImageData(x, y, 1, 1).data];
+      });
+    await expect.poll(() => canvasUnder(button), POLL).toEqual([255, 255, 255, 255]);
+    await expect.poll(() => canvasUnder(signature), POLL).toEqual([255, 255, 255, 255]);
+    // The layers still draw them.
+    expect((await pictureOf(page, signature)).centre).toEqual([255, 0, 0, 255]);
+    await page.context().close();
+  });
+
   it('runs the allowed script, and the escape logs its refusal without a request or a shell call', async () => {
     const { page, logs, requests } = await openForm();
     await control(page, 'greet').click();

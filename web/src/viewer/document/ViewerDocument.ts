@@ -23,6 +23,7 @@ export class ViewerDocument {
   private texts = new Map<number, Promise<TextItemBox[]>>();
   private destroyed = false;
   private hidden = new Set<string>();
+  private hiddenBy = new Map<string, Set<string>>();
   private hiddenListeners = new Set<() => void>();
   /** Changes whenever the set of annotations kept off the page pictures does. */
   hiddenVersion = 0;
@@ -130,7 +131,19 @@ export class ViewerDocument {
    * user deleted them and has not saved yet); pages redraw when the set changes.
    */
   setHiddenAnnotations(objectNumbers: readonly number[]): void {
-    const next = new Set(objectNumbers.filter((number) => number > 0).map((number) => `${number}R`));
+    this.hideAnnotations(
+      'edited',
+      objectNumbers.filter((number) => number > 0).map((number) => `${number}R`),
+    );
+  }
+
+  /**
+   * Keeps annotations (by PDF.js id) off the drawn pages for one reason; an annotation
+   * stays hidden while any reason holds it, so the reasons never undo each other.
+   */
+  hideAnnotations(reason: string, ids: readonly string[]): void {
+    this.hiddenBy.set(reason, new Set(ids));
+    const next = new Set([...this.hiddenBy.values()].flatMap((set) => [...set]));
     if (next.size === this.hidden.size && [...next].every((id) => this.hidden.has(id))) return;
     const storage = this.proxy.annotationStorage;
     for (const id of this.hidden) if (!next.has(id)) storage.setValue(id, { noView: false });

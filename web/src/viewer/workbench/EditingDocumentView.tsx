@@ -12,6 +12,7 @@ import { showToast } from '../../ui/toasts/toastStore';
 import { AnnotationLayer } from '../annotation/AnnotationLayer';
 import { FormBar } from '../formBar/FormBar';
 import { FormFieldLayer, useFormFieldsOf } from '../formLayers/FormFieldLayer';
+import { FormWidgetsOffCanvas } from '../formLayers/FormWidgetsOffCanvas';
 import { ViewerSidebars } from '../panels/ViewerSidebars';
 import { RulerControls } from '../ruler/RulerControls';
 import { RulerOverlay } from '../ruler/RulerOverlay';
@@ -181,6 +182,7 @@ export function EditingDocumentView({
           {document && <FormBar file={file} fileId={currentFileId} fileName={fileName} />}
           {document && <RulerControls file={file} fileId={currentFileId} />}
           {document && <HiddenAnnotationsSync document={document} store={store} />}
+          {document && <FormWidgetsOffCanvas document={document} />}
           {viewer.flags.sidebars.comments && <CommentsSidebar onGoToPage={goToPage} />}
         </>
       )}
