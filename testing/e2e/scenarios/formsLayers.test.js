@@ -1,6 +1,7 @@
 // The form layers in the real shell: the file's own push button and signature pictures
 // are drawn over their widgets (read and encoded by WebKitGTK itself), an unsigned field
-// without a picture shows the "Signature" box, and a value typed on the page sticks.
+// without a picture shows the "Signature" box, the page picture leaves the fields to
+// those layers, and a value typed on the page sticks.
 import assert from 'node:assert/strict';
 import { copyFileSync } from 'node:fs';
 import path from 'node:path';
@@ -28,6 +29,17 @@ const PICTURE = `
   const box = image.getBoundingClientRect();
   return { centre: [r, g, b, a], shown: [Math.round(box.width), Math.round(box.height)] };`;
 
+/** The page picture's colour under the centre of the given element. */
+const CANVAS_UNDER = `
+  const element = document.querySelector(arguments[0]);
+  const canvas = element && element.closest('.vq-page').querySelector('canvas.vq-page-canvas');
+  if (!canvas) return null;
+  const area = canvas.getBoundingClientRect();
+  const box = element.getBoundingClientRect();
+  const x = Math.round(((box.left + box.width / 2 - area.left) * canvas.width) / area.width);
+  const y = Math.round(((box.top + box.height / 2 - area.top) * canvas.height) / area.height);
+  return [...canvas.getContext('2d').getImageData(x, y, 1, 1).data].join(',');`;
+
 scenario('a form shows its button and signature pictures over the page', {}, async (sandbox) => {
   const input = path.join(sandbox.root, 'layers.pdf');
   copyFileSync(FIXTURE, input);
@@ -51,6 +63,9 @@ scenario('a form shows its button and signature pictures over the page', {}, asy
       return box && box.tagName === 'DIV' ? box.textContent : null;`),
   );
   assert.match(witness, /Signature/);
+  // Only the layers draw the fields: the page picture under them is plain white.
+  for (const selector of ['img[data-button-appearance="greet"]', 'img[data-signature-field="approved"]'])
+    await waitFor(`white page under ${selector}`, async () => (await app.inPage(CANVAS_UNDER, selector)) === '255,255,255,255');
 
   // The controls still take input over the pictures.
   const [name] = await app.driver.findElements(By.css('.vq-form-layer input[data-field-name="name"]'));

@@ -16,6 +16,11 @@ export async function appendBookmark(
 
   let outlinesRef = document.catalog.get(PDFName.of('Outlines'));
   let outlines = outlinesRef ? context.lookupMaybe(outlinesRef, PDFDict) : undefined;
+  if (outlines && !(outlinesRef instanceof PDFRef)) {
+    // Written in place in the catalog: the new item needs a reference to name as its parent.
+    outlinesRef = context.register(outlines);
+    document.catalog.set(PDFName.of('Outlines'), outlinesRef);
+  }
   if (!outlines || !(outlinesRef instanceof PDFRef)) {
     outlines = context.obj({ Type: 'Outlines', Count: 0 });
     outlinesRef = context.register(outlines);

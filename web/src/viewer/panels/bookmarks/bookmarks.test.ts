@@ -84,8 +84,11 @@ describe('reading the outline', () => {
   });
 });
 
-/** A three-page PDF whose outline holds a page item and a web link. */
-async function mixedOutlinePdf(): Promise<Uint8Array> {
+/**
+ * A three-page PDF whose outline holds a page item and a web link; `inPlace` writes the
+ * outline dictionary into the catalog itself instead of referring to it.
+ */
+async function mixedOutlinePdf(inPlace = false): Promise<Uint8Array> {
   const document = await PDFDocument.create();
   const pages = [0, 1, 2].map(() => document.addPage([200, 200]));
   const context = document.context;
@@ -104,8 +107,12 @@ async function mixedOutlinePdf(): Promise<Uint8Array> {
   });
   const secondRef = context.register(second);
   first.set(PDFName.of('Next'), secondRef);
-  context.assign(outlinesRef, context.obj({ Type: 'Outlines', First: firstRef, Last: secondRef, Count: 2 }));
-  document.catalog.set(PDFName.of('Outlines'), outlinesRef);
+  const outlines = context.obj({ Type: 'Outlines', First: firstRef, Last: secondRef, Count: 2 });
+  if (inPlace) document.catalog.set(PDFName.of('Outlines'), outlines);
+  else {
+    context.assign(outlinesRef, outlines);
+    document.catalog.set(PDFName.of('Outlines'), outlinesRef);
+  }
   return document.save();
 }
 
@@ -158,29 +165,35 @@ describe('adding a bookmark', () => {
     ]);
   });
 
-  it('appends locally and leaves a web link as it was when the tree holds one', async () => {
-    expect(onlyLocalPages([page(0, 'a'), link('https://x', 'b')])).toBe(false);
-    const bytes = await mixedOutlinePdf();
-    const post = vi.fn();
-    const written = await addBookmark(
-      {
-        title: 'Appendix ✓',
-        pageNumber: 3,
-        existing: [page(1, 'Chapter'), link('https://example.org/', 'Website')],
-        file,
-      },
-      { post, readBytes: async () => bytes },
-    );
-    expect(post).not.toHaveBeenCalled();
-    expect(await readTopLevel(written)).toEqual({
-      items: [
-        { title: 'Chapter', page: 1, uri: null },
-        { title: 'Website', page: null, uri: 'https://example.org/' },
-        { title: 'Appendix ✓', page: 2, uri: null },
-      ],
-      count: '3',
-    });
-  });
+  it.each([
+    { outline: 'referred to', inPlace: false },
+    { outline: 'written in the catalog', inPlace: true },
+  ])(
+    'appends locally and leaves a web link as it was when the tree holds one ($outline)',
+    async ({ inPlace }) => {
+      expect(onlyLocalPages([page(0, 'a'), link('https://x', 'b')])).toBe(false);
+      const bytes = await mixedOutlinePdf(inPlace);
+      const post = vi.fn();
+      const written = await addBookmark(
+        {
+          title: 'Appendix ✓',
+          pageNumber: 3,
+          existing: [page(1, 'Chapter'), link('https://example.org/', 'Website')],
+          file,
+        },
+        { post, readBytes: async () => bytes },
+      );
+      expect(post).not.toHaveBeenCalled();
+      expect(await readTopLevel(written)).toEqual({
+        items: [
+          { title: 'Chapter', page: 1, uri: null },
+          { title: 'Website', page: null, uri: 'https://example.org/' },
+          { title: 'Appendix ✓', page: 2, uri: null },
+        ],
+        count: '3',
+      });
+    },
+  );
 
   it('starts an outline in a file that has none', async () => {
     const document = await PDFDocument.create();
