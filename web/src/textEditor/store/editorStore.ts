@@ -1,3 +1,4 @@
+import { registerScannedText } from '../scan/scannedText';
 import type { Command } from '../commands/command';
 import type { EditorDocument } from '../model/editorDocument';
 import { type LoadProgress, type EditorLoadStore, populateOnFirstView } from '../model/progressiveLoader';
@@ -11,6 +12,9 @@ import type { PlanContext } from '../plans/planContext';
 import { TextWriter, type TextWriterOptions } from '../writer/textWriter';
 import { History, HistoryStepError } from './history';
 import { Selection } from './selection';
+
+// Scanned runs are edited as pictures: the one editor of them serves every document.
+registerScannedText();
 
 export type EditorMode = 'select' | 'addText' | 'addTable';
 export type WidthMode = 'grow' | 'wrap';
