@@ -1,6 +1,6 @@
 // A workspace file that is not a PDF, or a portfolio member, shown by its kind.
 import { Alert, Button, Center, Code, Group, ScrollArea, Stack, Switch, Text } from '@mantine/core';
-import { Component, useEffect, useMemo, useState, type ReactNode } from 'react';
+import { Component, useEffect, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { useToolWorkflowActions } from '../../frame/toolWorkflow/ToolWorkflowProvider';
@@ -48,9 +48,18 @@ function useFileText(file: File, wanted: boolean): string | null {
 }
 
 function ImagePreview({ file }: { file: File }) {
-  const url = useMemo(() => URL.createObjectURL(file), [file]);
-  useEffect(() => () => URL.revokeObjectURL(url), [url]);
-  return <img className="vq-preview-image" src={url} alt={file.name} />;
+  const [shown, setShown] = useState<{ file: File; url: string } | null>(null);
+  const [failed, setFailed] = useState<File | null>(null);
+  // Made and released in one effect, so no render ever holds an address already given back.
+  useEffect(() => {
+    const url = URL.createObjectURL(file);
+    setShown({ file, url });
+    return () => URL.revokeObjectURL(url);
+  }, [file]);
+  // An image the view cannot decode, whatever its name says, gets the same answer as TIFF.
+  if (failed === file) return <Unavailable file={file} />;
+  if (shown?.file !== file) return null;
+  return <img className="vq-preview-image" src={shown.url} alt={file.name} onError={() => setFailed(file)} />;
 }
 
 function TextPreview({ text }: { text: string }) {

@@ -1,5 +1,5 @@
-import { cleanup, screen } from '@testing-library/react';
-import { afterEach, describe, expect, it } from 'vitest';
+import { cleanup, fireEvent, screen } from '@testing-library/react';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 
 import { renderInFrame } from '../../testing/frameHarness';
 import { createToolRegistryFixture } from '../../testing/toolRegistryFixture';
@@ -82,6 +82,24 @@ describe('preview views', () => {
     });
     expect(await screen.findByText('Preview not available for this file type')).toBeTruthy();
     expect(screen.queryByRole('button', { name: 'Convert to PDF' }) !== null).toBe(offered);
+  });
+
+  it('shows an image, and says it cannot when the view fails to decode it', async () => {
+    // The test DOM has no object addresses; lend it two and give back whatever it had.
+    const own = { createObjectURL: URL.createObjectURL, revokeObjectURL: URL.revokeObjectURL };
+    const revoked = vi.fn();
+    Object.assign(URL, { createObjectURL: () => 'blob:preview-1', revokeObjectURL: revoked });
+    try {
+      const view = renderInFrame(<NonPdfPreview file={new File(['not an image'], 'photo.png')} />);
+      const image = await screen.findByRole('img', { name: 'photo.png' });
+      expect(image.getAttribute('src')).toBe('blob:preview-1');
+      fireEvent.error(image);
+      expect(await screen.findByText('Preview not available for this file type')).toBeTruthy();
+      view.unmount();
+      expect(revoked).toHaveBeenCalledWith('blob:preview-1');
+    } finally {
+      Object.assign(URL, own);
+    }
   });
 
   it('says so without a file', () => {
