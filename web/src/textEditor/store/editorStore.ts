@@ -97,6 +97,7 @@ export class EditorStore implements EditorLoadStore {
   private writerOf: TextWriter | null = null;
   private history: History;
   private savedEntry: Command | null = null;
+  private changeCount = 0;
   private baked = false;
   private loadToken = 0;
   private passwordFile: unknown = null;
@@ -118,6 +119,11 @@ export class EditorStore implements EditorLoadStore {
     this.listeners.add(listener);
     return () => this.listeners.delete(listener);
   };
+
+  /** Counts every change of the document's content, undo and redo included. */
+  get changes(): number {
+    return this.changeCount;
+  }
 
   get document(): EditorDocument | null {
     return this.doc;
@@ -387,6 +393,7 @@ export class EditorStore implements EditorLoadStore {
   }
 
   private afterChange(): void {
+    this.changeCount += 1;
     this.replaceSummaries(this.changedSummaries());
     this.dropVanishedSelection();
     this.set({ dirty: this.computeDirty(), ...this.historyFlags() });
@@ -414,6 +421,7 @@ export class EditorStore implements EditorLoadStore {
       this.history.clear();
       this.savedEntry = null;
       this.baked = true;
+      this.changeCount += 1;
       this.selection.clear();
       this.replaceSummaries(this.loadedSummaries());
     } else {
