@@ -331,6 +331,43 @@ describe('the file\u2019s own annotations on the page', () => {
   }, 90_000);
 });
 
+describe('a page the file turns a quarter', () => {
+  it('draws a moved annotation of the file upright on the turned page, not stretched into its box', async () => {
+    const { page } = await openPdf('turned.pdf', await squarePdf(90));
+    await page.getByRole('button', { name: 'Comments' }).first().click();
+    const square = page.locator('[data-existing-annotation-id="sq-1"] rect.vq-annotation');
+    // 100 by 50 units on the page, so 50 wide and 100 tall once turned.
+    const shown = (await square.boundingBox())!;
+    expect(shown.height / shown.width).toBeCloseTo(2, 1);
+    await square.click();
+    const frame = page.locator('.vq-selection-frame [data-grip="move"]');
+    const box = (await frame.boundingBox())!;
+    await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+    await page.mouse.down();
+    for (const step of [10, 40, 60])
+      await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2 + step);
+    await page.mouse.up();
+    const picture = page.locator('[data-edited-annotation-id="sq-1"]');
+    await picture.waitFor({ timeout: 15_000 });
+    const drawn = await picture.evaluate(async (element) => {
+      const image = new Image();
+      image.src = element.getAttribute('href')!;
+      await image.decode();
+      const bounds = element.getBoundingClientRect();
+      return {
+        natural: image.naturalWidth / image.naturalHeight,
+        placed: Number(element.getAttribute('width')) / Number(element.getAttribute('height')),
+        onScreen: bounds.height / bounds.width,
+      };
+    });
+    // The picture keeps its own proportions and is turned to stand as the square does.
+    expect(drawn.natural).toBeCloseTo(2, 1);
+    expect(drawn.placed).toBeCloseTo(drawn.natural, 1);
+    expect(drawn.onScreen).toBeCloseTo(2, 1);
+    await page.context().close();
+  });
+});
+
 /** The square of version 2 as pdf-lib reads it: its bounds and stroke colour. */
 async function storedSquare(page: Page) {
   const leaf = (await storedFileRecords(page)).find((record) => record.isLeaf && record.versionNumber === 2);

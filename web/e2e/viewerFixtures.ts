@@ -92,10 +92,11 @@ export async function commentedPdf(): Promise<Uint8Array> {
 }
 
 /** One page of text and a square named "sq-1" whose own appearance fills it blue. */
-export async function squarePdf(): Promise<Uint8Array> {
+export async function squarePdf(rotation = 0): Promise<Uint8Array> {
   const document = await PDFDocument.create();
   const font = await document.embedFont(StandardFonts.Helvetica);
   const page = document.addPage([612, 792]);
+  if (rotation) page.node.set(PDFName.of('Rotate'), document.context.obj(rotation));
   page.drawText('Shapes page', { x: 72, y: 700, size: 20, font });
   const { context } = document;
   const blue = context.register(
