@@ -46,6 +46,7 @@ const GOALS = {
   editThenExport: "≤ 1.5x",
   exportNoEdit: "no serialisation",
   keystroke: "≤ 1.5x",
+  keystrokeColdCache: "p95 ≤ 2x the warm median",
 };
 
 export function printFigures(figures) {

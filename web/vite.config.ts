@@ -7,12 +7,15 @@ import { defineConfig } from 'vitest/config';
 import { landingPages } from './scripts/landingPages.mjs';
 import { bundledFonts } from './scripts/bundledFonts.mjs';
 import { frontendLicenses } from './scripts/frontendLicenses.mjs';
+import { readPin, vendoredScripts } from './scripts/vendoredScripts.mjs';
 import { verifyEngineAssets } from './scripts/engineAssets.mjs';
 import { buildReferenceFile } from './scripts/translations.mjs';
 
 const SOURCE_DIR = fileURLToPath(new URL('./src', import.meta.url));
 const ENGINES_DIR = fileURLToPath(new URL('./src/engines/', import.meta.url));
 const REFERENCE_FILE = 'locales/en-US/translation.toml';
+// The phone scanner's edge detection, served as the page asks for it (never from a CDN).
+const SCANNER_VENDOR_DIR = fileURLToPath(new URL('../vendor/jscanify', import.meta.url));
 const PAGE_TEXTS = fileURLToPath(new URL('./src/frame/pageMeta/pageTexts.json', import.meta.url));
 
 /** Emits the English reference translations made from the code's own texts. */
@@ -85,7 +88,8 @@ export default defineConfig({
     }),
     engineAssetCheck(),
     bundledFonts(),
-    frontendLicenses(),
+    vendoredScripts(SCANNER_VENDOR_DIR, 'vendor/jscanify'),
+    frontendLicenses(readPin(SCANNER_VENDOR_DIR).licenses),
   ],
   // Absolute asset addresses: the shell serves every route's fallback page from the
   // same index.html, so a relative base would break a reload at a nested address.

@@ -29,10 +29,8 @@ struct Settings {
 // process (it must live in its own guarded heap), so the bytes are read
 // straight from the shared memory into a buffer the page's heap allocates:
 // one copy, no encoding. That buffer is fresh memory, so it gets huge pages.
-JSCValue* array_buffer_from(JSCContext* context, int fd) {
-    const auto sealed = vq::fw::sealed_size(fd);
-    if (!sealed || *sealed == 0) return nullptr;
-    const std::size_t size = *sealed;
+JSCValue* array_buffer_from(JSCContext* context, int fd, std::size_t size) {
+    if (size == 0 || !vq::fw::readable_answer(fd, size)) return nullptr;
     JSCValue* bytes = jsc_value_new_typed_array(context, JSC_TYPED_ARRAY_UINT8, size);
     gsize length = 0;
     auto* data = static_cast<std::uint8_t*>(jsc_value_typed_array_get_data(bytes, &length));
@@ -70,16 +68,17 @@ bool take_bytes(WebKitWebPage* page, WebKitUserMessage* message, const Settings&
     GVariant* parameters = webkit_user_message_get_parameters(message);
     GUnixFDList* fds = webkit_user_message_get_fd_list(message);
     if (frame == nullptr || !is_app_page(frame, settings.app_origin) || parameters == nullptr ||
-        !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(t)")) || fds == nullptr ||
+        !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(tt)")) || fds == nullptr ||
         g_unix_fd_list_get_length(fds) != 1) {
         return false;
     }
     guint64 ticket = 0;
-    g_variant_get(parameters, "(t)", &ticket);
+    guint64 size = 0;
+    g_variant_get(parameters, "(tt)", &ticket, &size);
     const int fd = g_unix_fd_list_get(fds, 0, nullptr);
     if (fd < 0) return false;
     JSCContext* context = webkit_frame_get_js_context(frame);
-    JSCValue* buffer = array_buffer_from(context, fd);
+    JSCValue* buffer = array_buffer_from(context, fd, static_cast<std::size_t>(size));
     ::close(fd);
     const bool delivered = buffer != nullptr && deliver(context, ticket, buffer);
     if (buffer != nullptr) g_object_unref(buffer);

@@ -14,7 +14,7 @@ import type { TarnwellFile } from '../src/files/model/types';
 import { restoreOpenFiles } from '../src/files/restore/restoreOpenFiles';
 import { defaultWorkbenchBridge } from '../src/files/restore/WorkbenchBridge';
 import { OPEN_FILE_RECORD_KEY, writeOpenFileRecord } from '../src/files/restore/openFileRecord';
-import { fileStorage } from '../src/files/store';
+import { fileStorage, type StoredLeaf } from '../src/files/store';
 import { storeFile } from './filesStoreChecks';
 
 const SIZE = 100 * 1024 * 1024;
@@ -123,20 +123,21 @@ async function bareAdds(database: IDBDatabase, files: File[], run: number): Prom
 /** A file model as the page builds it, over the real store, with its own map of bytes. */
 function freshModel(files: Map<string, TarnwellFile> = new Map()) {
   const store = new FileStateStore();
+  const hydration = new HydrationQueue(2);
   const actions = createFileActions({
     store,
     files,
     storage: fileStorage,
     consumeStorage: fileStorage,
     lifecycle: new FileLifecycle(),
-    hydration: new HydrationQueue(2),
+    hydration,
     lock: new FifoLock(),
     bumpRevision: () => undefined,
     confirmLargeArchive: () => Promise.resolve(true),
     promptSuppressed: new Set(),
     openUnlockPrompt: () => undefined,
   });
-  return { store, actions };
+  return { store, actions, hydration };
 }
 
 async function modelAdds(files: File[]): Promise<string[]> {
@@ -188,7 +189,8 @@ class FilledMap extends Map<string, TarnwellFile> {
   }
 }
 
-async function modelRestore(ids: string[]): Promise<void> {
+/** Restores the files; the figure ends when their bytes are in, and the page work that follows is awaited apart. */
+async function modelRestore(ids: string[]): Promise<{ settled: () => Promise<void> }> {
   writeOpenFileRecord({
     v: 2,
     fileIds: ids,
@@ -198,17 +200,26 @@ async function modelRestore(ids: string[]): Promise<void> {
     userId: null,
   });
   const files = new FilledMap(ids.length);
-  const { store, actions } = freshModel(files);
+  const { store, actions, hydration } = freshModel(files);
+  let leaves: StoredLeaf[] = [];
   await restoreOpenFiles({
     getState: () => store.getState(),
     subscribe: (listener) => store.subscribe(listener),
     actions,
-    loadLeafStubs: () => fileStorage.getLeafTarnwellFileStubs(),
+    loadLeaves: async (wanted) => (leaves = await fileStorage.getLeavesFor(wanted)),
     bridge: defaultWorkbenchBridge,
     currentPath: () => '/',
   });
   await files.filled;
   if (store.getState().files.ids.length !== ids.length) throw new Error('not every file came back');
+  // Page metadata follows in the background; it must not run into the next bare run.
+  return {
+    settled: async () => {
+      await Promise.all(leaves.map((leaf) => leaf.readable));
+      await new Promise((resolve) => setTimeout(resolve, 0));
+      await hydration.idle();
+    },
+  };
 }
 
 async function bareReads(database: IDBDatabase, ids: string[]): Promise<void> {
@@ -243,8 +254,9 @@ export async function benchRestore() {
       await bareReads(database, ids);
       bare.push(performance.now() - start);
       start = performance.now();
-      await modelRestore(ids);
+      const restored = await modelRestore(ids);
       ours.push(performance.now() - start);
+      await restored.settled();
     }
   } finally {
     database.close();

@@ -18,18 +18,33 @@ const SERVER = 200;
 const ROUNDS = 3;
 const median = (values: number[]) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)]!;
 
-// Notes when the first listed row is on screen: the frame after it enters the document.
-const FIRST_ROW = `
-  window.__vqFirstRow = new Promise((resolve) => {
-    const selector = '[data-testid="vq-files-list"] [data-file-id], [data-testid="bare-list"] [data-file-id]';
-    const seen = () => {
-      if (!document.querySelector(selector)) return false;
-      requestAnimationFrame(() => requestAnimationFrame(() => resolve(performance.now())));
-      return true;
-    };
-    new MutationObserver((_, observer) => seen() && observer.disconnect())
-      .observe(document, { childList: true, subtree: true });
-  });`;
+// From `start()` in the page to the first listed row on screen (the frame after it
+// enters the document), measured inside the page so no driver round trip counts.
+const firstRowAfter = (page: Page, start: string) =>
+  page.evaluate(
+    (startBody) =>
+      new Promise<number>((resolve) => {
+        const selector =
+          '[data-testid="vq-files-list"] [data-file-id], [data-testid="bare-list"] [data-file-id]';
+        const started = performance.now();
+        const seen = () => {
+          if (!document.querySelector(selector)) return false;
+          requestAnimationFrame(() => requestAnimationFrame(() => resolve(performance.now() - started)));
+          return true;
+        };
+        const observer = new MutationObserver(() => seen() && observer.disconnect());
+        observer.observe(document, { childList: true, subtree: true });
+        new Function(startBody)();
+      }),
+    start,
+  );
+
+/** The application is up: its start page shown and nothing more loading. */
+async function appUp(page: Page, address: string) {
+  await page.goto(address);
+  await page.getByText('Open a PDF to get started').waitFor();
+  await page.waitForLoadState('networkidle');
+}
 
 async function seedStore(page: Page) {
   // The page creates its store shortly after start; opening it earlier would make an empty one.
@@ -81,7 +96,6 @@ it('paints the library within 1.5x of a bare virtual list', { timeout: 900_000 }
       },
       context: { viewport: { width: 1400, height: 900 } },
     });
-    await page.context().addInitScript({ content: FIRST_ROW });
     await page.goto(session.baseUrl);
     await page.getByText('Open a PDF to get started').waitFor();
     await seedStore(page);
@@ -90,10 +104,13 @@ it('paints the library within 1.5x of a bare virtual list', { timeout: 900_000 }
     const bare = { firstRowsMs: [] as number[], afterChangeMs: [] as number[] };
     // Alternating, so that a busy moment of the machine falls on both.
     for (let round = 0; round < ROUNDS; round += 1) {
-      await page.goto(`${session.baseUrl}/files?view=recent`);
+      // Both sides from a page that is up: the library from the application's rail, the
+      // bare list from its own page, both reading the store and the server list anew.
+      await appUp(page, session.baseUrl);
       ours.firstRowsMs.push(
-        await page.evaluate(() => (window as never as { __vqFirstRow: Promise<number> }).__vqFirstRow),
+        await firstRowAfter(page, `document.querySelector('[aria-label="File library"]').click();`),
       );
+      await page.getByRole('tab', { name: 'Recent' }).click();
       await page
         .getByTestId('vq-files-count')
         .filter({ hasText: `${STORED + SERVER + round} items` })
@@ -111,10 +128,11 @@ it('paints the library within 1.5x of a bare virtual list', { timeout: 900_000 }
       await rowShown(page, name);
       ours.afterChangeMs.push(Date.now() - started);
 
-      await page.goto(`${session.baseUrl}/e2e/libraryBaseline.html?server=${encodeURIComponent(server)}`);
-      bare.firstRowsMs.push(
-        await page.evaluate(() => (window as never as { __vqFirstRow: Promise<number> }).__vqFirstRow),
+      await page.goto(
+        `${session.baseUrl}/e2e/libraryBaseline.html?wait&server=${encodeURIComponent(server)}`,
       );
+      await page.waitForFunction(() => typeof window.vqBaselineShow === 'function');
+      bare.firstRowsMs.push(await firstRowAfter(page, 'window.vqBaselineShow();'));
       const bareName = `bare-${round}.pdf`;
       const bareStarted = Date.now();
       await changeStoredRecords(page, { put: bareName });

@@ -59,6 +59,8 @@ async function allRows(): Promise<Row[]> {
 declare global {
   interface Window {
     vqBaselineReload?: () => void;
+    /** Reads and draws the list; with "?wait" the page does nothing until asked. */
+    vqBaselineShow?: () => void;
   }
 }
 
@@ -96,4 +98,6 @@ function List() {
   );
 }
 
-createRoot(document.getElementById('root')!).render(<List />);
+const root = createRoot(document.getElementById('root')!);
+window.vqBaselineShow = () => root.render(<List />);
+if (!new URLSearchParams(window.location.search).has('wait')) window.vqBaselineShow();

@@ -1,19 +1,17 @@
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { fileURLToPath } from 'node:url';
 
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
 import { openPage, startSession, type Session } from './support/browser';
-import { standinBinary, startStandin, type StandinServer } from './support/standinServer';
+import { startPhoneServer, type PhoneServer } from './support/phoneServer';
+import { standinBinary } from './support/standinServer';
 
-// The stand-in serves the built front end, as a real server serves the phone pages.
-const WEB_ROOT = fileURLToPath(new URL('../dist-e2e', import.meta.url));
 const binary = standinBinary();
 let session: Session;
-let standin: StandinServer;
+let server: PhoneServer;
 let folder: string;
 let fixtures: string;
 let origin: string;
@@ -31,14 +29,11 @@ beforeAll(async () => {
   fixtures = join(folder, 'fixtures.json');
   writeFileSync(fixtures, '{}');
   if (!binary) return;
-  standin = await startStandin(binary, new URL(session.baseUrl).origin, [], {
-    VQ_STANDIN_FIXTURES: fixtures,
-    VQ_STANDIN_WEB_ROOT: WEB_ROOT,
-  });
-  origin = `http://127.0.0.1:${standin.port}`;
+  server = await startPhoneServer(binary, session, fixtures);
+  origin = server.origin;
 });
 afterAll(async () => {
-  await standin?.close();
+  await server?.standin.close();
   await session?.close();
   rmSync(folder, { recursive: true, force: true });
 });
@@ -46,7 +41,10 @@ afterAll(async () => {
 async function openDesktop(): Promise<Page> {
   const page = await openPage(session, {
     bridge: {
-      responses: { start_backend: { value: 'Backend started' }, get_backend_port: { value: standin.port } },
+      responses: {
+        start_backend: { value: 'Backend started' },
+        get_backend_port: { value: server.standin.port },
+      },
     },
     context: { viewport: { width: 1400, height: 900 } },
   });
@@ -103,7 +101,7 @@ const workbenchNames = (desktop: Page) =>
     return [...seen].join('\n');
   });
 
-const api = (path: string, init?: RequestInit) => fetch(`${origin}/api/v1/mobile-scanner/${path}`, init);
+const api = (path: string, init?: RequestInit) => server.api(path, init);
 
 describe.skipIf(!binary)('phone transfer against the stand-in', () => {
   it('takes pictures from the phone page at the QR address, each arriving as a PDF', async () => {

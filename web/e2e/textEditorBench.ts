@@ -7,10 +7,12 @@ import type { PdfiumEngine } from '../src/textEditor/engine/pdfiumEngine';
 import { loadEditorEngine } from '../src/textEditor/engine/pdfiumEngine';
 import { EditorDocument } from '../src/textEditor/model/editorDocument';
 import { populate } from '../src/textEditor/model/populate';
+import { leafObjects } from '../src/textEditor/model/types';
 import { EditTextCommand } from '../src/textEditor/plans/editText';
 import { exportDocument } from '../src/textEditor/save/exportDocument';
 import { renderEditorPage } from '../src/textEditor/stage/renderEditorPage';
 import { UnicodeFallbackFont } from '../src/textEditor/writer/fallbackFonts';
+import type { CharcodeRequester } from '../src/textEditor/writer/serverRequest';
 import { TextWriter } from '../src/textEditor/writer/textWriter';
 
 const EDITED_PAGE = 49;
@@ -177,6 +179,80 @@ function firstRun(document: EditorDocument, pageIndex: number) {
   return run;
 }
 
+const percentile = (values: number[], share: number) =>
+  [...values].sort((p, q) => p - q)[Math.max(0, Math.ceil(share * values.length) - 1)]!;
+
+/** Waits, a task at a time, until `done` holds; gives up after `limitMs`. */
+async function until(done: () => boolean, limitMs = 30_000): Promise<void> {
+  const started = performance.now();
+  while (!done()) {
+    if (performance.now() - started > limitMs) throw new Error('the stubbed server never answered');
+    await new Promise((resolve) => setTimeout(resolve, 0));
+  }
+}
+
+/**
+ * Typing with the server's codes: each sample is one character added to the first run
+ * of page 50 by a writer that has learned no code yet (drawn by fallback, a prefetch
+ * started), undone, then, once the stubbed server has answered, the same keystroke
+ * with its code known. Both include drawing the page again. The stub answers from the
+ * font's own cmap at once, so the figure is the editor's own work, not a network's.
+ */
+async function coldKeystroke(engine: PdfiumEngine, bytes: Uint8Array, samples: number) {
+  const document = EditorDocument.open(engine, bytes);
+  populate(document, document.page(EDITED_PAGE), 'auto');
+  const run = firstRun(document, EDITED_PAGE);
+  const leaf = leafObjects(run)[0];
+  const font = leaf ? engine.FPDFTextObj_GetFont(leaf.ptr) : 0;
+  const cmap = font ? document.fonts.get(font).cmap : null;
+  const requester: CharcodeRequester = async (request) => {
+    const characters = [...request.text];
+    const codes = characters.map((character) => cmap?.get(character.codePointAt(0) ?? 0));
+    return {
+      charcodes: codes.filter((code) => code !== undefined),
+      missing: characters.filter((_, at) => codes[at] === undefined),
+    };
+  };
+  const { width, height } = document.page(EDITED_PAGE);
+  const [w, h] = [Math.round(width * RENDER_SCALE), Math.round(height * RENDER_SCALE)];
+  const original = run.text;
+  // Characters the run's own font draws: others get no code from it and never start a prefetch.
+  const letters = [...new Set(original.replace(/\s/gu, ''))];
+  const keystroke = (writer: TextWriter, character: string) => {
+    const started = performance.now();
+    const command = new EditTextCommand({ writer }, EDITED_PAGE, run.id, original + character);
+    command.apply(document);
+    renderEditorPage(document, EDITED_PAGE, w, h);
+    const elapsed = performance.now() - started;
+    command.revert(document);
+    return elapsed;
+  };
+  const [cold, warm]: [number[], number[]] = [[], []];
+  for (let sample = 0; sample <= samples; sample += 1) {
+    const character = letters[sample % letters.length] ?? 'e';
+    const writer = new TextWriter(document, {
+      strategy: () => 'backend',
+      requester,
+      unicodeFont: new UnicodeFallbackFont(async () => null),
+    });
+    const coldMs = keystroke(writer, character);
+    await until(() => writer.backend.lookup(font, character) !== undefined);
+    const warmMs = keystroke(writer, character);
+    // The first sample warms the engine and the page's code up; it is not counted.
+    if (sample > 0) {
+      cold.push(coldMs);
+      warm.push(warmMs);
+    }
+  }
+  document.dispose();
+  const [warmMedianMs, coldP95Ms] = [median(warm), percentile(cold, 0.95)];
+  return {
+    warmMedianMs: +warmMedianMs.toFixed(1),
+    coldP95Ms: +coldP95Ms.toFixed(1),
+    ratio: +(coldP95Ms / warmMedianMs).toFixed(2),
+  };
+}
+
 /** Every figure of the benchmark for the document given as base64. */
 export async function benchTextEditor(pdfBase64: string, runs = 5) {
   const bytes = Uint8Array.from(atob(pdfBase64), (c) => c.charCodeAt(0));
@@ -268,6 +344,7 @@ export async function benchTextEditor(pdfBase64: string, runs = 5) {
     },
   );
   typing.dispose();
+  const keystrokeColdCache = await coldKeystroke(engine, bytes, runs * 4);
 
   return {
     pages,
@@ -278,5 +355,6 @@ export async function benchTextEditor(pdfBase64: string, runs = 5) {
     editThenExport,
     exportNoEdit,
     keystroke,
+    keystrokeColdCache,
   };
 }

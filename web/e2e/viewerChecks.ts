@@ -13,6 +13,7 @@ import {
 
 import { pdfDocumentManager } from '../src/engines';
 import { customDataFor, type PendingAnnotation } from '../src/viewer/annotation/annotationHistory';
+import { attachedLink } from '../src/viewer/annotation/attachedLinks';
 import { Subtype } from '../src/viewer/annotation/toolStyles';
 import { renderEditedLook } from '../src/viewer/existing/lookPreview';
 import { readExistingAnnotations } from '../src/viewer/existing/readExisting';
@@ -191,6 +192,17 @@ async function shapesPdf(): Promise<Uint8Array> {
   return document.save();
 }
 
+/** Page 1's annotations by their NM. */
+function annotationsByName(document: PDFDocument): Map<string, PDFDict> {
+  return new Map(
+    (document.getPage(0).node.Annots()?.asArray() ?? []).map((ref) => {
+      const dict = document.context.lookup(ref) as PDFDict;
+      const name = dict.lookup(PDFName.of('NM'));
+      return [name instanceof PDFString || name instanceof PDFHexString ? name.decodeText() : '', dict];
+    }),
+  );
+}
+
 function numbersOf(dict: PDFDict, key: string): number[] {
   const value = dict.lookup(PDFName.of(key));
   const flat = (item: unknown): number[] =>
@@ -198,7 +210,8 @@ function numbersOf(dict: PDFDict, key: string): number[] {
   return value ? flat(value) : [];
 }
 
-async function pixelAt(bytes: Uint8Array, x: number, y: number): Promise<number[]> {
+/** Page 1 drawn by PDF.js at one pixel per unit. */
+async function pagePicture(bytes: Uint8Array): Promise<HTMLCanvasElement> {
   const proxy = await pdfDocumentManager.createDocument(bytes);
   try {
     const page = await proxy.getPage(1);
@@ -207,10 +220,32 @@ async function pixelAt(bytes: Uint8Array, x: number, y: number): Promise<number[
     target.width = viewport.width;
     target.height = viewport.height;
     await page.render({ canvas: target, viewport }).promise;
-    return [...target.getContext('2d')!.getImageData(x, viewport.height - y, 1, 1).data].slice(0, 3);
+    return target;
   } finally {
     await pdfDocumentManager.destroyDocument(proxy);
   }
+}
+
+async function pixelAt(bytes: Uint8Array, x: number, y: number): Promise<number[]> {
+  const picture = await pagePicture(bytes);
+  return [...picture.getContext('2d')!.getImageData(x, picture.height - y, 1, 1).data].slice(0, 3);
+}
+
+/** The leftmost and rightmost x (page units) of red pixels inside a box of page 1 (its border left out). */
+async function redSpan(
+  bytes: Uint8Array,
+  [boxLeft, bottom, boxRight, top]: [number, number, number, number],
+): Promise<[number, number]> {
+  const picture = await pagePicture(bytes);
+  const rows = picture.getContext('2d')!.getImageData(0, picture.height - top, picture.width, top - bottom);
+  let [left, right] = [Infinity, -Infinity];
+  for (let at = 0; at < rows.data.length; at += 4) {
+    const [r, g, b] = [rows.data[at]!, rows.data[at + 1]!, rows.data[at + 2]!];
+    const x = (at / 4) % rows.width;
+    if (x > boxLeft + 4 && x < boxRight - 4 && r > 180 && g < 100 && b < 100)
+      [left, right] = [Math.min(left, x), Math.max(right, x)];
+  }
+  return [left, right];
 }
 
 export const viewerChecks: Record<string, Check> = {
@@ -248,13 +283,7 @@ export const viewerChecks: Record<string, Check> = {
       },
     });
     const document = await PDFDocument.load(saved);
-    const byName = new Map(
-      (document.getPage(0).node.Annots()?.asArray() ?? []).map((ref) => {
-        const dict = document.context.lookup(ref) as PDFDict;
-        const name = dict.lookup(PDFName.of('NM'));
-        return [name instanceof PDFString || name instanceof PDFHexString ? name.decodeText() : '', dict];
-      }),
-    );
+    const byName = annotationsByName(document);
     expectEqual(numbersOf(byName.get('sq-move')!, 'Rect'), [100, 300, 200, 350], 'the square moved');
     expectEqual(
       [
@@ -432,6 +461,107 @@ export const viewerChecks: Record<string, Check> = {
     );
     // The page picture shows the red stamp where it was placed ([72, 600, 300, 640]).
     expectEqual(await pixelAt(saved, 186, 620), [255, 0, 0], 'the stamp picture is drawn');
+  },
+
+  async 'links, polygons, polylines and aligned text boxes are written so other readers see them'() {
+    const source = await textPdf(['Shapes and links']);
+    const note: PendingAnnotation = {
+      ...base('note-1', 'textComment', Subtype.Text, '#ffd54f'),
+      rect: [300, 690, 324, 714],
+    };
+    const saved = await writeEdits(source, [
+      note,
+      attachedLink(note, 'https://example.org/help', 'link-1'),
+      {
+        ...base('pg', 'polygon', Subtype.Polygon, '#cf5b5b'),
+        rect: [98, 398, 202, 502],
+        vertices: [
+          [100, 400],
+          [200, 400],
+          [150, 500],
+        ],
+        fillColor: '#0000ff',
+      },
+      {
+        ...base('pl', 'polyline', Subtype.PolyLine, '#1565c0'),
+        rect: [298, 398, 402, 452],
+        vertices: [
+          [300, 400],
+          [350, 450],
+          [400, 400],
+        ],
+      },
+      {
+        ...base('tb', 'text', Subtype.FreeText, '#ff0000'),
+        rect: [72, 200, 372, 240],
+        contents: 'Centred',
+        fontSize: 20,
+        textAlign: 1,
+        backgroundColor: 'transparent',
+      },
+    ]);
+    const document = await PDFDocument.load(saved);
+    const byName = annotationsByName(document);
+    const link = byName.get('link-1')!;
+    const action = link.lookup(PDFName.of('A')) as PDFDict | undefined;
+    const uri = action?.lookup(PDFName.of('URI'));
+    expectEqual(
+      [
+        link.lookup(PDFName.of('Subtype'))?.toString(),
+        action?.lookup(PDFName.of('S'))?.toString(),
+        uri instanceof PDFString || uri instanceof PDFHexString ? uri.decodeText() : null,
+        link.lookup(PDFName.of('RT'))?.toString(),
+        link.lookup(PDFName.of('IRT')) === byName.get('note-1'),
+      ],
+      ['/Link', '/URI', 'https://example.org/help', '/Group', true],
+      'the link leads to its address and is grouped with the note it names',
+    );
+    expectEqual(
+      [numbersOf(byName.get('pg')!, 'Vertices'), numbersOf(byName.get('pg')!, 'IC')],
+      [
+        [100, 400, 200, 400, 150, 500],
+        [0, 0, 1],
+      ],
+      'the polygon keeps its corners and fill',
+    );
+    expectEqual(numbersOf(byName.get('pl')!, 'Vertices'), [300, 400, 350, 450, 400, 400], 'the polyline');
+    const box = byName.get('tb')!;
+    const appearance = box.lookup(PDFName.of('DA'));
+    expectEqual(
+      [
+        numbersOf(box, 'Q'),
+        appearance instanceof PDFString || appearance instanceof PDFHexString
+          ? appearance.decodeText()
+          : null,
+      ],
+      [[1], '/Helv 20 Tf 1.000 0.000 0.000 rg'],
+      'the text box is centred in red',
+    );
+    // Another reader draws the red text in the middle of the 300-wide box, not at its left edge.
+    const [left, right] = await redSpan(saved, [72, 204, 372, 236]);
+    expectTrue(left > 150 && right < 300, `the text is drawn centred: ${left}..${right}`);
+    const reread = await readExistingAnnotations(saved.slice().buffer);
+    expectEqual(
+      reread
+        .filter((item) => item.subtype === Subtype.Link)
+        .map((item) => [item.id, item.inReplyToId, item.replyType, item.uri]),
+      [['link-1', 'note-1', 'Group', 'https://example.org/help']],
+      'the attached link reads back with its address',
+    );
+  },
+
+  async 'a link with an address other than web or mail is never written'() {
+    const note = base('n', 'textComment', Subtype.Text, '#ffd54f');
+    let refused = '';
+    try {
+      await writeEdits(await textPdf(['x']), [
+        note,
+        { ...attachedLink(note, 'https://example.org/', 'l'), uri: 'javascript:app.alert(1)' },
+      ]);
+    } catch (error) {
+      refused = error instanceof Error ? error.message : String(error);
+    }
+    expectTrue(refused.includes('http, https or mailto'), `the save refuses it: ${refused}`);
   },
 
   async 'viewer save removes redacted text and keeps the rest'() {

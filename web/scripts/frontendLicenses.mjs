@@ -21,7 +21,8 @@ export function licenseRows(dependencies) {
   );
 }
 
-export function frontendLicenses() {
+/** `extra`: packages the bundle carries outside npm (vendored files). */
+export function frontendLicenses(extra = []) {
   let dependencies = [];
   const scanner = license({
     thirdParty: {
@@ -44,7 +45,7 @@ export function frontendLicenses() {
       this.emitFile({
         type: 'asset',
         fileName: FRONTEND_LICENSES_FILE,
-        source: `${JSON.stringify(licenseRows(dependencies), null, 1)}\n`,
+        source: `${JSON.stringify(licenseRows([...dependencies, ...extra]), null, 1)}\n`,
       });
     },
   };

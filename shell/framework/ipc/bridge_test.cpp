@@ -149,6 +149,9 @@ TEST_F(BridgeTest, LargeAnswersComeThroughSharedMemoryAndBlobsTravelAsTheirBytes
       const changed = new Uint8Array(back);
       changed[0] ^= 0xff;  // the page may write into its buffer
       const again = new Uint8Array(await invoke('bytes', sent));
+      // Shared memory is lent again for the next answer: an answer the page holds must not change.
+      const flipped = sent.map((b) => b ^ 0x5a);
+      const next = new Uint8Array(await invoke('bytes', flipped));
       const fromBlob = new Uint8Array(await invoke('bytes', new Blob([sent.subarray(0, 70000), 'tail'])));
       const file = new File([sent.subarray(5, 9)], 'a.pdf', { type: 'application/pdf' });
       const fromFile = new Uint8Array(await invoke('bytes', file));
@@ -158,7 +161,7 @@ TEST_F(BridgeTest, LargeAnswersComeThroughSharedMemoryAndBlobsTravelAsTheirBytes
       return {
         fileUrl,
         arrayBuffer: back instanceof ArrayBuffer,
-        same: same(again, sent) && changed[0] !== sent[0],
+        same: same(again, sent) && changed[0] !== sent[0] && same(next, flipped),
         blob: fromBlob.length === 70004 && same(fromBlob.subarray(0, 70000), sent.subarray(0, 70000)) &&
           same(fromBlob.subarray(70000), tail),
         file: Array.from(fromFile),

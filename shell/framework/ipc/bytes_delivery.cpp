@@ -1,17 +1,13 @@
 #include "framework/ipc/bytes_delivery.h"
 
-#include <fcntl.h>
 #include <fmt/format.h>
 #include <gio/gunixfdlist.h>
-#include <sys/mman.h>
-#include <unistd.h>
 #include <webkit2/webkit2.h>
 
 #include <cerrno>
 #include <cstring>
 
 #include "framework/ipc/raw_bytes_message.h"
-#include "framework/ipc/sealed_memory.h"
 #include "framework/plugins/log/log.h"
 
 namespace vq::fw {
@@ -38,36 +34,28 @@ void deliver_by_script(WebKitWebView* view, std::uint64_t ticket, const std::uin
                                         nullptr, nullptr, nullptr, nullptr);
 }
 
-// The page did not take the memory: its bytes go by script after all.
-void deliver_memfd_by_script(WebKitWebView* view, std::uint64_t ticket, int fd, std::size_t size) {
-    void* data = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
-    if (data == MAP_FAILED) return;  // the call's promise then waits like one whose page went away
-    deliver_by_script(view, ticket, static_cast<const std::uint8_t*>(data), size);
-    ::munmap(data, size);
-}
-
 struct PendingMessage {
     std::weak_ptr<BytesDelivery::State> state;
     std::uint64_t ticket;
-    int fd;
-    std::size_t size;
+    AnswerMemoryPool::Lease lease;
 };
 
 }  // namespace
 
 void BytesDelivery::deliver(WebKitWebView* view, std::uint64_t ticket, std::vector<std::uint8_t> bytes) {
-    const int fd = state_->extension_absent || bytes.empty() ? -1 : sealed_memfd(bytes.data(), bytes.size(), "vq-raw-bytes");
-    if (fd < 0) {
+    const auto lease = state_->extension_absent || bytes.empty()
+                           ? std::nullopt
+                           : state_->answers.fill(bytes.data(), bytes.size());
+    if (!lease) {
         log_road(state_->script_logged, kScriptRoad);
         deliver_by_script(view, ticket, bytes.data(), bytes.size());
         return;
     }
-    const std::size_t size = bytes.size();
-    bytes = {};  // the memfd holds them now
+    bytes = {};  // the lent memory holds them now
     GUnixFDList* fds = g_unix_fd_list_new();
-    g_unix_fd_list_append(fds, fd, nullptr);  // appends a duplicate: ours stays for the fallback
-    WebKitUserMessage* message =
-        webkit_user_message_new_with_fd_list(kRawBytesMessage, g_variant_new("(t)", guint64{ticket}), fds);
+    g_unix_fd_list_append(fds, lease->fd, nullptr);  // appends a duplicate: the pool keeps its own
+    WebKitUserMessage* message = webkit_user_message_new_with_fd_list(
+        kRawBytesMessage, g_variant_new("(tt)", guint64{ticket}, guint64{lease->size}), fds);
     g_object_unref(fds);
     webkit_web_view_send_message_to_page(
         view, message, nullptr,
@@ -76,24 +64,28 @@ void BytesDelivery::deliver(WebKitWebView* view, std::uint64_t ticket, std::vect
             auto* sender = WEBKIT_WEB_VIEW(source);
             GError* error = nullptr;
             WebKitUserMessage* reply = webkit_web_view_send_message_to_page_finish(sender, result, &error);
-            auto state = pending->state.lock();
             const bool taken =
                 reply != nullptr && std::strcmp(webkit_user_message_get_name(reply), kRawBytesMessage) == 0;
             if (reply != nullptr) g_object_unref(reply);
-            if (taken) {
-                if (state) log_road(state->shared_memory_logged, kSharedMemoryRoad);
-            } else {
-                const bool unhandled = g_error_matches(error, WEBKIT_USER_MESSAGE_ERROR,
-                                                       WEBKIT_USER_MESSAGE_UNHANDLED_MESSAGE);
-                if (state && unhandled) state->extension_absent = true;
-                if (state) log_road(state->script_logged, kScriptRoad);
-                deliver_memfd_by_script(sender, pending->ticket, pending->fd, pending->size);
+            // Without the state the pool is gone with its memory: the application is closing.
+            if (auto state = pending->state.lock()) {
+                if (taken) {
+                    log_road(state->shared_memory_logged, kSharedMemoryRoad);
+                } else {
+                    const bool unhandled = g_error_matches(error, WEBKIT_USER_MESSAGE_ERROR,
+                                                           WEBKIT_USER_MESSAGE_UNHANDLED_MESSAGE);
+                    if (unhandled) state->extension_absent = true;
+                    log_road(state->script_logged, kScriptRoad);
+                    // The page did not take the memory: its bytes go by script after all.
+                    deliver_by_script(sender, pending->ticket, pending->lease.data, pending->lease.size);
+                }
+                // The web process has copied the bytes out (or never will): the block may be lent again.
+                state->answers.release(pending->lease.block);
             }
             if (error != nullptr) g_error_free(error);
-            ::close(pending->fd);
             delete pending;
         },
-        new PendingMessage{state_, ticket, fd, size});
+        new PendingMessage{state_, ticket, *lease});
 }
 
 void BytesDelivery::note_body_road(bool shared_memory) {

@@ -5,18 +5,20 @@
 #include <string>
 #include <vector>
 
+#include "framework/ipc/answer_memory_pool.h"
+
 typedef struct _WebKitWebView WebKitWebView;
 
 namespace vq::fw {
 
 // Hands raw-byte answers to the page, under the ticket the call was answered with.
 //
-// The quick road: the bytes go into a sealed memfd that is passed to the web
-// process extension with a user message; the extension gives the page an
-// ArrayBuffer over that very memory (one copy in all, well under 10 ms for
-// 10 MiB). Without the extension the bytes travel as a script evaluation
-// carrying Base64 text, the quickest of WebKitGTK's own roads (a custom-scheme
-// response reaches the page in 8 KiB pieces; a reply value is serialised).
+// The quick road: the bytes go into shared memory lent from a pool (a memfd
+// only the shell can write) that is passed to the web process extension with a
+// user message; the extension copies them into the page's own ArrayBuffer.
+// Without the extension the bytes travel as a script evaluation carrying Base64
+// text, the quickest of WebKitGTK's own roads (a custom-scheme response reaches
+// the page in 8 KiB pieces; a reply value is serialised).
 // The road in use is logged once.
 class BytesDelivery {
   public:
@@ -33,6 +35,7 @@ class BytesDelivery {
         bool script_logged = false;
         bool shared_memory_body_logged = false;
         bool scheme_body_logged = false;
+        AnswerMemoryPool answers;
     };
 
   private:

@@ -5,9 +5,10 @@
 
 namespace vq::fw {
 
-// A user message to the page: parameters "(t)" (the ticket), one file descriptor:
-// a memfd holding exactly the answer's bytes, sealed against writing, growing and
-// shrinking. A reply of the same name says the page has the bytes; a reply named
+// A user message to the page: parameters "(tt)" (the ticket and the answer's
+// length), one file descriptor: a memfd whose first bytes are the answer, sealed
+// against growing, shrinking and writing by anyone but the shell (which lends it
+// again once the reply has come). A reply of the same name says the page has the bytes; a reply named
 // kRawBytesRefused says it could not take them (no bridge in the page, unreadable
 // memory); an unhandled message means there is no extension.
 inline constexpr const char* kRawBytesMessage = "vq-raw-bytes";

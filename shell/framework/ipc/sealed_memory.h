@@ -19,6 +19,21 @@ namespace vq::fw {
 // receiver may read it without fearing a sender that keeps writing.
 inline constexpr int kReadingSeals = F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL;
 
+// Shared memory lent for an answer: its size is fixed and only the shell's own
+// mapping, made before sealing, can write to it.
+inline constexpr int kAnswerSeals = F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_FUTURE_WRITE | F_SEAL_SEAL;
+
+// Whether `size` bytes can be read from an answer's memfd without anyone but the
+// shell changing them or the memory shrinking under the reader.
+inline bool readable_answer(int fd, std::size_t size) {
+    const int seals = ::fcntl(fd, F_GET_SEALS);
+    struct stat status {};
+    constexpr int kFixedSize = F_SEAL_SHRINK | F_SEAL_GROW;
+    return seals >= 0 && (seals & kFixedSize) == kFixedSize &&
+           (seals & (F_SEAL_WRITE | F_SEAL_FUTURE_WRITE)) != 0 && ::fstat(fd, &status) == 0 &&
+           status.st_size >= 0 && static_cast<std::size_t>(status.st_size) >= size;
+}
+
 // A memfd holding exactly the bytes, sealed; -1 when the system refuses.
 inline int sealed_memfd(const std::uint8_t* data, std::size_t size, const char* name) {
     const int fd = ::memfd_create(name, MFD_CLOEXEC | MFD_ALLOW_SEALING);

@@ -22,9 +22,14 @@ export interface Session {
   close(): Promise<void>;
 }
 
-export async function startSession(): Promise<Session> {
+/** `flags`: more Chromium switches, e.g. a fake camera. */
+export async function startSession(flags: readonly string[] = []): Promise<Session> {
   const server = await startStaticServer(DIST);
-  const browser = await chromium.launch({ executablePath: CHROMIUM, args: FLAGS, headless: true });
+  const browser = await chromium.launch({
+    executablePath: CHROMIUM,
+    args: [...FLAGS, ...flags],
+    headless: true,
+  });
   return {
     browser,
     baseUrl: server.url,

@@ -7,7 +7,7 @@ import type { Page } from 'playwright-core';
  */
 export function changeStoredRecords(
   page: Page,
-  change: { seed: number } | { put: string } | { remove: string },
+  change: { seed: number; names?: string[] } | { put: string } | { remove: string },
 ): Promise<void> {
   return page.evaluate(async (wanted) => {
     const database = await new Promise<IDBDatabase>((resolve, reject) => {
@@ -34,7 +34,13 @@ export function changeStoredRecords(
     });
     if ('seed' in wanted) {
       for (let index = 0; index < wanted.seed; index += 1)
-        store.put(record(`seed-${index}`, `seed-${String(index).padStart(4, '0')}.pdf`, index));
+        store.put(
+          record(
+            `seed-${index}`,
+            wanted.names?.[index] ?? `seed-${String(index).padStart(4, '0')}.pdf`,
+            index,
+          ),
+        );
     } else if ('put' in wanted) {
       store.put(record(wanted.put, wanted.put, Date.now()));
     } else {

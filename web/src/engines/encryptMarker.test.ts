@@ -1,6 +1,11 @@
 import { describe, expect, it, vi } from 'vitest';
 
-import { containsEncryptMarker, ENCRYPT_MARKER_WINDOW, fileHasEncryptMarker } from './encryptMarker';
+import {
+  bytesHaveEncryptMarker,
+  containsEncryptMarker,
+  ENCRYPT_MARKER_WINDOW,
+  fileHasEncryptMarker,
+} from './encryptMarker';
 
 const latin1 = (text: string) => new Uint8Array([...text].map((char) => char.charCodeAt(0)));
 
@@ -48,5 +53,27 @@ describe('fileHasEncryptMarker', () => {
     expect(tail.read).toHaveLength(1);
     const middle = spiedFile([filler, latin1('/Encrypt 2 0 R'), filler]);
     expect(await fileHasEncryptMarker(middle.file)).toBe(false);
+  });
+});
+
+describe('bytesHaveEncryptMarker', () => {
+  // Files with the marker at each place the windows reach or miss, including a
+  // marker cut in two by the head window's end; both checks must agree on each.
+  const filler = (size: number) => new Uint8Array(size).fill(0x20);
+  const marker = latin1('/Encrypt 2 0 R');
+  const W = ENCRYPT_MARKER_WINDOW;
+  it.each([
+    ['small, marker inside', [latin1('%PDF '), marker, latin1(' %%EOF')], true],
+    ['small, no marker', [latin1('%PDF /EncryptMetadata %%EOF')], false],
+    ['large, marker in the tail', [filler(W * 2), marker], true],
+    ['large, marker in the head', [marker, filler(W * 2)], true],
+    ['large, marker in the middle', [filler(W * 2), marker, filler(W * 2)], false],
+    ['large, marker across the head window end', [filler(W - 4), marker, filler(W * 2)], false],
+    ['exactly one window long, marker first', [marker, filler(W - marker.length)], true],
+  ])('%s', async (_name, parts, expected) => {
+    const bytes = new Uint8Array(parts.reduce((size, part) => size + part.length, 0));
+    parts.reduce((offset, part) => (bytes.set(part, offset), offset + part.length), 0);
+    expect(bytesHaveEncryptMarker(bytes)).toBe(expected);
+    expect(await fileHasEncryptMarker(new Blob([bytes]))).toBe(expected);
   });
 });

@@ -11,7 +11,7 @@ import {
 } from '@dnd-kit/core';
 import { Button, Group, LoadingOverlay, Modal, Stack, Text } from '@mantine/core';
 import { FilePlus2, FolderOpen } from 'lucide-react';
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { filesFromDrop, isFileDrag } from '../files/drop/dropHelpers';
@@ -33,6 +33,9 @@ import { ShareFileModal, UploadToServerModal } from './ServerDialogs';
 import { useCardOperations } from './useCardOperations';
 
 const NO_SERVER = { storageEnabled: false, sharingEnabled: false, shareLinksEnabled: false };
+// Kept as one object: a new one each render would give the drag area new sensors, and
+// every card would be drawn again with it.
+const POINTER_OPTIONS = { activationConstraint: { distance: 6 } };
 
 export interface FileEditorProps {
   toolMode?: boolean;
@@ -132,13 +135,10 @@ export function FileEditor({ toolMode = false, supportedExtensions = ['pdf'] }: 
     [actions],
   );
 
-  const toggleSelect = useCallback(
-    (id: string) => {
-      const next = selected.includes(id) ? selected.filter((other) => other !== id) : [...selected, id];
-      actions.setSelectedFiles(trimSelection(next, limit));
-    },
-    [actions, selected, limit],
-  );
+  const toggleSelect = (id: string) => {
+    const next = selected.includes(id) ? selected.filter((other) => other !== id) : [...selected, id];
+    actions.setSelectedFiles(trimSelection(next, limit));
+  };
 
   const onAction = useCallback(
     async (action: CardAction, stub: TarnwellFileStub) => {
@@ -165,10 +165,41 @@ export function FileEditor({ toolMode = false, supportedExtensions = ['pdf'] }: 
     [open, operations, versionHistory],
   );
 
-  const sensors = useSensors(
-    useSensor(PointerSensor, { activationConstraint: { distance: 6 } }),
-    useSensor(KeyboardSensor),
+  // The cards get callbacks that never change and call the latest handlers: a changed file
+  // then redraws its own card only, not all of them.
+  const latest = useRef({ toggleSelect, open, onAction });
+  latest.current = { toggleSelect, open, onAction };
+  const cardCallbacks = useMemo(
+    () => ({
+      onToggleSelect: (id: string) => latest.current.toggleSelect(id),
+      onOpen: (stub: TarnwellFileStub) => latest.current.open(stub),
+      onAction: (action: CardAction, target: TarnwellFileStub) =>
+        void latest.current.onAction(action, target),
+      onUnlock: (target: TarnwellFileStub) => actions.openEncryptedUnlockPrompt(target.id),
+    }),
+    [actions],
   );
+  // One list per record, kept while the record is.
+  const settings = server?.settings ?? NO_SERVER;
+  const hasServer = server !== null;
+  const hasHistory = versionHistory !== null;
+  const cardActionsOf = useMemo(() => {
+    const lists = new WeakMap<TarnwellFileStub, CardAction[]>();
+    return (stub: TarnwellFileStub) => {
+      let list = lists.get(stub);
+      if (!list) {
+        list = availableCardActions(stub, settings).filter(
+          (action) =>
+            (action !== 'versionHistory' || hasHistory) &&
+            ((action !== 'upload' && action !== 'update' && action !== 'share') || hasServer),
+        );
+        lists.set(stub, list);
+      }
+      return list;
+    };
+  }, [settings, hasServer, hasHistory]);
+
+  const sensors = useSensors(useSensor(PointerSensor, POINTER_OPTIONS), useSensor(KeyboardSensor));
   const onDragEnd = (event: DragEndEvent) => {
     const moved = String(event.active.id);
     if (!event.over) return;
@@ -231,21 +262,14 @@ export function FileEditor({ toolMode = false, supportedExtensions = ['pdf'] }: 
             <FileCard
               key={stub.id}
               stub={stub}
-              actions={availableCardActions(stub, server?.settings ?? NO_SERVER).filter(
-                (action) =>
-                  (action !== 'versionHistory' || versionHistory !== null) &&
-                  ((action !== 'upload' && action !== 'update' && action !== 'share') || server !== null),
-              )}
+              actions={cardActionsOf(stub)}
               selected={selected.includes(stub.id)}
               pinned={pinned.has(stub.id)}
               failed={errors.includes(stub.id)}
               supported={supported(stub)}
               excluded={toolMode && selected.length > 0 && !selected.includes(stub.id)}
-              onToggleSelect={toggleSelect}
               onClick={onClick}
-              onOpen={open}
-              onAction={(action, target) => void onAction(action, target)}
-              onUnlock={(target) => actions.openEncryptedUnlockPrompt(target.id)}
+              {...cardCallbacks}
             />
           ))}
           {addCard}

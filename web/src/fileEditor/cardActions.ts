@@ -24,11 +24,17 @@ export function isOwned(stub: TarnwellFileStub): boolean {
   return stub.remoteOwnedByCurrentUser !== false && !stub.remoteSharedViaLink;
 }
 
-/** The server copy is missing or older than this version. */
+/**
+ * The server copy is missing or older than this version. A server time on a whole
+ * second may have been cut to the second, so it stands for that whole second: a
+ * version made earlier in the second it was uploaded is not newer than its copy.
+ */
 export function serverCopyIsStale(stub: TarnwellFileStub): boolean {
   if (!stub.remoteStorageId) return true;
   const local = stub.createdAt ?? stub.lastModified ?? 0;
-  return (stub.remoteStorageUpdatedAt ?? 0) < local;
+  const server = stub.remoteStorageUpdatedAt ?? 0;
+  const serverUntil = server % 1000 === 0 ? server + 999 : server;
+  return serverUntil < local;
 }
 
 /** The actions a file card offers, from the stub, the server settings and nothing else. */

@@ -51,6 +51,17 @@ describe('file card actions', () => {
     expect(extra(stub, settings)).toEqual(expected);
   });
 
+  // Servers that send whole seconds: the copy uploaded in the second its version was made.
+  const at = Date.UTC(2026, 0, 5, 12, 0, 0);
+  it.each([
+    ['uploaded in the second the version was made', at + 700, at, ['share']],
+    ['a version made in a later second', at + 1_200, at, ['update', 'share']],
+    ['a copy from the second before', at + 700, at - 1_000, ['update', 'share']],
+    ['a copy with milliseconds, a moment older', at + 700, at + 500, ['update', 'share']],
+  ] as const)('%s', (_name, createdAt, remoteStorageUpdatedAt, expected) => {
+    expect(extra({ createdAt, remoteStorageId: 's', remoteStorageUpdatedAt })).toEqual(expected);
+  });
+
   it('always offers viewing, pinning, downloading and closing', () => {
     expect(availableCardActions({ ...base, isLeaf: false }, { ...server, storageEnabled: false })).toEqual([
       'openInViewer',

@@ -31,8 +31,13 @@ function groupTitle(scope: SearchScope, t: ReturnType<typeof useTranslation>['t'
   return t('superSearch.settings', 'Settings');
 }
 
+interface SuperSearchBoxProps {
+  /** The search itself; the benchmark swaps in precomputed results to measure the rest. */
+  search?: typeof runSuperSearch;
+}
+
 /** Finds files, tools and settings from anywhere; Ctrl+K (⌘K) opens it. */
-export function SuperSearchBox() {
+export function SuperSearchBox({ search = runSuperSearch }: SuperSearchBoxProps = {}) {
   const { t } = useTranslation();
   const apple = useMemo(detectApple, []);
   const navigate = useNavigate();
@@ -99,8 +104,8 @@ export function SuperSearchBox() {
 
   const settingsIndex = useMemo(() => settingsSearchIndex(), []);
   const groups = useMemo<SuperSearchGroup[]>(
-    () => runSuperSearch(query, { files, registry: toolRegistry, settings: settingsIndex }),
-    [query, files, toolRegistry, settingsIndex],
+    () => search(query, { files, registry: toolRegistry, settings: settingsIndex }),
+    [search, query, files, toolRegistry, settingsIndex],
   );
   const visible = useMemo(
     () =>
@@ -212,7 +217,13 @@ export function SuperSearchBox() {
             onKeyDown={onKeyDown}
           />
         </Popover.Target>
-        <Popover.Dropdown p="xs" className="vq-super-search-list" id="vq-super-search-list" role="listbox">
+        <Popover.Dropdown
+          p="xs"
+          className="vq-super-search-list"
+          id="vq-super-search-list"
+          role="listbox"
+          data-query={query}
+        >
           {visible.length === 0 ? (
             <Text c="dimmed" size="sm" p="xs">
               {t('superSearch.noResults', 'No results')}

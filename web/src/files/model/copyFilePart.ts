@@ -1,21 +1,34 @@
+import { bytesHaveEncryptMarker } from '../../engines/encryptMarker';
 import { readBlobBytes } from '../../server/readBlob';
 
 export const MAX_IN_MEMORY_PART_BYTES = 268_435_456;
 
+export interface CopiedFile {
+  file: File;
+  /** Whether the copied bytes hold the encryption marker; absent when nothing was read. */
+  encryptMarker?: boolean;
+}
+
 /**
  * An in-memory copy of a file of at most 256 MiB, so a file moved or changed on
  * disk cannot break later reads; larger or unreadable files go on unchanged.
+ * While the bytes are at hand they are checked for the encryption marker, so an
+ * added PDF is not read a second time just to learn it needs no password.
  */
-export async function copyFilePart(file: File): Promise<File> {
-  if (file.size > MAX_IN_MEMORY_PART_BYTES) return file;
+export async function copyFileAndScan(file: File): Promise<CopiedFile> {
+  if (file.size > MAX_IN_MEMORY_PART_BYTES) return { file };
   try {
-    const copy = new File([await readBlobBytes(file)], file.name, {
-      type: file.type,
-      lastModified: file.lastModified,
-    });
+    const bytes = await readBlobBytes(file);
+    const copy = new File([bytes], file.name, { type: file.type, lastModified: file.lastModified });
     // Keep what callers attached to the file (its place on disk, for one).
-    return Object.assign(copy, file);
+    const kept = Object.assign(copy, file);
+    if (file.type !== 'application/pdf') return { file: kept };
+    return { file: kept, encryptMarker: bytesHaveEncryptMarker(new Uint8Array(bytes)) };
   } catch {
-    return file;
+    return { file };
   }
+}
+
+export async function copyFilePart(file: File): Promise<File> {
+  return (await copyFileAndScan(file)).file;
 }

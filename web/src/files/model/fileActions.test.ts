@@ -3,9 +3,10 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 import { reportRemovedFiles } from '../../server/fileRunEvents';
 import { FileStorage } from '../store/fileStorage';
+import { defaultSeam, overrideIdbSeam } from '../store/idbSeam';
 import { useFreshIndexedDb } from '../store/storeTestSupport';
 import { FifoLock } from './addLock';
-import { computePageMetadata } from './enginesAdapter';
+import { computePageMetadata, detectPdfEncryption } from './enginesAdapter';
 import { createFileActions } from './fileActions';
 import { FileStateStore } from './fileStateStore';
 import { HydrationQueue } from './hydrationQueue';
@@ -23,12 +24,14 @@ vi.mock('./enginesAdapter', async (original) => ({
 }));
 
 let fresh: ReturnType<typeof useFreshIndexedDb>;
+const restores: Array<() => void> = [];
 beforeEach(() => {
   fresh = useFreshIndexedDb();
   for (const level of ['info', 'warn', 'error'] as const)
     vi.spyOn(console, level).mockImplementation(() => undefined);
 });
 afterEach(() => {
+  for (const restore of restores.splice(0)) restore();
   vi.useRealTimers();
   vi.restoreAllMocks();
   vi.mocked(computePageMetadata).mockReset().mockResolvedValue(null);
@@ -114,6 +117,21 @@ describe('addFiles', () => {
   });
 });
 
+describe('the early password check', () => {
+  // The copy made on adding already shows whether the marker is there; only a file
+  // not copied (a tool's output) or one holding the marker goes to the engines.
+  it.each([
+    ['a plain upload', pdf('plain.pdf'), {}, false],
+    ['an upload holding the marker', pdf('locked.pdf', '/Encrypt 5 0 R'), {}, true],
+    ['a tool output', pdf('out.pdf'), { derivedFromTool: true }, true],
+  ])('%s', async (_case, file, options, checked) => {
+    vi.mocked(detectPdfEncryption).mockClear();
+    const { actions } = setup(null);
+    await actions.addFiles([file], options);
+    expect(vi.mocked(detectPdfEncryption).mock.calls.length > 0).toBe(checked);
+  });
+});
+
 describe('stored files and removal', () => {
   it('opens stored stubs, dropping one whose bytes are gone without deleting it from the store', async () => {
     const { actions, storage, store, files } = setup();
@@ -125,6 +143,34 @@ describe('stored files and removal', () => {
     await vi.waitFor(() => expect(store.getState().files.ids).toEqual([kept!.fileId]));
     await vi.waitFor(() => expect(files.get(kept!.fileId)?.name).toBe('kept.pdf'));
     expect(reportRemovedFiles).not.toHaveBeenCalled();
+  });
+
+  it('opens leaves read with their files without reading them again, and drops one whose bytes are gone', async () => {
+    const { actions, storage, store, files } = setup();
+    const [kept, lost] = await actions.addFiles([pdf('kept.pdf'), pdf('lost.pdf', 'longer bytes')], {
+      skipWorkspaceDispatch: true,
+    });
+    const lostSize = lost!.size;
+    restores.push(
+      overrideIdbSeam({
+        readBytes: (blob, end) =>
+          blob.size === lostSize ? Promise.reject(new Error('gone')) : defaultSeam.readBytes(blob, end),
+      }),
+    );
+    const reader = new FileStorage();
+    const reads = vi.spyOn(reader, 'getTarnwellFile');
+    const leaves = await reader.getLeavesFor([kept!.fileId, lost!.fileId]);
+    const preloaded = new Map(leaves.map((leaf) => [leaf.stub.id, leaf]));
+    const added = await actions.addTarnwellFileStubs(
+      leaves.map((leaf) => leaf.stub),
+      { preloaded },
+    );
+    expect(added).toHaveLength(2);
+    expect(files.has(kept!.fileId)).toBe(true);
+    await vi.waitFor(() => expect(store.getState().files.ids).toEqual([kept!.fileId]));
+    expect(await files.get(kept!.fileId)!.text()).toBe('%PDF-1.7 plain');
+    expect(reads).not.toHaveBeenCalled();
+    expect(await storage!.getTarnwellFileStub(lost!.fileId)).not.toBeNull();
   });
 
   it('removes files, reports them and deletes them from the store unless told not to', async () => {

@@ -1,8 +1,8 @@
 import { reportRemovedFiles } from '../../server/fileRunEvents';
-import type { FileStorage } from '../store/fileStorage';
+import type { FileStorage, StoredLeaf } from '../store/fileStorage';
 import { setAddProgress } from './addProgress';
 import type { FifoLock } from './addLock';
-import { copyFilePart } from './copyFilePart';
+import { copyFileAndScan, type CopiedFile } from './copyFilePart';
 import {
   computePageMetadata,
   detectPdfEncryption,
@@ -37,6 +37,8 @@ export interface AddFilesOptions {
 export interface AddStubsOptions {
   selectFiles?: boolean;
   insertAfterPageId?: string;
+  /** Files already read from the store with their stubs, by id: they are not read again. */
+  preloaded?: ReadonlyMap<string, Pick<StoredLeaf, 'file' | 'readable'>>;
 }
 
 /** What the actions work on; one per provider. */
@@ -149,8 +151,18 @@ export function createFileActions(context: FileActionContext) {
         .map((stub) => stub.quickKey)
         .filter(Boolean),
     );
-    const copied = options.derivedFromTool ? inputs : await Promise.all(inputs.map(copyFilePart));
-    const expanded = await expandAll(copied, options, alwaysUnzip);
+    const copied: CopiedFile[] = options.derivedFromTool
+      ? inputs.map((file) => ({ file }))
+      : await Promise.all(inputs.map(copyFileAndScan));
+    // A copy whose bytes lack the marker needs no second read to rule out a password.
+    const markerFree = new WeakSet(
+      copied.filter((copy) => copy.encryptMarker === false).map(({ file }) => file),
+    );
+    const expanded = await expandAll(
+      copied.map(({ file }) => file),
+      options,
+      alwaysUnzip,
+    );
     const total = expanded.length;
     let done = 0;
     setAddProgress({ done, total });
@@ -198,7 +210,7 @@ export function createFileActions(context: FileActionContext) {
       }
       if (options.folderId !== undefined) stub.folderId = options.folderId;
       if (options.insertAfterPageId !== undefined) stub.insertAfterPageId = options.insertAfterPageId;
-      if (isPdf(file)) {
+      if (isPdf(file) && !markerFree.has(input)) {
         try {
           if (await detectPdfEncryption(file)) stub.processedFile = { pages: [], isEncrypted: true };
         } catch (error) {
@@ -234,6 +246,20 @@ export function createFileActions(context: FileActionContext) {
   const addFilesWithOptions = (inputs: File[], options: AddFilesOptions = {}) =>
     context.lock.run(() => addInLock(inputs, options, false));
 
+  const queuePageMetadata = (stub: TarnwellFileStub) => {
+    const pages = stub.processedFile;
+    if (!pages || pages.pages.length === 0 || pages.pages.length < (pages.totalPages ?? 0)) {
+      if (!pages?.isEncrypted) context.hydration.enqueue([metadataTask(stub.id)]);
+    }
+  };
+
+  const dropUnreadable = async (stub: TarnwellFileStub) => {
+    console.warn(
+      `[Hydration] No readable data for ${stub.name ?? stub.id} (${stub.id}); removing it from the workbench`,
+    );
+    await removeFiles([stub.id], false);
+  };
+
   const loadStoredBytes = async (stub: TarnwellFileStub) => {
     const label = `${stub.name ?? stub.id} (${stub.id})`;
     const slow = setTimeout(
@@ -251,19 +277,25 @@ export function createFileActions(context: FileActionContext) {
           return null;
         });
       if (!file) {
-        console.warn(`[Hydration] No readable data for ${label}; removing it from the workbench`);
-        await removeFiles([stub.id], false);
+        await dropUnreadable(stub);
         return;
       }
       if (!stubOf(stub.id)) return;
       files.set(stub.id, file);
-      const pages = stub.processedFile;
-      if (!pages || pages.pages.length === 0 || pages.pages.length < (pages.totalPages ?? 0)) {
-        if (!pages?.isEncrypted) context.hydration.enqueue([metadataTask(stub.id)]);
-      }
+      queuePageMetadata(stub);
     } finally {
       clearTimeout(slow);
     }
+  };
+
+  /** A file read with its stub goes in at once; its page metadata waits for its bytes' probe. */
+  const placePreloaded = async (stub: TarnwellFileStub, preloaded: Pick<StoredLeaf, 'file' | 'readable'>) => {
+    if (preloaded.file) files.set(stub.id, preloaded.file);
+    if (!preloaded.file || !(await preloaded.readable)) {
+      if (stubOf(stub.id)) await dropUnreadable(stub);
+      return;
+    }
+    if (stubOf(stub.id)) queuePageMetadata(stub);
   };
 
   const addTarnwellFileStubs = (stubs: TarnwellFileStub[], options: AddStubsOptions = {}) =>
@@ -279,7 +311,8 @@ export function createFileActions(context: FileActionContext) {
           if (added.length === 0)
             store.dispatch({ type: 'SET_PROCESSING', isProcessing: false, progress: 0 });
           added.push(copy);
-          void loadStoredBytes(copy);
+          const preloaded = options.preloaded?.get(stub.id);
+          void (preloaded ? placePreloaded(copy, preloaded) : loadStoredBytes(copy));
         }
       } finally {
         if (added.length === 0 && stubs.length > 0) {

@@ -45,7 +45,7 @@ export function OpenFileRestore() {
       getState: store.getState,
       subscribe: store.subscribe,
       actions,
-      loadLeafStubs: () => storage.getLeafTarnwellFileStubs(),
+      loadLeaves: (ids) => storage.getLeavesFor(ids),
       bridge: bridgeRef.current,
       currentPath: () => pathRef.current,
     }).finally(() => {

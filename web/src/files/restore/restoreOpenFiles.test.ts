@@ -1,7 +1,9 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 import { showToast } from '../../ui/toasts/toastStore';
+import type { AddStubsOptions } from '../model/fileActions';
 import { FileStateStore } from '../model/fileStateStore';
+import { toTarnwellFile } from '../model/tarnwellFile';
 import type { TarnwellFileStub } from '../model/types';
 import { OPEN_FILE_RECORD_KEY } from './openFileRecord';
 import { isRestoringOpenFiles } from './restoringFlag';
@@ -36,7 +38,9 @@ function setup(leaves: TarnwellFileStub[], path = '/') {
   const store = new FileStateStore();
   const bridge = { ...defaultWorkbenchBridge, setWorkbench: vi.fn(), setActiveFileId: vi.fn() };
   const actions = {
-    addTarnwellFileStubs: vi.fn(async (stubs: TarnwellFileStub[]) => {
+    addTarnwellFileStubs: vi.fn<
+      (stubs: TarnwellFileStub[], options?: AddStubsOptions) => Promise<TarnwellFileStub[]>
+    >(async (stubs) => {
       store.dispatch({ type: 'ADD_FILES', tarnwellFileStubs: stubs });
       return stubs;
     }),
@@ -47,7 +51,14 @@ function setup(leaves: TarnwellFileStub[], path = '/') {
       getState: store.getState,
       subscribe: store.subscribe,
       actions,
-      loadLeafStubs: () => Promise.resolve(leaves),
+      loadLeaves: () =>
+        Promise.resolve(
+          leaves.map((stub) => ({
+            stub,
+            file: toTarnwellFile(new File([stub.id], stub.name ?? stub.id), stub.id),
+            readable: Promise.resolve(true),
+          })),
+        ),
       bridge,
       currentPath: () => path,
     });
@@ -63,9 +74,13 @@ afterEach(() => {
 describe('restoreOpenFiles', () => {
   it('reopens the files in order with their selection, active file and workbench', async () => {
     record({ fileIds: ['b', 'a'], selectedFileIds: ['a'], workbench: 'pageEditor', activeFileId: 'a' });
-    const { store, bridge, run } = setup([leaf('a'), leaf('b')]);
+    const { store, bridge, actions, run } = setup([leaf('a'), leaf('b')]);
     await run();
     expect(store.getState().files.ids).toEqual(['b', 'a']);
+    // The files read with the stubs go along, so nothing is read twice.
+    const { preloaded } = actions.addTarnwellFileStubs.mock.calls[0]![1]!;
+    expect([...preloaded!.keys()].sort()).toEqual(['a', 'b']);
+    expect(preloaded!.get('a')!.file).toMatchObject({ fileId: 'a', name: 'a.pdf' });
     expect(store.getState().ui.selectedFileIds).toEqual(['a']);
     expect(bridge.setActiveFileId).toHaveBeenCalledWith('a');
     expect(bridge.setWorkbench).toHaveBeenCalledWith('pageEditor');

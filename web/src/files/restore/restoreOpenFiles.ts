@@ -2,6 +2,7 @@ import { translate } from '../../i18n/translate';
 import { showToast } from '../../ui/toasts/toastStore';
 import type { FileActions } from '../model/fileActions';
 import type { FileContextState, TarnwellFileStub } from '../model/types';
+import type { StoredLeaf } from '../store/fileStorage';
 import { deleteOpenFileRecord, readOpenFileRecord, type OpenFileRecord } from './openFileRecord';
 import { setRestoringOpenFiles } from './restoringFlag';
 import type { WorkbenchBridge } from './WorkbenchBridge';
@@ -15,7 +16,8 @@ export interface RestoreDependencies {
   getState: () => FileContextState;
   subscribe: (listener: () => void) => () => void;
   actions: Pick<FileActions, 'addTarnwellFileStubs' | 'setSelectedFiles'>;
-  loadLeafStubs: () => Promise<TarnwellFileStub[]>;
+  /** The stored leaves the record's ids stand for, with their files. */
+  loadLeaves: (ids: string[]) => Promise<StoredLeaf[]>;
   bridge: WorkbenchBridge;
   currentPath: () => string;
 }
@@ -96,11 +98,14 @@ export async function restoreOpenFiles(deps: RestoreDependencies): Promise<void>
     deleteOpenFileRecord();
     return;
   }
-  const leaves = await deps.loadLeafStubs().catch((error: unknown) => {
+  const leaves = await deps.loadLeaves(record.fileIds).catch((error: unknown) => {
     console.warn('[restore] Could not list stored files:', error);
-    return [] as TarnwellFileStub[];
+    return [] as StoredLeaf[];
   });
-  const { found, missing } = resolveRecordIds(record.fileIds, leaves);
+  const { found, missing } = resolveRecordIds(
+    record.fileIds,
+    leaves.map((leaf) => leaf.stub),
+  );
   const before = deps.getState();
   const wasEmpty = before.files.ids.length === 0;
   const shownChains = new Set(before.files.ids.map((id) => chainIdOf(before.files.byId[id] ?? { id })));
@@ -109,7 +114,8 @@ export async function restoreOpenFiles(deps: RestoreDependencies): Promise<void>
     setRestoringOpenFiles(true);
     holdRestoringFlag(deps, before.files.ids.length + toOpen.length);
     try {
-      const added = await deps.actions.addTarnwellFileStubs(toOpen);
+      const preloaded = new Map(leaves.map((leaf) => [leaf.stub.id, leaf]));
+      const added = await deps.actions.addTarnwellFileStubs(toOpen, { preloaded });
       const after = deps.getState().files.ids;
       const onlyRestored = after.length === added.length && added.every((stub) => after.includes(stub.id));
       if (wasEmpty && onlyRestored) reapplyView(deps, record, added);

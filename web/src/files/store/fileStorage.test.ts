@@ -118,6 +118,34 @@ describe('FileStorage records', () => {
     expect(chain[0]).toMatchObject({ originalFileId: 'v1', toolHistory: [], folderId: null });
   });
 
+  it('reads the leaves ids name, and for an id that is no leaf the leaves of its chain', async () => {
+    const storage = new FileStorage();
+    const data = (text: string) => new File([text], 'stored.pdf', { type: 'application/pdf' });
+    await putRaw([
+      { id: 'v1', name: 'a.pdf', size: 2, isLeaf: false, data: data('v1') },
+      {
+        id: 'v2',
+        name: 'a.pdf',
+        size: 2,
+        isLeaf: false,
+        versionNumber: 2,
+        originalFileId: 'v1',
+        data: data('v2'),
+      },
+      { id: 'v3', name: 'a.pdf', size: 2, versionNumber: 3, originalFileId: 'v1', data: data('v3') },
+      { id: 'b', name: 'b.pdf', size: 1, data: data('b') },
+      { id: 'unlisted', name: 'c.pdf', size: 1, data: data('c') },
+      { id: 'nameless', size: 1, data: data('n') },
+      { id: 'empty', name: 'e.pdf', size: 0 },
+    ]);
+    const leaves = await storage.getLeavesFor(['v1', 'b', 'nameless', 'gone', 'empty']);
+    expect(leaves.map((leaf) => leaf.stub.id)).toEqual(['b', 'empty', 'v3']);
+    expect(await leaves[2]!.file!.text()).toBe('v3');
+    expect(leaves[2]!.file).toMatchObject({ fileId: 'v3', name: 'a.pdf' });
+    expect(leaves[1]!.file).toBeNull();
+    expect(await Promise.all(leaves.map((leaf) => leaf.readable))).toEqual([true, false, true]);
+  });
+
   it('renews a thumbnail stored 400 hours ago and clears one stored 800 hours ago', async () => {
     const storage = new FileStorage();
     const now = Date.now();

@@ -49,6 +49,17 @@ export interface StorageStats {
 
 type UnreadableListener = (fileId: string) => void;
 
+/** A stored leaf handed out with its file before the file's bytes have been read. */
+export interface StoredLeaf {
+  stub: TarnwellFileStub;
+  /** Null when the record carries no bytes at all. */
+  file: TarnwellFile | null;
+  /** Settles once the record's Blob value has been probed; false when its bytes are gone. */
+  readable: Promise<boolean>;
+}
+
+const byKey = (a: FileRecord, b: FileRecord) => (a.id < b.id ? -1 : a.id > b.id ? 1 : 0);
+
 const isBlob = (value: unknown): value is Blob => typeof Blob !== 'undefined' && value instanceof Blob;
 
 function bytesOf(data: Blob | ArrayBuffer): Blob {
@@ -255,7 +266,11 @@ export class FileStorage {
     const record = await this.readRecord(id);
     if (!record?.data) return null;
     if (!(await this.audit(record))) return null;
-    const data = record.data;
+    return this.fileOf(record);
+  }
+
+  private fileOf(record: FileRecord & { data: Blob | ArrayBuffer }): TarnwellFile {
+    const { id, data } = record;
     const name = record.name ?? id;
     const type = record.type ?? '';
     const lastModified = record.lastModified ?? Date.now();
@@ -267,6 +282,43 @@ export class FileStorage {
       data.lastModified === lastModified;
     const file = matches ? data : new File([bytesOf(data)], name, { type, lastModified });
     return toTarnwellFile(file, id);
+  }
+
+  /**
+   * The stored leaves the ids stand for, each record read once, all in one
+   * transaction: the records themselves and, for an id that is missing or no
+   * longer a leaf, the leaves of the chain it names. Listing every record would
+   * read every Blob value in the store. No bytes are read here: each Blob value is
+   * probed in the background and `readable` tells how that went.
+   */
+  async getLeavesFor(ids: string[]): Promise<StoredLeaf[]> {
+    const now = Date.now();
+    const { store } = await this.transaction('readonly');
+    const isLeaf = (record: Partial<FileRecord> | undefined): record is FileRecord =>
+      record !== undefined && isListableRecord(record) && record.isLeaf !== false;
+    const records = new Map<string, FileRecord>();
+    const keep = (record: Partial<FileRecord> | undefined) => {
+      if (isLeaf(record)) records.set(record.id, record);
+    };
+    const direct = await Promise.all(ids.map((id) => requestResult(store.get(id))));
+    (direct as Array<FileRecord | undefined>).forEach(keep);
+    const chains = ids.filter((id) => !records.has(id));
+    if (chains.length > 0) {
+      const byChain = store.index('originalFileId');
+      const found = await Promise.all(chains.map((id) => requestResult(byChain.getAll(id))));
+      (found.flat() as FileRecord[]).forEach(keep);
+    }
+    // In key order, as a listing gives them: equal versions of a chain resolve alike.
+    const leaves = [...records.values()].sort(byKey);
+    void this.sortThumbnails(leaves, now);
+    return leaves.map((record) => {
+      const stub = recordToStub(record, now);
+      return {
+        stub: this.unreadable.has(record.id) ? { ...stub, dataUnavailable: true } : stub,
+        file: record.data ? this.fileOf(record) : null,
+        readable: record.data ? this.audit(record) : Promise.resolve(false),
+      };
+    });
   }
 
   async getTarnwellFiles(ids: string[]): Promise<TarnwellFile[]> {

@@ -12,7 +12,13 @@ export {
   RETRY_DATABASE_CONFIG,
   type DatabaseConfig,
 } from './databases';
-export { fileStorage, FileStorage, StalledWriteError, type StorageStats } from './fileStorage';
+export {
+  fileStorage,
+  FileStorage,
+  StalledWriteError,
+  type StorageStats,
+  type StoredLeaf,
+} from './fileStorage';
 export { IndexedDBProvider, useIndexedDB, useStorageRevision, type IndexedDBApi } from './IndexedDBProvider';
 export { overrideIdbSeam, type IdbSeam } from './idbSeam';
 export { getRetryRecord, type RetryRecord } from './retryRecords';

@@ -23,6 +23,7 @@ import { PreferencesProvider } from '../../ui/preferences/PreferencesProvider';
 import { ThemeProvider } from '../../ui/preferences/ThemeProvider';
 import { FavoritesProvider } from '../FavoritesProvider';
 import { PickerPanel } from '../PickerPanel';
+import { BenchPickerSlot, builtRegistry, precomputedSearch } from './pickerBench';
 
 function Panel(props: ToolPanelProps) {
   void props;
@@ -63,9 +64,12 @@ function DialogOpener() {
 
 export function mountPickerHarness(container: HTMLElement): void {
   initI18n();
+  const params = new URLSearchParams(window.location.search);
   // "?dir=rtl" lays the page out right to left, as a right-to-left language would.
-  document.documentElement.dir =
-    new URLSearchParams(window.location.search).get('dir') === 'rtl' ? 'rtl' : 'ltr';
+  document.documentElement.dir = params.get('dir') === 'rtl' ? 'rtl' : 'ltr';
+  // The benchmark's switches: "?registry=built", "?search=precomputed", "?picker=bench".
+  const registry = params.get('registry') === 'built' ? builtRegistry() : wideRegistry();
+  const search = params.get('search') === 'precomputed' ? precomputedSearch : undefined;
   createRoot(container).render(
     <QueryClientProvider client={new QueryClient()}>
       <BrowserRouter>
@@ -73,7 +77,7 @@ export function mountPickerHarness(container: HTMLElement): void {
           <ThemeProvider>
             <FileProviders>
               <FileModelFrameFiles>
-                <ToolRegistryFixtureProvider registry={wideRegistry()}>
+                <ToolRegistryFixtureProvider registry={registry}>
                   <NavigationProvider>
                     <ToolWorkflowProvider>
                       <HotkeyProvider>
@@ -86,11 +90,11 @@ export function mountPickerHarness(container: HTMLElement): void {
                                 aria-label="Rail"
                               />
                               <main style={{ flex: 1, minWidth: 0 }}>
-                                <SuperSearchBox />
+                                <SuperSearchBox search={search} />
                                 <DialogOpener />
                               </main>
                               <aside className="vq-tool-panel" style={{ width: '18.5rem', flex: 'none' }}>
-                                <PickerPanel />
+                                {params.get('picker') === 'bench' ? <BenchPickerSlot /> : <PickerPanel />}
                               </aside>
                             </div>
                           </WorkbenchBarProvider>

@@ -1,9 +1,8 @@
 import type { Command } from './command';
 import type { EditorDocument } from '../model/editorDocument';
-import { leafObjects, type TextRun } from '../model/types';
+import type { TextRun } from '../model/types';
 import { EditJournal } from '../plans/editJournal';
-import { runEnclosing } from '../plans/planContext';
-import { pageAndRun } from './runEdit';
+import { pageAndRun, removeRunObjects } from './runEdit';
 
 /** "delete-object": a run's objects leave the page (or their form object) and the run leaves the model. */
 export class DeleteObjectCommand implements Command {
@@ -20,13 +19,7 @@ export class DeleteObjectCommand implements Command {
     const { page, run } = pageAndRun(document, this.pageIndex, this.runId);
     const journal = new EditJournal(document, page);
     journal.remember(run);
-    const enclosing = runEnclosing(document, run);
-    for (const leaf of leafObjects(run)) {
-      if (!journal.remove(leaf.ptr, leaf.container, enclosing)) {
-        journal.undo(run);
-        throw new Error(`The engine refused to remove part of text run ${run.id}`);
-      }
-    }
+    removeRunObjects(document, journal, run);
     this.journal = journal;
     const index = page.runs.indexOf(run);
     page.setRuns(page.runs.filter((other) => other !== run));

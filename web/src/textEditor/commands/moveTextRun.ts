@@ -1,7 +1,7 @@
 import type { Command } from './command';
 import type { EditorDocument } from '../model/editorDocument';
 import type { EditJournal } from '../plans/editJournal';
-import { journalForRun, pageAndRun, shiftRunModel, touchRun } from './runEdit';
+import { journalForRun, pageAndRun, shiftRunModel, touchRun, undoRunJournal } from './runEdit';
 
 /** "move-text-run": every object of the run and its model move by (dx, dy) points. */
 export class MoveTextRunCommand implements Command {
@@ -25,9 +25,7 @@ export class MoveTextRunCommand implements Command {
   }
 
   revert(document: EditorDocument): void {
-    const { page, run } = pageAndRun(document, this.pageIndex, this.runId);
-    this.journal?.undo(run);
+    undoRunJournal(document, this.pageIndex, this.runId, this.journal);
     this.journal = null;
-    touchRun(page, run);
   }
 }

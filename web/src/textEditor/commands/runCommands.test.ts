@@ -6,19 +6,17 @@ import { loadTestEngine } from '../engine/testEngine';
 import { EditorDocument } from '../model/editorDocument';
 import { fillOrBlack, objectMatrix, textObjectText } from '../model/engineReads';
 import type { PageModel } from '../model/pageModel';
-import { populate } from '../model/populate';
 import type { PlanContext } from '../plans/planContext';
 import { exportDocument } from '../save/exportDocument';
 import { buildPdf, type PageSpec } from '../testing/buildPdf';
 import { pageTexts } from '../testing/engineText';
 import { qpdfCheck } from '../testing/qpdf';
-import { UnicodeFallbackFont } from '../writer/fallbackFonts';
-import { TextWriter } from '../writer/textWriter';
 import type { Command } from './command';
 import { DeleteObjectCommand } from './deleteObject';
 import { DuplicateRunCommand } from './duplicateRun';
 import { InsertTextCommand } from './insertText';
 import { MoveTextRunCommand } from './moveTextRun';
+import { openForEdit } from './openForEdit';
 import { SetColourCommand } from './setColour';
 import { SetFontSizeCommand } from './setFontSize';
 import { SetLockCommand } from './setLock';
@@ -47,17 +45,10 @@ beforeAll(async () => {
 });
 
 function open(bytes: Uint8Array) {
-  const document = EditorDocument.open(engine, bytes);
-  const page = document.page(0);
-  populate(document, page, 'line');
-  const writer = new TextWriter(document, {
-    strategy: () => 'helvetica',
-    unicodeFont: new UnicodeFallbackFont(async () => null),
-  });
-  const context: PlanContext = { writer };
-  const hello = page.runs.find((run) => run.text === 'Hello world');
+  const setup = openForEdit(engine, bytes);
+  const hello = setup.page.runs.find((run) => run.text === 'Hello world');
   if (!hello) throw new Error('the fixture has no "Hello world" run');
-  return { document, page, context, hello };
+  return { ...setup, hello };
 }
 
 /** Every object on the page with its text, matrix and fill, in list order. */
@@ -185,13 +176,7 @@ describe('placed text', () => {
         ],
       } satisfies PageSpec,
     ]);
-    const document = EditorDocument.open(engine, bytes);
-    const page = document.page(0);
-    populate(document, page, 'auto');
-    const writer = new TextWriter(document, {
-      strategy: () => 'helvetica',
-      unicodeFont: new UnicodeFallbackFont(async () => null),
-    });
+    const { document, page, writer } = openForEdit(engine, bytes, 'auto');
     const paragraph = page.runs.find((run) => run.text.includes('\n'));
     expect(paragraph?.text).toBe('First line\nsecond line');
     const command = new DuplicateRunCommand({ writer }, 0, paragraph!.id);
@@ -207,13 +192,7 @@ describe('placed text', () => {
     ['duplicate-run', (context: PlanContext, id: string) => new DuplicateRunCommand(context, 0, id)],
   ])('%s records what no font can draw, so the save warns of it', async (_, make) => {
     const bytes = await buildPdf([{ texts: [{ text: 'Plain', x: 72, y: 700 }] }]);
-    const document = EditorDocument.open(engine, bytes);
-    const page = document.page(0);
-    populate(document, page, 'line');
-    const writer = new TextWriter(document, {
-      strategy: () => 'helvetica',
-      unicodeFont: new UnicodeFallbackFont(async () => null),
-    });
+    const { document, page, writer } = openForEdit(engine, bytes);
     const run = page.runs[0]!;
     run.text = 'Ωμέγα';
     const command = make({ writer }, run.id);

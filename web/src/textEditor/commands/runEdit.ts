@@ -61,3 +61,27 @@ export function shiftRunModel(run: TextRun, dx: number, dy: number): void {
   run.charStartsX = run.charStartsX.map((x) => x + dx);
   run.charEndsX = run.charEndsX.map((x) => x + dx);
 }
+
+/** Takes every object of a run off the page (or out of its form) into the journal; on a refusal nothing stays changed. */
+export function removeRunObjects(document: EditorDocument, journal: EditJournal, run: TextRun): void {
+  const enclosing = runEnclosing(document, run);
+  for (const leaf of leafObjects(run)) {
+    if (!journal.remove(leaf.ptr, leaf.container, enclosing)) {
+      journal.undo(run);
+      throw new Error(`The engine refused to remove part of text run ${run.id}`);
+    }
+  }
+}
+
+/** The revert of a command whose every change went through its journal. */
+export function undoRunJournal(
+  document: EditorDocument,
+  pageIndex: number,
+  runId: string,
+  journal: EditJournal | null,
+): void {
+  if (!journal) return;
+  const { page, run } = pageAndRun(document, pageIndex, runId);
+  journal.undo(run);
+  touchRun(page, run);
+}

@@ -1,10 +1,13 @@
-import type { PageSummary, RunSnapshot } from '../model/snapshot';
+import type { Rect } from '../model/geometry';
+import type { ImageSnapshot, PageSummary, RunSnapshot } from '../model/snapshot';
 import type { Colour } from '../model/types';
 import { EditTextCommand } from '../plans/editText';
 import type { PlanContext } from '../plans/planContext';
 import type { SelectionState } from '../store/selection';
+import { AlignParagraphLinesCommand } from './alignParagraphLines';
 import { CompositeCommand, type Command } from './command';
 import { DeleteObjectCommand } from './deleteObject';
+import { SetImageTransformCommand } from './imageTransform';
 import { MoveTextRunCommand } from './moveTextRun';
 import { SetColourCommand } from './setColour';
 import { SetFontSizeCommand } from './setFontSize';
@@ -37,10 +40,13 @@ export function setRunsColour(runs: RunSnapshot[], colour: Omit<Colour, 'a'>): C
   return asOne(runs.map((run) => new SetColourCommand(run.pageIndex, run.id, { ...colour, a: run.fill.a })));
 }
 
-/** Unlocks all when every item is locked, else locks all. */
-export function toggleLock(runs: RunSnapshot[]): Command | null {
-  const lock = !runs.every((run) => run.locked);
-  return asOne(runs.map((run) => new SetLockCommand(run.pageIndex, { runId: run.id }, lock)));
+/** Unlocks all when every run and image is locked, else locks all. */
+export function toggleLock(runs: RunSnapshot[], images: ImageSnapshot[] = []): Command | null {
+  const lock = ![...runs, ...images].every((item) => item.locked);
+  return asOne([
+    ...runs.map((run) => new SetLockCommand(run.pageIndex, { runId: run.id }, lock)),
+    ...images.map((image) => new SetLockCommand(image.pageIndex, { imageId: image.id }, lock)),
+  ]);
 }
 
 export type CaseMode = 'upper' | 'lower' | 'title' | 'sentence';
@@ -77,23 +83,43 @@ export type AlignMode = 'left' | 'center-h' | 'right' | 'top' | 'middle-v' | 'bo
 
 const MIN_MOVE = 0.01;
 
-function byPage(runs: RunSnapshot[]): RunSnapshot[][] {
-  const pages = new Map<number, RunSnapshot[]>();
-  for (const run of unlocked(runs)) pages.set(run.pageIndex, [...(pages.get(run.pageIndex) ?? []), run]);
+/** A selected run or image, as alignment and distribution move it. */
+export interface PlacedItem {
+  kind: 'run' | 'image';
+  id: string;
+  pageIndex: number;
+  bounds: Rect;
+  locked?: boolean;
+}
+
+export const runItem = (run: RunSnapshot): PlacedItem => ({ kind: 'run', ...run });
+export const imageItem = (image: ImageSnapshot): PlacedItem => ({ kind: 'image', ...image });
+
+/** The command that moves an item by (dx, dy). */
+function moveItem(item: PlacedItem, dx: number, dy: number): Command {
+  if (item.kind === 'run') return new MoveTextRunCommand(item.pageIndex, item.id, dx, dy);
+  const { x, y, width, height } = item.bounds;
+  return new SetImageTransformCommand(item.pageIndex, item.id, { x: x + dx, y: y + dy, width, height });
+}
+
+function byPage(items: PlacedItem[]): PlacedItem[][] {
+  const pages = new Map<number, PlacedItem[]>();
+  for (const item of items.filter((each) => !each.locked))
+    pages.set(item.pageIndex, [...(pages.get(item.pageIndex) ?? []), item]);
   return [...pages.values()];
 }
 
-/** Moves each run so its bounds meet the selection's edge or centre; per page, two runs or more. */
-export function alignRuns(runs: RunSnapshot[], mode: AlignMode): Command | null {
+/** Moves each item so its bounds meet the selection's edge or centre; per page, two items or more. */
+export function alignItems(items: PlacedItem[], mode: AlignMode): Command | null {
   const commands: Command[] = [];
-  for (const group of byPage(runs)) {
+  for (const group of byPage(items)) {
     if (group.length < 2) continue;
-    const left = Math.min(...group.map((run) => run.bounds.x));
-    const right = Math.max(...group.map((run) => run.bounds.x + run.bounds.width));
-    const bottom = Math.min(...group.map((run) => run.bounds.y));
-    const top = Math.max(...group.map((run) => run.bounds.y + run.bounds.height));
-    for (const run of group) {
-      const { x, y, width, height } = run.bounds;
+    const left = Math.min(...group.map((item) => item.bounds.x));
+    const right = Math.max(...group.map((item) => item.bounds.x + item.bounds.width));
+    const bottom = Math.min(...group.map((item) => item.bounds.y));
+    const top = Math.max(...group.map((item) => item.bounds.y + item.bounds.height));
+    for (const item of group) {
+      const { x, y, width, height } = item.bounds;
       const shift: Record<AlignMode, [number, number]> = {
         left: [left - x, 0],
         'center-h': [(left + right) / 2 - (x + width / 2), 0],
@@ -104,38 +130,61 @@ export function alignRuns(runs: RunSnapshot[], mode: AlignMode): Command | null 
       };
       const [dx, dy] = shift[mode];
       if (Math.abs(dx) < MIN_MOVE && Math.abs(dy) < MIN_MOVE) continue;
-      commands.push(new MoveTextRunCommand(run.pageIndex, run.id, dx, dy));
+      commands.push(moveItem(item, dx, dy));
     }
   }
   return asOne(commands);
 }
 
+export function alignRuns(runs: RunSnapshot[], mode: AlignMode): Command | null {
+  return alignItems(runs.map(runItem), mode);
+}
+
+/**
+ * Align as the selection asks: one paragraph of several lines aligns its own lines
+ * (for the horizontal modes); anything else aligns the items to each other.
+ */
+export function alignSelection(
+  runs: RunSnapshot[],
+  images: ImageSnapshot[],
+  mode: AlignMode,
+): Command | null {
+  const only = runs[0];
+  if (
+    runs.length === 1 &&
+    images.length === 0 &&
+    only &&
+    !only.locked &&
+    (only.paragraphSlotCount ?? 0) >= 2 &&
+    (mode === 'left' || mode === 'center-h' || mode === 'right')
+  )
+    return new AlignParagraphLinesCommand(only.pageIndex, only.id, mode);
+  return alignItems([...runs.map(runItem), ...images.map(imageItem)], mode);
+}
+
 /** Shares the free space between the first and last item equally; per page, three items or more. */
-export function distributeRuns(runs: RunSnapshot[], axis: 'horizontal' | 'vertical'): Command | null {
+export function distributeItems(items: PlacedItem[], axis: 'horizontal' | 'vertical'): Command | null {
   const commands: Command[] = [];
-  const start = (run: RunSnapshot) => (axis === 'horizontal' ? run.bounds.x : run.bounds.y);
-  const size = (run: RunSnapshot) => (axis === 'horizontal' ? run.bounds.width : run.bounds.height);
-  for (const group of byPage(runs)) {
+  const start = (item: PlacedItem) => (axis === 'horizontal' ? item.bounds.x : item.bounds.y);
+  const size = (item: PlacedItem) => (axis === 'horizontal' ? item.bounds.width : item.bounds.height);
+  for (const group of byPage(items)) {
     if (group.length < 3) continue;
     const sorted = [...group].sort((p, q) => start(p) - start(q));
     const first = sorted[0]!;
     const last = sorted[sorted.length - 1]!;
     const span = start(last) + size(last) - start(first);
-    const gap = (span - sorted.reduce((sum, run) => sum + size(run), 0)) / (sorted.length - 1);
+    const gap = (span - sorted.reduce((sum, item) => sum + size(item), 0)) / (sorted.length - 1);
     let at = start(first) + size(first) + gap;
-    for (const run of sorted.slice(1, -1)) {
-      const delta = at - start(run);
+    for (const item of sorted.slice(1, -1)) {
+      const delta = at - start(item);
       if (Math.abs(delta) >= MIN_MOVE)
-        commands.push(
-          new MoveTextRunCommand(
-            run.pageIndex,
-            run.id,
-            axis === 'horizontal' ? delta : 0,
-            axis === 'vertical' ? delta : 0,
-          ),
-        );
-      at += size(run) + gap;
+        commands.push(moveItem(item, axis === 'horizontal' ? delta : 0, axis === 'vertical' ? delta : 0));
+      at += size(item) + gap;
     }
   }
   return asOne(commands);
+}
+
+export function distributeRuns(runs: RunSnapshot[], axis: 'horizontal' | 'vertical'): Command | null {
+  return distributeItems(runs.map(runItem), axis);
 }

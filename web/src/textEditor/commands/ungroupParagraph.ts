@@ -17,7 +17,8 @@ const carried = (run: TextRun) => ({
   dirty: run.dirty,
 });
 
-function lineFromSlot(run: TextRun, slot: LineSlot, index: number): TextRun {
+/** One line of a paragraph as a run of its own. */
+export function lineFromSlot(run: TextRun, slot: LineSlot, index: number): TextRun {
   const text = run.text.slice(slot.startChar, slot.endChar).replace(/\n+$/, '');
   const object = slot.mergedFromPtrs[0] ?? run.paragraphMemberPtrs[index] ?? 0;
   const size = slot.fontSize || run.fontSize;

@@ -8,10 +8,15 @@ import { BLACK, type Colour, type TagMark } from './types';
 export function objectMatrix(memory: EngineMemory, object: number): Matrix {
   const ptr = memory.scratch('matrix', 24);
   if (!memory.calls.FPDFPageObj_GetMatrix(object, ptr)) return { ...IDENTITY };
-  const values = [0, 1, 2, 3, 4, 5].map((i) => memory.f32(ptr, i));
-  if (!values.every(Number.isFinite)) return { ...IDENTITY };
-  const [a, b, c, d, e, f] = values as [number, number, number, number, number, number];
-  return { a, b, c, d, e, f };
+  // Read one by one, without an array: this runs for every object of every page.
+  const a = memory.f32(ptr, 0);
+  const b = memory.f32(ptr, 1);
+  const c = memory.f32(ptr, 2);
+  const d = memory.f32(ptr, 3);
+  const e = memory.f32(ptr, 4);
+  const f = memory.f32(ptr, 5);
+  const finite = Number.isFinite(a + b + c + d + e + f);
+  return finite ? { a, b, c, d, e, f } : { ...IDENTITY };
 }
 
 /** The object's bounds in its own container's space (left, bottom, right, top). */

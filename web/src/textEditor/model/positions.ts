@@ -81,7 +81,9 @@ export function matchCharPositions(
   let usableCount = 0;
   for (let k = 0; k < indices.length; k += 1) {
     const char = indices[k] as number;
-    const [start, end] = [originX[char] as number, right[char] as number];
+    // Plain reads: a destructured array literal here allocated on every character.
+    const start = originX[char] as number;
+    const end = right[char] as number;
     if (readable[char] && Number.isFinite(start) && Number.isFinite(end) && end >= start)
       usable[usableCount++] = char;
   }

@@ -6,7 +6,7 @@ import { loadTestEngine } from '../engine/testEngine';
 import { buildPdf } from '../testing/buildPdf';
 import { EditorDocument } from './editorDocument';
 import { objectTexts } from './engineReads';
-import { withPageChars } from './textPageChars';
+import { textsByObject, withPageChars, type PageChars } from './textPageChars';
 
 vi.setConfig({ testTimeout: 60_000, hookTimeout: 60_000 });
 
@@ -39,5 +39,66 @@ describe('reading a text page into shared arrays', () => {
     expect(withPageChars(document.memory, textPage, true, snapshot).codes).toBe('Kept apart');
     engine.FPDFText_ClosePage(textPage);
     document.dispose();
+  });
+});
+
+/** Characters as the text page gives them: code, owning object (0 for none), made up by the engine. */
+function pageChars(list: [code: number, owner: number, generated?: boolean][]): PageChars {
+  return {
+    count: list.length,
+    code: Int32Array.from(list, ([code]) => code),
+    object: Int32Array.from(list, ([, owner]) => owner),
+    generated: Uint8Array.from(list, ([, , generated]) => (generated ? 1 : 0)),
+  } as PageChars;
+}
+
+const codes = (text: string) => [...text].map((c) => c.codePointAt(0) as number);
+
+describe('texts by object', () => {
+  it.each([
+    ['one object', [...codes('Hello').map((c) => [c, 7] as [number, number])], { 7: 'Hello' }],
+    [
+      'objects interleaved keep each its own characters in page order',
+      [
+        [65, 1],
+        [66, 2],
+        [67, 1],
+        [68, 2],
+      ],
+      { 1: 'AC', 2: 'BD' },
+    ],
+    [
+      'made-up spaces and characters without an object are left out',
+      [
+        [72, 3],
+        [32, 0, true],
+        [32, 3, true],
+        [105, 3],
+        [63, 0],
+      ],
+      { 3: 'Hi' },
+    ],
+    [
+      'characters beyond one UTF-16 unit',
+      codes('a😀b').map((c) => [c, 4] as [number, number]),
+      { 4: 'a😀b' },
+    ],
+    [
+      'a code no character has reads as the replacement character',
+      [
+        [65, 5],
+        [-1, 5],
+        [0x110000, 5],
+        [66, 5],
+      ],
+      { 5: 'A\ufffd\ufffdB' },
+    ],
+  ] as [string, [number, number, boolean?][], Record<number, string>][])('%s', (_, list, expected) => {
+    expect(Object.fromEntries(textsByObject(pageChars(list)))).toEqual(expected);
+  });
+
+  it('reads a stretch longer than one call takes', () => {
+    const long = 'x'.repeat(10_000) + '€';
+    expect(textsByObject(pageChars(codes(long).map((c) => [c, 9]))).get(9)).toBe(long);
   });
 });

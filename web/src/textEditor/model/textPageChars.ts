@@ -152,26 +152,56 @@ function readChars(
 
 const CODES_PER_CALL = 4096;
 
+const MAX_CODE_POINT = 0x10ffff;
+
+/**
+ * The characters `from` to `to` (exclusive) as text, a bounded number per call; a
+ * code no character has (a broken cmap can give one) reads as U+FFFD.
+ */
+function codesToText(code: Int32Array, from: number, to: number): string {
+  let text = '';
+  for (let at = from; at < to; at += CODES_PER_CALL) {
+    const end = Math.min(to, at + CODES_PER_CALL);
+    let basic = true;
+    let valid = true;
+    for (let k = at; k < end; k += 1) {
+      const point = code[k] as number;
+      if (point > 0xffff) basic = false;
+      if (point < 0 || point > MAX_CODE_POINT) valid = false;
+    }
+    const piece = code.subarray(at, end);
+    // Every code within one UTF-16 unit: the cheaper call gives the same text.
+    if (basic && valid) text += String.fromCharCode.apply(null, piece as never);
+    else text += String.fromCodePoint.apply(null, (valid ? piece : piece.map(orReplacement)) as never);
+  }
+  return text;
+}
+
+const orReplacement = (point: number) => (point >= 0 && point <= MAX_CODE_POINT ? point : 0xfffd);
+
 /**
  * The text each object really draws, from the text page's characters. The engine's
  * per-object text also carries the spaces it generates between objects, which are not
  * part of the object and must not be written back into it.
  */
 export function textsByObject(chars: PageChars): Map<number, string> {
-  const codes = new Map<number, number[]>();
-  for (let i = 0; i < chars.count; i += 1) {
-    const owner = chars.object[i] as number;
-    if (chars.generated[i] || !owner) continue;
-    const list = codes.get(owner);
-    if (list) list.push(chars.code[i] as number);
-    else codes.set(owner, [chars.code[i] as number]);
-  }
   const texts = new Map<number, string>();
-  for (const [object, list] of codes) {
-    let text = '';
-    for (let at = 0; at < list.length; at += CODES_PER_CALL)
-      text += String.fromCodePoint(...list.slice(at, at + CODES_PER_CALL));
-    texts.set(object, text);
+  const { object, generated, code } = chars;
+  // An object's characters mostly come one after another: each unbroken stretch is
+  // turned into text at once and appended to what its object already has.
+  let at = 0;
+  while (at < chars.count) {
+    const owner = object[at] as number;
+    if (generated[at] || !owner) {
+      at += 1;
+      continue;
+    }
+    let end = at + 1;
+    while (end < chars.count && object[end] === owner && !generated[end]) end += 1;
+    const piece = codesToText(code, at, end);
+    const before = texts.get(owner);
+    texts.set(owner, before === undefined ? piece : before + piece);
+    at = end;
   }
   return texts;
 }

@@ -1,167 +1,245 @@
-import { Button, ColorInput, Group, Menu, NumberInput, Stack, Text } from '@mantine/core';
+import { Button, ColorInput, Group, Menu, NumberInput, Stack, Text, Tooltip } from '@mantine/core';
 import { useTranslation } from 'react-i18next';
 
 import { DuplicateRunCommand } from '../commands/duplicateRun';
+import { MergeRunsCommand } from '../commands/mergeRuns';
+import { deleteSelection, selectedImages, selectedShapes } from '../commands/objectActions';
 import {
-  alignRuns,
   changeRunsCase,
-  deleteRuns,
-  distributeRuns,
   selectedRuns,
   setRunsColour,
   setRunsSize,
   toggleLock,
-  type AlignMode,
   type CaseMode,
 } from '../commands/selectionActions';
-import type { Command } from '../commands/command';
+import { UngroupParagraphCommand } from '../commands/ungroupParagraph';
+import type { ImageSnapshot, RunSnapshot, ShapeSnapshot } from '../model/snapshot';
 import { editorStore } from '../store/storeInstance';
 import { useEditorSelection, useEditorState } from '../store/useEditorState';
+import { ArrangeMenu } from './ArrangeMenu';
+import { dispatchCommand, withContext } from './dispatchCommand';
+import { FontFamilyPicker } from './FontFamilyPicker';
+import { ImageActions } from './ImageActions';
+import { OutlineControl } from './OutlineControl';
+import { colourHex, parseHex, shared } from './styleValues';
 
-const hex = (value: number) => Math.round(value).toString(16).padStart(2, '0');
+const groupShortcut = () =>
+  typeof navigator !== 'undefined' && /Mac|iPhone|iPad/.test(navigator.platform) ? '⌘M' : 'Ctrl+M';
 
-function parseHex(value: string): { r: number; g: number; b: number } | null {
-  const match = /^#([0-9a-f]{2})([0-9a-f]{2})([0-9a-f]{2})$/i.exec(value.trim());
-  if (!match) return null;
-  return { r: parseInt(match[1]!, 16), g: parseInt(match[2]!, 16), b: parseInt(match[3]!, 16) };
-}
-
-function run(command: Command | null): void {
-  if (command) editorStore().dispatch(command);
-}
-
-/** What the selection's runs share: size and colour when equal for all, else none ("mixed"). */
-function shared<T>(values: T[], key: (value: T) => string): T | null {
-  const first = values[0];
-  return first !== undefined && values.every((value) => key(value) === key(first)) ? first : null;
-}
-
-/** Style and arrangement of the selected runs. */
-export function SelectionPanel() {
+/** What the selection holds, in a few words. */
+function useCountLabel(runs: RunSnapshot[], images: ImageSnapshot[], shapes: ShapeSnapshot[]): string {
   const { t } = useTranslation();
-  const state = useEditorState();
-  const selection = useEditorSelection();
-  const runs = selectedRuns(state.pages, selection);
-  if (runs.length === 0)
-    return (
-      <Text size="xs" c="dimmed">
-        {t('pdfTextEditor.selected.none', 'Click text on the page to edit it; Shift-click to select more.')}
-      </Text>
-    );
+  const kinds = [runs, images, shapes].filter((list) => list.length > 0).length;
+  if (kinds > 1)
+    return t('pdfTextEditor.selected.objects', '{{count}} objects', {
+      count: runs.length + images.length + shapes.length,
+    });
+  if (shapes.length > 0)
+    return shapes.length === 1
+      ? t('pdfTextEditor.selected.shape', 'Shape')
+      : t('pdfTextEditor.selected.shapes', '{{count}} shapes', { count: shapes.length });
+  if (images.length > 0)
+    return images.length === 1
+      ? t('pdfTextEditor.selected.image', 'Image')
+      : t('pdfTextEditor.selected.images', '{{count}} images', { count: images.length });
+  return runs.length === 1
+    ? t('pdfTextEditor.selected.text', 'Text')
+    : t('pdfTextEditor.selected.texts', 'Text · {{count}} boxes', { count: runs.length });
+}
+
+function mergeSelected(runs: RunSnapshot[]): void {
+  const page = runs[0]?.pageIndex;
+  const onPage = runs.filter((run) => run.pageIndex === page && !run.locked);
+  if (page === undefined || onPage.length < 2) return;
+  dispatchCommand(
+    new MergeRunsCommand(
+      page,
+      onPage.map((run) => run.id),
+    ),
+  );
+}
+
+/** Font size and colour, family, outline and case of the selected runs. */
+function TextStyle({ runs }: { runs: RunSnapshot[] }) {
+  const { t } = useTranslation();
   const size = shared(runs, (r) => r.fontSize.toFixed(2))?.fontSize;
-  const fill = shared(runs, (r) => `${r.fill.r},${r.fill.g},${r.fill.b}`)?.fill;
-  const allLocked = runs.every((r) => r.locked);
-  const align = (mode: AlignMode) => run(alignRuns(runs, mode));
-  const recase = (mode: CaseMode) => {
-    const context = editorStore().planContext();
-    if (context) run(changeRunsCase(context, runs, mode));
-  };
+  const fill = shared(runs, (r) => colourHex(r.fill))?.fill;
+  const recase = (mode: CaseMode) => withContext((context) => changeRunsCase(context, runs, mode));
   return (
-    <Stack gap={6} data-testid="text-editor-selection">
-      <Text size="xs" fw={600}>
-        {t('pdfTextEditor.selected.count', '{{count}} selected', { count: runs.length })}
-      </Text>
+    <>
+      <FontFamilyPicker runs={runs} />
       <NumberInput
         size="xs"
         label={t('pdfTextEditor.selected.size', 'Font size')}
         placeholder={t('pdfTextEditor.selected.mixed', 'Mixed')}
-        value={size === undefined ? '' : Math.round(size * 100) / 100}
-        min={1}
-        max={400}
+        value={size === undefined ? '' : Math.round(size * 10) / 10}
+        min={4}
+        max={144}
         step={1}
+        decimalScale={1}
         onBlur={(event) => {
           const next = Number(event.currentTarget.value);
-          if (Number.isFinite(next) && next > 0 && next !== size) run(setRunsSize(runs, next));
+          if (Number.isFinite(next) && next >= 4 && next <= 144 && next !== size)
+            dispatchCommand(setRunsSize(runs, next));
         }}
       />
       <ColorInput
         size="xs"
         label={t('pdfTextEditor.selected.colour', 'Colour')}
         placeholder={t('pdfTextEditor.selected.mixed', 'Mixed')}
-        value={fill ? `#${hex(fill.r)}${hex(fill.g)}${hex(fill.b)}` : ''}
+        value={fill ? colourHex(fill) : ''}
         onChangeEnd={(value) => {
           const colour = parseHex(value);
-          if (colour) run(setRunsColour(runs, colour));
+          if (colour) dispatchCommand(setRunsColour(runs, colour));
         }}
       />
-      <Group gap={4}>
+      <OutlineControl runs={runs} />
+      <Menu position="bottom-start">
+        <Menu.Target>
+          <Button size="compact-xs" variant="default">
+            {t('pdfTextEditor.case.title', 'Change case')}
+          </Button>
+        </Menu.Target>
+        <Menu.Dropdown>
+          <Menu.Item onClick={() => recase('upper')}>
+            {t('pdfTextEditor.case.upperCase', 'UPPERCASE')}
+          </Menu.Item>
+          <Menu.Item onClick={() => recase('lower')}>
+            {t('pdfTextEditor.case.lowerCase', 'lowercase')}
+          </Menu.Item>
+          <Menu.Item onClick={() => recase('title')}>
+            {t('pdfTextEditor.case.titleCase', 'Title Case')}
+          </Menu.Item>
+          <Menu.Item onClick={() => recase('sentence')}>
+            {t('pdfTextEditor.case.sentence', 'Sentence case')}
+          </Menu.Item>
+        </Menu.Dropdown>
+      </Menu>
+    </>
+  );
+}
+
+/** Merging runs into a paragraph, and splitting one into lines. */
+function ParagraphButtons({ runs }: { runs: RunSnapshot[] }) {
+  const { t } = useTranslation();
+  const canGroup = runs.length >= 2;
+  const only = runs.length === 1 ? runs[0] : undefined;
+  const canUngroup = only !== undefined && (only.paragraphLineCount ?? 1) > 1;
+  return (
+    <Group gap={4}>
+      <Tooltip
+        label={
+          canGroup
+            ? t(
+                'pdfTextEditor.paragraph.groupHint',
+                'Group selected runs into one paragraph ({{shortcut}})',
+                {
+                  shortcut: groupShortcut(),
+                },
+              )
+            : t('pdfTextEditor.paragraph.needTwo', 'Select 2+ runs to merge')
+        }
+      >
+        <Button size="compact-xs" variant="default" disabled={!canGroup} onClick={() => mergeSelected(runs)}>
+          {t('pdfTextEditor.paragraph.group', 'Group')}
+        </Button>
+      </Tooltip>
+      <Tooltip label={t('pdfTextEditor.paragraph.ungroupHint', 'Split this paragraph into one run per line')}>
         <Button
           size="compact-xs"
           variant="default"
-          onClick={() => {
-            const store = editorStore();
-            const context = store.planContext();
-            const first = runs[0];
-            if (!context || !first) return;
-            const command = new DuplicateRunCommand(context, first.pageIndex, first.id);
-            if (store.dispatch(command) && command.newRunId) store.selection.selectOne(command.newRunId);
-          }}
+          disabled={!canUngroup}
+          onClick={() => only && dispatchCommand(new UngroupParagraphCommand(only.pageIndex, only.id))}
         >
-          {t('pdfTextEditor.selected.duplicate', 'Duplicate')}
+          {t('pdfTextEditor.paragraph.ungroup', 'Ungroup')}
         </Button>
-        <Button size="compact-xs" variant="default" onClick={() => run(toggleLock(runs))}>
-          {allLocked
-            ? t('pdfTextEditor.selected.unlock', 'Unlock')
-            : t('pdfTextEditor.selected.lock', 'Lock')}
-        </Button>
-        <Button size="compact-xs" color="red" variant="light" onClick={() => run(deleteRuns(runs))}>
-          {t('pdfTextEditor.selected.delete', 'Delete')}
-        </Button>
-      </Group>
+      </Tooltip>
+    </Group>
+  );
+}
+
+/** Style and arrangement of the selected runs, images and shapes. */
+export function SelectionPanel() {
+  const { t } = useTranslation();
+  const state = useEditorState();
+  const selection = useEditorSelection();
+  const runs = selectedRuns(state.pages, selection);
+  const images = selectedImages(state.pages, selection);
+  const shapes = selectedShapes(state.pages, selection);
+  const label = useCountLabel(runs, images, shapes);
+  if (runs.length + images.length + shapes.length === 0)
+    return (
+      <Stack gap={2}>
+        <Text size="xs" fw={600}>
+          {t('pdfTextEditor.selected.nothing', 'Nothing selected')}
+        </Text>
+        <Text size="xs" c="dimmed">
+          {t(
+            'pdfTextEditor.selected.emptyHint',
+            'Click any text, image or shape on the page to edit it here.',
+          )}
+        </Text>
+      </Stack>
+    );
+  const lockable = [...runs, ...images];
+  const allLocked = lockable.length > 0 && lockable.every((item) => item.locked);
+  return (
+    <Stack gap={6} data-testid="text-editor-selection">
+      <Text size="xs" fw={600} data-testid="text-editor-selection-count">
+        {label}
+      </Text>
+      {runs.length > 0 && <TextStyle runs={runs} />}
+      {runs.length > 0 && <ParagraphButtons runs={runs} />}
+      {images.length > 0 && <ImageActions images={images} />}
       <Group gap={4}>
-        <Menu position="bottom-start">
-          <Menu.Target>
-            <Button size="compact-xs" variant="default">
-              {t('pdfTextEditor.arrange.title', 'Arrange')}
+        {runs.length > 0 && (
+          <Button
+            size="compact-xs"
+            variant="default"
+            onClick={() => {
+              const store = editorStore();
+              const context = store.planContext();
+              const first = runs[0];
+              if (!context || !first) return;
+              const command = new DuplicateRunCommand(context, first.pageIndex, first.id);
+              if (store.dispatch(command) && command.newRunId) store.selection.selectOne(command.newRunId);
+            }}
+          >
+            {t('pdfTextEditor.selected.duplicate', 'Duplicate')}
+          </Button>
+        )}
+        {lockable.length > 0 && (
+          <Tooltip
+            label={
+              allLocked
+                ? t('pdfTextEditor.selected.unlockHint', 'Unlock selection - makes it editable again')
+                : t('pdfTextEditor.selected.lockHint', 'Lock selection - prevents accidental edits')
+            }
+          >
+            <Button
+              size="compact-xs"
+              variant="default"
+              onClick={() => dispatchCommand(toggleLock(runs, images))}
+            >
+              {allLocked
+                ? t('pdfTextEditor.selected.unlock', 'Unlock')
+                : t('pdfTextEditor.selected.lock', 'Lock')}
             </Button>
-          </Menu.Target>
-          <Menu.Dropdown>
-            <Menu.Item onClick={() => align('left')}>
-              {t('pdfTextEditor.arrange.left', 'Align left')}
-            </Menu.Item>
-            <Menu.Item onClick={() => align('center-h')}>
-              {t('pdfTextEditor.arrange.centre', 'Align centres')}
-            </Menu.Item>
-            <Menu.Item onClick={() => align('right')}>
-              {t('pdfTextEditor.arrange.right', 'Align right')}
-            </Menu.Item>
-            <Menu.Item onClick={() => align('top')}>{t('pdfTextEditor.arrange.top', 'Align top')}</Menu.Item>
-            <Menu.Item onClick={() => align('middle-v')}>
-              {t('pdfTextEditor.arrange.middle', 'Align middles')}
-            </Menu.Item>
-            <Menu.Item onClick={() => align('bottom')}>
-              {t('pdfTextEditor.arrange.bottom', 'Align bottom')}
-            </Menu.Item>
-            <Menu.Divider />
-            <Menu.Item onClick={() => run(distributeRuns(runs, 'horizontal'))}>
-              {t('pdfTextEditor.arrange.distributeH', 'Distribute horizontally')}
-            </Menu.Item>
-            <Menu.Item onClick={() => run(distributeRuns(runs, 'vertical'))}>
-              {t('pdfTextEditor.arrange.distributeV', 'Distribute vertically')}
-            </Menu.Item>
-          </Menu.Dropdown>
-        </Menu>
-        <Menu position="bottom-start">
-          <Menu.Target>
-            <Button size="compact-xs" variant="default">
-              {t('pdfTextEditor.case.title', 'Change case')}
-            </Button>
-          </Menu.Target>
-          <Menu.Dropdown>
-            <Menu.Item onClick={() => recase('upper')}>
-              {t('pdfTextEditor.case.upper', 'UPPER CASE')}
-            </Menu.Item>
-            <Menu.Item onClick={() => recase('lower')}>
-              {t('pdfTextEditor.case.lower', 'lower case')}
-            </Menu.Item>
-            <Menu.Item onClick={() => recase('title')}>
-              {t('pdfTextEditor.case.titleCase', 'Title Case')}
-            </Menu.Item>
-            <Menu.Item onClick={() => recase('sentence')}>
-              {t('pdfTextEditor.case.sentence', 'Sentence case')}
-            </Menu.Item>
-          </Menu.Dropdown>
-        </Menu>
+          </Tooltip>
+        )}
+        <Tooltip label={t('pdfTextEditor.selected.deleteHint', 'Delete (Del or Backspace)')}>
+          <Button
+            size="compact-xs"
+            color="red"
+            variant="light"
+            onClick={() => {
+              if (dispatchCommand(deleteSelection(runs, images, shapes))) editorStore().selection.clear();
+            }}
+          >
+            {t('pdfTextEditor.selected.delete', 'Delete')}
+          </Button>
+        </Tooltip>
+        <ArrangeMenu runs={runs} images={images} />
       </Group>
     </Stack>
   );

@@ -11,7 +11,7 @@ import { fontIdHasChars, lineStyle, runEnclosing, runFallbackFamily, type PlanCo
 /** The edit of scanned text (an invisible layer over a scan) plugs in here. */
 export interface ScannedTextStrategy {
   applies(run: TextRun): boolean;
-  apply(document: EditorDocument, page: PageModel, run: TextRun, next: string): void;
+  apply(document: EditorDocument, page: PageModel, run: TextRun, next: string, context: PlanContext): void;
   revert(document: EditorDocument, page: PageModel, run: TextRun): void;
 }
 
@@ -107,7 +107,7 @@ export class EditTextCommand implements Command {
       return;
     }
     if (scannedStrategy?.applies(run)) {
-      scannedStrategy.apply(document, page, run, this.nextText);
+      scannedStrategy.apply(document, page, run, this.nextText, this.context);
       this.used = 'scanned';
       this.touch(page, run);
       return;

@@ -9,6 +9,7 @@ import { editorStore } from '../store/storeInstance';
 import { deviceScale, rasterSize } from './deviceScale';
 import { renderEditorPage } from './renderEditorPage';
 import { InsertTableCommand } from '../tables/tableCommands';
+import { ObjectHandles } from '../panels/ObjectHandles';
 import { RunBox } from './RunBox';
 import { TableOverlay } from './TableOverlay';
 import { pixelToUser } from './runPlacement';
@@ -199,6 +200,7 @@ export const PageView = memo(function PageView({
           </Button>
         </div>
       )}
+      <ObjectHandles summary={summary} scale={scale} selection={selection} />
       {summary.runs.map((run) => (
         <RunBox
           key={run.id}

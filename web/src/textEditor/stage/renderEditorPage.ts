@@ -3,8 +3,9 @@ import type { EditorDocument } from '../model/editorDocument';
 
 const FPDF_ANNOT = 0x01;
 const FPDF_REVERSE_BYTE_ORDER = 0x10;
-const RENDER_FLAGS = FPDF_ANNOT | FPDF_REVERSE_BYTE_ORDER;
-const WHITE = 0xffffffff;
+/** Annotations drawn, bytes in RGBA order. */
+export const RENDER_FLAGS = FPDF_ANNOT | FPDF_REVERSE_BYTE_ORDER;
+export const WHITE = 0xffffffff;
 
 /**
  * Draws a page of the open document as it stands now (edits included): the page

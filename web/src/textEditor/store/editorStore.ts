@@ -1,3 +1,4 @@
+import { registerScannedText } from '../scan/scannedText';
 import type { Command } from '../commands/command';
 import type { EditorDocument } from '../model/editorDocument';
 import { type LoadProgress, type EditorLoadStore, populateOnFirstView } from '../model/progressiveLoader';
@@ -11,6 +12,9 @@ import type { PlanContext } from '../plans/planContext';
 import { TextWriter, type TextWriterOptions } from '../writer/textWriter';
 import { History, HistoryStepError } from './history';
 import { Selection } from './selection';
+
+// Scanned runs are edited as pictures: the one editor of them serves every document.
+registerScannedText();
 
 export type EditorMode = 'select' | 'addText' | 'addTable';
 export type WidthMode = 'grow' | 'wrap';
@@ -93,6 +97,7 @@ export class EditorStore implements EditorLoadStore {
   private writerOf: TextWriter | null = null;
   private history: History;
   private savedEntry: Command | null = null;
+  private changeCount = 0;
   private baked = false;
   private loadToken = 0;
   private passwordFile: unknown = null;
@@ -114,6 +119,11 @@ export class EditorStore implements EditorLoadStore {
     this.listeners.add(listener);
     return () => this.listeners.delete(listener);
   };
+
+  /** Counts every change of the document's content, undo and redo included. */
+  get changes(): number {
+    return this.changeCount;
+  }
 
   get document(): EditorDocument | null {
     return this.doc;
@@ -383,6 +393,7 @@ export class EditorStore implements EditorLoadStore {
   }
 
   private afterChange(): void {
+    this.changeCount += 1;
     this.replaceSummaries(this.changedSummaries());
     this.dropVanishedSelection();
     this.set({ dirty: this.computeDirty(), ...this.historyFlags() });
@@ -410,6 +421,7 @@ export class EditorStore implements EditorLoadStore {
       this.history.clear();
       this.savedEntry = null;
       this.baked = true;
+      this.changeCount += 1;
       this.selection.clear();
       this.replaceSummaries(this.loadedSummaries());
     } else {

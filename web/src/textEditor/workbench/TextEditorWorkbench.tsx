@@ -1,4 +1,4 @@
-import { ActionIcon, Alert, Button, Group, Text, Tooltip } from '@mantine/core';
+import { ActionIcon, Alert, Button, Group, Loader, Text, Tooltip } from '@mantine/core';
 import { Download, Redo2, Save, Search, Undo2 } from 'lucide-react';
 import { useEffect } from 'react';
 import { useTranslation } from 'react-i18next';
@@ -162,7 +162,9 @@ function FileBar() {
 
 /** The editor's workbench: the file bar, the load or save error, and the page stage. */
 export function TextEditorWorkbench() {
+  const { t } = useTranslation();
   const state = useEditorState();
+  const record = editorFileSeam.use();
   useEditorKeys();
   return (
     <div
@@ -182,6 +184,12 @@ export function TextEditorWorkbench() {
         >
           {state.error}
         </Alert>
+      )}
+      {record.ocrRunning && (
+        <Group gap="xs" px="sm" py={6} data-testid="text-editor-ocr-running" role="status">
+          <Loader size="xs" />
+          <Text size="sm">{t('pdfTextEditor.ocr.running', 'Recognizing text...')}</Text>
+        </Group>
       )}
       <PageStage onDropFile={(file) => editorActionsSeam.get()?.openDiskFile(file)} />
     </div>

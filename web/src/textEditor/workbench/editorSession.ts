@@ -9,6 +9,10 @@ export interface EditorActions {
   pickFile: () => void;
   openWorkspaceFile: (id: string) => void;
   openDiskFile: (file: File) => void;
+  /** Runs OCR on the document; ignored while it loads or OCR already runs. */
+  runOcr: () => void;
+  /** Whether the server offers OCR. */
+  ocrAvailable: boolean;
 }
 
 export const editorActionsSeam = createSeam<EditorActions | null>(null);
@@ -45,6 +49,7 @@ export interface EditorFileRecord {
   triedKey: string | null;
   busy: boolean;
   saving: boolean;
+  ocrRunning: boolean;
   confirmedRisks: string | null;
 }
 
@@ -55,6 +60,7 @@ export const editorFileSeam = createSeam<EditorFileRecord>({
   triedKey: null,
   busy: false,
   saving: false,
+  ocrRunning: false,
   confirmedRisks: null,
 });
 

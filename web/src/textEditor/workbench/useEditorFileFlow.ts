@@ -19,6 +19,7 @@ import {
   updateEditorFile,
   type EditorActions,
 } from './editorSession';
+import { useEditorOcr } from './useEditorOcr';
 import { gatherSaveRisks, hasRisk, riskKey, riskLines } from './saveRisks';
 
 export const TEXT_EDITOR_TOOL_ID = 'pdfTextEditor';
@@ -252,6 +253,9 @@ export function useEditorFileFlow(): EditorActions & {
   }, [state.dirty]);
   useEffect(() => () => live.current.nav.setHasUnsavedChanges(false), []);
 
+  const reopen = useCallback((file: File) => openInEditor(file, editorFileSeam.get().fileId), [openInEditor]);
+  const ocr = useEditorOcr(applyResult, reopen);
+
   const fileRecord = editorFileSeam.use();
   const actions = useMemo<EditorActions>(
     () => ({
@@ -262,8 +266,19 @@ export function useEditorFileFlow(): EditorActions & {
       pickFile,
       openWorkspaceFile,
       openDiskFile,
+      runOcr: ocr.run,
+      ocrAvailable: ocr.available,
     }),
-    [fileRecord.baseName, fileRecord.fileId, save, pickFile, openWorkspaceFile, openDiskFile],
+    [
+      fileRecord.baseName,
+      fileRecord.fileId,
+      save,
+      pickFile,
+      openWorkspaceFile,
+      openDiskFile,
+      ocr.run,
+      ocr.available,
+    ],
   );
   useEffect(() => {
     editorActionsSeam.set(actions);

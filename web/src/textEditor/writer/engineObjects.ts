@@ -100,7 +100,8 @@ export function finishObjects(document: EditorDocument, objects: readonly number
   }
 }
 
-function copyMarks(document: EditorDocument, object: number, marks: readonly TagMark[]): void {
+/** Gives an object the marked-content marks (and MCIDs) another carried. */
+export function copyMarks(document: EditorDocument, object: number, marks: readonly TagMark[]): void {
   for (const mark of marks) {
     const added = document.engine.FPDFPageObj_AddMark(object, mark.name);
     if (added && mark.mcid !== null)

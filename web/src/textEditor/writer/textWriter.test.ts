@@ -152,6 +152,11 @@ describe('text writer', () => {
     if (!run) throw new Error('no run');
     const font = fontOf(run.pdfiumObjPtr);
     expect(document.fonts.hasProgram(font)).toBe(true);
+    // The prefetch's whole-document serialisation must not run inside the keystroke.
+    const serialisation = vi.spyOn(
+      writer as unknown as { serialisation(reuse: boolean): unknown },
+      'serialisation',
+    );
     const first = writer.emit({
       page,
       text: 'Z',
@@ -166,6 +171,8 @@ describe('text writer', () => {
     expect(writer.events.list().some((event) => event.note.startsWith('backend cache miss for "Z"'))).toBe(
       true,
     );
+    expect(serialisation).not.toHaveBeenCalled();
+    await vi_waitFor(() => serialisation.mock.calls.length > 0);
     await vi_waitFor(() => writer.backend.lookup(font, 'Z') !== undefined);
     expect(requests).toHaveLength(1);
     expect(requests[0]).toMatchObject({ pageIndex: 0, locatorChar: 'Z', text: 'Z' });

@@ -629,6 +629,9 @@ export class TextWriter {
     if (unique.length === 0 || this.prefetches >= MAX_PREFETCHES || !this.backend.begin(requestKey)) return;
     this.prefetches += 1;
     try {
+      // The serialisation below costs a whole save: let the keystroke that missed be
+      // drawn first, since resolution must never hold typing up.
+      await nextTask();
       if (this.document.isDisposed) {
         console.warn('[charcode] backend auto-prefetch: editor document unavailable');
         unique.forEach((c) => this.backend.setFailed(font, c));
@@ -754,6 +757,11 @@ export class TextWriter {
   ): void {
     this.events.record({ strategy: this.strategy(), text, font, codes, missing, note, outcome });
   }
+}
+
+/** Resolves in a later task, after the current one (and its drawing) has finished. */
+function nextTask(): Promise<void> {
+  return new Promise((resolve) => setTimeout(resolve, 0));
 }
 
 async function runLimited<T, R>(items: T[], limit: number, work: (item: T) => Promise<R>): Promise<R[]> {

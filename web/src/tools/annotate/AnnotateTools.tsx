@@ -7,6 +7,7 @@ import {
   FileButton,
   Group,
   Menu,
+  SegmentedControl,
   Slider,
   Stack,
   Text,
@@ -33,6 +34,8 @@ import {
   ImagePlus,
   Replace,
   TextCursorInput,
+  Pentagon,
+  Spline,
   type LucideIcon,
 } from 'lucide-react';
 import { useEffect, useState } from 'react';
@@ -40,14 +43,21 @@ import { useTranslation } from 'react-i18next';
 
 import { showToast } from '../../ui/toasts/toastStore';
 import { pastedCopy, type PendingAnnotation } from '../../viewer/annotation/annotationHistory';
-import { COMMENT_TOOLS, TOOLS, toolOf, toolStyle, type ToolId } from '../../viewer/annotation/toolStyles';
+import { alignmentChoices } from '../../viewer/annotation/AnnotationMenu';
+import {
+  COMMENT_TOOLS,
+  TOOLS,
+  toolOf,
+  toolStyle,
+  type TextAlign,
+  type ToolId,
+} from '../../viewer/annotation/toolStyles';
 import { useViewer } from '../../viewer/context/ViewerProvider';
 import type { ActiveTool } from '../../viewer/editing/editStore';
 import { ConfirmClearModal } from '../../viewer/editing/ConfirmClearModal';
 import { useEditStore } from '../../viewer/editing/useEditState';
 import { stampDisplaySize } from '../../viewer/annotation/stampSize';
-import { deleteWithNotice } from '../../viewer/existing/annotationModel';
-import { shownExisting } from '../../viewer/existing/existingAnnotation';
+import { clearDocumentAnnotations, deleteWithNotice } from '../../viewer/existing/annotationModel';
 
 interface ToolButton {
   id: ToolId;
@@ -112,6 +122,8 @@ export function AnnotateTools() {
         { id: 'circle', label: t('annotation.circle', 'Circle'), icon: Circle },
         { id: 'line', label: t('annotation.line', 'Line'), icon: Minus },
         { id: 'lineArrow', label: t('annotation.arrow', 'Arrow'), icon: ArrowUpRight },
+        { id: 'polygon', label: t('annotation.polygon', 'Polygon'), icon: Pentagon },
+        { id: 'polyline', label: t('annotation.polyline', 'Polyline'), icon: Spline },
       ],
     },
     {
@@ -173,9 +185,11 @@ export function AnnotateTools() {
   const change = (patch: {
     color?: string;
     fillColor?: string;
+    backgroundColor?: string;
     opacity?: number;
     strokeWidth?: number;
     fontSize?: number;
+    textAlign?: TextAlign;
   }) => {
     if (!settingsTool) return;
     store.setStyle(settingsTool, patch);
@@ -213,10 +227,16 @@ export function AnnotateTools() {
   const clearAll = () => {
     setConfirmClear(false);
     try {
-      const removed = store.history.clearAnnotations(
-        shownExisting(store.getState().existing, store.history.edits).map((item) => item.id),
-      );
-      if (removed === 0) {
+      const { available, cleared } = clearDocumentAnnotations(store);
+      if (!available) {
+        showToast({
+          alertType: 'error',
+          title: t('annotation.notReady', 'Annotations are not ready'),
+          body: t('annotation.notReadyBody', 'The annotation layer is still loading. Try again in a moment.'),
+        });
+        return;
+      }
+      if (!cleared) {
         showToast({
           alertType: 'neutral',
           title: t('annotation.nothingToClear', 'No annotations to clear'),
@@ -227,7 +247,6 @@ export function AnnotateTools() {
         });
         return;
       }
-      store.set({ activeTool: 'select', selectedId: null });
       showToast({
         alertType: 'success',
         title: t('annotation.cleared', 'All annotations cleared'),
@@ -346,7 +365,11 @@ export function AnnotateTools() {
         <Stack gap={6} data-testid="annotation-settings">
           <ColorInput
             size="xs"
-            label={t('annotation.colour', 'Colour')}
+            label={
+              settingsTool === 'text' || settingsTool === 'note'
+                ? t('annotation.textColour', 'Text colour')
+                : t('annotation.colour', 'Colour')
+            }
             value={style.color}
             onChange={(color) => change({ color })}
           />
@@ -370,11 +393,13 @@ export function AnnotateTools() {
               />
             </>
           )}
-          {['ink', 'inkHighlighter', 'square', 'circle', 'line', 'lineArrow'].includes(settingsTool) && (
+          {['ink', 'inkHighlighter', 'square', 'circle', 'line', 'lineArrow', 'polygon', 'polyline'].includes(
+            settingsTool,
+          ) && (
             <>
               <Text size="xs">{t('annotation.width', 'Width')}</Text>
               <Slider
-                min={settingsTool === 'square' || settingsTool === 'circle' ? 0 : 1}
+                min={['square', 'circle', 'polygon'].includes(settingsTool) ? 0 : 1}
                 max={settingsTool === 'inkHighlighter' ? 20 : 12}
                 value={style.strokeWidth}
                 onChange={(strokeWidth) => change({ strokeWidth })}
@@ -392,7 +417,39 @@ export function AnnotateTools() {
                 onChange={(fontSize) => change({ fontSize })}
                 aria-label={t('annotation.fontSize', 'Font size')}
               />
+              <Text size="xs">{t('annotation.alignment', 'Alignment')}</Text>
+              <SegmentedControl
+                size="xs"
+                value={String(style.textAlign ?? 0)}
+                onChange={(value) => change({ textAlign: Number(value) as TextAlign })}
+                data={alignmentChoices(t)}
+                aria-label={t('annotation.alignment', 'Alignment')}
+              />
             </>
+          )}
+          {(settingsTool === 'text' || settingsTool === 'note') && (
+            <Group gap={6} align="flex-end" wrap="nowrap">
+              <ColorInput
+                size="xs"
+                style={{ flex: 1 }}
+                label={t('annotation.backgroundColour', 'Background colour')}
+                placeholder={t('annotation.noBackground', 'No background')}
+                value={
+                  style.backgroundColor && style.backgroundColor !== 'transparent'
+                    ? style.backgroundColor
+                    : ''
+                }
+                onChange={(backgroundColor) => change({ backgroundColor: backgroundColor || 'transparent' })}
+              />
+              <Button
+                size="xs"
+                variant="default"
+                disabled={!style.backgroundColor || style.backgroundColor === 'transparent'}
+                onClick={() => change({ backgroundColor: 'transparent' })}
+              >
+                {t('annotation.removeBackground', 'Remove background')}
+              </Button>
+            </Group>
           )}
         </Stack>
       )}

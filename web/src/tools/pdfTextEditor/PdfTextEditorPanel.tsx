@@ -9,6 +9,7 @@ import { clampScale } from '../../textEditor/stage/deviceScale';
 import { editorStore, retainEditorStore } from '../../textEditor/store/storeInstance';
 import { useEditorState } from '../../textEditor/store/useEditorState';
 import { EditorPasswordDialog, EditorQuestionDialog } from '../../textEditor/workbench/EditorDialogs';
+import { ScannedPagesNotice } from '../../textEditor/workbench/ScannedPagesNotice';
 import { TextEditorWorkbench } from '../../textEditor/workbench/TextEditorWorkbench';
 import { TEXT_EDITOR_TOOL_ID, useEditorFileFlow } from '../../textEditor/workbench/useEditorFileFlow';
 
@@ -80,6 +81,7 @@ export default function PdfTextEditorPanel() {
           {t('pdfTextEditor.panel.find', 'Find ({{shortcut}})', { shortcut: findShortcut() })}
         </Button>
       </Group>
+      <ScannedPagesNotice />
       <SelectionPanel />
       <Text size="xs" fw={600}>
         {t('pdfTextEditor.panel.grouping', 'Text grouping')}

@@ -1,13 +1,13 @@
 // Draws the pending annotations and redaction marks of one page and, while a drawing
 // tool is active, turns pointer input into new ones.
-import { useCallback, useEffect, useRef, useState, type PointerEvent as ReactPointerEvent } from 'react';
+import { useCallback, useEffect, useRef, useState } from 'react';
 import type { PageViewport } from 'pdfjs-dist/types/src/display/display_utils';
 
 import { DISPLAY_NAME } from '../comments/commentRules';
 import { useViewer } from '../context/ViewerProvider';
 import type { EditStore } from '../editing/editStore';
 import { useEditStore } from '../editing/useEditState';
-import { reshapeAnnotation } from '../existing/annotationModel';
+import { reshapeAnnotation, updateAnnotations } from '../existing/annotationModel';
 import { EditedLook } from '../existing/EditedLook';
 import { hasLookEdit, shownExisting, type ExistingAnnotation } from '../existing/existingAnnotation';
 import type { PdfRect } from '../pages/textGeometry';
@@ -17,15 +17,23 @@ import { AnnotationMenu, DeletedNotice, type MenuTarget } from './AnnotationMenu
 import { menuKindOf } from './menuKind';
 import { reshapePending } from './reshape';
 import { SelectionFrame } from './SelectionFrame';
-import { COMMENT_TOOLS, INK_TOOLS, MARKUP_TOOLS, Subtype, TOOLS, toolStyle, type ToolId } from './toolStyles';
+import { FreeTextEditor, type TextEditing } from './FreeTextEditor';
+import {
+  COMMENT_TOOLS,
+  INK_TOOLS,
+  MARKUP_TOOLS,
+  SHAPE_TOOLS,
+  Subtype,
+  TOOLS,
+  toolStyle,
+  VERTEX_TOOLS,
+  type ToolId,
+} from './toolStyles';
+import { addVertex, finishVertices, verticesRect, type Point } from './vertexDraft';
 
 const DRAWING_TOOLS = new Set<string>([
-  'ink',
-  'inkHighlighter',
-  'square',
-  'circle',
-  'line',
-  'lineArrow',
+  ...INK_TOOLS,
+  ...SHAPE_TOOLS,
   'text',
   'note',
   'textComment',
@@ -130,6 +138,7 @@ function makeFromDrag(
     opacity: style.opacity,
     strokeWidth: style.strokeWidth,
     fontSize: style.fontSize,
+    textAlign: style.textAlign,
     contents: style.contents,
     customData: customDataFor(id),
     ...(COMMENT_TOOLS.includes(id) ? { author: DISPLAY_NAME, contents: '' } : {}),
@@ -159,6 +168,31 @@ function makeFromDrag(
   return { ...base, rect: boxToPdf(viewport, box.left, box.top, box.right, box.bottom) };
 }
 
+/** A polygon or polyline from its corners, given in page-box pixels. */
+function makeFromVertices(
+  store: EditStore,
+  tool: 'polygon' | 'polyline',
+  pageIndex: number,
+  viewport: PageViewport,
+  corners: readonly Point[],
+): PendingAnnotation {
+  const style = toolStyle(tool, store.getState().styles[tool]);
+  const vertices = corners.map(({ x, y }) => viewport.convertToPdfPoint(x, y) as [number, number]);
+  return {
+    id: newAnnotationId(),
+    pageIndex,
+    subtype: TOOLS[tool].subtype,
+    tool,
+    rect: verticesRect(vertices, Math.max(1, style.strokeWidth)),
+    vertices,
+    color: style.color,
+    fillColor: tool === 'polygon' ? style.fillColor : undefined,
+    opacity: style.opacity,
+    strokeWidth: style.strokeWidth,
+    customData: customDataFor(tool),
+  };
+}
+
 const MENU_GAP = 8;
 
 /** What the selected annotation's menu shows, when it is on this page. */
@@ -184,6 +218,8 @@ function targetOf(
       },
       opacity: made.opacity,
       strokeWidth: made.strokeWidth,
+      fontSize: made.fontSize,
+      textAlign: made.textAlign,
     };
   }
   const item = own.find((entry) => entry.id === id);
@@ -322,26 +358,64 @@ function Shape({
       );
       break;
     }
-    case Subtype.FreeText:
+    case Subtype.Polygon:
+    case Subtype.PolyLine: {
+      const points = (item.vertices ?? [])
+        .map(([x, y]) => (viewport.convertToViewportPoint(x, y) as number[]).join(','))
+        .join(' ');
+      body =
+        item.subtype === Subtype.Polygon ? (
+          <polygon
+            points={points}
+            fill={item.fillColor && item.fillColor !== 'transparent' ? item.fillColor : 'none'}
+            fillOpacity={item.opacity}
+            stroke={item.color}
+            strokeWidth={width}
+            strokeLinejoin="round"
+          />
+        ) : (
+          <polyline
+            points={points}
+            fill="none"
+            stroke={item.color}
+            strokeOpacity={item.opacity}
+            strokeWidth={width}
+            strokeLinejoin="round"
+          />
+        );
+      break;
+    }
+    case Subtype.FreeText: {
+      const size = (item.fontSize ?? 12) * viewport.scale;
+      const align = item.textAlign ?? 0;
+      const x = align === 1 ? box.x + box.width / 2 : align === 2 ? box.x + box.width - 4 : box.x + 4;
       body = (
         <>
           <rect
             {...box}
-            fill={item.backgroundColor ?? 'none'}
+            fill={
+              item.backgroundColor && item.backgroundColor !== 'transparent' ? item.backgroundColor : 'none'
+            }
             stroke={item.tool === 'note' ? '#ffa000' : 'none'}
           />
           <text
-            x={box.x + 4}
-            y={box.y + (item.fontSize ?? 12) * viewport.scale}
-            fontSize={(item.fontSize ?? 12) * viewport.scale}
+            y={box.y}
+            fontSize={size}
             fill={item.color}
+            fillOpacity={item.opacity}
+            textAnchor={align === 1 ? 'middle' : align === 2 ? 'end' : 'start'}
             fontFamily="Helvetica, Arial, sans-serif"
           >
-            {item.contents}
+            {(item.contents ?? '').split('\n').map((line, index) => (
+              <tspan key={index} x={x} dy={size * (index === 0 ? 1 : 1.2)}>
+                {line || ' '}
+              </tspan>
+            ))}
           </text>
         </>
       );
       break;
+    }
     case Subtype.Stamp:
       body = <image href={item.imageSrc} {...box} preserveAspectRatio="none" />;
       break;
@@ -405,6 +479,13 @@ export function AnnotationLayer({ pageIndex, viewport }: { pageIndex: number; vi
   const host = useRef<HTMLDivElement>(null);
   const [draft, setDraft] = useState<Array<{ x: number; y: number }> | null>(null);
   const [live, setLive] = useState<{ id: string; rect: PdfRect } | null>(null);
+  // Corners of a polygon or polyline being placed, and where the pointer is now.
+  const [corners, setCorners] = useState<Point[] | null>(null);
+  const [pointer, setPointer] = useState<Point | null>(null);
+  const [textEditing, setTextEditing] = useState<TextEditing | null>(null);
+  const vertexTool = (VERTEX_TOOLS as readonly string[]).includes(activeTool)
+    ? (activeTool as 'polygon' | 'polyline')
+    : null;
   // Replies live in the comments list, not on the page.
   const items = store.history.annotations.filter((item) => item.pageIndex === pageIndex && !item.inReplyToId);
   // The file's own annotations are drawn by the page picture; here they only take clicks
@@ -443,6 +524,47 @@ export function AnnotationLayer({ pageIndex, viewport }: { pageIndex: number; vi
     [store, setSidebarOpen],
   );
 
+  // Another tool, or Escape, drops the corners placed so far.
+  useEffect(() => {
+    setCorners(null);
+    setPointer(null);
+  }, [activeTool]);
+  useEffect(() => {
+    if (!corners) return;
+    const onKey = (event: KeyboardEvent) => {
+      if (event.key === 'Escape') setCorners(null);
+    };
+    window.addEventListener('keydown', onKey);
+    return () => window.removeEventListener('keydown', onKey);
+  }, [corners]);
+
+  /** Opens a text box, new or the file's own, for typing (a double-click or the menu's edit button). */
+  const editText = (item: {
+    id: string;
+    rect: PdfRect;
+    subtype: number;
+    contents?: string;
+    color?: string | null;
+    fontSize?: number;
+    textAlign?: 0 | 1 | 2;
+  }) => {
+    if (activeTool !== 'select' || item.subtype !== Subtype.FreeText) return;
+    setTextEditing({
+      id: item.id,
+      box: pdfToBox(viewport, item.rect),
+      fontSize: (item.fontSize ?? 12) * viewport.scale,
+      color: item.color ?? '#111111',
+      align: item.textAlign ?? 0,
+      contents: item.contents ?? '',
+    });
+  };
+  const finishEditing = (text: string | null) => {
+    const current = textEditing;
+    setTextEditing(null);
+    if (!current || text === null || text === current.contents) return;
+    updateAnnotations(store, new Map([[current.id, { contents: text }]]));
+  };
+
   // Text tools act on the selection the user makes in the text layer.
   useEffect(() => {
     if (!TEXT_TOOLS.has(activeTool)) return;
@@ -466,7 +588,7 @@ export function AnnotationLayer({ pageIndex, viewport }: { pageIndex: number; vi
     return () => pageElement.removeEventListener('pointerup', onUp);
   }, [activeTool, pageIndex, store, viewport, openComment]);
 
-  const local = (event: ReactPointerEvent) => {
+  const local = (event: { clientX: number; clientY: number }) => {
     const bounds = host.current!.getBoundingClientRect();
     return { x: event.clientX - bounds.left, y: event.clientY - bounds.top };
   };
@@ -480,13 +602,19 @@ export function AnnotationLayer({ pageIndex, viewport }: { pageIndex: number; vi
       onPointerDown={(event) => {
         if (!drawing || event.button !== 0) return;
         event.preventDefault();
+        if (vertexTool) return;
         event.currentTarget.setPointerCapture(event.pointerId);
         setDraft([local(event)]);
       }}
       onPointerMove={(event) => {
         if (draft) setDraft([...draft, local(event)]);
+        if (corners) setPointer(local(event));
       }}
       onPointerUp={(event) => {
+        if (vertexTool && event.button === 0) {
+          setCorners(addVertex(corners ?? [], local(event)));
+          return;
+        }
         if (!draft) return;
         const points = [...draft, local(event)];
         setDraft(null);
@@ -498,6 +626,22 @@ export function AnnotationLayer({ pageIndex, viewport }: { pageIndex: number; vi
         if ((COMMENT_TOOLS as readonly string[]).includes(activeTool)) openComment(made.id);
       }}
       onPointerCancel={() => setDraft(null)}
+      onDoubleClick={(event) => {
+        if (!vertexTool) return;
+        const tool = TOOLS[vertexTool];
+        const finished = finishVertices(
+          vertexTool,
+          corners ?? [],
+          local(event),
+          tool.clickSize,
+          viewport.scale,
+        );
+        setCorners(null);
+        if (!finished) return;
+        const made = makeFromVertices(store, vertexTool, pageIndex, viewport, finished);
+        store.history.add(made);
+        store.set({ selectedId: made.id, activeTool: tool.deactivates ? 'select' : vertexTool });
+      }}
     >
       <svg width={viewport.width} height={viewport.height} className="vq-annotation-svg">
         <defs>
@@ -519,11 +663,13 @@ export function AnnotationLayer({ pageIndex, viewport }: { pageIndex: number; vi
           return (
             <g
               key={item.id}
+              data-annotation-holder={item.id}
               onPointerDown={(event) => {
                 if (activeTool !== 'select') return;
                 event.stopPropagation();
                 store.set({ selectedId: item.id });
               }}
+              onDoubleClick={() => editText(item)}
             >
               <Shape item={drawn} viewport={viewport} selected={item.id === selectedId && !selected} />
               {selected && frameFor(item)}
@@ -531,7 +677,7 @@ export function AnnotationLayer({ pageIndex, viewport }: { pageIndex: number; vi
           );
         })}
         {ownOnPage
-          .filter((item) => hasLookEdit(store.history.edits[item.id]))
+          .filter((item) => hasLookEdit(store.history.edits[item.id], item.subtype))
           .map((item) => {
             const original = existing.find((entry) => entry.id === item.id);
             const rect = live?.id === item.id ? live.rect : item.rect;
@@ -543,6 +689,7 @@ export function AnnotationLayer({ pageIndex, viewport }: { pageIndex: number; vi
                 edit={store.history.edits[item.id]!}
                 box={pdfToBox(viewport, rect)}
                 scale={viewport.scale}
+                rotation={viewport.rotation}
               />
             ) : null;
           })}
@@ -551,7 +698,18 @@ export function AnnotationLayer({ pageIndex, viewport }: { pageIndex: number; vi
             const box = pdfToBox(viewport, item.rect);
             const selected = item.id === selectedId;
             return (
-              <g key={item.id} data-existing-annotation-id={item.id} data-selected={selected || undefined}>
+              <g
+                key={item.id}
+                data-existing-annotation-id={item.id}
+                data-selected={selected || undefined}
+                onDoubleClick={() =>
+                  editText({
+                    ...item,
+                    color: '#111111',
+                    fontSize: Math.max(8, Math.min(24, Math.abs(item.rect[3] - item.rect[1]) / 2)),
+                  })
+                }
+              >
                 <rect
                   {...box}
                   className="vq-annotation"
@@ -578,6 +736,16 @@ export function AnnotationLayer({ pageIndex, viewport }: { pageIndex: number; vi
             strokeWidth={2}
           />
         )}
+        {corners && corners.length > 0 && (
+          <polyline
+            className="vq-vertex-draft"
+            points={[...corners, ...(pointer ? [pointer] : [])].map(({ x, y }) => `${x},${y}`).join(' ')}
+            fill="none"
+            stroke="#228be6"
+            strokeWidth={2}
+            strokeDasharray="4 3"
+          />
+        )}
         {draft && draft.length > 1 && (
           <polyline
             points={(activeTool === 'ink' || activeTool === 'inkHighlighter'
@@ -601,6 +769,7 @@ export function AnnotationLayer({ pageIndex, viewport }: { pageIndex: number; vi
           top={menuBox.y + menuBox.height + MENU_GAP}
         />
       )}
+      {textEditing && <FreeTextEditor key={textEditing.id} editing={textEditing} onDone={finishEditing} />}
       {noticeBox && (
         <DeletedNotice
           store={store}

@@ -7,19 +7,24 @@ import {
   ColorSwatch,
   Group,
   Popover,
+  SegmentedControl,
   SimpleGrid,
   Slider,
   Stack,
   Text,
+  TextInput,
   Tooltip,
 } from '@mantine/core';
-import { MessageSquare, Pipette, SlidersHorizontal, Trash2 } from 'lucide-react';
-import { useEffect, useState } from 'react';
+import { ExternalLink, Link2, MessageSquare, Pencil, Pipette, SlidersHorizontal, Trash2 } from 'lucide-react';
+import { useEffect, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 
+import { openExternalTab } from '../../boot/desktop';
 import { useViewer } from '../context/ViewerProvider';
 import type { EditStore } from '../editing/editStore';
-import { deleteWithNotice, reshapeAnnotation } from '../existing/annotationModel';
+import { deleteWithNotice, locateAnnotation, reshapeAnnotation } from '../existing/annotationModel';
+import { attachedLink, firstLinkOf, linkAddress } from './attachedLinks';
+import type { TextAlign } from './toolStyles';
 import { colourPatch, MENU_CONTROLS, swatchesFor, type ColourSlot, type MenuKind } from './menuKind';
 
 export interface MenuTarget {
@@ -30,6 +35,9 @@ export interface MenuTarget {
   colours: Partial<Record<ColourSlot, string | null | undefined>>;
   opacity: number;
   strokeWidth: number;
+  /** Text boxes made since the last save: their font size in points and alignment. */
+  fontSize?: number;
+  textAlign?: TextAlign;
 }
 
 /** Elements a pointer-down may land on without ending the selection. */
@@ -115,6 +123,93 @@ function ColourButton({
   );
 }
 
+function MenuIcon({
+  label,
+  color,
+  onClick,
+  children,
+}: {
+  label: string;
+  color?: string;
+  onClick: () => void;
+  children: ReactNode;
+}) {
+  return (
+    <Tooltip label={label} withArrow>
+      <ActionIcon variant="subtle" color={color} aria-label={label} onClick={onClick}>
+        {children}
+      </ActionIcon>
+    </Tooltip>
+  );
+}
+
+/** "Add link": a web or mail address, linked over the annotation's rectangle. */
+function AddLinkButton({ store, targetId }: { store: EditStore; targetId: string }) {
+  const { t } = useTranslation();
+  const [open, setOpen] = useState(false);
+  const [text, setText] = useState('');
+  const [refused, setRefused] = useState(false);
+  const add = () => {
+    const address = linkAddress(text);
+    const place = locateAnnotation(store, targetId);
+    if (!address || !place) {
+      setRefused(true);
+      return;
+    }
+    store.history.add(attachedLink({ id: targetId, ...place }, address));
+    setOpen(false);
+    setText('');
+    setRefused(false);
+  };
+  return (
+    <Popover opened={open} onChange={setOpen} position="bottom" withinPortal trapFocus>
+      <Popover.Target>
+        <Tooltip label={t('annotation.menu.addLink', 'Add link')} withArrow>
+          <ActionIcon
+            variant="subtle"
+            aria-label={t('annotation.menu.addLink', 'Add link')}
+            onClick={() => setOpen((shown) => !shown)}
+          >
+            <Link2 size={16} />
+          </ActionIcon>
+        </Tooltip>
+      </Popover.Target>
+      <Popover.Dropdown>
+        <form
+          onSubmit={(event) => {
+            event.preventDefault();
+            add();
+          }}
+        >
+          <Stack gap={6} w={240}>
+            <TextInput
+              size="xs"
+              label={t('annotation.menu.linkAddress', 'Link address')}
+              placeholder="https://..."
+              value={text}
+              onChange={(event) => {
+                setText(event.currentTarget.value);
+                setRefused(false);
+              }}
+              error={
+                refused
+                  ? t(
+                      'annotation.menu.linkRefused',
+                      'Only web (http, https) and e-mail (mailto) addresses can be linked.',
+                    )
+                  : undefined
+              }
+            />
+            <Button size="compact-xs" type="submit" disabled={!text.trim()}>
+              {t('annotation.menu.addLink', 'Add link')}
+            </Button>
+          </Stack>
+        </form>
+      </Popover.Dropdown>
+    </Popover>
+  );
+}
+
 export function AnnotationMenu({
   store,
   target,
@@ -134,8 +229,25 @@ export function AnnotationMenu({
     target.ownOfFile && target.kind === 'text' ? (['background'] as ColourSlot[]) : controls.colours;
   const [opacity, setOpacity] = useState(Math.round(target.opacity * 100));
   const [width, setWidth] = useState(target.strokeWidth);
+  const [fontSize, setFontSize] = useState(target.fontSize ?? 14);
   useEffect(() => setOpacity(Math.round(target.opacity * 100)), [target.opacity]);
   useEffect(() => setWidth(target.strokeWidth), [target.strokeWidth]);
+  useEffect(() => setFontSize(target.fontSize ?? 14), [target.fontSize]);
+  // Font size and alignment are the new box's own; the file's keep theirs in a string the engine does not rewrite.
+  const textSettings = controls.text && !target.ownOfFile;
+  const link = controls.link ? firstLinkOf(store, target.id) : null;
+  const followLink = () => {
+    if (!link) return;
+    if ('uri' in link) void openExternalTab(link.uri);
+    else viewer.scrollActions.scrollToPage(link.page + 1);
+  };
+  const editText = () => {
+    // The page's text box opens its editor on a double-click, wherever it comes from.
+    const holder = window.document.querySelector(
+      `[data-annotation-holder="${CSS.escape(target.id)}"], [data-existing-annotation-id="${CSS.escape(target.id)}"]`,
+    );
+    holder?.dispatchEvent(new MouseEvent('dblclick', { bubbles: true }));
+  };
 
   useEffect(() => {
     // Escape closes the menu by ending the selection (heard before the page's widgets can
@@ -155,7 +267,7 @@ export function AnnotationMenu({
     };
   }, [store]);
 
-  const hasProperties = controls.opacity || controls.width;
+  const hasProperties = controls.opacity || controls.width || textSettings;
   return (
     <div
       className="vq-annotation-menu"
@@ -167,18 +279,15 @@ export function AnnotationMenu({
     >
       <Group gap={2} wrap="nowrap">
         {controls.comment && (
-          <Tooltip label={t('annotation.commentOnSelection', 'Comment')} withArrow>
-            <ActionIcon
-              variant="subtle"
-              aria-label={t('annotation.commentOnSelection', 'Comment')}
-              onClick={() => {
-                store.set({ focusCommentId: target.id });
-                viewer.setSidebarOpen('comments', true);
-              }}
-            >
-              <MessageSquare size={16} />
-            </ActionIcon>
-          </Tooltip>
+          <MenuIcon
+            label={t('annotation.commentOnSelection', 'Comment')}
+            onClick={() => {
+              store.set({ focusCommentId: target.id });
+              viewer.setSidebarOpen('comments', true);
+            }}
+          >
+            <MessageSquare size={16} />
+          </MenuIcon>
         )}
         {colours.map((slot) => (
           <ColourButton
@@ -190,6 +299,19 @@ export function AnnotationMenu({
             }
           />
         ))}
+        {controls.text && (
+          <MenuIcon label={t('annotation.menu.editText', 'Edit text')} onClick={editText}>
+            <Pencil size={16} />
+          </MenuIcon>
+        )}
+        {controls.link &&
+          (link ? (
+            <MenuIcon label={t('annotation.menu.goToLink', 'Go to link')} onClick={followLink}>
+              <ExternalLink size={16} />
+            </MenuIcon>
+          ) : (
+            <AddLinkButton store={store} targetId={target.id} />
+          ))}
         {hasProperties && (
           <Popover position="bottom" withinPortal>
             <Popover.Target>
@@ -215,6 +337,28 @@ export function AnnotationMenu({
                     />
                   </>
                 )}
+                {textSettings && (
+                  <>
+                    <Text size="xs">{t('annotation.fontSize', 'Font size')}</Text>
+                    <Slider
+                      min={8}
+                      max={32}
+                      value={fontSize}
+                      onChange={setFontSize}
+                      onChangeEnd={(value) => reshapeAnnotation(store, target.id, { fontSize: value })}
+                      aria-label={t('annotation.fontSize', 'Font size')}
+                    />
+                    <Text size="xs">{t('annotation.alignment', 'Alignment')}</Text>
+                    <SegmentedControl
+                      size="xs"
+                      value={String(target.textAlign ?? 0)}
+                      onChange={(value) =>
+                        reshapeAnnotation(store, target.id, { textAlign: Number(value) as TextAlign })
+                      }
+                      data={alignmentChoices(t)}
+                    />
+                  </>
+                )}
                 {controls.width && (
                   <>
                     <Text size="xs">{t('annotation.width', 'Width')}</Text>
@@ -232,16 +376,13 @@ export function AnnotationMenu({
             </Popover.Dropdown>
           </Popover>
         )}
-        <Tooltip label={t('annotation.menu.delete', 'Delete')} withArrow>
-          <ActionIcon
-            variant="subtle"
-            color="red"
-            aria-label={t('annotation.menu.delete', 'Delete')}
-            onClick={() => deleteWithNotice(store, target.id)}
-          >
-            <Trash2 size={16} />
-          </ActionIcon>
-        </Tooltip>
+        <MenuIcon
+          label={t('annotation.menu.delete', 'Delete')}
+          color="red"
+          onClick={() => deleteWithNotice(store, target.id)}
+        >
+          <Trash2 size={16} />
+        </MenuIcon>
       </Group>
     </div>
   );
@@ -284,4 +425,13 @@ export function DeletedNotice({ store, left, top }: { store: EditStore; left: nu
       </Group>
     </div>
   );
+}
+
+/** Left, centre and right, valued as the PDF stores alignment. */
+export function alignmentChoices(t: (key: string, fallback: string) => string) {
+  return [
+    { value: '0', label: t('annotation.alignLeft', 'Left') },
+    { value: '1', label: t('annotation.alignCentre', 'Centre') },
+    { value: '2', label: t('annotation.alignRight', 'Right') },
+  ];
 }

@@ -2,7 +2,7 @@
 // changes made to the file's own annotations, with undo and redo. Each change makes a
 // new state, so an undo step is just the old state.
 import type { PdfRect } from '../pages/textGeometry';
-import type { ToolId } from './toolStyles';
+import type { TextAlign, ToolId } from './toolStyles';
 
 export interface CustomData {
   toolId: string;
@@ -35,6 +35,9 @@ export interface ExistingEdit {
 export type LookPatch = Pick<ExistingEdit, 'rect' | 'color' | 'fillColor' | 'opacity' | 'strokeWidth'> & {
   /** A new text box's background (the file's own keep theirs in their colour). */
   backgroundColor?: string;
+  /** A new text box's font size and alignment. */
+  fontSize?: number;
+  textAlign?: TextAlign;
 };
 
 export type ExistingEdits = Readonly<Record<string, ExistingEdit>>;
@@ -48,7 +51,8 @@ export interface PendingAnnotation {
   id: string;
   pageIndex: number;
   subtype: number;
-  tool: ToolId | 'redact';
+  /** "link" marks a link attached to another annotation (it answers that one as a group). */
+  tool: ToolId | 'redact' | 'link';
   /** Bounds in PDF space. */
   rect: PdfRect;
   color: string;
@@ -63,6 +67,13 @@ export interface PendingAnnotation {
   /** Start and end of a line. */
   line?: [number, number, number, number];
   lineEnd?: 'None' | 'ClosedArrow';
+  /** Corner points of a polygon or polyline, in PDF space. */
+  vertices?: Array<[number, number]>;
+  /** A link's web or mail address. */
+  uri?: string;
+  /** "Group": this annotation belongs with the one it names rather than answering it. */
+  replyType?: 'Group';
+  textAlign?: TextAlign;
   contents?: string;
   /** Shown author; the tool's own when absent. */
   author?: string;
@@ -244,6 +255,7 @@ export function pastedCopy(annotation: PendingAnnotation, id = newAnnotationId()
     strokes: annotation.strokes?.map((stroke) =>
       stroke.map(([x, y]) => [x + 20, y - 20] as [number, number]),
     ),
+    vertices: annotation.vertices?.map(([x, y]) => [x + 20, y - 20] as [number, number]),
     line: annotation.line && [
       annotation.line[0] + 20,
       annotation.line[1] - 20,

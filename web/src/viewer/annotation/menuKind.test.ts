@@ -13,7 +13,8 @@ describe('the menu beside a selected annotation', () => {
     [Subtype.Text, 'textComment', 'comment'],
     [Subtype.Caret, 'insertText', 'comment'],
     [Subtype.Circle, undefined, 'shape'],
-    [Subtype.PolyLine, undefined, 'line'],
+    [Subtype.Polygon, 'polygon', 'shape'],
+    [Subtype.PolyLine, 'polyline', 'line'],
     [Subtype.Stamp, undefined, 'stamp'],
     [Subtype.Caret + 100, undefined, 'unknown'],
   ])('subtype %i made by %s is a %s', (subtype, toolId, kind) => {
@@ -27,9 +28,17 @@ describe('the menu beside a selected annotation', () => {
       [0, 12],
     ]);
     expect([MENU_CONTROLS.stamp, MENU_CONTROLS.textMarkup.width]).toEqual([
-      { colours: [], opacity: false, width: null, comment: true },
+      { colours: [], opacity: false, width: null, comment: true, text: false, link: false },
       null,
     ]);
+  });
+
+  it('offers text settings and editing to text boxes, and links to comments and unknown kinds', () => {
+    const kindsWith = (control: 'text' | 'link') =>
+      Object.entries(MENU_CONTROLS)
+        .filter(([, controls]) => controls[control])
+        .map(([kind]) => kind);
+    expect([kindsWith('text'), kindsWith('link')]).toEqual([['text'], ['comment', 'unknown']]);
   });
 
   it.each([

@@ -16,6 +16,10 @@ export interface MenuControls {
   /** Width slider range in points, when the kind has one. */
   width: [number, number] | null;
   comment: boolean;
+  /** Font size (8-32 pt) and alignment among the properties, and the edit-text button. */
+  text: boolean;
+  /** Go to the attached link, or add one. */
+  link: boolean;
 }
 
 export function menuKindOf(subtype: number, toolId?: string | null): MenuKind {
@@ -46,16 +50,25 @@ export function menuKindOf(subtype: number, toolId?: string | null): MenuKind {
   }
 }
 
+const PLAIN = { text: false, link: false };
+
 export const MENU_CONTROLS: Record<MenuKind, MenuControls> = {
-  textMarkup: { colours: ['colour'], opacity: true, width: null, comment: true },
-  ink: { colours: ['colour'], opacity: false, width: [1, 12], comment: true },
-  inkHighlighter: { colours: ['colour'], opacity: true, width: [1, 20], comment: true },
-  text: { colours: ['text', 'background'], opacity: true, width: null, comment: false },
-  comment: { colours: ['colour'], opacity: false, width: null, comment: true },
-  shape: { colours: ['stroke', 'fill'], opacity: true, width: [0, 12], comment: true },
-  line: { colours: ['colour'], opacity: false, width: [1, 12], comment: true },
-  stamp: { colours: [], opacity: false, width: null, comment: true },
-  unknown: { colours: ['colour'], opacity: false, width: null, comment: true },
+  textMarkup: { colours: ['colour'], opacity: true, width: null, comment: true, ...PLAIN },
+  ink: { colours: ['colour'], opacity: false, width: [1, 12], comment: true, ...PLAIN },
+  inkHighlighter: { colours: ['colour'], opacity: true, width: [1, 20], comment: true, ...PLAIN },
+  text: {
+    colours: ['text', 'background'],
+    opacity: true,
+    width: null,
+    comment: false,
+    text: true,
+    link: false,
+  },
+  comment: { colours: ['colour'], opacity: false, width: null, comment: true, text: false, link: true },
+  shape: { colours: ['stroke', 'fill'], opacity: true, width: [0, 12], comment: true, ...PLAIN },
+  line: { colours: ['colour'], opacity: false, width: [1, 12], comment: true, ...PLAIN },
+  stamp: { colours: [], opacity: false, width: null, comment: true, ...PLAIN },
+  unknown: { colours: ['colour'], opacity: false, width: null, comment: true, text: false, link: true },
 };
 
 /** The swatches, five to a row; "transparent" only where a colour may be left out (fills, backgrounds). */

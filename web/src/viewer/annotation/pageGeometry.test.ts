@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 
-import { boxToPdf, clipToPage, dragBox, pdfToBox, unionRect } from './pageGeometry';
+import { boxToPdf, clipToPage, dragBox, pdfToBox, unionRect, uprightPlacement } from './pageGeometry';
 
 // A US-letter page at scale 2, unrotated: y grows downwards on screen, upwards in PDF.
 const viewport = {
@@ -72,5 +72,23 @@ describe('redaction and annotation geometry', () => {
     ['a click without a click size makes nothing', { x: 100, y: 100 }, { x: 100, y: 100 }, undefined, null],
   ])('%s', (_name, start, end, clickSize, expected) => {
     expect(dragBox(start, end, clickSize, 0.5)).toEqual(expected);
+  });
+});
+
+describe('an unrotated picture placed on a turned page', () => {
+  // A 100 x 40 region of the page shows as 40 wide and 100 tall once the page is turned a quarter.
+  const turned = { x: 10, y: 20, width: 40, height: 100 };
+  it.each([
+    [0, { x: 10, y: 20, width: 100, height: 40 }, { x: 10, y: 20, width: 100, height: 40 }],
+    [90, turned, { x: -20, y: 50, width: 100, height: 40, transform: 'rotate(90 30 70)' }],
+    [
+      180,
+      { x: 0, y: 0, width: 100, height: 40 },
+      { x: 0, y: 0, width: 100, height: 40, transform: 'rotate(180 50 20)' },
+    ],
+    [270, turned, { x: -20, y: 50, width: 100, height: 40, transform: 'rotate(270 30 70)' }],
+    [-90, turned, { x: -20, y: 50, width: 100, height: 40, transform: 'rotate(270 30 70)' }],
+  ])('turned %i degrees', (rotation, box, expected) => {
+    expect(uprightPlacement(box, rotation)).toEqual(expected);
   });
 });

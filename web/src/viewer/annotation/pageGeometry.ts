@@ -84,3 +84,19 @@ export function dragBox(
     bottom: start.y + height / 2,
   };
 }
+
+/**
+ * Where to draw a picture made of an unrotated page region so that it fills `box` on a
+ * page shown turned by `rotation` degrees clockwise: the picture's own size and the turn
+ * about the box's centre.
+ */
+export function uprightPlacement(
+  box: { x: number; y: number; width: number; height: number },
+  rotation: number,
+): { x: number; y: number; width: number; height: number; transform?: string } {
+  const turn = (((Math.round(rotation / 90) % 4) + 4) % 4) * 90;
+  if (turn === 0) return { ...box };
+  const [width, height] = turn % 180 === 0 ? [box.width, box.height] : [box.height, box.width];
+  const [cx, cy] = [box.x + box.width / 2, box.y + box.height / 2];
+  return { x: cx - width / 2, y: cy - height / 2, width, height, transform: `rotate(${turn} ${cx} ${cy})` };
+}

@@ -38,7 +38,7 @@ describe('a new annotation carried into new bounds', () => {
     strokeWidth: 2,
   };
 
-  it('moves markup pieces, strokes and line ends with the box and scales them on resize', () => {
+  it('moves markup pieces, strokes, corner points and line ends with the box and scales them on resize', () => {
     const patch = reshapePending(
       {
         ...base,
@@ -50,6 +50,11 @@ describe('a new annotation carried into new bounds', () => {
           ],
         ],
         line: [100, 150, 200, 100],
+        vertices: [
+          [100, 100],
+          [200, 150],
+          [150, 125],
+        ],
       },
       [300, 300, 500, 400],
     );
@@ -63,6 +68,11 @@ describe('a new annotation carried into new bounds', () => {
         ],
       ],
       line: [300, 400, 500, 300],
+      vertices: [
+        [300, 300],
+        [500, 400],
+        [400, 350],
+      ],
     });
   });
 

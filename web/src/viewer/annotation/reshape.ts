@@ -49,12 +49,13 @@ export function mapRect(map: (x: number, y: number) => [number, number], rect: P
   return normal([x1, y1, x2, y2]);
 }
 
-/** A pending annotation's bounds, markup pieces, strokes and line carried into `rect`. */
+/** A pending annotation's bounds, markup pieces, strokes, corner points and line carried into `rect`. */
 export function reshapePending(item: PendingAnnotation, rect: PdfRect): Partial<PendingAnnotation> {
   const map = rectMapping(item.rect, rect);
   const patch: Partial<PendingAnnotation> = { rect: normal(rect) };
   if (item.quads) patch.quads = item.quads.map((quad) => mapRect(map, quad));
   if (item.strokes) patch.strokes = item.strokes.map((stroke) => stroke.map(([x, y]) => map(x, y)));
+  if (item.vertices) patch.vertices = item.vertices.map(([x, y]) => map(x, y));
   if (item.line) {
     const [x1, y1, x2, y2] = item.line;
     patch.line = [...map(x1, y1), ...map(x2, y2)];

@@ -32,6 +32,8 @@ export type ToolId =
   | 'circle'
   | 'line'
   | 'lineArrow'
+  | 'polygon'
+  | 'polyline'
   | 'text'
   | 'note'
   | 'textComment'
@@ -49,7 +51,11 @@ export interface ToolStyle {
   fontSize?: number;
   backgroundColor?: string;
   contents?: string;
+  /** Text boxes: 0 left, 1 centre, 2 right, as the PDF stores it. */
+  textAlign?: TextAlign;
 }
+
+export type TextAlign = 0 | 1 | 2;
 
 export interface ToolSpec {
   id: ToolId;
@@ -140,6 +146,21 @@ export const TOOLS: Record<ToolId, ToolSpec> = {
     clickSize: { width: 120, height: 0 },
     defaults: LINE,
   },
+  polygon: {
+    id: 'polygon',
+    subtype: Subtype.Polygon,
+    pointer: 'crosshair',
+    deactivates: true,
+    clickSize: { width: 140, height: 100 },
+    defaults: SHAPE,
+  },
+  polyline: {
+    id: 'polyline',
+    subtype: Subtype.PolyLine,
+    pointer: 'crosshair',
+    deactivates: true,
+    defaults: LINE,
+  },
   text: {
     id: 'text',
     subtype: Subtype.FreeText,
@@ -153,6 +174,7 @@ export const TOOLS: Record<ToolId, ToolSpec> = {
       fontSize: 14,
       backgroundColor: '#fffef7',
       contents: 'Text',
+      textAlign: 0,
     },
   },
   note: {
@@ -168,6 +190,7 @@ export const TOOLS: Record<ToolId, ToolSpec> = {
       fontSize: 12,
       backgroundColor: '#fff8e1',
       contents: 'Note',
+      textAlign: 0,
     },
   },
   stamp: {
@@ -204,7 +227,16 @@ export const TOOLS: Record<ToolId, ToolSpec> = {
 
 export const MARKUP_TOOLS: readonly ToolId[] = ['highlight', 'underline', 'strikeout', 'squiggly'];
 export const INK_TOOLS: readonly ToolId[] = ['ink', 'inkHighlighter'];
-export const SHAPE_TOOLS: readonly ToolId[] = ['square', 'circle', 'line', 'lineArrow'];
+export const SHAPE_TOOLS: readonly ToolId[] = [
+  'square',
+  'circle',
+  'line',
+  'lineArrow',
+  'polygon',
+  'polyline',
+];
+/** Tools that place corner points one click at a time and finish on a double-click. */
+export const VERTEX_TOOLS: readonly ToolId[] = ['polygon', 'polyline'];
 export const BOX_TOOLS: readonly ToolId[] = ['text', 'note'];
 /** Tools whose new annotation opens the comments list at its text field. */
 export const COMMENT_TOOLS: readonly ToolId[] = ['textComment', 'insertText', 'replaceText'];

@@ -22,6 +22,8 @@ export interface EditState {
   isSaving: boolean;
   /** The file's own annotations as last read from the shown bytes (edits live in the history). */
   existing: readonly ExistingAnnotation[];
+  /** Whether `existing` has been read for the shown document (until then it is not known). */
+  existingLoaded: boolean;
   /** The annotation the comments list or the page asked to show, flashed for a moment. */
   flashId: string | null;
   /** The comment whose text field the comments list should open. */
@@ -46,6 +48,7 @@ export class EditStore {
     documentKey: null,
     isSaving: false,
     existing: [],
+    existingLoaded: false,
     flashId: null,
     focusCommentId: null,
     stampImage: null,
@@ -95,6 +98,7 @@ export class EditStore {
       savedChangeCount: this.history.changeCount,
       selectedId: null,
       existing: [],
+      existingLoaded: false,
       flashId: null,
       focusCommentId: null,
       deletedNotice: null,

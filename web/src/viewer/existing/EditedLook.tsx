@@ -4,6 +4,7 @@ import { useEffect, useState } from 'react';
 
 import type { ExistingEdit } from '../annotation/annotationHistory';
 import type { EditStore } from '../editing/editStore';
+import { uprightPlacement } from '../annotation/pageGeometry';
 import type { PdfRect } from '../pages/textGeometry';
 import type { ExistingAnnotation } from './existingAnnotation';
 import { renderEditedLook } from './lookPreview';
@@ -24,6 +25,7 @@ export function EditedLook({
   edit,
   box,
   scale,
+  rotation,
 }: {
   store: EditStore;
   /** The annotation as read from the bytes, before any edit. */
@@ -32,23 +34,32 @@ export function EditedLook({
   /** Where it is drawn now, in page-box pixels (the live bounds while a drag runs). */
   box: { x: number; y: number; width: number; height: number };
   scale: number;
+  /** How far the page is shown turned, clockwise in degrees; the picture is drawn upright. */
+  rotation: number;
 }) {
   const [picture, setPicture] = useState<string | null>(null);
-  const look = JSON.stringify([edit.rect, edit.color, edit.fillColor, edit.opacity, edit.strokeWidth]);
+  const look = JSON.stringify([
+    edit.rect,
+    edit.color,
+    edit.fillColor,
+    edit.opacity,
+    edit.strokeWidth,
+    edit.contents,
+  ]);
   useEffect(() => {
     let live = true;
     const read = store.readSource;
     if (!read) return;
     // The key stands for the edit; absent fields come back from it as null.
-    const [rect, color, fillColor, opacity, strokeWidth] = (JSON.parse(look) as unknown[]).map(
+    const [rect, color, fillColor, opacity, strokeWidth, contents] = (JSON.parse(look) as unknown[]).map(
       (value) => value ?? undefined,
-    ) as [PdfRect?, string?, string?, number?, number?];
+    ) as [PdfRect?, string?, string?, number?, number?, string?];
     void read()
       .then((bytes) =>
         renderEditedLook(
           bytes,
           original,
-          { rect, color, fillColor, opacity, strokeWidth },
+          { rect, color, fillColor, opacity, strokeWidth, contents },
           scale * window.devicePixelRatio,
         ),
       )
@@ -66,7 +77,7 @@ export function EditedLook({
   return (
     <image
       href={picture}
-      {...box}
+      {...uprightPlacement(box, rotation)}
       preserveAspectRatio="none"
       data-edited-annotation-id={original.id}
       pointerEvents="none"

@@ -36,7 +36,7 @@ function fromPending(item: PendingAnnotation): PageAnnotation {
       creationDate: item.customData?.createdAt ?? null,
       modifiedDate: item.customData?.modifiedAt ?? null,
       inReplyToId: item.inReplyToId ?? null,
-      replyType: item.inReplyToId ? 'Reply' : null,
+      replyType: item.inReplyToId ? (item.replyType ?? 'Reply') : null,
       annotationToolId: item.customData?.annotationToolId ?? null,
       customData: item.customData
         ? { toolId: item.customData.toolId, isComment: item.customData.isComment }
@@ -189,4 +189,17 @@ export function deleteWithNotice(store: EditStore, id: string): void {
   const place = locateAnnotation(store, id);
   deleteAnnotations(store, [id]);
   store.set({ selectedId: null, deletedNotice: place ? { id, ...place } : null });
+}
+
+/**
+ * "Clear all annotations": every new annotation and every one of the file's, as one undo
+ * step. Redaction marks are not annotations, and form fields' widgets are never read as
+ * annotations, so both stay. Not available until the file's own have been read.
+ */
+export function clearDocumentAnnotations(store: EditStore): { available: boolean; cleared: boolean } {
+  if (!store.getState().existingLoaded) return { available: false, cleared: false };
+  const own = shownExisting(store.getState().existing, store.history.edits).map((item) => item.id);
+  const removed = store.history.clearAnnotations(own);
+  if (removed > 0) store.set({ selectedId: null, activeTool: 'select', deletedNotice: null });
+  return { available: true, cleared: removed > 0 };
 }

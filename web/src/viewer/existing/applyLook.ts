@@ -130,7 +130,7 @@ export function applyExistingLook(
   subtype: number,
   from: PdfRect,
   edit: ExistingEdit,
-): void {
+): boolean {
   if (edit.rect) {
     const map = rectMapping(from, edit.rect);
     if (subtype === Subtype.Ink) moveInk(engine, annot, map);
@@ -157,4 +157,5 @@ export function applyExistingLook(
     restyled = true;
   }
   if (restyled) engine.EPDFAnnot_GenerateAppearance(annot);
+  return restyled;
 }

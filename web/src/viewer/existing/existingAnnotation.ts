@@ -33,6 +33,10 @@ export interface RawAnnotation {
   opacity: number;
   /** The border width, 0 when none is given. */
   strokeWidth: number;
+  /** A link's web address, as the file stores it (checked again before it is opened). */
+  uri?: string;
+  /** A link's 0-based target page inside the document. */
+  targetPage?: number;
 }
 
 export interface ExistingCustomData {
@@ -48,8 +52,11 @@ export interface ExistingAnnotation extends Omit<RawAnnotation, 'inReplyToObject
   replyType: 'Reply' | 'Group' | null;
 }
 
-/** Popups belong to their parent and widgets to the form; links are navigation. */
-export const SKIPPED_SUBTYPES: ReadonlySet<number> = new Set([Subtype.Link, 16, 20]);
+/**
+ * Popups belong to their parent and widgets to the form; links are navigation, except
+ * those attached to another annotation, which are read with it.
+ */
+export const SKIPPED_SUBTYPES: ReadonlySet<number> = new Set([16, 20]);
 
 const SUBTYPE_NAMES: Record<number, string> = Object.fromEntries(
   Object.entries(Subtype).map(([name, value]) => [value, name]),
@@ -86,12 +93,16 @@ export function identify(raw: readonly RawAnnotation[]): ExistingAnnotation[] {
   });
 }
 
-/** Whether the edit changes how the annotation looks or where it sits (so the page picture no longer shows it right). */
-export function hasLookEdit(edit: ExistingEdit | undefined): boolean {
+/**
+ * Whether the edit changes how the annotation looks or where it sits (so the page
+ * picture no longer shows it right). A text box shows its contents, other kinds do not.
+ */
+export function hasLookEdit(edit: ExistingEdit | undefined, subtype: number): boolean {
   return Boolean(
     edit &&
     !edit.deleted &&
     (edit.rect ||
+      (edit.contents !== undefined && subtype === Subtype.FreeText) ||
       edit.color !== undefined ||
       edit.fillColor !== undefined ||
       edit.opacity !== undefined ||

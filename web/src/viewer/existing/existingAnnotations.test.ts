@@ -7,32 +7,13 @@ import { EditStore } from '../editing/editStore';
 import {
   addReply,
   changeAnnotations,
+  clearDocumentAnnotations,
   listAnnotations,
   reshapeAnnotation,
   updateAnnotations,
 } from './annotationModel';
-import { hasLookEdit, identify, shownExisting, type RawAnnotation } from './existingAnnotation';
-
-const raw = (partial: Partial<RawAnnotation>): RawAnnotation => ({
-  pageIndex: 0,
-  index: 0,
-  objectNumber: 0,
-  subtype: Subtype.Text,
-  rect: [100, 600, 124, 624],
-  name: '',
-  contents: '',
-  author: '',
-  modified: '',
-  created: '',
-  inReplyToObject: 0,
-  replyType: '',
-  customData: null,
-  color: null,
-  fillColor: null,
-  opacity: 1,
-  strokeWidth: 0,
-  ...partial,
-});
+import { hasLookEdit, identify, shownExisting } from './existingAnnotation';
+import { rawAnnotation as raw } from './rawAnnotationFixture';
 
 describe('ids of the file\u2019s own annotations', () => {
   it('uses a unique NM, else the object number, else the page position, and links replies by id', () => {
@@ -231,7 +212,7 @@ describe('moving and restyling annotations of either kind', () => {
     reshapeAnnotation(store, 'box', { color: '#00ff00', opacity: 0.5 });
     const [shown] = shownExisting(store.getState().existing, store.history.edits);
     expect([shown?.rect, shown?.color, shown?.opacity]).toEqual([[120, 100, 220, 150], '#00ff00', 0.5]);
-    expect(hasLookEdit(store.history.edits.box)).toBe(true);
+    expect(hasLookEdit(store.history.edits.box, Subtype.Square)).toBe(true);
     expect(store.isDirty).toBe(true);
     store.history.undo();
     expect(store.history.edits.box).toEqual({ rect: [120, 100, 220, 150] });
@@ -261,11 +242,87 @@ describe('moving and restyling annotations of either kind', () => {
   });
 
   it.each([
-    [{ deleted: true, rect: [0, 0, 1, 1] as [number, number, number, number] }, false],
-    [{ contents: 'words only' }, false],
-    [{ opacity: 0 }, true],
-    [undefined, false],
-  ])('tells which edits change the picture: %j', (edit, expected) => {
-    expect(hasLookEdit(edit)).toBe(expected);
+    [{ deleted: true, rect: [0, 0, 1, 1] as [number, number, number, number] }, Subtype.Square, false],
+    [{ contents: 'words only' }, Subtype.Text, false],
+    [{ contents: 'new words' }, Subtype.FreeText, true],
+    [{ deleted: true, contents: 'new words' }, Subtype.FreeText, false],
+    [{ opacity: 0 }, Subtype.Square, true],
+    [undefined, Subtype.FreeText, false],
+  ])('tells which edits change the picture: %j on subtype %i', (edit, subtype, expected) => {
+    expect(hasLookEdit(edit, subtype)).toBe(expected);
+  });
+});
+
+describe('clearing all annotations from the annotate panel', () => {
+  const redactMark: PendingAnnotation = {
+    ...pendingHighlight('mark-1'),
+    subtype: Subtype.Redact,
+    tool: 'redact',
+  };
+
+  it.each([
+    ['before the file’s own are read', false, [], { available: false, cleared: false }, 0],
+    [
+      'with nothing to clear (a redaction mark is not an annotation)',
+      true,
+      [redactMark],
+      { available: true, cleared: false },
+      0,
+    ],
+  ] as Array<[string, boolean, PendingAnnotation[], { available: boolean; cleared: boolean }, number]>)(
+    '%s',
+    (_, loaded, pending, outcome, fileAnnotations) => {
+      const store = new EditStore();
+      store.attach('doc');
+      store.set({ existingLoaded: loaded });
+      pending.forEach((item) => store.history.add(item));
+      const changes = store.history.changeCount;
+      expect(clearDocumentAnnotations(store)).toEqual(outcome);
+      expect([store.history.changeCount, store.getState().existing.length]).toEqual([
+        changes,
+        fileAnnotations,
+      ]);
+    },
+  );
+
+  it('clears new and file annotations and attached links as one undo step, keeps marks, and returns to select', () => {
+    const store = storeWithFile();
+    store.set({
+      existingLoaded: true,
+      existing: [
+        ...store.getState().existing,
+        ...identify([
+          raw({
+            name: 'web',
+            objectNumber: 20,
+            index: 4,
+            subtype: Subtype.Link,
+            inReplyToObject: 6,
+            replyType: 'Group',
+            uri: 'https://example.org/',
+          }),
+        ]),
+      ],
+      activeTool: 'square',
+      selectedId: 'fresh',
+    });
+    store.history.add(pendingHighlight('fresh'));
+    store.history.add(redactMark);
+    expect(clearDocumentAnnotations(store)).toEqual({ available: true, cleared: true });
+    expect(shownExisting(store.getState().existing, store.history.edits)).toEqual([]);
+    expect(store.history.annotations.map((item) => item.id)).toEqual(['mark-1']);
+    expect([store.getState().activeTool, store.getState().selectedId, store.isDirty]).toEqual([
+      'select',
+      null,
+      true,
+    ]);
+    store.history.undo();
+    expect(shownExisting(store.getState().existing, store.history.edits).map((item) => item.id)).toEqual([
+      'note',
+      'answer',
+      'mark',
+      'box',
+      'web',
+    ]);
   });
 });

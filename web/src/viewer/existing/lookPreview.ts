@@ -1,5 +1,5 @@
-// The picture of one of the file's own annotations as its move, resize or restyle will
-// save it: the edit is applied to a scratch copy of the document and the annotation
+// The picture of one of the file's own annotations as its move, resize, restyle or new
+// text will save it: the edit is applied to a scratch copy of the document and the annotation
 // alone is drawn, so the page shows what the save writes.
 import {
   choosePageBox,
@@ -10,7 +10,8 @@ import {
 } from '../../engines';
 import { readFloat, viewOf, withScratch } from '../../engines/pdfium/pdfiumMemory';
 import type { ExistingEdit } from '../annotation/annotationHistory';
-import { indexOf } from '../save/writeEdits';
+import { Subtype } from '../annotation/toolStyles';
+import { indexOf, setString } from '../save/writeEdits';
 import { applyExistingLook } from './applyLook';
 import type { ExistingAnnotation } from './existingAnnotation';
 
@@ -54,7 +55,10 @@ export function renderEditedLook(
       const annot = index >= 0 ? engine.FPDFPage_GetAnnot(page, index) : 0;
       if (!annot) return null;
       try {
-        applyExistingLook(engine, annot, target.subtype, target.rect, edit);
+        const newText = target.subtype === Subtype.FreeText ? edit.contents : undefined;
+        if (newText !== undefined) setString(engine, annot, 'Contents', newText);
+        const restyled = applyExistingLook(engine, annot, target.subtype, target.rect, edit);
+        if (newText !== undefined && !restyled) engine.EPDFAnnot_GenerateAppearance(annot);
         const box = choosePageBox(
           readBox(engine, page, (...args) => engine.FPDFPage_GetCropBox(...args)),
           readBox(engine, page, (...args) => engine.FPDFPage_GetMediaBox(...args)),

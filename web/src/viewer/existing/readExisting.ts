@@ -34,6 +34,7 @@ function readInt(engine: PdfiumEngine, ptr: number): number {
 }
 
 const INTERIOR_COLOR = 1;
+const ACTION_URI = 3;
 const FILLED_SUBTYPES: ReadonlySet<number> = new Set([Subtype.Square, Subtype.Circle, Subtype.Polygon]);
 
 function readColor(engine: PdfiumEngine, annot: number, type: number): string | null {
@@ -67,9 +68,34 @@ function parseCustomData(text: string): ExistingCustomData | null {
   }
 }
 
+/** Where a link leads: its URI action's address, else its destination's page. */
+function readLinkTarget(
+  engine: PdfiumEngine,
+  documentHandle: number,
+  annot: number,
+): Pick<RawAnnotation, 'uri' | 'targetPage'> {
+  const link = engine.FPDFAnnot_GetLink(annot);
+  if (!link) return {};
+  const action = engine.FPDFLink_GetAction(link);
+  if (action && engine.FPDFAction_GetType(action) === ACTION_URI) {
+    const length = engine.FPDFAction_GetURIPath(documentHandle, action, 0, 0);
+    if (length > 1) {
+      const uri = withScratch(engine, Math.ceil(length / 4), (ptr) => {
+        engine.FPDFAction_GetURIPath(documentHandle, action, ptr, length);
+        return new TextDecoder('latin1').decode(viewOf(engine, ptr, length - 1));
+      });
+      return { uri };
+    }
+  }
+  const destination = engine.FPDFLink_GetDest(documentHandle, link);
+  const page = destination ? engine.FPDFDest_GetDestPageIndex(documentHandle, destination) : -1;
+  return page >= 0 ? { targetPage: page } : {};
+}
+
 function readAnnotation(
   engine: PdfiumEngine,
   text: EngineText,
+  documentHandle: number,
   page: number,
   pageIndex: number,
   index: number,
@@ -87,6 +113,8 @@ function readAnnotation(
       inReplyToObject = engine.EPDFAnnot_GetObjectNumber(parent);
       engine.FPDFPage_CloseAnnot(parent);
     }
+    // A link stands for itself only when it is attached to another annotation.
+    if (subtype === Subtype.Link && !inReplyToObject) return null;
     const raw: RawAnnotation = {
       pageIndex,
       index,
@@ -106,6 +134,7 @@ function readAnnotation(
       fillColor: FILLED_SUBTYPES.has(subtype) ? readColor(engine, annot, INTERIOR_COLOR) : null,
       opacity: readOpacity(engine, annot),
       strokeWidth: readBorderWidth(engine, annot),
+      ...(subtype === Subtype.Link ? readLinkTarget(engine, documentHandle, annot) : {}),
     };
     return raw;
   } finally {
@@ -113,7 +142,7 @@ function readAnnotation(
   }
 }
 
-/** Every annotation of every page except links, popups and form widgets, in page order. */
+/** Every annotation of every page except popups, form widgets and free-standing links, in page order. */
 export function readExistingAnnotations(bytes: ArrayBuffer | Uint8Array): Promise<ExistingAnnotation[]> {
   return withPdfiumDocument(bytes, undefined, (document, engine) => {
     const text = new EngineText(engine);
@@ -126,7 +155,7 @@ export function readExistingAnnotations(bytes: ArrayBuffer | Uint8Array): Promis
         try {
           const count = engine.FPDFPage_GetAnnotCount(page);
           for (let index = 0; index < count; index++) {
-            const item = readAnnotation(engine, text, page, pageIndex, index);
+            const item = readAnnotation(engine, text, document.handle, page, pageIndex, index);
             if (item) raw.push(item);
           }
         } finally {

@@ -10,6 +10,7 @@ import {
 } from '../../engines';
 import { allocate, copyIn, release, viewOf } from '../../engines/pdfium/pdfiumMemory';
 import type { ExistingEdits, PendingAnnotation } from '../annotation/annotationHistory';
+import { safeExternalUrl } from '../../boot/desktop';
 import { applyExistingLook } from '../existing/applyLook';
 import type { ExistingAnnotation } from '../existing/existingAnnotation';
 import { Subtype } from '../annotation/toolStyles';
@@ -66,7 +67,7 @@ const quadValues = ([x1, y1, x2, y2]: PdfRect) => {
   return [left, top, right, top, left, bottom, right, bottom];
 };
 
-function setString(engine: PdfiumEngine, annot: number, key: string, value: string): void {
+export function setString(engine: PdfiumEngine, annot: number, key: string, value: string): void {
   withWide(engine, value, (ptr) => engine.FPDFAnnot_SetStringValue(annot, key, ptr));
 }
 
@@ -76,6 +77,18 @@ function setColor(engine: PdfiumEngine, annot: number, type: number, hex: string
 }
 
 const POPUP = 16;
+const REPLY_TYPE_GROUP = 2;
+
+/** A link's address as the C string PDFium takes (the address is ASCII once normalised). */
+function setLinkAddress(engine: PdfiumEngine, annot: number, address: string): void {
+  const bytes = new TextEncoder().encode(`${address}\0`);
+  const ptr = copyIn(engine, bytes);
+  try {
+    if (!engine.FPDFAnnot_SetURI(annot, ptr)) throw new Error('PDFium could not set a link address');
+  } finally {
+    release(engine, ptr);
+  }
+}
 
 /** Where an annotation of the file sits on its loaded page now: by object number, else by its old position. */
 export function indexOf(engine: PdfiumEngine, page: number, target: ExistingAnnotation): number {
@@ -152,7 +165,10 @@ function editExisting(
       else delete customData.isComment;
       setString(engine, annot, CUSTOM_DATA_KEY, JSON.stringify(customData));
     }
-    applyExistingLook(engine, annot, target.subtype, target.rect, edit);
+    const restyled = applyExistingLook(engine, annot, target.subtype, target.rect, edit);
+    // A text box shows its contents, so new text needs a new appearance.
+    if (!restyled && edit.contents !== undefined && target.subtype === Subtype.FreeText)
+      engine.EPDFAnnot_GenerateAppearance(annot);
     setString(engine, annot, 'M', pdfDate(new Date()));
   } finally {
     engine.FPDFPage_CloseAnnot(annot);
@@ -264,7 +280,9 @@ function writeOne(
   item: PendingAnnotation,
   existing: ExistingContext,
 ): void {
-  const annot = engine.FPDFPage_CreateAnnot(page, item.subtype);
+  // An object of its own, not a dictionary inside the page's list: a reply or link that
+  // names it must reach the very annotation the page holds, not a copy.
+  const annot = engine.EPDFPage_CreateAnnot(page, item.subtype);
   if (!annot) throw new Error(`PDFium could not create an annotation of subtype ${item.subtype}`);
   try {
     withFloats(engine, rectValues(item.rect), (ptr) => engine.FPDFAnnot_SetRect(annot, ptr));
@@ -275,11 +293,26 @@ function writeOne(
     const author = item.author ?? item.customData?.author;
     if (author) setString(engine, annot, 'T', author);
     if (item.inReplyToId) linkReply(engine, page, annot, item.inReplyToId, existing);
+    if (item.replyType === 'Group') engine.EPDFAnnot_SetReplyType(annot, REPLY_TYPE_GROUP);
+
+    if (item.subtype === Subtype.Link) {
+      // Checked when it was added and again here: nothing but a web or mail address is written.
+      const address = item.uri ? safeExternalUrl(item.uri, 'about:blank') : null;
+      if (!address) throw new Error('A link may only lead to an http, https or mailto address');
+      setLinkAddress(engine, annot, address);
+      // No border: the annotation it belongs to is what the reader sees.
+      engine.FPDFAnnot_SetBorder(annot, 0, 0, 0);
+      return;
+    }
 
     if (item.subtype === Subtype.Redact) {
       setColor(engine, annot, INTERIOR_COLOR, item.color);
       setColor(engine, annot, COLOR, item.color);
-    } else if (item.subtype === Subtype.Square || item.subtype === Subtype.Circle) {
+    } else if (
+      item.subtype === Subtype.Square ||
+      item.subtype === Subtype.Circle ||
+      item.subtype === Subtype.Polygon
+    ) {
       setColor(engine, annot, COLOR, item.color);
       if (item.fillColor && item.fillColor !== 'transparent')
         setColor(engine, annot, INTERIOR_COLOR, item.fillColor);
@@ -288,6 +321,7 @@ function writeOne(
       setString(engine, annot, 'DA', `/Helv ${item.fontSize ?? 12} Tf ${r} ${g} ${b} rg`);
       if (item.backgroundColor && item.backgroundColor !== 'transparent')
         setColor(engine, annot, COLOR, item.backgroundColor);
+      engine.EPDFAnnot_SetTextAlignment(annot, item.textAlign ?? 0);
     } else {
       setColor(engine, annot, COLOR, item.color);
     }
@@ -300,6 +334,10 @@ function writeOne(
     }
     for (const stroke of item.strokes ?? []) {
       withFloats(engine, stroke.flat(), (ptr) => engine.FPDFAnnot_AddInkStroke(annot, ptr, stroke.length));
+    }
+    if (item.vertices && item.vertices.length > 0) {
+      const count = item.vertices.length;
+      withFloats(engine, item.vertices.flat(), (ptr) => engine.EPDFAnnot_SetVertices(annot, ptr, count));
     }
     if (item.line) {
       const [x1, y1, x2, y2] = item.line;

@@ -62,7 +62,8 @@ export function EditingDocumentView({
       .then((bytes) => readExistingAnnotations(bytes))
       .then(
         (existing) => {
-          if (live && store.getState().documentKey === contentKey) store.set({ existing });
+          if (live && store.getState().documentKey === contentKey)
+            store.set({ existing, existingLoaded: true });
         },
         (error: unknown) => console.error('[viewer] Could not read the annotations of the file:', error),
       );
@@ -201,7 +202,7 @@ function HiddenAnnotationsSync({ document, store }: { document: ViewerDocument; 
   useEffect(() => {
     document.setHiddenAnnotations(
       existing
-        .filter((item) => edits[item.id]?.deleted || hasLookEdit(edits[item.id]))
+        .filter((item) => edits[item.id]?.deleted || hasLookEdit(edits[item.id], item.subtype))
         .map((item) => item.objectNumber),
     );
   }, [document, existing, edits]);

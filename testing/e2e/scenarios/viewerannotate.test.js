@@ -1,0 +1,140 @@
+// Annotating in the real shell: a polygon is drawn corner by corner and finished with a
+// double-click; a sticky note of the file gets a link from its menu, where a script
+// address is refused with a text and a web address is taken; Ctrl+S stores a version
+// whose bytes hold the polygon's corners and the link, grouped with the note.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { writeFileSync } from 'node:fs';
+import path from 'node:path';
+
+import { By, Key } from 'selenium-webdriver';
+
+import { App, runDirectly } from '../lib/app.js';
+import { OPEN_TOOL } from '../lib/page-actions.js';
+import { scenario } from '../lib/scenario.js';
+import { pdfFromObjects } from '../lib/small-pdf.js';
+import { waitFor } from '../lib/wait.js';
+import { storedVersion } from '../lib/workbench.js';
+
+const TEXT = 'BT /F1 20 Tf 72 700 Td (Annotated page) Tj ET';
+
+/** One page of text with a sticky note named "note-1". */
+function notePdf() {
+  return pdfFromObjects([
+    '<< /Type /Catalog /Pages 2 0 R >>',
+    '<< /Type /Pages /Kids [3 0 R] /Count 1 >>',
+    '<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 4 0 R >> >> /Contents 5 0 R /Annots [6 0 R] >>',
+    '<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>',
+    `<< /Length ${TEXT.length} >>\nstream\n${TEXT}\nendstream`,
+    '<< /Type /Annot /Subtype /Text /Rect [400 600 424 624] /Contents (Read me) /NM (note-1) /F 4 >>',
+  ]);
+}
+
+/** Page 1's annotations as qpdf reads them from the saved file, and a reader of references. */
+function annotationsOf(file) {
+  const json = JSON.parse(execFileSync('qpdf', ['--json=2', '--json-key=qpdf', file]).toString());
+  const objects = json.qpdf[1];
+  const resolve = (entry) => (typeof entry === 'string' ? objects[`obj:${entry}`]?.value : entry);
+  const annotations = Object.values(objects)
+    .filter((object) => object.value?.['/Type'] === '/Page')
+    .flatMap((page) => resolve(page.value['/Annots']) ?? [])
+    .map((entry) => ({ ref: typeof entry === 'string' ? entry : null, dict: resolve(entry) }));
+  return { annotations, resolve };
+}
+
+const NOTE = '[data-existing-annotation-id="note-1"] rect.vq-annotation';
+const MENU = '[data-testid="annotation-menu"]';
+const LINK_FIELD = 'input[placeholder="https://..."]';
+
+scenario('a polygon and a link to a note are drawn, checked and saved', {}, async (sandbox) => {
+  const file = path.join(sandbox.root, 'note.pdf');
+  writeFileSync(file, notePdf());
+  const app = await App.launch(sandbox);
+  const second = await runDirectly(sandbox, [file], { cwd: sandbox.workDir });
+  assert.deepEqual([second.code, second.signal], [0, null], `second launch: ${second.output}`);
+  await waitFor(
+    'page 1 drawn',
+    () =>
+      app.inPage(`return Boolean(document.querySelector('.vq-page[data-page-index="0"] [data-rendered]'));`),
+    { timeoutMs: 60000 },
+  );
+  await waitFor('the annotate tool open', () => app.inPage(OPEN_TOOL, 'annotate'));
+  await waitFor('the polygon tool offered', () =>
+    app.inPage(`return Boolean(document.querySelector('button[aria-label="Polygon"]'));`),
+  );
+  await app.driver.findElement(By.css('button[aria-label="Polygon"]')).click();
+  await waitFor('the polygon tool active', () =>
+    app.inPage(
+      `return document.querySelector('button[aria-label="Polygon"]').getAttribute('aria-pressed') === 'true';`,
+    ),
+  );
+
+  // Three corners in the page's lower half, the last one double-clicked.
+  const overlay = await app.driver.findElement(By.css('.vq-page[data-page-index="0"] .vq-page-overlay'));
+  await app.driver
+    .actions()
+    .move({ origin: overlay, x: -120, y: 100 })
+    .click()
+    .move({ origin: overlay, x: 40, y: 100 })
+    .click()
+    .move({ origin: overlay, x: -40, y: 200 })
+    .doubleClick()
+    .perform();
+  await waitFor('the polygon drawn and selected', () =>
+    app.inPage(
+      `return Boolean(document.querySelector('[data-tool="polygon"] polygon')) && Boolean(document.querySelector('${MENU}'));`,
+    ),
+  );
+
+  await app.driver
+    .actions()
+    .move({ origin: await app.driver.findElement(By.css(NOTE)) })
+    .click()
+    .perform();
+  await waitFor('the note\u2019s menu offers a link', () =>
+    app.inPage(`return Boolean(document.querySelector('${MENU} button[aria-label="Add link"]'));`),
+  );
+  await app.driver.findElement(By.css(`${MENU} button[aria-label="Add link"]`)).click();
+  await waitFor('the address field shown', () =>
+    app.inPage(`return Boolean(document.querySelector('${LINK_FIELD}'));`),
+  );
+  const field = await app.driver.findElement(By.css(LINK_FIELD));
+  await field.sendKeys('javascript:alert(1)', Key.ENTER);
+  await waitFor('a script address refused with a text', () =>
+    app.inPage(
+      `return document.querySelector('${LINK_FIELD}').getAttribute('aria-invalid') === 'true' && document.body.textContent.includes('Only web (http, https)');`,
+    ),
+  );
+  const typed = await field.getAttribute('value');
+  await field.sendKeys(Key.BACK_SPACE.repeat(typed.length), 'https://example.org/help', Key.ENTER);
+  await waitFor('the note now offers its link', () =>
+    app.inPage(`return Boolean(document.querySelector('${MENU} button[aria-label="Go to link"]'));`),
+  );
+
+  const pageBox = await app.driver.findElement(By.css('.vq-page[data-page-index="0"]'));
+  await app.driver.actions().move({ origin: pageBox, x: 0, y: -300 }).perform();
+  await app.driver.actions().keyDown(Key.CONTROL).sendKeys('s').keyUp(Key.CONTROL).perform();
+
+  const saved = path.join(sandbox.root, 'saved.pdf');
+  writeFileSync(saved, await storedVersion(app, 2));
+  const { annotations, resolve } = annotationsOf(saved);
+  const polygon = annotations.find(({ dict }) => dict?.['/Subtype'] === '/Polygon')?.dict;
+  assert.ok(polygon, 'a polygon is stored');
+  assert.equal(polygon['/Vertices'].length, 6, `three corners: ${polygon['/Vertices']}`);
+  const note = annotations.find(({ dict }) => dict?.['/NM'] === 'u:note-1');
+  const link = annotations.find(({ dict }) => dict?.['/Subtype'] === '/Link')?.dict;
+  assert.ok(note && link, 'the note and its link are stored');
+  const action = resolve(link['/A']);
+  assert.deepEqual(
+    [action?.['/S'], action?.['/URI'], link['/RT'], link['/IRT']],
+    ['/URI', 'u:https://example.org/help', '/Group', note.ref],
+    'the link leads to the address, grouped with the note',
+  );
+  // Over the note's icon as the engine reads it (its own icon size inside the note's rectangle).
+  const [x1, y1, x2, y2] = link['/Rect'];
+  const [n1, m1, n2, m2] = note.dict['/Rect'];
+  assert.ok(
+    x1 === n1 && y1 === m1 && x2 > x1 && x2 <= n2 && y2 > y1 && y2 <= m2,
+    `${link['/Rect']} on the note`,
+  );
+});

@@ -1,0 +1,90 @@
+import { act, cleanup, fireEvent, waitFor } from '@testing-library/react';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+
+import { FileProviders } from '../files/FileProviders';
+import { useFileActions } from '../files/model/hooks';
+import { useFreshIndexedDb } from '../files/store/storeTestSupport';
+import { FileModelFrameFiles } from '../frame/seams/frameFiles';
+import { renderInFrame } from '../testing/frameHarness';
+import { FileEditor } from './FileEditor';
+
+// Every drawing of a card asks the drag library for its handle: a record of which cards were drawn.
+const drawn = vi.hoisted(() => [] as string[]);
+vi.mock('@dnd-kit/core', async (original) => {
+  const real = await original<typeof import('@dnd-kit/core')>();
+  return {
+    ...real,
+    useDraggable: (args: Parameters<typeof real.useDraggable>[0]) => {
+      drawn.push(String(args.id));
+      return real.useDraggable(args);
+    },
+  };
+});
+vi.mock('../server/fileRunEvents', () => ({ reportRemovedFiles: vi.fn(() => Promise.resolve()) }));
+vi.mock('../files/model/enginesAdapter', async (original) => ({
+  ...(await original<typeof import('../files/model/enginesAdapter')>()),
+  computePageMetadata: vi.fn(() => Promise.resolve(null)),
+  detectPdfEncryption: vi.fn(() => Promise.resolve(false)),
+}));
+
+let fresh: ReturnType<typeof useFreshIndexedDb>;
+beforeEach(() => {
+  fresh = useFreshIndexedDb();
+  for (const level of ['info', 'warn', 'debug'] as const)
+    vi.spyOn(console, level).mockImplementation(() => undefined);
+});
+afterEach(() => {
+  cleanup();
+  vi.restoreAllMocks();
+  fresh.restore();
+});
+
+type Actions = ReturnType<typeof useFileActions>;
+
+function ActionsProbe({ onReady }: { onReady: (actions: Actions) => void }) {
+  onReady(useFileActions());
+  return null;
+}
+
+async function editorWithThreeFiles() {
+  let actions: Actions | null = null;
+  renderInFrame(
+    <FileProviders>
+      <FileModelFrameFiles>
+        <ActionsProbe onReady={(value) => (actions = value)} />
+        <FileEditor />
+      </FileModelFrameFiles>
+    </FileProviders>,
+  );
+  await waitFor(() => expect(actions).not.toBeNull());
+  const pdf = (name: string) => new File([`%PDF-1.7 ${name}`], name, { type: 'application/pdf' });
+  const added = await act(() => actions!.addFiles([pdf('a.pdf'), pdf('b.pdf'), pdf('c.pdf')]));
+  await waitFor(() => expect(document.querySelectorAll('[data-file-card]')).toHaveLength(3));
+  return { actions: actions!, ids: added.map((file) => file.fileId) };
+}
+
+describe('file editor drawing', () => {
+  it.each([
+    [
+      'a record gains a thumbnail',
+      (actions: Actions, id: string) =>
+        actions.updateTarnwellFileStub(id, { thumbnailUrl: 'data:image/png;base64,AAAA' }),
+    ],
+    ['a file is marked failed', (actions: Actions, id: string) => actions.markFileError(id)],
+    ['a card is ticked', (_: Actions, id: string) => fireEvent.click(checkboxOf(id))],
+  ])('redraws only the card whose file changed when %s', async (_, change) => {
+    const { actions, ids } = await editorWithThreeFiles();
+    const [, middle] = ids;
+    // Let any late drawing of the add settle before counting.
+    await act(() => new Promise((resolve) => setTimeout(resolve, 0)));
+    drawn.length = 0;
+    act(() => change(actions, middle!));
+    await waitFor(() => expect(drawn).toContain(middle));
+    expect(new Set(drawn)).toEqual(new Set([middle]));
+  });
+});
+
+function checkboxOf(id: string): HTMLElement {
+  const card = document.querySelector(`[data-file-card="${id}"]`)!;
+  return card.querySelector('input[type="checkbox"]')!;
+}

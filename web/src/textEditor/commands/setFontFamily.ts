@@ -1,0 +1,81 @@
+import type { Command } from './command';
+import type { EditorDocument } from '../model/editorDocument';
+import type { TextRun } from '../model/types';
+import { EditJournal } from '../plans/editJournal';
+import type { PlanContext } from '../plans/planContext';
+import { lineOrigins } from '../writer/runGeometry';
+import { editorFontId } from './fallbackFamily';
+import { pageAndRun, removeRunObjects, touchRun, undoRunJournal } from './runEdit';
+
+/** The run's lines: from its slots' character ranges, else its text split at line breaks. */
+function runLines(run: TextRun): { lines: string[]; origins: { x: number; y: number }[] } {
+  const slots = run.paragraphLineSlots;
+  if (slots.length > 0)
+    return {
+      lines: slots.map((slot) => run.text.slice(slot.startChar, slot.endChar).replace(/\n+$/, '')),
+      origins: slots.map((slot) => ({ x: slot.matrixE, y: slot.baselineY })),
+    };
+  const lines = run.text.split('\n');
+  return { lines, origins: lineOrigins(run, lines.length, run.paragraphLineHeight || 1.2 * run.fontSize) };
+}
+
+/**
+ * "set-font-family": the run is drawn again, line by line where it stood, in a
+ * built-in face or a loaded device font instead of its own font. When no font can
+ * draw any of it, the run stays exactly as it was.
+ */
+export class SetFontFamilyCommand implements Command {
+  readonly type = 'set-font-family';
+  private journal: EditJournal | null = null;
+
+  constructor(
+    private readonly context: PlanContext,
+    readonly pageIndex: number,
+    readonly runId: string,
+    readonly nextFamily: string,
+  ) {}
+
+  apply(document: EditorDocument): void {
+    const { page, run } = pageAndRun(document, this.pageIndex, this.runId);
+    const writer = this.context.writer;
+    const journal = new EditJournal(document, page);
+    journal.remember(run);
+    removeRunObjects(document, journal, run);
+    const { lines, origins } = runLines(run);
+    const deviceBefore = writer.deviceFontUsage.get(this.nextFamily) ?? 0;
+    const emitted = writer.emitLines(run, page, lines, origins, 0, false, this.nextFamily);
+    const created = emitted.flatMap((line) => line.objects);
+    journal.addCreated(created);
+    if (created.length === 0) {
+      journal.undo(run);
+      return;
+    }
+    this.journal = journal;
+    const drawn = emitted.filter((line) => line.objects.length > 0);
+    const deviceUsed = (writer.deviceFontUsage.get(this.nextFamily) ?? 0) > deviceBefore;
+    run.fontId = editorFontId(this.nextFamily, deviceUsed);
+    run.fontSubset = false;
+    run.pdfiumObjPtr = created[0]!;
+    run.containerPtr = 0;
+    run.topLevelContainerPtr = 0;
+    run.mergedFromPtrs = [];
+    run.mergedFromTexts = [];
+    run.mergedFromBounds = [];
+    run.mergedFromCharStarts = [];
+    run.paragraphLineSlots = [];
+    run.paragraphSoftStarts = [];
+    run.paragraphMemberPtrs = drawn.map((line) => line.objects[0]!);
+    run.paragraphMemberContainers = drawn.map(() => 0);
+    run.paragraphMemberFs = drawn.map((line) => line.origin.y);
+    run.paragraphLeafPtrs = created;
+    run.paragraphLeafContainers = created.map(() => 0);
+    // The characters stand elsewhere now; the next position refresh reads them again.
+    run.charPositionsKey = '';
+    touchRun(page, run);
+  }
+
+  revert(document: EditorDocument): void {
+    undoRunJournal(document, this.pageIndex, this.runId, this.journal);
+    this.journal = null;
+  }
+}

@@ -1,0 +1,45 @@
+import { ColorInput, NumberInput, Stack } from '@mantine/core';
+import { useTranslation } from 'react-i18next';
+
+import { setRunsOutline } from '../commands/objectActions';
+import type { RunSnapshot } from '../model/snapshot';
+import type { Colour } from '../model/types';
+import { dispatchCommand } from './dispatchCommand';
+import { colourHex, parseHex, shared } from './styleValues';
+
+/** Glyph outline colour and width of the selected runs. */
+export function OutlineControl({ runs }: { runs: RunSnapshot[] }) {
+  const { t } = useTranslation();
+  const width = shared(runs, (run) => String(run.strokeWidth ?? 0))?.strokeWidth ?? 0;
+  const stroke = shared(runs, (run) => (run.stroke ? colourHex(run.stroke) : ''))?.stroke;
+  const apply = (colour: Omit<Colour, 'a'> | null, next: number) =>
+    dispatchCommand(setRunsOutline(runs, colour, next));
+  return (
+    <Stack gap={4}>
+      <ColorInput
+        size="xs"
+        label={t('pdfTextEditor.outline.colour', 'Outline colour')}
+        value={stroke ? colourHex(stroke) : ''}
+        onChangeEnd={(value) => {
+          const colour = parseHex(value);
+          // A colour chosen with no width would draw nothing.
+          if (colour) apply(colour, width > 0 ? width : 0.5);
+        }}
+      />
+      <NumberInput
+        size="xs"
+        label={t('pdfTextEditor.outline.width', 'Outline width (0 = none)')}
+        min={0}
+        max={12}
+        step={0.25}
+        decimalScale={2}
+        value={width}
+        onBlur={(event) => {
+          const next = Number(event.currentTarget.value);
+          if (!Number.isFinite(next) || next < 0 || next > 12 || next === width) return;
+          apply(next > 0 ? (stroke ?? { r: 0, g: 0, b: 0 }) : null, next);
+        }}
+      />
+    </Stack>
+  );
+}

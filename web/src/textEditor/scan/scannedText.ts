@@ -1,0 +1,395 @@
+import type { EditorDocument } from '../model/editorDocument';
+import type { PageModel } from '../model/pageModel';
+import type { Colour, TextRun } from '../model/types';
+import { EditJournal } from '../plans/editJournal';
+import { registerScannedTextStrategy, type ScannedTextStrategy } from '../plans/editText';
+import { runEnclosing, type PlanContext } from '../plans/planContext';
+import { coverRect } from '../writer/engineObjects';
+import { sampleBackgroundAround } from './background';
+import { faceWidth, type ScanFace } from './faces';
+import { analyseInk } from './ink';
+import { layoutWords, type Placement } from './layout';
+import { cutPatch, placePatch } from './patch';
+import {
+  isScanRecord,
+  makeScanRecord,
+  wordKey,
+  type ScanLine,
+  type ScanRecord,
+  type ScanWord,
+} from './record';
+import { analysable, renderRegion } from './region';
+import { blockStyle, defaultStyle, isMonospaced, type AnalysedWord, type BlockStyle } from './style';
+
+const ANALYSIS_SCALE = 4;
+const INVISIBLE = 3;
+const COVER_MARGIN = 0.5;
+const TEXT_OBJECT = 1;
+
+/** The box a word's ink is looked for in: between its neighbours, from just below the baseline to the line's top. */
+function wordBox(line: ScanLine, index: number) {
+  const word = line.words[index] as ScanWord;
+  const before = line.words[index - 1];
+  const after = line.words[index + 1];
+  const x0 = before
+    ? Math.max((before.right + word.x) / 2, word.x - line.height)
+    : word.x - 0.3 * line.height;
+  const x1 = after
+    ? Math.min((word.right + after.x) / 2, word.right + line.height)
+    : word.right + 0.3 * line.height;
+  // Recognised line heights often stop short of ascenders and descenders; the box reaches past both.
+  const y0 = line.baseline - 0.45 * line.height;
+  return { x: x0, y: y0, width: x1 - x0, height: 1.75 * line.height };
+}
+
+function inkOf(document: EditorDocument, page: PageModel, record: ScanRecord, li: number, wi: number) {
+  const key = wordKey(li, wi);
+  if (key in record.inks) return record.inks[key] ?? null;
+  const line = record.lines[li] as ScanLine;
+  const box = wordBox(line, wi);
+  const margin = Math.max(1.5 * line.height, 6);
+  const region = analysable(page)
+    ? renderRegion(
+        document,
+        page,
+        {
+          x: box.x - margin,
+          y: box.y - margin,
+          width: box.width + 2 * margin,
+          height: box.height + 2 * margin,
+        },
+        ANALYSIS_SCALE,
+      )
+    : null;
+  const ink = region ? analyseInk(region, box) : null;
+  record.inks[key] = ink;
+  return ink;
+}
+
+function monospacedLine(document: EditorDocument, page: PageModel, line: ScanLine): boolean {
+  const first = line.words[0];
+  const last = line.words[line.words.length - 1];
+  if (!first || !last || !analysable(page)) return false;
+  const rect = {
+    x: first.x - 1,
+    y: line.baseline - 0.3 * line.height,
+    width: last.right - first.x + 2,
+    height: 1.3 * line.height,
+  };
+  const region = renderRegion(
+    document,
+    page,
+    { ...rect, x: rect.x - 6, y: rect.y - 6, width: rect.width + 12, height: rect.height + 12 },
+    ANALYSIS_SCALE,
+  );
+  const ink = region ? analyseInk(region, rect) : null;
+  return !!ink && isMonospaced(ink.centres, line.text);
+}
+
+function styleOf(document: EditorDocument, page: PageModel, record: ScanRecord): BlockStyle {
+  if (record.style) return record.style;
+  const longest = record.lines.reduce((best, line) => (line.text.length > best.text.length ? line : best));
+  const analysed: AnalysedWord[] = [];
+  record.lines.forEach((line, li) =>
+    line.words.forEach((word, wi) => {
+      if (analysed.length >= 16) return;
+      const ink = inkOf(document, page, record, li, wi);
+      if (ink) analysed.push({ text: word.text, ink });
+    }),
+  );
+  const height = longest.height;
+  record.style = analysed.length
+    ? blockStyle(analysed, monospacedLine(document, page, longest), height)
+    : defaultStyle(height);
+  return record.style;
+}
+
+interface Drawn {
+  family: ScanFace;
+  fontSize: number;
+  stretch: number;
+  fill: Colour;
+}
+
+function drawnStyle(style: BlockStyle, record: ScanRecord): Drawn {
+  const { override } = record;
+  const family = (override.family as ScanFace | null) ?? style.family;
+  return {
+    family,
+    fontSize: override.fontSize ?? style.fontSize,
+    stretch: override.family || override.fontSize ? 1 : style.stretch,
+    fill: override.fill ?? style.colour,
+  };
+}
+
+/** Text written at (x, y), then stretched about x so it spans `width` (or by `stretch`). */
+function writeWord(
+  context: PlanContext,
+  document: EditorDocument,
+  page: PageModel,
+  text: string,
+  at: { x: number; y: number },
+  look: { family: string; fontSize: number; fill: Colour; renderMode: number },
+  fit: { width?: number; stretch?: number },
+): number[] {
+  const objects = context.writer.emit({
+    page,
+    text,
+    x: at.x,
+    y: at.y,
+    fontSize: look.fontSize,
+    fill: look.fill,
+    renderMode: look.renderMode,
+    originalFont: 0,
+    fallbackFamily: look.family,
+  });
+  const natural = faceWidth(look.family as ScanFace, text, look.fontSize);
+  const stretch = fit.width !== undefined && natural > 0 ? fit.width / natural : (fit.stretch ?? 1);
+  if (Math.abs(stretch - 1) > 1e-3)
+    for (const object of objects)
+      document.engine.FPDFPageObj_Transform(object, stretch, 0, 0, 1, at.x - at.x * stretch, 0);
+  return objects;
+}
+
+/**
+ * Edits of scanned text change the picture: words that go or move are covered in
+ * the paper's colour, moved words are re-placed as cut-outs of their own pixels,
+ * typed words are drawn in the face that matches the scan, and an invisible layer
+ * keeps every word findable.
+ */
+export class ScannedTextEditor implements ScannedTextStrategy {
+  /** One journal per applied edit of a run, undone in reverse. */
+  private readonly journals = new WeakMap<EditorDocument, Map<string, EditJournal[]>>();
+
+  applies(run: TextRun): boolean {
+    return isScanRecord(run.scanEdit) || run.renderMode === INVISIBLE;
+  }
+
+  apply(document: EditorDocument, page: PageModel, run: TextRun, next: string, context: PlanContext): void {
+    const journal = new EditJournal(document, page);
+    journal.remember(run);
+    this.push(document, page, run, journal);
+    const record = isScanRecord(run.scanEdit) ? run.scanEdit : makeScanRecord(document, run);
+    if (!record) throw new Error(`The scanned text of ${run.id} has no words to edit`);
+    run.scanEdit = record;
+    this.redraw(document, page, run, record, next, context, journal);
+  }
+
+  revert(document: EditorDocument, _page: PageModel, run: TextRun): void {
+    const stack = this.journals.get(document)?.get(this.key(_page, run));
+    const journal = stack?.pop();
+    if (!journal) throw new Error(`No scanned-text edit of ${run.id} to undo`);
+    journal.undo(run);
+  }
+
+  private key(page: PageModel, run: TextRun): string {
+    return `${page.index}:${run.id}`;
+  }
+
+  private push(document: EditorDocument, page: PageModel, run: TextRun, journal: EditJournal): void {
+    let runs = this.journals.get(document);
+    if (!runs) {
+      runs = new Map();
+      this.journals.set(document, runs);
+    }
+    const key = this.key(page, run);
+    runs.set(key, [...(runs.get(key) ?? []), journal]);
+  }
+
+  private redraw(
+    document: EditorDocument,
+    page: PageModel,
+    run: TextRun,
+    record: ScanRecord,
+    next: string,
+    context: PlanContext,
+    journal: EditJournal,
+  ): void {
+    for (const object of record.created) journal.remove(object, 0, null);
+    record.created = [];
+    const style = styleOf(document, page, record);
+    const look = drawnStyle(style, record);
+    const { override } = record;
+    const full = !!(override.family || override.fontSize || override.fill);
+    const layout = layoutWords(
+      record.lines,
+      next,
+      override,
+      look.fontSize,
+      (text) => faceWidth(look.family, text, look.fontSize) * look.stretch,
+      full,
+    );
+    const gone = [
+      ...layout.removed,
+      ...layout.placements
+        .filter((p) => p.old && p.moved)
+        .map((p) => p.old as { line: number; word: number }),
+    ];
+    // Pixels are read before anything is drawn over them.
+    for (const { line, word } of gone) inkOf(document, page, record, line, word);
+    const patches = new Map<Placement, ReturnType<typeof cutPatch>>();
+    for (const placement of layout.placements)
+      if (placement.old && placement.moved && !full)
+        patches.set(placement, this.patchOf(document, page, record, placement));
+
+    const created: number[] = [];
+    for (const { line, word } of gone) created.push(...this.cover(document, page, record, line, word));
+    for (const placement of layout.placements) {
+      const original = placement.old
+        ? record.lines[placement.old.line]?.words[placement.old.word]
+        : undefined;
+      if (original && !placement.moved) {
+        if (record.lifted.includes(wordKey(placement.old!.line, placement.old!.word)))
+          created.push(...this.invisibleCopy(context, document, page, original, placement));
+        continue;
+      }
+      const patch = patches.get(placement);
+      if (original && patch && placement.old) {
+        const ink = record.inks[wordKey(placement.old.line, placement.old.word)];
+        if (ink) {
+          const dx = placement.x - original.x;
+          const dy = placement.baseline - (record.lines[placement.old.line]?.baseline ?? placement.baseline);
+          const image = placePatch(
+            document,
+            page,
+            patch,
+            ink.rect.x - COVER_MARGIN + dx,
+            ink.rect.y - COVER_MARGIN + dy,
+          );
+          if (image) created.push(image);
+          created.push(...this.invisibleCopy(context, document, page, original, placement));
+          continue;
+        }
+      }
+      created.push(
+        ...writeWord(
+          context,
+          document,
+          page,
+          placement.text,
+          { x: placement.x, y: placement.baseline },
+          { ...look, renderMode: 0 },
+          { stretch: look.stretch },
+        ),
+      );
+    }
+    journal.addCreated(created);
+    record.created = created;
+
+    const enclosing = runEnclosing(document, run);
+    for (const { line, word } of gone) {
+      const key = wordKey(line, word);
+      if (record.lifted.includes(key)) continue;
+      const original = record.lines[line]?.words[word];
+      if (original && journal.remove(original.object, original.container, enclosing)) record.lifted.push(key);
+    }
+    const texts = created.filter((object) => document.engine.FPDFPageObj_GetType(object) === TEXT_OBJECT);
+    this.updateRun(run, record, next, look, texts);
+  }
+
+  private patchOf(document: EditorDocument, page: PageModel, record: ScanRecord, placement: Placement) {
+    const old = placement.old as { line: number; word: number };
+    const key = wordKey(old.line, old.word);
+    if (key in record.patches) return record.patches[key] ?? null;
+    const ink = record.inks[key];
+    const patch = ink
+      ? cutPatch(
+          document,
+          page,
+          {
+            x: ink.rect.x - COVER_MARGIN,
+            y: ink.rect.y - COVER_MARGIN,
+            width: ink.rect.width + 2 * COVER_MARGIN,
+            height: ink.rect.height + 2 * COVER_MARGIN,
+          },
+          ink.background,
+        )
+      : null;
+    record.patches[key] = patch;
+    return patch;
+  }
+
+  private cover(
+    document: EditorDocument,
+    page: PageModel,
+    record: ScanRecord,
+    li: number,
+    wi: number,
+  ): number[] {
+    const line = record.lines[li] as ScanLine;
+    const word = line.words[wi] as ScanWord;
+    const ink = record.inks[wordKey(li, wi)];
+    if (ink) {
+      const object = coverRect(document, page, ink.rect, ink.background, COVER_MARGIN);
+      return object ? [object] : [];
+    }
+    const box = {
+      x: word.x,
+      y: line.baseline - 0.35 * line.height,
+      width: word.right - word.x,
+      height: 1.7 * line.height,
+    };
+    const object = coverRect(
+      document,
+      page,
+      box,
+      sampleBackgroundAround(document, page, box).colour,
+      COVER_MARGIN,
+    );
+    return object ? [object] : [];
+  }
+
+  private invisibleCopy(
+    context: PlanContext,
+    document: EditorDocument,
+    page: PageModel,
+    original: ScanWord,
+    placement: Placement,
+  ): number[] {
+    return writeWord(
+      context,
+      document,
+      page,
+      original.text,
+      { x: placement.x, y: placement.baseline },
+      {
+        family: 'Helvetica',
+        fontSize: original.fontSize,
+        fill: { r: 0, g: 0, b: 0, a: 255 },
+        renderMode: INVISIBLE,
+      },
+      { width: original.right - original.x },
+    );
+  }
+
+  private updateRun(run: TextRun, record: ScanRecord, next: string, look: Drawn, created: number[]): void {
+    const kept = record.lines.flatMap((line, li) =>
+      line.words
+        .map((word, wi) => ({ word, key: wordKey(li, wi) }))
+        .filter(({ key }) => !record.lifted.includes(key))
+        .map(({ word }) => word),
+    );
+    const leaves = [...kept.map((word) => word.object), ...created];
+    run.text = next;
+    run.fontSize = look.fontSize;
+    run.fill = { ...look.fill };
+    run.pdfiumObjPtr = leaves[0] ?? 0;
+    run.containerPtr = kept[0] && leaves[0] === kept[0].object ? kept[0].container : 0;
+    run.paragraphLeafPtrs = leaves;
+    run.paragraphLeafContainers = [...kept.map((word) => word.container), ...created.map(() => 0)];
+    run.paragraphLineSlots = [];
+    run.paragraphSoftStarts = [];
+    run.mergedFromPtrs = [];
+    run.mergedFromTexts = [];
+    run.mergedFromBounds = [];
+    run.mergedFromCharStarts = [];
+    run.dirty = true;
+  }
+}
+
+/** Makes "edit-text" route scanned runs through this editor. */
+export function registerScannedText(): ScannedTextEditor {
+  const editor = new ScannedTextEditor();
+  registerScannedTextStrategy(editor);
+  return editor;
+}

@@ -1,0 +1,49 @@
+import { Alert, Button, Stack, Text } from '@mantine/core';
+import { useTranslation } from 'react-i18next';
+
+import { useEditorState } from '../store/useEditorState';
+import { editorActionsSeam, editorFileSeam } from './editorSession';
+import { scannedPageIndexes } from './scannedPages';
+
+/** Says which pages are scans without text, and offers OCR to make them editable. */
+export function ScannedPagesNotice() {
+  const { t } = useTranslation();
+  const state = useEditorState();
+  const actions = editorActionsSeam.use();
+  const record = editorFileSeam.use();
+  const count = scannedPageIndexes(state.pages).length;
+  if (!state.hasDocument || count === 0) return null;
+  return (
+    <Alert color="blue" variant="light" data-testid="text-editor-scanned-notice">
+      <Stack gap={6}>
+        <Text size="sm">
+          {count === 1
+            ? t(
+                'pdfTextEditor.ocr.scannedPage',
+                'This page is a scanned image with no text to edit. Run OCR first to make its text editable.',
+              )
+            : t(
+                'pdfTextEditor.ocr.scannedPages',
+                '{{count}} pages are scanned images with no text to edit. Run OCR first to make their text editable.',
+                { count },
+              )}
+        </Text>
+        {actions?.ocrAvailable ? (
+          <Button
+            size="xs"
+            variant="light"
+            loading={record.ocrRunning}
+            disabled={state.loading}
+            onClick={() => actions.runOcr()}
+          >
+            {t('pdfTextEditor.ocr.run', 'Run OCR')}
+          </Button>
+        ) : (
+          <Text size="xs" c="dimmed">
+            {t('pdfTextEditor.ocr.unavailable', 'OCR is unavailable on this server.')}
+          </Text>
+        )}
+      </Stack>
+    </Alert>
+  );
+}
