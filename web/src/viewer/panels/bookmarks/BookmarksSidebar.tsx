@@ -28,7 +28,7 @@ import { ListState } from '../ListState';
 import { SidebarFrame } from '../SidebarFrame';
 import { useCachedList } from '../useCachedList';
 import { useTargetFile } from '../useTargetFile';
-import { addBookmark, BookmarkTitleRequired } from './addBookmark';
+import { addBookmark, BookmarkNotWritten, BookmarkTitleRequired } from './addBookmark';
 import {
   allIds,
   filterBookmarks,
@@ -168,10 +168,15 @@ function AddBookmarkForm({
       await target.saveVersion(bytes, 'editTableOfContents');
       onDone();
     } catch (failure) {
+      const failed = t('viewer.bookmarks.saveFailed', 'Failed to save bookmark');
+      if (failure instanceof BookmarkNotWritten)
+        console.error('[BookmarkSidebar] Append failed', failure.cause);
       setError(
         failure instanceof BookmarkTitleRequired
           ? t('viewer.bookmarks.titleRequired', 'Bookmark title is required')
-          : await failureText(failure, t('viewer.bookmarks.saveFailed', 'Failed to save bookmark')),
+          : failure instanceof BookmarkNotWritten
+            ? failed
+            : await failureText(failure, failed),
       );
     } finally {
       setSaving(false);

@@ -19,11 +19,18 @@ export interface AddBookmarkDeps {
 
 export class BookmarkTitleRequired extends Error {}
 
+/** Appending in the page failed (an encrypted file, say); the cause is for the log, not the user. */
+export class BookmarkNotWritten extends Error {}
+
 export async function addBookmark(request: AddBookmarkRequest, deps: AddBookmarkDeps): Promise<Uint8Array> {
   const title = request.title.trim();
   if (!title) throw new BookmarkTitleRequired('Bookmark title is required');
   if (!onlyLocalPages(request.existing)) {
-    return appendBookmark(await deps.readBytes(request.file), title, request.pageNumber);
+    try {
+      return await appendBookmark(await deps.readBytes(request.file), title, request.pageNumber);
+    } catch (cause) {
+      throw new BookmarkNotWritten('Failed to save bookmark', { cause });
+    }
   }
   const tree = [...toRequestTree(request.existing), { title, pageNumber: request.pageNumber, children: [] }];
   const form = new FormData();

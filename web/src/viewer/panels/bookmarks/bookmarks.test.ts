@@ -2,7 +2,7 @@
 import { PDFArray, PDFDict, PDFDocument, PDFHexString, PDFName, PDFRef, PDFString } from 'pdf-lib';
 import { describe, expect, it, vi } from 'vitest';
 
-import { addBookmark, BOOKMARK_ENDPOINT } from './addBookmark';
+import { addBookmark, BOOKMARK_ENDPOINT, BookmarkNotWritten } from './addBookmark';
 import {
   filterBookmarks,
   onlyLocalPages,
@@ -194,6 +194,25 @@ describe('adding a bookmark', () => {
       });
     },
   );
+
+  it('refuses to append into an encrypted file rather than writing it in the clear', async () => {
+    const document = await PDFDocument.load(await mixedOutlinePdf());
+    document.context.trailerInfo.Encrypt = document.context.obj({ Filter: 'Standard', V: 1, R: 2 });
+    const encrypted = await document.save();
+    const post = vi.fn();
+    await expect(
+      addBookmark(
+        { title: 'New', pageNumber: 1, existing: [link('https://example.org/', 'Website')], file },
+        { post, readBytes: async () => encrypted },
+      ),
+    ).rejects.toSatisfy(
+      (failure) =>
+        failure instanceof BookmarkNotWritten &&
+        failure.message === 'Failed to save bookmark' &&
+        /encrypt/i.test(String(failure.cause)),
+    );
+    expect(post).not.toHaveBeenCalled();
+  });
 
   it('starts an outline in a file that has none', async () => {
     const document = await PDFDocument.create();
