@@ -1,9 +1,13 @@
-// Page editor benchmark in Chromium: saving an edit set of a 300-page file whose
-// pages share one font and one picture through the editor, against the same page
-// lists built directly with PDFium in the same run (web/e2e/pageEditorBench.ts).
+// Page editor benchmarks in Chromium on a 300-page file whose pages share one font
+// and one picture: (1) saving an edit set through the editor, against the same page
+// lists built directly with PDFium in the same run (web/e2e/pageEditorBench.ts);
+// (2) opening the file in the page editor of the application until the tiles in
+// view show thumbnails, against the page-thumbnail service rendering the same pages
+// alone (web/e2e/pageEditor.benchrun.ts; needs the stand-in).
 // Build the harness first:
 //   (cd web && npx vite build --config vite.e2e.config.ts)
-//   node bench/page_editor_bench.mjs
+//   VQ_STANDIN_BINARY=$PWD/build/ci/testing/standin-server/vq_standin_server node bench/page_editor_bench.mjs
+import { spawnSync } from "node:child_process";
 import { readFile, stat } from "node:fs/promises";
 import { createRequire } from "node:module";
 import { createServer } from "node:http";
@@ -73,3 +77,10 @@ try {
   await browser.close();
   server.close();
 }
+
+const thumbnails = spawnSync(
+  "npx",
+  ["vitest", "run", "--config", "vitest.bench.config.ts", "e2e/pageEditor.benchrun.ts"],
+  { cwd: path.join(here, "..", "web"), stdio: "inherit" },
+);
+process.exit(thumbnails.status ?? 1);

@@ -10,7 +10,7 @@ import { benchAddFiles, benchLargeStore, benchRestore } from './filesStoreBench'
 import { filesStoreChecks } from './filesStoreChecks';
 import { benchAcroFormCheck, benchFormExtraction } from './formsBench';
 import { benchFormKeystroke } from './formsKeystrokeBench';
-import { benchPageEditorSave } from './pageEditorBench';
+import { benchPageEditorSave, benchServiceThumbnails, pageEditorBenchDocument } from './pageEditorBench';
 import { pageEditorChecks } from './pageEditorChecks';
 import { benchAdjustContrast, benchRemoveAnnotations } from './pageToolBench';
 import { pageToolChecks } from './pageToolChecks';
@@ -62,6 +62,8 @@ declare global {
         requestQueue: typeof benchRequestQueue;
         thumbnailPair: typeof benchThumbnailPair;
         pageEditorSave: typeof benchPageEditorSave;
+        pageEditorDocument: typeof pageEditorBenchDocument;
+        serviceThumbnails: typeof benchServiceThumbnails;
         ourViewer: typeof benchOurViewer;
         pdfjsViewer: typeof benchPdfjsViewer;
         adjustContrast: typeof benchAdjustContrast;
@@ -93,6 +95,8 @@ window.vqHarness = {
     requestQueue: benchRequestQueue,
     thumbnailPair: benchThumbnailPair,
     pageEditorSave: benchPageEditorSave,
+    pageEditorDocument: pageEditorBenchDocument,
+    serviceThumbnails: benchServiceThumbnails,
     ourViewer: benchOurViewer,
     pdfjsViewer: benchPdfjsViewer,
     adjustContrast: benchAdjustContrast,

@@ -1,6 +1,7 @@
-// Timings for the page editor benchmark (bench/page_editor_bench.mjs): saving an
+// Timings for the page editor benchmarks (bench/page_editor_bench.mjs): saving an
 // edit set of a 300-page file through the editor's state and builder, against the
-// same page lists built directly with PDFium in the same page.
+// same page lists built directly with PDFium in the same page; and the baseline of
+// the thumbnail figure, the page-thumbnail service rendering pages alone.
 import { PDFDocument, StandardFonts } from 'pdf-lib';
 
 import {
@@ -14,6 +15,7 @@ import {
   savePdfiumDocument,
   setPageRotation,
 } from '../src/engines';
+import { pageThumbnailService } from '../src/files/thumbnails/PageThumbnailService';
 import { buildTrackPdf } from '../src/pageEditor/build/buildTrack';
 import { EXPORT_BLANK_SIZE } from '../src/pageEditor/build/trackPlan';
 import { editorReducer, initialEditorState } from '../src/pageEditor/state/reducer';
@@ -112,4 +114,40 @@ export async function benchPageEditorSave(pages = 300, runs = 5) {
     directBytes,
     sizeRatio: Math.round((editorBytes / directBytes) * 100) / 100,
   };
+}
+
+/** The benchmark's document, for the page editor in the application to open. */
+export async function pageEditorBenchDocument(pages = 300): Promise<string> {
+  const bytes = await sharedResourcePdf(pages);
+  let binary = '';
+  for (let index = 0; index < bytes.length; index += 0x8000)
+    binary += String.fromCharCode(...bytes.subarray(index, index + 0x8000));
+  return btoa(binary);
+}
+
+let thumbnailRun = 0;
+
+/** Milliseconds for the page-thumbnail service to render the first `count` pages, as the editor asks for them. */
+export async function benchServiceThumbnails(base64: string, count: number): Promise<number> {
+  const bytes = Uint8Array.from(atob(base64), (char) => char.charCodeAt(0));
+  const pages = Array.from({ length: count }, (_, index) => index + 1);
+  pageThumbnailService.clearCache();
+  pageThumbnailService.clearPDFCache();
+  const started = performance.now();
+  const results = await pageThumbnailService.generateThumbnails(
+    `bench-${++thumbnailRun}`,
+    bytes.slice().buffer,
+    pages,
+    { scale: 1, quality: 0.8 },
+  );
+  // Shown as the tiles show them: decoded pictures.
+  await Promise.all(
+    results.map(async (result) => {
+      if (!result.success || !result.thumbnail) throw new Error(`page ${result.pageNumber} failed`);
+      const image = new Image();
+      image.src = result.thumbnail;
+      await image.decode();
+    }),
+  );
+  return performance.now() - started;
 }

@@ -1,0 +1,100 @@
+// Opening a 300-page file whose pages share one font and one picture in the page
+// editor until every tile in view shows its thumbnail, against the page-thumbnail
+// service rendering the same pages alone, in the same browser and run
+// (bench/page_editor_bench.mjs runs this; it is no test and CTest does not list it).
+import { loadavg } from 'node:os';
+
+import type { Page } from 'playwright-core';
+import { expect, it } from 'vitest';
+
+import { openPage, startSession } from './support/browser';
+import { standinBinary, startStandin } from './support/standinServer';
+
+const ROUNDS = 3;
+const NAME = '/docs/shared-300.pdf';
+const median = (values: number[]) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)]!;
+
+/** From the page editor's button to every tile in view showing a decoded thumbnail, timed in the page. */
+const editorThumbnails = (page: Page) =>
+  page.evaluate(
+    () =>
+      new Promise<{ ms: number; tiles: number }>((resolve) => {
+        const started = performance.now();
+        const check = () => {
+          const inView = [...document.querySelectorAll<HTMLElement>('[data-page-id]')].filter((tile) => {
+            const box = tile.getBoundingClientRect();
+            return box.bottom > 0 && box.top < innerHeight && box.right > 0 && box.left < innerWidth;
+          });
+          const shown = inView.every((tile) => {
+            const image = tile.querySelector('img');
+            return image !== null && image.complete && image.naturalWidth > 0;
+          });
+          if (inView.length > 0 && shown) resolve({ ms: performance.now() - started, tiles: inView.length });
+          else requestAnimationFrame(check);
+        };
+        document.querySelector<HTMLElement>('[data-tool-id="multiTool"] .vq-tool-button')!.click();
+        requestAnimationFrame(check);
+      }),
+  );
+
+it(
+  'shows the page editor thumbnails within 1.5x of the thumbnail service alone',
+  { timeout: 900_000 },
+  async () => {
+    const binary = standinBinary();
+    expect(binary).not.toBeNull();
+    const session = await startSession();
+    const standin = await startStandin(binary!, new URL(session.baseUrl).origin);
+    try {
+      const harness = await (await session.browser.newContext()).newPage();
+      await harness.goto(`${session.baseUrl}/e2e/harness.html`);
+      await harness.waitForFunction(() => Boolean(window.vqHarness));
+      const document = await harness.evaluate(() => window.vqHarness!.bench.pageEditorDocument());
+
+      const editor: number[] = [];
+      const service: number[] = [];
+      let tiles = 0;
+      // Alternating, so that a busy moment of the machine falls on both.
+      for (let round = 0; round < ROUNDS; round += 1) {
+        const page = await openPage(session, {
+          bridge: {
+            responses: {
+              start_backend: { value: 'Backend started' },
+              get_backend_port: { value: standin.port },
+            },
+            files: { [NAME]: document },
+            openedFiles: [NAME],
+          },
+          context: { viewport: { width: 1400, height: 900 } },
+        });
+        await page.goto(session.baseUrl);
+        await page.locator('[data-tool-id="multiTool"] .vq-tool-button').waitFor();
+        await page.getByText('shared-300.pdf').first().waitFor();
+        await page.waitForLoadState('networkidle');
+        const measured = await editorThumbnails(page);
+        editor.push(measured.ms);
+        tiles = measured.tiles;
+        await page.context().close();
+        service.push(
+          await harness.evaluate(
+            ([bytes, count]) => window.vqHarness!.bench.serviceThumbnails(bytes, count),
+            [document, tiles] as const,
+          ),
+        );
+      }
+      const result = {
+        pages: 300,
+        tilesInView: tiles,
+        rounds: ROUNDS,
+        editorMs: Math.round(median(editor)),
+        serviceMs: Math.round(median(service)),
+        ratio: +(median(editor) / median(service)).toFixed(2),
+        loadAverage: loadavg().map((value) => +value.toFixed(1)),
+      };
+      console.log(`page editor thumbnails (goal: ratio ≤ 1.5x): ${JSON.stringify(result)}`);
+    } finally {
+      await standin.close();
+      await session.close();
+    }
+  },
+);
