@@ -9,6 +9,7 @@ import { tokenizeContent } from '../pdfRaw/contentTokens';
 import { incrementalUpdate, streamObject } from '../pdfRaw/incrementalWriter';
 import { bytesToLatin1, latin1ToBytes } from '../pdfRaw/latin1';
 import { parseRawIndex } from '../pdfRaw/rawIndex';
+import { dictEntries } from '../pdfRaw/tokenizer';
 import { classicPdf, stream } from '../testing/assemblePdf';
 import { qpdfCheck } from '../testing/qpdf';
 import { exportDocument } from './exportDocument';
@@ -68,6 +69,16 @@ describe('shading restore', () => {
   ])('keeps a gradient %s painted once after an edit', async (_name, content) => {
     const saved = editAndSave(shadedPdf(content));
     expect(savedContent(saved).match(/\bsh\b/g)).toHaveLength(1);
+    // The page's shading resource leads to the gradient, not to an empty reference.
+    const index = parseRawIndex(saved);
+    const page = index?.pageNumberAt(0) ?? -1;
+    const resources = index?.resolve(index.pageInherited(page, 'Resources') ?? undefined) ?? '';
+    const shadings = index?.resolve(dictEntries(resources, 0)?.entries.get('Shading')?.text) ?? '';
+    const values = [...(dictEntries(shadings, 0)?.entries.values() ?? [])];
+    expect(values).toHaveLength(1);
+    expect(values.map((value) => index?.resolve(value.text))).toEqual([
+      expect.stringContaining('/ShadingType 2'),
+    ]);
     const check = await qpdfCheck(saved);
     if (check) expect(check).toMatchObject({ ok: true });
   });

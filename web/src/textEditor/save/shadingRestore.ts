@@ -11,7 +11,7 @@ import {
 } from '../pdfRaw/contentTokens';
 import { parseRawIndex, type RawIndex } from '../pdfRaw/rawIndex';
 import { deflate } from '../pdfRaw/streams';
-import { dictEntries } from '../pdfRaw/tokenizer';
+import { dictEntries, parseRef } from '../pdfRaw/tokenizer';
 
 interface Group {
   ops: string[];
@@ -100,8 +100,12 @@ export function restoreShadings(document: EditorDocument, saved: Uint8Array): Ui
     const body = after === null ? null : index.objectBody(after);
     if (!content || after === null || body === null) continue;
     const current = bytesToLatin1(index.pageContent(after) ?? new Uint8Array());
-    if (/\ssh\b/.test(current)) continue;
     const ops = tokenizeContent(bytesToLatin1(content));
+    if (/\ssh\b/.test(current)) {
+      const relinked = relinkShadings(original, before as number, ops, index, after, body, current);
+      if (relinked) objects.push(relinked);
+      continue;
+    }
     const firstText = ops.findIndex((op) => TEXT_SHOWING.has(op.operator));
     const shadings = ops.flatMap((op, k) => (op.operator === 'sh' ? [k] : []));
     if (shadings.length === 0) continue;
@@ -128,4 +132,67 @@ export function restoreShadings(document: EditorDocument, saved: Uint8Array): Ui
     );
   }
   return objects.length > 0 ? incrementalUpdate(index, objects) : null;
+}
+
+const shadingNames = (ops: ContentOp[]) =>
+  ops.flatMap((op) => (op.operator === 'sh' && op.operands[0] ? [op.operands[0].slice(1)] : []));
+
+/** A dictionary held directly or through a reference: its text and, when referenced, its object. */
+function dictValue(index: RawIndex, value: string | undefined): { text: string; num: number | null } | null {
+  if (value === undefined) return null;
+  const text = index.resolve(value);
+  return text?.startsWith('<<') ? { text, num: parseRef(value)?.num ?? null } : null;
+}
+
+/**
+ * The engine keeps shading operators it regenerates, but a shading that the original
+ * page held as a direct dictionary comes out as a reference to object 0, which paints
+ * nothing. Each such resource gets the original dictionary back, shadings matched by
+ * their order on the page; null when every shading resource already resolves.
+ */
+function relinkShadings(
+  original: RawIndex,
+  before: number,
+  originalOps: ContentOp[],
+  index: RawIndex,
+  after: number,
+  body: string,
+  current: string,
+): UpdateObject | null {
+  const oldNames = shadingNames(originalOps);
+  const newNames = shadingNames(tokenizeContent(current));
+  if (oldNames.length !== newNames.length) return null;
+  const oldResources = dictValue(original, original.pageInherited(before, 'Resources') ?? undefined);
+  const oldShadings = dictValue(
+    original,
+    oldResources ? dictEntries(oldResources.text, 0)?.entries.get('Shading')?.text : undefined,
+  );
+  const pageDict = leadingDict(body);
+  const resources = dictValue(
+    index,
+    pageDict ? dictEntries(pageDict, 0)?.entries.get('Resources')?.text : undefined,
+  );
+  const shadings = dictValue(
+    index,
+    resources ? dictEntries(resources.text, 0)?.entries.get('Shading')?.text : undefined,
+  );
+  if (!oldShadings || !pageDict || !resources || !shadings) return null;
+  const oldEntries = dictEntries(oldShadings.text, 0)?.entries;
+  const resolves = (value: string) =>
+    [...value.matchAll(/(\d+)\s+(\d+)\s+R\b/g)].every(
+      (ref) => Number(ref[1]) > 0 && index.objectBody(Number(ref[1])) !== null,
+    );
+  let fixed = shadings.text;
+  newNames.forEach((name, at) => {
+    const value = dictEntries(fixed, 0)?.entries.get(name)?.text;
+    if (value === undefined || resolves(value)) return;
+    const replacement = original.resolve(oldEntries?.get(oldNames[at] as string)?.text);
+    // Only a dictionary whose own references still lead somewhere in the new file.
+    if (replacement?.startsWith('<<') && resolves(replacement)) fixed = setKey(fixed, name, replacement);
+  });
+  if (fixed === shadings.text) return null;
+  if (shadings.num !== null) return textObject(shadings.num, fixed);
+  const fixedResources = setKey(resources.text, 'Shading', fixed);
+  if (resources.num !== null) return textObject(resources.num, fixedResources);
+  return textObject(after, setKey(pageDict, 'Resources', fixedResources));
 }
