@@ -90,6 +90,14 @@ describe('OCR from the text editor', () => {
         { name: 'scan.pdf', versionNumber: 1, isLeaf: false, tools: [] },
         { name: 'scan.pdf', versionNumber: 2, isLeaf: true, tools: ['ocr'] },
       ]);
+    // The recognised words take typing: the new word is drawn onto the scan.
+    const run = page.locator('.vq-text-run', { hasText: 'The quick brown fox' });
+    await run.click();
+    await page.keyboard.press('Control+End');
+    await page.keyboard.type(' today');
+    await expect
+      .poll(async () => (await runTexts(page)).some((text) => text.endsWith('searchable today')), SETTLED)
+      .toBe(true);
     const [post] = rig.posts(OCR, from);
     const fields = Object.fromEntries(
       (post?.parts ?? []).map((part) => [part.name, part.value ?? part.fileName]),

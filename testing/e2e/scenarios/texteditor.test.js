@@ -8,7 +8,6 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { copyFileSync, existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 
 import { By, Key, Origin } from 'selenium-webdriver';
 
@@ -16,22 +15,12 @@ import { App, runDirectly } from '../lib/app.js';
 import { OPENED_FILES } from '../lib/open-files.js';
 import { pdfPageLines } from '../lib/pdfText.js';
 import { scenario } from '../lib/scenario.js';
+import { EDITOR_STATE, TEXT_EDITOR_FIXTURES } from '../lib/text-editor.js';
 import { pdfFromObjects } from '../lib/small-pdf.js';
 import { OPEN_TOOL } from '../lib/page-actions.js';
 import { waitFor } from '../lib/wait.js';
 
-const FIXTURES = path.join(
-  path.dirname(fileURLToPath(import.meta.url)),
-  '..',
-  '..',
-  'fixtures',
-  'text-editor',
-);
 
-const EDITOR_STATE = `
-  const state = window.__pdfTextEditorStore?.getState();
-  return state ? { dirty: state.dirty, loading: state.loading, error: state.error,
-    texts: state.pages.flatMap((page) => page.runs.map((run) => run.text)) } : null;`;
 
 /**
  * The application with `file` handed over by a second launch and opened in the
@@ -73,7 +62,7 @@ scenario(
   {},
   async (sandbox) => {
     const handed = path.join(sandbox.root, 'hello.pdf');
-    copyFileSync(path.join(FIXTURES, 'hello.pdf'), handed);
+    copyFileSync(path.join(TEXT_EDITOR_FIXTURES, 'hello.pdf'), handed);
     const { app, downloads } = await editorWith(sandbox, handed, 'Hello world');
     await waitFor('the first page to be drawn', () =>
       app.inPage(`return !!document.querySelector('.vq-editor-page[data-rendered="true"]');`),

@@ -5,7 +5,7 @@ import type { PdfiumEngine } from '../engine/pdfiumEngine';
 import { loadTestEngine } from '../engine/testEngine';
 import { EditorDocument } from '../model/editorDocument';
 import { populate } from '../model/populate';
-import type { TextRun } from '../model/types';
+import type { GroupingMode, TextRun } from '../model/types';
 import { EditTextCommand } from '../plans/editText';
 import { exportDocument } from '../save/exportDocument';
 import { pageTexts } from '../testing/engineText';
@@ -29,10 +29,10 @@ beforeAll(async () => {
   registerScannedText();
 });
 
-function open(pageIndex: number) {
+function open(pageIndex: number, grouping: GroupingMode = 'line') {
   const document = EditorDocument.open(engine, bytes);
   const page = document.page(pageIndex);
-  populate(document, page, 'line');
+  populate(document, page, grouping);
   const writer = new TextWriter(document, {
     strategy: () => 'helvetica',
     unicodeFont: new UnicodeFallbackFont(async () => null),
@@ -171,5 +171,19 @@ describe('editing scanned text', () => {
     expect(savedWords(opened.document)).toContain('put');
     second.revert(opened.document);
     expect(changedBox(afterFirst, pixels(opened.document, 0))).toBeNull();
+  });
+
+  it('a word typed at the end of a scanned paragraph lands after its last word', () => {
+    const opened = open(0, 'auto');
+    const run = opened.document.page(0).runs[0]!;
+    expect(run.text.split('\n')).toHaveLength(3);
+    const before = pixels(opened.document, 0);
+    const command = new EditTextCommand(opened.context, 0, run.id, `${run.text} today`);
+    command.apply(opened.document);
+    const changed = changedBox(before, pixels(opened.document, 0))!;
+    // Only the new word's place changes: right of "searchable" on the last line.
+    expect(changed.left).toBeGreaterThan(150);
+    expect(changed.top).toBeLessThan(120);
+    expect(savedWords(opened.document)).toContain('today');
   });
 });

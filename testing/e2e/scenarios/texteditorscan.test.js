@@ -1,0 +1,92 @@
+// Scanned pages in the PDF text editor, in the real shell: a handed-over scan without
+// text says so and offers OCR; OCR's result becomes the file's "ocr" version and opens
+// with its words editable; a word typed into the recognised text is drawn onto the
+// scan, saved with Ctrl+S, and the downloaded copy is a sound PDF whose text holds it.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { copyFileSync, existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import path from 'node:path';
+
+import { By, Key } from 'selenium-webdriver';
+
+import { OPEN_TOOL } from '../lib/page-actions.js';
+import { pdfPageLines } from '../lib/pdfText.js';
+import { scenario } from '../lib/scenario.js';
+import { EDITOR_STATE, TEXT_EDITOR_FIXTURES } from '../lib/text-editor.js';
+import { waitFor } from '../lib/wait.js';
+import { clickWhenReady, handOver, launchWithStandin, openedFilesWhen } from './toolSupport.js';
+
+const OCR = '/api/v1/misc/ocr-pdf';
+
+scenario(
+  'a scan is read by OCR in the text editor, edited and downloaded with the new word',
+  {},
+  async (sandbox) => {
+    const downloads = path.join(sandbox.home, 'Downloads');
+    mkdirSync(downloads, { recursive: true });
+    writeFileSync(path.join(sandbox.configHome, 'user-dirs.dirs'), 'XDG_DOWNLOAD_DIR="$HOME/Downloads"\n');
+    const scan = path.join(sandbox.workDir, 'scan.pdf');
+    copyFileSync(path.join(TEXT_EDITOR_FIXTURES, 'scan.pdf'), scan);
+    const recognised = readFileSync(path.join(TEXT_EDITOR_FIXTURES, 'scan-ocr.pdf')).toString('base64');
+    const { app, posts } = await launchWithStandin(sandbox, {
+      ocrLanguages: ['osd', 'eng'],
+      replies: { [OCR]: [{ kind: 'bytes', base64: recognised, type: 'application/pdf' }] },
+    });
+    await handOver(sandbox, app, scan);
+    await waitFor('the PDF Text Editor to open', () => app.inPage(OPEN_TOOL, 'pdfTextEditor'));
+    await waitFor('the scan to say it has no text', async () => {
+      const notice = await app.inPage(
+        `return document.querySelector('[data-testid="text-editor-scanned-notice"]')?.textContent ?? '';`,
+      );
+      return notice.includes('2 pages are scanned images with no text to edit.');
+    });
+
+    await clickWhenReady(app, 'the Run OCR button', '[data-testid="text-editor-scanned-notice"] button');
+    const opened = await waitFor('the recognised text to open in the editor', async () => {
+      const state = await app.inPage(EDITOR_STATE);
+      return state && !state.loading && state.texts.some((text) => text.startsWith('The quick brown fox'))
+        ? state
+        : null;
+    });
+    assert.equal(opened.error, null);
+    assert.equal(posts(OCR).length, 1);
+    await openedFilesWhen(app, 'the OCR version to stand for the scan', (files) => files.length === 1);
+
+    await waitFor('the first page to be drawn', () =>
+      app.inPage(`return !!document.querySelector('.vq-editor-page[data-rendered="true"]');`),
+    );
+    const run = await app.driver.findElement(By.css('.vq-text-run[aria-label^="Text: The quick brown fox"]'));
+    await run.click();
+    // The caret goes after the paragraph's last word, as a click there would put it.
+    await app.inPage(`
+    const box = document.activeElement;
+    const range = document.createRange();
+    range.selectNodeContents(box);
+    range.collapse(false);
+    getSelection().removeAllRanges();
+    getSelection().addRange(range);`);
+    await app.driver.actions().sendKeys(' today').perform();
+    const typed = await waitFor('the typing to reach the document', async () => {
+      const state = await app.inPage(EDITOR_STATE);
+      return state?.dirty && state.texts.some((text) => text.endsWith('searchable today')) ? state : null;
+    });
+    assert.equal(typed.error, null);
+
+    await run.sendKeys(Key.chord(Key.CONTROL, 's'));
+    await waitFor('the save to finish', async () => (await app.inPage(EDITOR_STATE))?.dirty === false);
+    await app.driver.findElement(By.css('button[aria-label="Download"]')).click();
+    const saved = path.join(downloads, 'scan_edited.pdf');
+    await waitFor('the download to land', () => existsSync(saved));
+    const lines = await waitFor('the download to be complete', async () => {
+      const bytes = readFileSync(saved);
+      return bytes.includes('%%EOF') ? pdfPageLines(bytes) : null;
+    });
+    const check = execFileSync('qpdf', ['--check', saved]).toString();
+    assert.match(check, /No syntax or stream encoding errors found/);
+    assert.ok(
+      lines[0].some((line) => line.includes('searchable') && line.includes('today')),
+      `the new word is found on the scanned page: ${JSON.stringify(lines[0])}`,
+    );
+    assert.ok(lines[0].some((line) => line.includes('The quick brown fox')));
+  },
+);
