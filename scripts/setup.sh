@@ -14,6 +14,7 @@ packages=(
   clang-format clang-tidy
   minisign openssl procps psmisc
   fonts-noto-core fonts-liberation2 qpdf
+  hunspell-en-us
 )
 
 sudo_cmd=()

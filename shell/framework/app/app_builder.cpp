@@ -1,5 +1,9 @@
 #include <fmt/format.h>
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "framework/app/app.h"
 #include "framework/app/app_core.h"
 #include "framework/automation/automation.h"
@@ -43,9 +47,30 @@ void load_web_extensions(WebKitWebContext* context) {
         context, g_variant_new_string(std::string(kAppOrigin).c_str()));
 }
 
+// Text fields that ask for spell checking get it from the system's hunspell
+// dictionaries, in the user's languages; WebKit skips those it has no dictionary for.
+void enable_spell_checking(WebKitWebContext* context) {
+    std::vector<std::string> names;
+    for (const gchar* const* name = g_get_language_names(); name && *name; ++name) {
+        const std::string_view language(*name);
+        const bool plain =
+            language != "C" && language != "POSIX" && language.find_first_of(".@") == std::string_view::npos;
+        if (plain) names.emplace_back(language);
+    }
+    if (names.empty()) names.emplace_back("en_US");
+    std::vector<const gchar*> list;
+    for (const auto& language : names) list.push_back(language.c_str());
+    list.push_back(nullptr);
+    webkit_web_context_set_spell_checking_languages(context, list.data());
+    webkit_web_context_set_spell_checking_enabled(context, TRUE);
+}
+
 std::expected<WebKitWebContext*, std::string> make_web_context(const std::filesystem::path& data_dir) {
     auto made = make_bare_web_context(data_dir);
-    if (made) load_web_extensions(*made);
+    if (made) {
+        load_web_extensions(*made);
+        enable_spell_checking(*made);
+    }
     return made;
 }
 

@@ -6,7 +6,6 @@ import type { PlanContext } from '../plans/planContext';
 import type { SelectionState } from '../store/selection';
 import { AlignParagraphLinesCommand } from './alignParagraphLines';
 import { CompositeCommand, type Command } from './command';
-import { DeleteObjectCommand } from './deleteObject';
 import { SetImageTransformCommand } from './imageTransform';
 import { MoveTextRunCommand } from './moveTextRun';
 import { SetColourCommand } from './setColour';
@@ -26,10 +25,6 @@ export function selectedRuns(pages: readonly PageSummary[], selection: Selection
 }
 
 const unlocked = (runs: RunSnapshot[]) => runs.filter((run) => !run.locked);
-
-export function deleteRuns(runs: RunSnapshot[]): Command | null {
-  return asOne(unlocked(runs).map((run) => new DeleteObjectCommand(run.pageIndex, run.id)));
-}
 
 export function setRunsSize(runs: RunSnapshot[], size: number): Command | null {
   return asOne(runs.map((run) => new SetFontSizeCommand(run.pageIndex, run.id, size)));

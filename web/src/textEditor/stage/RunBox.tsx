@@ -6,6 +6,7 @@ import type { RunSnapshot } from '../model/snapshot';
 import { MoveTextRunCommand } from '../commands/moveTextRun';
 import { EditTextCommand } from '../plans/editText';
 import { ReflowWrapCommand } from '../plans/reflowWrap';
+import { useSpellLanguage } from '../panels/spellCheck';
 import { editorStore } from '../store/storeInstance';
 import { pixelDeltaToUser, runFont, runPlacement } from './runPlacement';
 import { chromeFor, type Rgb } from './sampleBackground';
@@ -68,6 +69,7 @@ export function RunBox({
   const ref = useRef<HTMLDivElement>(null);
   const composing = useRef(false);
   const [editing, setEditing] = useState<{ background: Rgb | null } | null>(null);
+  const spelling = useSpellLanguage();
   const [hovered, setHovered] = useState(false);
   const grab = useRef<Grab | null>(null);
   const [dragOffset, setDragOffset] = useState<{ dx: number; dy: number } | null>(null);
@@ -144,7 +146,8 @@ export function RunBox({
       aria-label={t('pdfTextEditor.stage.run', 'Text: {{text}}', { text: run.text.slice(0, 40) })}
       contentEditable={run.locked ? false : 'plaintext-only'}
       suppressContentEditableWarning
-      spellCheck={false}
+      spellCheck={editing !== null && spelling !== null}
+      lang={editing ? (spelling ?? undefined) : undefined}
       style={style}
       onPointerEnter={() => setHovered(true)}
       onPointerLeave={() => setHovered(false)}

@@ -3,7 +3,8 @@ import { Download, Redo2, Save, Search, Undo2 } from 'lucide-react';
 import { useEffect } from 'react';
 import { useTranslation } from 'react-i18next';
 
-import { deleteRuns, selectedRuns } from '../commands/selectionActions';
+import { deleteSelection, selectedImages, selectedShapes } from '../commands/objectActions';
+import { selectedRuns } from '../commands/selectionActions';
 import { FindReplaceBar } from '../panels/find/FindReplaceBar';
 import { PageStage } from '../stage/PageStage';
 import { editorStore } from '../store/storeInstance';
@@ -33,10 +34,16 @@ function plainKey(event: KeyboardEvent): void {
     store.setHelpOpen(false);
     store.setFindOpen(false);
   } else if (event.key === 'Delete' || event.key === 'Backspace') {
-    const command = deleteRuns(selectedRuns(store.getState().pages, store.selection.get()));
+    const { pages } = store.getState();
+    const selection = store.selection.get();
+    const command = deleteSelection(
+      selectedRuns(pages, selection),
+      selectedImages(pages, selection),
+      selectedShapes(pages, selection),
+    );
     if (!command) return;
     event.preventDefault();
-    store.dispatch(command);
+    if (store.dispatch(command)) store.selection.clear();
   }
 }
 

@@ -5,6 +5,8 @@ import { useTranslation } from 'react-i18next';
 import { useNavigationActions, useNavigationState } from '../../frame/navigation/NavigationProvider';
 import { useToolWorkflowActions } from '../../frame/toolWorkflow/ToolWorkflowProvider';
 import { SelectionPanel } from '../../textEditor/panels/SelectionPanel';
+import { ShortcutsHelp } from '../../textEditor/panels/shortcuts/ShortcutsHelp';
+import { SpellCheckSettings } from '../../textEditor/panels/SpellCheckSettings';
 import { clampScale } from '../../textEditor/stage/deviceScale';
 import { editorStore, retainEditorStore } from '../../textEditor/store/storeInstance';
 import { useEditorState } from '../../textEditor/store/useEditorState';
@@ -83,6 +85,7 @@ export default function PdfTextEditorPanel() {
       </Group>
       <ScannedPagesNotice />
       <SelectionPanel />
+      <SpellCheckSettings />
       <Text size="xs" fw={600}>
         {t('pdfTextEditor.panel.grouping', 'Text grouping')}
       </Text>
@@ -107,6 +110,7 @@ export default function PdfTextEditorPanel() {
         </Button>
       </Group>
       <Text size="xs" c="dimmed">{`${Math.round(state.renderScale * 100)} %`}</Text>
+      <ShortcutsHelp />
       <EditorQuestionDialog />
       <EditorPasswordDialog onSubmit={flow.submitPassword} onCancel={flow.cancelPassword} />
     </Stack>

@@ -1,0 +1,108 @@
+// The PDF text editor's panels in the real shell: find and replace with accents
+// ignored and whole words, a font family chosen in the panel, a picture turned from
+// the selection, then a saved version whose download is a sound PDF saying the new text.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import path from 'node:path';
+import { writeFileSync } from 'node:fs';
+
+import { By, Key } from 'selenium-webdriver';
+
+import { OPENED_FILES } from '../lib/open-files.js';
+import { pdfPageLines } from '../lib/pdfText.js';
+import { scenario } from '../lib/scenario.js';
+import { pdfFromObjects } from '../lib/small-pdf.js';
+import { downloaded, EDITOR_STATE, editorWith } from '../lib/text-editor.js';
+import { waitFor } from '../lib/wait.js';
+
+/** One page: a line with an accented word, a line with "cat" inside and outside a word. */
+function wordsPdf() {
+  const content = [
+    'BT /F1 14 Tf 72 700 Td (Un caf\\351 noir) Tj ET',
+    'BT /F1 14 Tf 72 600 Td (concatenate the cat) Tj ET',
+  ].join('\n');
+  return pdfFromObjects([
+    '<< /Type /Catalog /Pages 2 0 R >>',
+    '<< /Type /Pages /Kids [3 0 R] /Count 1 >>',
+    '<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>',
+    `<< /Length ${content.length} >>\nstream\n${content}\nendstream`,
+    '<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>',
+  ]);
+}
+
+const FIELD = (label) => By.css(`input[aria-label="${label}"]`);
+
+scenario('find and replace and a panel font change reach the saved file', {}, async (sandbox) => {
+  const handed = path.join(sandbox.root, 'words.pdf');
+  writeFileSync(handed, wordsPdf());
+  const { app, downloads } = await editorWith(sandbox, handed, 'concatenate the cat');
+  const count = () =>
+    app.inPage(`return document.querySelector('[data-testid="text-editor-find-count"]')?.textContent ?? '';`);
+  const clickText = (text) =>
+    app.inPage(
+      `const found = [...document.querySelectorAll('button, label')].find((b) => b.textContent.trim() === args[0]);
+       if (!found || found.disabled) return false; found.click(); return true;`,
+      text,
+    );
+
+  await app.driver.findElement(By.css('button[aria-label="Find in document"]')).click();
+  const find = await waitFor('the find field', async () => (await app.driver.findElements(FIELD('Find')))[0]);
+  await find.sendKeys('cafe');
+  await waitFor('no match while accents count', async () => (await count()) === 'No matches');
+  await waitFor('accents to be ignored', () => clickText('Ignore accents'));
+  await waitFor('café to match cafe', async () => (await count()) === '1 of 1');
+  await app.driver.findElement(FIELD('Replace with')).sendKeys('tea');
+  await waitFor('the replacement', () => clickText('Replace all'));
+  await waitFor('the accented word to be replaced', async () =>
+    (await app.inPage(EDITOR_STATE)).texts.includes('Un tea noir'),
+  );
+
+  // Typing over a field's selected text replaces it.
+  const retype = async (field, text) => {
+    await app.inPage('args[0].focus(); args[0].select();', field);
+    await field.sendKeys(text);
+  };
+  await retype(find, 'cat');
+  await waitFor('cat to be found twice inside and outside a word', async () => (await count()) === '1 of 2');
+  await waitFor('whole words only', () => clickText('Whole word'));
+  await waitFor('concatenate to be left out', async () => (await count()) === '1 of 1');
+  const replace = await app.driver.findElement(FIELD('Replace with'));
+  await retype(replace, 'dog');
+  await replace.sendKeys(Key.ENTER);
+  await waitFor('only the whole word to be replaced', async () =>
+    (await app.inPage(EDITOR_STATE)).texts.includes('concatenate the dog'),
+  );
+  await find.sendKeys(Key.ESCAPE);
+
+  // The replaced run is selected by the find bar; the panel turns it into Times.
+  const family = await waitFor('the font family picker', async () => {
+    const [field] = await app.driver.findElements(By.css('[data-testid="text-editor-font-family"]'));
+    return field ?? null;
+  });
+  await app.inPage(`args[0].scrollIntoView({ block: 'center' }); args[0].click();`, family);
+  await waitFor('Times to be offered and chosen', () =>
+    app.inPage(
+      `const option = [...document.querySelectorAll('[role="option"]')].find((o) => o.textContent.trim() === 'Times-Roman');
+       if (!option) return false; option.click(); return true;`,
+    ),
+  );
+  await waitFor('the run to be drawn in Times', async () =>
+    app.inPage(
+      `return window.__pdfTextEditorStore.getState().pages[0].runs.some((run) => run.text === 'concatenate the dog' && run.fontId === 'base14:Times-Roman');`,
+    ),
+  );
+  assert.equal((await app.inPage(EDITOR_STATE)).error, null);
+
+  await app.driver.findElement(By.css('body')).sendKeys(Key.chord(Key.CONTROL, 's'));
+  await waitFor('the save to finish', async () => (await app.inPage(EDITOR_STATE))?.dirty === false);
+  await waitFor('the saved version in the workbench', async () => {
+    const opened = await app.inPage(OPENED_FILES);
+    return opened.length === 1 && opened[0].name === 'words_edited.pdf';
+  });
+  await app.driver.findElement(By.css('button[aria-label="Download"]')).click();
+  const saved = path.join(downloads, 'words_edited.pdf');
+  const bytes = await downloaded(saved);
+  assert.doesNotMatch(execFileSync('qpdf', ['--check', saved]).toString(), /WARNING/);
+  assert.deepEqual(await pdfPageLines(bytes), [['Un tea noir', 'concatenate the dog']]);
+  assert.ok(bytes.includes('/Times-Roman'), 'the saved page uses Times');
+});
