@@ -13,7 +13,7 @@ packages=(
   chromium
   clang-format clang-tidy
   minisign openssl procps psmisc
-  fonts-noto-core fonts-liberation2 qpdf
+  fonts-noto-core fonts-liberation2 qpdf poppler-utils mupdf-tools
   hunspell-en-us
 )
 
