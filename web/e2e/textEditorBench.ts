@@ -193,9 +193,9 @@ async function until(done: () => boolean, limitMs = 30_000): Promise<void> {
 
 /**
  * Typing with the server's codes: each sample is one character added to the first run
- * of page 50 by a writer that has learned no code yet (drawn by fallback, a prefetch
- * started), undone, then, once the stubbed server has answered, the same keystroke
- * with its code known. Both include drawing the page again. The stub answers from the
+ * of page 50 while the writer knows no code (drawn by fallback, a prefetch started),
+ * undone, then, once the stubbed server has answered, the same keystroke with its
+ * code known. Both include drawing the page again. The stub answers from the
  * font's own cmap at once, so the figure is the editor's own work, not a network's.
  */
 async function coldKeystroke(engine: PdfiumEngine, bytes: Uint8Array, samples: number) {
@@ -227,14 +227,17 @@ async function coldKeystroke(engine: PdfiumEngine, bytes: Uint8Array, samples: n
     command.revert(document);
     return elapsed;
   };
+  // One writer for the document, as the editor keeps: its per-page scans are made once;
+  // only the codes learned from the server are forgotten before each sample.
+  const writer = new TextWriter(document, {
+    strategy: () => 'backend',
+    requester,
+    unicodeFont: new UnicodeFallbackFont(async () => null),
+  });
   const [cold, warm]: [number[], number[]] = [[], []];
   for (let sample = 0; sample <= samples; sample += 1) {
     const character = letters[sample % letters.length] ?? 'e';
-    const writer = new TextWriter(document, {
-      strategy: () => 'backend',
-      requester,
-      unicodeFont: new UnicodeFallbackFont(async () => null),
-    });
+    writer.backend.clear();
     const coldMs = keystroke(writer, character);
     await until(() => writer.backend.lookup(font, character) !== undefined);
     const warmMs = keystroke(writer, character);

@@ -6,56 +6,17 @@
 // a signed PDF downloaded without edits is the file as it was.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { copyFileSync, existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { copyFileSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 
 import { By, Key, Origin } from 'selenium-webdriver';
 
-import { App, runDirectly } from '../lib/app.js';
 import { OPENED_FILES } from '../lib/open-files.js';
 import { pdfPageLines } from '../lib/pdfText.js';
 import { scenario } from '../lib/scenario.js';
-import { EDITOR_STATE, TEXT_EDITOR_FIXTURES } from '../lib/text-editor.js';
 import { pdfFromObjects } from '../lib/small-pdf.js';
-import { OPEN_TOOL } from '../lib/page-actions.js';
+import { EDITOR_STATE, TEXT_EDITOR_FIXTURES, downloaded, editorWith } from '../lib/text-editor.js';
 import { waitFor } from '../lib/wait.js';
-
-
-
-/**
- * The application with `file` handed over by a second launch and opened in the
- * editor from the tool picker, once the editor shows `text`; with the download folder.
- */
-async function editorWith(sandbox, file, text) {
-  const downloads = path.join(sandbox.home, 'Downloads');
-  mkdirSync(downloads, { recursive: true });
-  writeFileSync(path.join(sandbox.configHome, 'user-dirs.dirs'), 'XDG_DOWNLOAD_DIR="$HOME/Downloads"\n');
-  const app = await App.launch(sandbox);
-  await waitFor(
-    'the server to be online',
-    async () => (await app.inPage('return document.title;')) === 'Tarnwell PDF (stand-in)',
-  );
-  const second = await runDirectly(sandbox, [file]);
-  assert.equal(second.code, 0, second.output);
-  await waitFor('the handed-over file in the workbench', async () =>
-    (await app.inPage(OPENED_FILES)).some((opened) => opened.name === path.basename(file)),
-  );
-  await waitFor('the PDF Text Editor to open', () => app.inPage(OPEN_TOOL, 'pdfTextEditor'));
-  await waitFor('the handed-over PDF to open in the editor', async () => {
-    const state = await app.inPage(EDITOR_STATE);
-    return state && !state.loading && state.texts.some((shown) => shown.split('\n').includes(text));
-  });
-  return { app, downloads };
-}
-
-/** The whole downloaded file, once a reader can open all of it. */
-async function downloaded(file) {
-  await waitFor('the download to land', () => existsSync(file));
-  return waitFor('the download to be complete', async () => {
-    const bytes = readFileSync(file);
-    return bytes.includes('%%EOF') && (await pdfPageLines(bytes)) ? bytes : null;
-  });
-}
 
 scenario(
   'a word typed in the text editor is saved as a new version and downloads as a sound PDF',

@@ -1,0 +1,80 @@
+// The text editor's save in the real shell on a page painted with a gradient held
+// directly in the page's resources: after a word is typed and the file saved, the
+// download passes qpdf's check, holds the new text, and its shading resource still
+// leads to the gradient (the engine alone would point it at object 0).
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { writeFileSync } from 'node:fs';
+import path from 'node:path';
+
+import { By, Key } from 'selenium-webdriver';
+
+import { OPENED_FILES } from '../lib/open-files.js';
+import { pdfPageLines } from '../lib/pdfText.js';
+import { scenario } from '../lib/scenario.js';
+import { pdfFromObjects } from '../lib/small-pdf.js';
+import { EDITOR_STATE, downloaded, editorWith } from '../lib/text-editor.js';
+import { waitFor } from '../lib/wait.js';
+
+const GRADIENT =
+  '<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 612 0] ' +
+  '/Function << /FunctionType 2 /Domain [0 1] /C0 [1 0.9 0.6] /C1 [0.6 0.8 1] /N 1 >> >>';
+
+function shadedPdf() {
+  const content =
+    'q 0 600 612 192 re W n /Sh1 sh Q\n' +
+    'BT /F1 18 Tf 72 700 Td (Gradient text) Tj ET\nBT /F1 12 Tf 72 500 Td (Plain line below) Tj ET';
+  return pdfFromObjects([
+    '<< /Type /Catalog /Pages 2 0 R >>',
+    '<< /Type /Pages /Kids [3 0 R] /Count 1 >>',
+    '<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R ' +
+      `/Resources << /Font << /F1 5 0 R >> /Shading << /Sh1 ${GRADIENT} >> >> >>`,
+    `<< /Length ${content.length} >>\nstream\n${content}\nendstream`,
+    '<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>',
+  ]);
+}
+
+scenario('an edit on a page with a gradient saves a sound PDF that still paints it', {}, async (sandbox) => {
+  const handed = path.join(sandbox.root, 'gradient.pdf');
+  writeFileSync(handed, shadedPdf());
+  const { app, downloads } = await editorWith(sandbox, handed, 'Gradient text');
+  await waitFor('the first page to be drawn', () =>
+    app.inPage(`return !!document.querySelector('.vq-editor-page[data-rendered="true"]');`),
+  );
+
+  const run = await app.driver.findElement(By.css('.vq-text-run[aria-label="Text: Gradient text"]'));
+  await run.click();
+  await run.sendKeys(Key.END, ' kept');
+  await waitFor('the typing to reach the document', async () => {
+    const state = await app.inPage(EDITOR_STATE);
+    return state?.dirty && state.texts.includes('Gradient text kept');
+  });
+  await run.sendKeys(Key.chord(Key.CONTROL, 's'));
+  await waitFor('the save to finish', async () => (await app.inPage(EDITOR_STATE))?.dirty === false);
+  await waitFor('the saved version to stand for the file in the workbench', async () => {
+    const opened = await app.inPage(OPENED_FILES);
+    return opened.length === 1 && opened[0].name === 'gradient_edited.pdf';
+  });
+  assert.equal((await app.inPage(EDITOR_STATE)).error, null);
+
+  await app.driver.findElement(By.css('button[aria-label="Download"]')).click();
+  const saved = path.join(downloads, 'gradient_edited.pdf');
+  const bytes = await downloaded(saved);
+  const check = execFileSync('qpdf', ['--check', saved]).toString();
+  assert.match(check, /No syntax or stream encoding errors found/);
+  assert.doesNotMatch(check, /WARNING/);
+  assert.deepEqual(await pdfPageLines(bytes), [['Gradient text kept', 'Plain line below']]);
+
+  // The page's shading resources, as qpdf resolves them (its JSON, version 2).
+  const json = JSON.parse(
+    execFileSync('qpdf', ['--json=2', '--json-key=pages', '--json-key=qpdf', saved]).toString(),
+  );
+  const objects = json.qpdf[1];
+  const resolve = (value) =>
+    typeof value === 'string' && / R$/.test(value) ? (objects[`obj:${value}`]?.value ?? null) : value;
+  const page = resolve(json.pages[0].object);
+  const shadings = resolve(resolve(page['/Resources'])['/Shading']);
+  const values = Object.values(shadings).map(resolve);
+  assert.equal(values.length, 1);
+  assert.equal(values[0]?.['/ShadingType'], 2);
+});
