@@ -215,7 +215,7 @@ async function modelRestore(ids: string[]): Promise<{ settled: () => Promise<voi
   // Page metadata follows in the background; it must not run into the next bare run.
   return {
     settled: async () => {
-      await Promise.all(leaves.map((leaf) => leaf.readable));
+      await Promise.all(leaves.map((leaf) => leaf.readable()));
       await new Promise((resolve) => setTimeout(resolve, 0));
       await hydration.idle();
     },

@@ -288,10 +288,9 @@ export function createFileActions(context: FileActionContext) {
     }
   };
 
-  /** A file read with its stub goes in at once; its page metadata waits for its bytes' probe. */
-  const placePreloaded = async (stub: TarnwellFileStub, preloaded: Pick<StoredLeaf, 'file' | 'readable'>) => {
-    if (preloaded.file) files.set(stub.id, preloaded.file);
-    if (!preloaded.file || !(await preloaded.readable)) {
+  /** Once a preloaded file is in, its bytes are probed; page metadata waits for the answer. */
+  const checkPreloaded = async (stub: TarnwellFileStub, preloaded: Pick<StoredLeaf, 'file' | 'readable'>) => {
+    if (!preloaded.file || !(await preloaded.readable())) {
       if (stubOf(stub.id)) await dropUnreadable(stub);
       return;
     }
@@ -302,6 +301,7 @@ export function createFileActions(context: FileActionContext) {
     context.lock.run(async () => {
       if (stubs.length > 0) store.dispatch({ type: 'SET_PROCESSING', isProcessing: true, progress: 0 });
       const added: TarnwellFileStub[] = [];
+      const preloadedChecks: Array<() => Promise<void>> = [];
       try {
         for (const stub of stubs) {
           if (stubOf(stub.id)) continue;
@@ -312,7 +312,12 @@ export function createFileActions(context: FileActionContext) {
             store.dispatch({ type: 'SET_PROCESSING', isProcessing: false, progress: 0 });
           added.push(copy);
           const preloaded = options.preloaded?.get(stub.id);
-          void (preloaded ? placePreloaded(copy, preloaded) : loadStoredBytes(copy));
+          if (!preloaded) {
+            void loadStoredBytes(copy);
+            continue;
+          }
+          if (preloaded.file) files.set(copy.id, preloaded.file);
+          preloadedChecks.push(() => checkPreloaded(copy, preloaded));
         }
       } finally {
         if (added.length === 0 && stubs.length > 0) {
@@ -326,6 +331,8 @@ export function createFileActions(context: FileActionContext) {
           fileIds: [...new Set([...selected, ...added.map((stub) => stub.id)])],
         });
       }
+      // Every file is in before the browser is asked about any one's bytes.
+      for (const check of preloadedChecks) void check();
       return added;
     });
 

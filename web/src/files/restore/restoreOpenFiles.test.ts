@@ -56,7 +56,7 @@ function setup(leaves: TarnwellFileStub[], path = '/') {
           leaves.map((stub) => ({
             stub,
             file: toTarnwellFile(new File([stub.id], stub.name ?? stub.id), stub.id),
-            readable: Promise.resolve(true),
+            readable: () => Promise.resolve(true),
           })),
         ),
       bridge,

@@ -138,12 +138,19 @@ describe('FileStorage records', () => {
       { id: 'nameless', size: 1, data: data('n') },
       { id: 'empty', name: 'e.pdf', size: 0 },
     ]);
+    const probed: Blob[] = [];
+    restores.push(
+      overrideIdbSeam({
+        readBytes: (blob, end) => (probed.push(blob), defaultSeam.readBytes(blob, end)),
+      }),
+    );
     const leaves = await storage.getLeavesFor(['v1', 'b', 'nameless', 'gone', 'empty']);
     expect(leaves.map((leaf) => leaf.stub.id)).toEqual(['b', 'empty', 'v3']);
+    expect(probed).toEqual([]);
     expect(await leaves[2]!.file!.text()).toBe('v3');
     expect(leaves[2]!.file).toMatchObject({ fileId: 'v3', name: 'a.pdf' });
     expect(leaves[1]!.file).toBeNull();
-    expect(await Promise.all(leaves.map((leaf) => leaf.readable))).toEqual([true, false, true]);
+    expect(await Promise.all(leaves.map((leaf) => leaf.readable()))).toEqual([true, false, true]);
   });
 
   it('renews a thumbnail stored 400 hours ago and clears one stored 800 hours ago', async () => {

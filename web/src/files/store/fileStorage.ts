@@ -54,8 +54,8 @@ export interface StoredLeaf {
   stub: TarnwellFileStub;
   /** Null when the record carries no bytes at all. */
   file: TarnwellFile | null;
-  /** Settles once the record's Blob value has been probed; false when its bytes are gone. */
-  readable: Promise<boolean>;
+  /** Probes the record's Blob value (once); false when its bytes are gone. */
+  readable: () => Promise<boolean>;
 }
 
 const byKey = (a: FileRecord, b: FileRecord) => (a.id < b.id ? -1 : a.id > b.id ? 1 : 0);
@@ -288,8 +288,8 @@ export class FileStorage {
    * The stored leaves the ids stand for, each record read once, all in one
    * transaction: the records themselves and, for an id that is missing or no
    * longer a leaf, the leaves of the chain it names. Listing every record would
-   * read every Blob value in the store. No bytes are read here: each Blob value is
-   * probed in the background and `readable` tells how that went.
+   * read every Blob value in the store. No bytes are read here: `readable` probes
+   * a Blob value when the caller is ready for it.
    */
   async getLeavesFor(ids: string[]): Promise<StoredLeaf[]> {
     const now = Date.now();
@@ -313,10 +313,11 @@ export class FileStorage {
     void this.sortThumbnails(leaves, now);
     return leaves.map((record) => {
       const stub = recordToStub(record, now);
+      let probe: Promise<boolean> | undefined;
       return {
         stub: this.unreadable.has(record.id) ? { ...stub, dataUnavailable: true } : stub,
         file: record.data ? this.fileOf(record) : null,
-        readable: record.data ? this.audit(record) : Promise.resolve(false),
+        readable: () => (probe ??= record.data ? this.audit(record) : Promise.resolve(false)),
       };
     });
   }
