@@ -331,6 +331,71 @@ describe('the file\u2019s own annotations on the page', () => {
   }, 90_000);
 });
 
+describe('the annotate tool', () => {
+  it('makes a centred red text box, takes typed text through the menu\u2019s edit button, and saves it so', async () => {
+    const { page, outside } = await openPdf('plain.pdf', await textPdf([{ lines: ['Plain page'] }]));
+    // The picker draws a group only as it nears the view: scroll on until the row is there.
+    await expect
+      .poll(
+        () =>
+          page.evaluate(() => {
+            const link = window.document.querySelector<HTMLElement>(
+              '[data-tool-id="annotate"] a.vq-tool-button',
+            );
+            if (link) return (link.click(), true);
+            let list = window.document.querySelector('[data-tool-id]')?.parentElement ?? null;
+            while (list && list.scrollHeight <= list.clientHeight) list = list.parentElement;
+            list?.scrollBy(0, list.clientHeight);
+            return false;
+          }),
+        { timeout: 15_000 },
+      )
+      .toBe(true);
+    await page.getByRole('button', { name: 'Text box' }).click();
+    const settings = page.getByTestId('annotation-settings');
+    await settings.getByLabel('Text colour').fill('#ff0000');
+    await settings.getByLabel('Text colour').press('Escape');
+    // The segment's own radio sits out of view under its label.
+    await settings.getByLabel('Centre').evaluate((input) => (input as HTMLInputElement).click());
+    const overlay = page.locator('.vq-page[data-page-index="0"] .vq-page-overlay');
+    const box = (await overlay.boundingBox())!;
+    await page.mouse.move(box.x + 100, box.y + 300);
+    await page.mouse.down();
+    await page.mouse.move(box.x + 250, box.y + 340);
+    await page.mouse.move(box.x + 400, box.y + 360);
+    await page.mouse.up();
+
+    await page.getByTestId('annotation-menu').getByRole('button', { name: 'Edit text' }).click();
+    const editor = page.getByRole('textbox', { name: 'Edit text' });
+    await editor.fill('Hello there');
+    // A press elsewhere ends the typing and keeps the text.
+    await page.mouse.click(box.x + 20, box.y + 20);
+    await editor.waitFor({ state: 'detached' });
+    await page.locator('.vq-page[data-page-index="0"] text', { hasText: 'Hello there' }).waitFor();
+
+    await page.locator('.vq-page[data-page-index="0"]').hover();
+    await page.keyboard.press('Control+s');
+    await expect.poll(() => storedAnnotations(page, 2), { timeout: 20_000 }).not.toBeNull();
+    const leaf = (await storedFileRecords(page)).find(
+      (record) => record.isLeaf && record.versionNumber === 2,
+    )!;
+    const document = await PDFDocument.load(leaf.bytes);
+    const dict = document.context.lookup(document.getPage(0).node.Annots()!.get(0)) as PDFDict;
+    const text = (key: string) => {
+      const value = dict.lookup(PDFName.of(key));
+      return value instanceof PDFString || value instanceof PDFHexString ? value.decodeText() : null;
+    };
+    expect([
+      dict.lookup(PDFName.of('Subtype'))?.toString(),
+      text('Contents'),
+      text('DA'),
+      dict.lookup(PDFName.of('Q'))?.toString(),
+    ]).toEqual(['/FreeText', 'Hello there', '/Helv 14 Tf 1.000 0.000 0.000 rg', '1']);
+    expect(outside).toEqual([]);
+    await page.context().close();
+  }, 90_000);
+});
+
 describe('a page the file turns a quarter', () => {
   it('draws a moved annotation of the file upright on the turned page, not stretched into its box', async () => {
     const { page } = await openPdf('turned.pdf', await squarePdf(90));
