@@ -18,18 +18,27 @@ const median = (values: number[]) => [...values].sort((a, b) => a - b)[Math.floo
 const editorThumbnails = (page: Page) =>
   page.evaluate(
     () =>
-      new Promise<{ ms: number; tiles: number }>((resolve) => {
+      new Promise<{ ms: number; tilesMs: number; tiles: number; shown: number }>((resolve) => {
         const started = performance.now();
+        let tilesMs = 0;
         const check = () => {
           const inView = [...document.querySelectorAll<HTMLElement>('[data-page-id]')].filter((tile) => {
             const box = tile.getBoundingClientRect();
             return box.bottom > 0 && box.top < innerHeight && box.right > 0 && box.left < innerWidth;
           });
+          if (!tilesMs && inView.length > 0) tilesMs = performance.now() - started;
           const shown = inView.every((tile) => {
             const image = tile.querySelector('img');
             return image !== null && image.complete && image.naturalWidth > 0;
           });
-          if (inView.length > 0 && shown) resolve({ ms: performance.now() - started, tiles: inView.length });
+          if (inView.length > 0 && shown)
+            resolve({
+              ms: performance.now() - started,
+              tilesMs,
+              tiles: inView.length,
+              // Thumbnails of tiles near the view, asked for as well.
+              shown: document.querySelectorAll('[data-page-id] img').length,
+            });
           else requestAnimationFrame(check);
         };
         document.querySelector<HTMLElement>('[data-tool-id="multiTool"] .vq-tool-button')!.click();
@@ -53,7 +62,9 @@ it(
 
       const editor: number[] = [];
       const service: number[] = [];
+      const tilesDrawn: number[] = [];
       let tiles = 0;
+      let shown = 0;
       // Alternating, so that a busy moment of the machine falls on both.
       for (let round = 0; round < ROUNDS; round += 1) {
         const page = await openPage(session, {
@@ -73,7 +84,9 @@ it(
         await page.waitForLoadState('networkidle');
         const measured = await editorThumbnails(page);
         editor.push(measured.ms);
+        tilesDrawn.push(measured.tilesMs);
         tiles = measured.tiles;
+        shown = measured.shown;
         await page.context().close();
         service.push(
           await harness.evaluate(
@@ -85,8 +98,11 @@ it(
       const result = {
         pages: 300,
         tilesInView: tiles,
+        thumbnailsShown: shown,
         rounds: ROUNDS,
         editorMs: Math.round(median(editor)),
+        // Of which until the tiles were drawn, without pictures.
+        editorTilesMs: Math.round(median(tilesDrawn)),
         serviceMs: Math.round(median(service)),
         ratio: +(median(editor) / median(service)).toFixed(2),
         loadAverage: loadavg().map((value) => +value.toFixed(1)),

@@ -127,6 +127,23 @@ describe.skipIf(!binary)('phone transfer against the stand-in', () => {
     await phone.context().close();
   }, 90_000);
 
+  it('fetches a phone file by its exact name, even one with a "#"', async () => {
+    writeFixtures();
+    const desktop = await openDesktop();
+    const id = new URL(await phoneAddress(desktop)).searchParams.get('session')!;
+    const form = new FormData();
+    form.append(
+      'files',
+      new Blob([new Uint8Array(await pngBytes(desktop, '#30a030'))], { type: 'image/png' }),
+      'a#b.png',
+    );
+    expect((await api(`upload/${id}`, { method: 'POST', body: form })).status).toBe(200);
+    await desktop.getByText('1 file(s) received').waitFor();
+    await desktop.keyboard.press('Escape');
+    await expect.poll(() => workbenchNames(desktop), { timeout: 20_000 }).toContain('a#b.pdf');
+    await desktop.context().close();
+  }, 60_000);
+
   it('replaces the QR code when its session expires', async () => {
     writeFixtures({ phoneSessionTtlMs: 2_500 });
     const desktop = await openDesktop();
