@@ -196,6 +196,26 @@ describe('FileStorage records', () => {
   });
 });
 
+describe('FileStorage run outputs', () => {
+  it.each([
+    ['all new', []],
+    ['one id already taken, which fails the batch', ['out-b']],
+  ])('stores every output it can (%s)', async (_, taken) => {
+    const storage = new FileStorage();
+    await putRaw(taken.map((id) => ({ id, fileId: id, name: 'older.pdf', size: 1, isLeaf: true })));
+    const outputs = ['out-a', 'out-b', 'out-c'].map((id) => toTarnwellFile(pdf(`${id}.pdf`, 20), id));
+    await storage.persistVersionedOutputs(
+      [],
+      outputs,
+      outputs.map((file) => ({ id: file.fileId, name: file.name })),
+    );
+    for (const id of ['out-a', 'out-b', 'out-c']) {
+      const record = await rawRecord(id);
+      expect(record?.name, id).toBe(taken.includes(id) ? 'older.pdf' : `${id}.pdf`);
+    }
+  });
+});
+
 describe('FileStorage Blob defences', () => {
   it('stores an in-memory copy when the browser refuses the Blob value, and remembers it', async () => {
     restores.push(

@@ -494,6 +494,16 @@ export class FileStorage {
         }),
       );
     }
+    // A run's outputs go in one transaction; should the batch be refused, each is tried on
+    // its own, so one output the database will not take costs the others nothing.
+    if (files.length > 1) {
+      try {
+        await this.storeTarnwellFilesTogether(files, stubs);
+        return;
+      } catch (error) {
+        console.warn('Storing the outputs together failed; storing them one by one:', error);
+      }
+    }
     await Promise.all(
       files.map(async (file, index) => {
         try {
