@@ -1,19 +1,10 @@
 import type { Page } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
+import { describe, expect, it } from 'vitest';
 
 import { buildPdf } from '../src/textEditor/testing/buildPdf';
-import { startToolRig, type ToolRig } from './support/toolRig';
+import { editorToolRig } from './textEditorRig';
 
-let rig: ToolRig;
-beforeAll(async () => {
-  rig = await startToolRig();
-});
-afterAll(async () => {
-  await rig?.close();
-});
-
-// A loaded machine makes a fresh browser context slow to start: generous time per test, no fixed waits.
-vi.setConfig({ testTimeout: 120_000 });
+const rig = editorToolRig();
 
 const onePage = (text: string) => buildPdf([{ texts: [{ text, x: 72, y: 700, size: 18 }] }]);
 
@@ -45,7 +36,7 @@ async function dropOnStage(page: Page, file: { name: string; type: string; bytes
 
 describe('text editor file flow', () => {
   it('asks before a drop replaces unsaved edits, ignores a picture, and opens "X.PDF"', async () => {
-    const page = await rig.open('/pdf-text-editor', 'text-editor-workbench', {
+    const page = await rig().open('/pdf-text-editor', 'text-editor-workbench', {
       '/home/u/first.pdf': Buffer.from(await onePage('First file')).toString('base64'),
     });
     page.setDefaultTimeout(90_000);
