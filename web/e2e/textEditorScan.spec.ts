@@ -3,10 +3,10 @@ import { join } from 'node:path';
 
 import { PDFDocument, StandardFonts } from 'pdf-lib';
 import type { Page, Route } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
+import { describe, expect, it } from 'vitest';
 
 import { storedFileRecords } from './support/storedFiles';
-import { startToolRig, type ToolRig } from './support/toolRig';
+import { editorToolRig } from './textEditorRig';
 
 const FIXTURES = join(__dirname, '..', '..', 'testing', 'fixtures', 'text-editor');
 const scan = readFileSync(join(FIXTURES, 'scan.pdf'));
@@ -15,19 +15,10 @@ const OCR = '/api/v1/misc/ocr-pdf';
 const LANGUAGES = { ocrLanguages: ['osd', 'deu', 'eng'] };
 const recognisedReply = { kind: 'bytes', base64: recognised.toString('base64'), type: 'application/pdf' };
 
-let rig: ToolRig;
-beforeAll(async () => {
-  rig = await startToolRig();
-});
-afterAll(async () => {
-  await rig?.close();
-});
-
-// A loaded machine makes a fresh browser context slow to start: generous time per test, no fixed waits.
-vi.setConfig({ testTimeout: 120_000 });
+const rig = editorToolRig();
 
 async function editorOn(files: Record<string, Uint8Array>, fixture: object): Promise<Page> {
-  const page = await rig.open(
+  const page = await rig().open(
     '/pdf-text-editor',
     'text-editor-workbench',
     Object.fromEntries(
@@ -75,7 +66,7 @@ describe('OCR from the text editor', () => {
     );
     const notice = page.getByTestId('text-editor-scanned-notice');
     await notice.getByText('2 pages are scanned images with no text to edit.', { exact: false }).waitFor();
-    const from = rig.journal().length;
+    const from = rig().journal().length;
     await notice.getByRole('button', { name: 'Run OCR' }).click();
     await expect
       .poll(
@@ -98,7 +89,7 @@ describe('OCR from the text editor', () => {
     await expect
       .poll(async () => (await runTexts(page)).some((text) => text.endsWith('searchable today')), SETTLED)
       .toBe(true);
-    const [post] = rig.posts(OCR, from);
+    const [post] = rig().posts(OCR, from);
     const fields = Object.fromEntries(
       (post?.parts ?? []).map((part) => [part.name, part.value ?? part.fileName]),
     );

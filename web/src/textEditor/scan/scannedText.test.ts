@@ -15,6 +15,7 @@ import { TextWriter } from '../writer/textWriter';
 import { analyseInk } from './ink';
 import type { ScanRecord } from './record';
 import { luma, renderRegion, type Region } from './region';
+import { ScannedRunCommand } from './scannedRunCommand';
 import { registerScannedText } from './scannedText';
 
 vi.setConfig({ testTimeout: 60_000, hookTimeout: 60_000 });
@@ -185,5 +186,25 @@ describe('editing scanned text', () => {
     expect(changed.left).toBeGreaterThan(150);
     expect(changed.top).toBeLessThan(120);
     expect(savedWords(opened.document)).toContain('today');
+  });
+
+  it('a moved scanned line leaves paper behind, shows its own pixels at the new place, and undoes', () => {
+    const opened = open(0);
+    const run = runWith(opened.document, 0, 'Scanned words stay searchable');
+    const left = run.bounds.x;
+    const right = run.bounds.x + run.bounds.width;
+    const baseline = run.matrix.f;
+    const before = pixels(opened.document, 0);
+    const command = new ScannedRunCommand(opened.context, 0, run.id, { kind: 'move', dx: 40, dy: -60 });
+    command.apply(opened.document);
+    const after = pixels(opened.document, 0);
+    const line = (x: number, y: number) => ({ x, y: y - 4, width: right - left, height: 16 });
+    expect(analyseInk(after, line(left, baseline))).toBeNull();
+    const moved = analyseInk(after, line(left + 40, baseline - 60));
+    expect(moved).not.toBeNull();
+    expect(Math.abs(moved!.rect.x - (analyseInk(before, line(left, baseline))!.rect.x + 40))).toBeLessThan(1);
+    expect(savedWords(opened.document)).toContain('searchable');
+    command.revert(opened.document);
+    expect(changedBox(before, pixels(opened.document, 0))).toBeNull();
   });
 });

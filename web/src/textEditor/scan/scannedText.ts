@@ -104,6 +104,14 @@ function styleOf(document: EditorDocument, page: PageModel, record: ScanRecord):
   return record.style;
 }
 
+/** What the commands other than typing change on a scanned run. */
+export type ScanChange =
+  | { kind: 'move'; dx: number; dy: number }
+  | { kind: 'colour'; fill: Colour }
+  | { kind: 'size'; fontSize: number }
+  | { kind: 'family'; family: ScanFace }
+  | { kind: 'delete' };
+
 interface Drawn {
   family: ScanFace;
   fontSize: number;
@@ -166,13 +174,35 @@ export class ScannedTextEditor implements ScannedTextStrategy {
   }
 
   apply(document: EditorDocument, page: PageModel, run: TextRun, next: string, context: PlanContext): void {
-    const journal = new EditJournal(document, page);
-    journal.remember(run);
-    this.push(document, page, run, journal);
-    const record = isScanRecord(run.scanEdit) ? run.scanEdit : makeScanRecord(document, run);
-    if (!record) throw new Error(`The scanned text of ${run.id} has no words to edit`);
-    run.scanEdit = record;
+    const { journal, record } = this.begin(document, page, run);
     this.redraw(document, page, run, record, next, context, journal);
+  }
+
+  /**
+   * A change of the whole scanned run: a move, a colour, a size, a face, or its
+   * deletion. The override is kept with the run, and the run is drawn again.
+   */
+  restyle(
+    document: EditorDocument,
+    page: PageModel,
+    run: TextRun,
+    change: ScanChange,
+    context: PlanContext,
+  ): void {
+    const { journal, record } = this.begin(document, page, run);
+    const override = record.override;
+    if (change.kind === 'move') {
+      override.dx += change.dx;
+      override.dy += change.dy;
+    } else if (change.kind === 'colour') override.fill = { ...change.fill };
+    else if (change.kind === 'size') override.fontSize = change.fontSize;
+    else if (change.kind === 'family') override.family = change.family;
+    const text = change.kind === 'delete' ? '' : run.text;
+    this.redraw(document, page, run, record, text, context, journal);
+    if (change.kind === 'move') {
+      run.bounds = { ...run.bounds, x: run.bounds.x + change.dx, y: run.bounds.y + change.dy };
+      run.matrix = { ...run.matrix, e: run.matrix.e + change.dx, f: run.matrix.f + change.dy };
+    }
   }
 
   revert(document: EditorDocument, _page: PageModel, run: TextRun): void {
@@ -180,6 +210,17 @@ export class ScannedTextEditor implements ScannedTextStrategy {
     const journal = stack?.pop();
     if (!journal) throw new Error(`No scanned-text edit of ${run.id} to undo`);
     journal.undo(run);
+  }
+
+  /** A journal for this change, kept for its undo, and the run's record, made on its first change. */
+  private begin(document: EditorDocument, page: PageModel, run: TextRun) {
+    const record = isScanRecord(run.scanEdit) ? run.scanEdit : makeScanRecord(document, run);
+    if (!record) throw new Error(`The scanned text of ${run.id} has no words to edit`);
+    const journal = new EditJournal(document, page);
+    journal.remember(run);
+    this.push(document, page, run, journal);
+    run.scanEdit = record;
+    return { journal, record };
   }
 
   private key(page: PageModel, run: TextRun): string {
@@ -387,9 +428,11 @@ export class ScannedTextEditor implements ScannedTextStrategy {
   }
 }
 
-/** Makes "edit-text" route scanned runs through this editor. */
+/** The one editor of scanned runs: the edit-text hook and the scanned-run commands share its undo journals. */
+export const scannedTextEditor = new ScannedTextEditor();
+
+/** Makes "edit-text" route scanned runs through the editor. */
 export function registerScannedText(): ScannedTextEditor {
-  const editor = new ScannedTextEditor();
-  registerScannedTextStrategy(editor);
-  return editor;
+  registerScannedTextStrategy(scannedTextEditor);
+  return scannedTextEditor;
 }

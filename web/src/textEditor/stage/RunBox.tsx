@@ -7,6 +7,7 @@ import { MoveTextRunCommand } from '../commands/moveTextRun';
 import { EditTextCommand } from '../plans/editText';
 import { ReflowWrapCommand } from '../plans/reflowWrap';
 import { useSpellLanguage } from '../panels/spellCheck';
+import { isScannedRun, ScannedRunCommand } from '../scan/scannedRunCommand';
 import { editorStore } from '../store/storeInstance';
 import { pixelDeltaToUser, runFont, runPlacement } from './runPlacement';
 import { chromeFor, type Rgb } from './sampleBackground';
@@ -204,7 +205,12 @@ export function RunBox({
           else store.selection.selectOne(run.id);
           return;
         }
-        store.dispatch(new MoveTextRunCommand(run.pageIndex, run.id, move.x, move.y));
+        const context = store.planContext();
+        store.dispatch(
+          isScannedRun(run) && context
+            ? new ScannedRunCommand(context, run.pageIndex, run.id, { kind: 'move', dx: move.x, dy: move.y })
+            : new MoveTextRunCommand(run.pageIndex, run.id, move.x, move.y),
+        );
       }}
       onPointerCancel={() => {
         grab.current = null;

@@ -1,0 +1,75 @@
+import type { Page } from 'playwright-core';
+import { describe, expect, it } from 'vitest';
+
+import { buildPdf } from '../src/textEditor/testing/buildPdf';
+import { editorToolRig } from './textEditorRig';
+
+const rig = editorToolRig();
+
+const onePage = (text: string) => buildPdf([{ texts: [{ text, x: 72, y: 700, size: 18 }] }]);
+
+const editorState = (page: Page) =>
+  page.evaluate(() => {
+    const state = (
+      globalThis as {
+        __pdfTextEditorStore?: { getState(): { dirty: boolean; pages: { runs: { text: string }[] }[] } };
+      }
+    ).__pdfTextEditorStore?.getState();
+    return state
+      ? { dirty: state.dirty, texts: state.pages.flatMap((p) => p.runs.map((r) => r.text)) }
+      : null;
+  });
+
+/** Drops one file on the editor's stage, as the desktop hands a dragged file to the page. */
+async function dropOnStage(page: Page, file: { name: string; type: string; bytes: Uint8Array }) {
+  await page.evaluate(
+    ({ name, type, bytes }) => {
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([new Uint8Array(bytes)], name, { type }));
+      const stage = document.querySelector('[data-testid="text-editor-stage"]')!;
+      for (const kind of ['dragenter', 'dragover', 'drop'])
+        stage.dispatchEvent(new DragEvent(kind, { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    },
+    { name: file.name, type: file.type, bytes: [...file.bytes] },
+  );
+}
+
+describe('text editor file flow', () => {
+  it('asks before a drop replaces unsaved edits, ignores a picture, and opens "X.PDF"', async () => {
+    const page = await rig().open('/pdf-text-editor', 'text-editor-workbench', {
+      '/home/u/first.pdf': Buffer.from(await onePage('First file')).toString('base64'),
+    });
+    page.setDefaultTimeout(90_000);
+    const run = page.locator('.vq-text-run', { hasText: 'First file' });
+    await run.click();
+    await page.keyboard.press('End');
+    await page.keyboard.type(' edited');
+    await expect.poll(() => editorState(page)).toEqual({ dirty: true, texts: ['First file edited'] });
+
+    // A picture is not a document: nothing asks, nothing changes.
+    await dropOnStage(page, {
+      name: 'photo.png',
+      type: 'image/png',
+      bytes: new Uint8Array([137, 80, 78, 71]),
+    });
+    const second = { name: 'SECOND.PDF', type: '', bytes: await onePage('Second file') };
+    await dropOnStage(page, second);
+    // The question shows only for the PDF, so the picture was passed over by then.
+    const question = page.getByTestId('text-editor-discard');
+    await question.waitFor();
+    await page.getByRole('button', { name: 'Cancel' }).click();
+    await question.waitFor({ state: 'detached' });
+    expect(await editorState(page)).toEqual({ dirty: true, texts: ['First file edited'] });
+
+    await dropOnStage(page, second);
+    await page.getByRole('button', { name: 'Discard and open' }).click();
+    await expect
+      .poll(() => editorState(page), { timeout: 30_000 })
+      .toEqual({ dirty: false, texts: ['Second file'] });
+    await page
+      .getByTestId('text-editor-file-name')
+      .filter({ hasText: /^SECOND\.PDF$/ })
+      .waitFor();
+    await page.context().close();
+  });
+});
