@@ -8,9 +8,10 @@ import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
 import { loadTestEngine } from '../src/textEditor/engine/testEngine';
 import { buildPdf } from '../src/textEditor/testing/buildPdf';
 import { pageTexts } from '../src/textEditor/testing/engineText';
-import { openPage, startSession, type Session } from './support/browser';
+import { startSession, type Session } from './support/browser';
 import { startFakeProcessingServer } from './support/fakeProcessingServer';
 import { storedFileRecords } from './support/storedFiles';
+import { editorPageWith } from './support/textEditorPage';
 
 let session: Session;
 let folder: string;
@@ -28,33 +29,9 @@ afterAll(async () => {
   rmSync(folder, { recursive: true, force: true });
 });
 
-const base64 = (bytes: Uint8Array) => Buffer.from(bytes).toString('base64');
-
 /** The app at the editor's address with PDFs handed over by the shell, in order. */
-async function editorWith(files: Record<string, Uint8Array>, viewport = { width: 1400, height: 900 }) {
-  const page = await openPage(session, {
-    bridge: {
-      responses: {
-        start_backend: { value: 'Backend started' },
-        get_backend_port: { value: server.port },
-      },
-      files: Object.fromEntries(Object.entries(files).map(([path, bytes]) => [path, base64(bytes)])),
-    },
-    // The "helvetica" strategy keeps the server out of typing.
-    storage: { 'pdfTextEditor.charcodeStrategy': 'helvetica' },
-    context: { viewport },
-  });
-  // Waits are for conditions; on a loaded machine they may take long.
-  page.setDefaultTimeout(90_000);
-  await page.goto(`${session.baseUrl}/pdf-text-editor`);
-  await page.waitForFunction(() => (window.__fakeBridge?.listenerCount('files-changed') ?? 0) > 0);
-  await page.evaluate((paths) => {
-    window.__fakeBridge!.queueOpenedFiles(paths);
-    window.__fakeBridge!.emit('files-changed');
-  }, Object.keys(files));
-  await page.getByTestId('text-editor-workbench').waitFor();
-  return page;
-}
+const editorWith = (files: Record<string, Uint8Array>, viewport = { width: 1400, height: 900 }) =>
+  editorPageWith(session, files, { serverPort: server.port, viewport });
 
 const editorState = (page: Page) =>
   page.evaluate(() => {

@@ -74,7 +74,12 @@ scenario('find and replace and a panel font change reach the saved file', {}, as
   );
   await find.sendKeys(Key.ESCAPE);
 
-  // The replaced run is selected by the find bar; the panel turns it into Times.
+  // The replaced run, once selected, is turned into Times from the panel.
+  const replaced = await app.driver.findElement(
+    By.css('.vq-text-run[aria-label="Text: concatenate the dog"]'),
+  );
+  await app.inPage(`args[0].scrollIntoView({ block: 'center' });`, replaced);
+  await replaced.click();
   const family = await waitFor('the font family picker', async () => {
     const [field] = await app.driver.findElements(By.css('[data-testid="text-editor-font-family"]'));
     return field ?? null;

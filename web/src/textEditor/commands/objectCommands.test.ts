@@ -275,4 +275,13 @@ describe('image, shape, stacking and style commands', () => {
     expect(images(savedObjects(exportDocument(document).bytes))).toHaveLength(2);
     document.dispose();
   });
+
+  it('undoing a hidden removal that a save already carried out fails instead of touching a freed object', () => {
+    const { document, context } = open();
+    const command = makeCommand('delete-shape', context, { pageIndex: 0, shapeId: 'p0-s4-0' });
+    command.apply(document);
+    exportDocument(document);
+    expect(() => command.revert(document)).toThrow(/saved/);
+    document.dispose();
+  });
 });

@@ -4,6 +4,7 @@ import { useTranslation } from 'react-i18next';
 
 import { useNavigationActions, useNavigationState } from '../../frame/navigation/NavigationProvider';
 import { useToolWorkflowActions } from '../../frame/toolWorkflow/ToolWorkflowProvider';
+import { insertPickedImage } from '../../textEditor/dialogs/insertPickedImage';
 import { SelectionPanel } from '../../textEditor/panels/SelectionPanel';
 import { ShortcutsHelp } from '../../textEditor/panels/shortcuts/ShortcutsHelp';
 import { SpellCheckSettings } from '../../textEditor/panels/SpellCheckSettings';
@@ -73,6 +74,14 @@ export default function PdfTextEditorPanel() {
           onClick={() => store.setMode(state.mode === 'addTable' ? 'select' : 'addTable')}
         >
           {t('pdfTextEditor.panel.addTable', 'Add table')}
+        </Button>
+        <Button
+          variant="default"
+          size="xs"
+          disabled={!state.hasDocument}
+          onClick={() => void insertPickedImage()}
+        >
+          {t('pdfTextEditor.panel.image', 'Image')}
         </Button>
         <Button
           variant={state.findOpen ? 'filled' : 'default'}

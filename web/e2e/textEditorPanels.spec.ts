@@ -1,0 +1,214 @@
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+
+import type { Page } from 'playwright-core';
+import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
+
+import { tinyJpeg } from '../src/textEditor/commands/objectsPdf';
+import { buildPdf } from '../src/textEditor/testing/buildPdf';
+import { startSession, type Session } from './support/browser';
+import { startFakeProcessingServer } from './support/fakeProcessingServer';
+import { editorPageWith, runTexts } from './support/textEditorPage';
+
+let session: Session;
+let folder: string;
+let server: Awaited<ReturnType<typeof startFakeProcessingServer>>;
+const opened: Page[] = [];
+beforeAll(async () => {
+  session = await startSession();
+  folder = mkdtempSync(join(tmpdir(), 'vq-text-panels-'));
+  const fixtures = join(folder, 'fixtures.json');
+  writeFileSync(fixtures, JSON.stringify({}));
+  server = await startFakeProcessingServer({}, { fixturesFile: fixtures });
+});
+afterAll(async () => {
+  for (const page of opened) await page.context().close();
+  await server?.close();
+  await session?.close();
+  rmSync(folder, { recursive: true, force: true });
+});
+
+vi.setConfig({ testTimeout: 180_000 });
+
+async function editor(files: Record<string, Uint8Array>, initScript?: string) {
+  const page = await editorPageWith(session, files, { serverPort: server.port, initScript });
+  opened.push(page);
+  return page;
+}
+
+async function wordsPage() {
+  const pdf = await buildPdf([
+    {
+      texts: [
+        { text: 'Le café noir', x: 72, y: 700 },
+        { text: 'concatenate the cat', x: 72, y: 600 },
+        { text: 'dog and dog and dog', x: 72, y: 500 },
+      ],
+    },
+  ]);
+  const page = await editor({ '/docs/words.pdf': pdf });
+  await page.locator('.vq-text-run', { hasText: 'concatenate the cat' }).waitFor();
+  return page;
+}
+
+/** A one-page PDF whose form holds `count` signature fields, each with a signature dictionary. */
+function signedPdf(count: number): Uint8Array {
+  const content = 'BT /F1 14 Tf 72 700 Td (Signed text) Tj ET';
+  const sigs = Array.from({ length: count }, (_, i) => 6 + 2 * i);
+  const objects = [
+    `<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [${sigs.map((n) => `${n + 1} 0 R`).join(' ')}] /SigFlags 3 >> >>`,
+    '<< /Type /Pages /Kids [3 0 R] /Count 1 >>',
+    `<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Annots [${sigs.map((n) => `${n + 1} 0 R`).join(' ')}] /Resources << /Font << /F1 5 0 R >> >> >>`,
+    `<< /Length ${content.length} >>\nstream\n${content}\nendstream`,
+    '<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>',
+    ...sigs.flatMap((n, i) => [
+      '<< /Type /Sig /Filter /Adobe.PPKLite /SubFilter /adbe.pkcs7.detached /ByteRange [0 0 0 0] /Contents <00> >>',
+      `<< /Type /Annot /Subtype /Widget /FT /Sig /T (Signature${i + 1}) /V ${n} 0 R /Rect [0 0 0 0] /P 3 0 R >>`,
+    ]),
+  ];
+  let body = '%PDF-1.7\n';
+  const offsets = objects.map((object, index) => {
+    const at = body.length;
+    body += `${index + 1} 0 obj\n${object}\nendobj\n`;
+    return at;
+  });
+  const xref = body.length;
+  body += `xref\n0 ${objects.length + 1}\n0000000000 65535 f \n`;
+  for (const offset of offsets) body += `${String(offset).padStart(10, '0')} 00000 n \n`;
+  body += `trailer\n<< /Size ${objects.length + 1} /Root 1 0 R >>\nstartxref\n${xref}\n%%EOF\n`;
+  return new Uint8Array(Buffer.from(body, 'latin1'));
+}
+
+const undoCount = (page: Page) =>
+  page.evaluate(
+    () =>
+      (
+        globalThis as { __pdfTextEditorStore?: { historyLabels(): string[] } }
+      ).__pdfTextEditorStore!.historyLabels().length,
+  );
+
+describe('text editor panels in Chromium', () => {
+  it('finds with accents ignored and whole words, and replaces a run’s three matches as one step', async () => {
+    const page = await wordsPage();
+    await page.getByRole('button', { name: 'Find in document' }).click();
+    const find = page.getByRole('textbox', { name: 'Find', exact: true });
+    const count = page.getByTestId('text-editor-find-count');
+    await find.fill('cafe');
+    await count.filter({ hasText: 'No matches' }).waitFor();
+    await page.getByLabel('Ignore accents').check();
+    await count.filter({ hasText: '1 of 1' }).waitFor();
+
+    await find.fill('cat');
+    await count.filter({ hasText: '1 of 2' }).waitFor();
+    await page.getByLabel('Whole word').check();
+    await count.filter({ hasText: '1 of 1' }).waitFor();
+
+    await find.fill('dog');
+    await count.filter({ hasText: '1 of 3' }).waitFor();
+    const before = await undoCount(page);
+    await page.getByRole('textbox', { name: 'Replace with' }).fill('cow');
+    await page.getByRole('button', { name: 'Replace', exact: true }).click();
+    await page.getByTestId('text-editor-replaced').filter({ hasText: '3 replaced' }).waitFor();
+    await expect.poll(() => runTexts(page)).toContain('cow and cow and cow');
+    expect(await undoCount(page)).toBe(before + 1);
+    await page.keyboard.press('Escape');
+    await page.keyboard.press('Control+z');
+    await expect.poll(() => runTexts(page)).toContain('dog and dog and dog');
+  });
+
+  it('opens the shortcut table with ?, but not while typing in a field', async () => {
+    const page = await wordsPage();
+    await page.getByRole('button', { name: 'Find in document' }).click();
+    await page.getByRole('textbox', { name: 'Find', exact: true }).type('?');
+    expect(await page.getByTestId('text-editor-help').count()).toBe(0);
+    await page.keyboard.press('Escape');
+    await page.evaluate(() => (document.activeElement as HTMLElement | null)?.blur());
+    await page.keyboard.press('?');
+    const help = page.getByTestId('text-editor-help');
+    await help.waitFor();
+    for (const text of [
+      'Editing',
+      'Clipboard',
+      'Find & replace',
+      'Navigation',
+      'Document',
+      'Paste as plain text',
+    ])
+      await help.getByText(text, { exact: true }).first().waitFor();
+  });
+
+  it('pastes with Shift as a new run trimmed of blank lines', async () => {
+    const page = await wordsPage();
+    await page.context().grantPermissions(['clipboard-read', 'clipboard-write'], { origin: session.baseUrl });
+    await page.evaluate(() => navigator.clipboard.writeText('\n\n  Pasted words  \n\n'));
+    await page.evaluate(() => (document.activeElement as HTMLElement | null)?.blur());
+    await page.keyboard.press('Control+Shift+V');
+    await expect.poll(() => runTexts(page)).toContain('Pasted words');
+  });
+
+  it.each([
+    ['upright JPEG keeps its bytes', 1, true],
+    ['JPEG turned by EXIF goes in as decoded pixels', 6, false],
+  ])('inserts a picked image: %s', async (_, orientation, keepsBytes) => {
+    const page = await wordsPage();
+    const jpeg = tinyJpeg(2, orientation);
+    const chooser = page.waitForEvent('filechooser');
+    await page.getByRole('button', { name: 'Image', exact: true }).click();
+    await (
+      await chooser
+    ).setFiles({ name: 'picture.jpg', mimeType: 'image/jpeg', buffer: Buffer.from(jpeg) });
+    const inserted = await page.waitForFunction(() => {
+      const store = (
+        globalThis as {
+          __pdfTextEditorStore?: {
+            document: {
+              engine: { FPDFImageObj_GetImageDataRaw(o: number, b: number, l: number): number };
+              page(i: number): {
+                images: { id: string; pdfiumObjPtr: number; bounds: { width: number; height: number } }[];
+              };
+            } | null;
+          };
+        }
+      ).__pdfTextEditorStore;
+      const image = store?.document?.page(0).images.find((each) => each.id.includes('-new-img-'));
+      if (!image) return null;
+      return {
+        raw: store!.document!.engine.FPDFImageObj_GetImageDataRaw(image.pdfiumObjPtr, 0, 0),
+        tall: image.bounds.height > image.bounds.width,
+      };
+    });
+    const { raw, tall } = (await inserted.jsonValue())!;
+    expect(raw === jpeg.length).toBe(keepsBytes);
+    // 16 × 8 pixels, turned a quarter by orientation 6, stand 8 × 16.
+    expect(tall).toBe(orientation === 6);
+  });
+
+  it.each([
+    [1, 'This document carries a digital signature'],
+    [2, 'This document carries 2 digital signatures'],
+  ])('the save-risk dialog names %i signature(s)', async (count, text) => {
+    const page = await editor({ '/docs/signed.pdf': signedPdf(count) });
+    await page.locator('.vq-text-run', { hasText: 'Signed text' }).waitFor();
+    await page.getByRole('button', { name: 'Save PDF' }).click();
+    const risks = page.getByTestId('text-editor-risks');
+    await risks.waitFor();
+    expect(await risks.textContent()).toContain(text);
+  });
+
+  it.each([
+    [
+      'without local-font access',
+      'delete window.queryLocalFonts;',
+      'Device fonts are unavailable. The built-in fonts still work.',
+    ],
+    ['with no local fonts', 'window.queryLocalFonts = async () => [];', 'No extra device fonts were found.'],
+  ])('device fonts %s say so', async (_, stub, message) => {
+    const pdf = await buildPdf([{ texts: [{ text: 'Hello world', x: 72, y: 700 }] }]);
+    const page = await editor({ '/docs/hello.pdf': pdf }, stub);
+    const run = page.locator('.vq-text-run', { hasText: 'Hello world' });
+    await run.click();
+    await page.getByRole('button', { name: 'Use device fonts' }).click();
+    await page.getByTestId('text-editor-device-fonts-note').filter({ hasText: message }).waitFor();
+  });
+});
