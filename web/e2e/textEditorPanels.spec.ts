@@ -6,6 +6,7 @@ import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
 
 import { tinyJpeg } from '../src/textEditor/commands/objectsPdf';
+import { classicPdf } from '../src/textEditor/testing/assemblePdf';
 import { buildPdf } from '../src/textEditor/testing/buildPdf';
 import { startSession, type Session } from './support/browser';
 import { startFakeProcessingServer } from './support/fakeProcessingServer';
@@ -67,17 +68,8 @@ function signedPdf(count: number): Uint8Array {
       `<< /Type /Annot /Subtype /Widget /FT /Sig /T (Signature${i + 1}) /V ${n} 0 R /Rect [0 0 0 0] /P 3 0 R >>`,
     ]),
   ];
-  let body = '%PDF-1.7\n';
-  const offsets = objects.map((object, index) => {
-    const at = body.length;
-    body += `${index + 1} 0 obj\n${object}\nendobj\n`;
-    return at;
-  });
-  const xref = body.length;
-  body += `xref\n0 ${objects.length + 1}\n0000000000 65535 f \n`;
-  for (const offset of offsets) body += `${String(offset).padStart(10, '0')} 00000 n \n`;
-  body += `trailer\n<< /Size ${objects.length + 1} /Root 1 0 R >>\nstartxref\n${xref}\n%%EOF\n`;
-  return new Uint8Array(Buffer.from(body, 'latin1'));
+  const numbered = objects.map((body, index) => ({ num: index + 1, body }));
+  return new Uint8Array(Buffer.from(classicPdf(numbered), 'latin1'));
 }
 
 const undoCount = (page: Page) =>
