@@ -26,7 +26,9 @@ class WebViewDriver {
     // Turns the main loop for a while, so that queued work (events) gets delivered.
     void settle(std::chrono::milliseconds time = std::chrono::milliseconds(200));
 
-    static constexpr std::chrono::seconds kLimit{20};
+    // Generous: a page moving tens of MiB through the bridge on a loaded machine can
+    // take many seconds, and the limit only decides how long a real failure waits.
+    static constexpr std::chrono::seconds kLimit{60};
 
   private:
     vq::fw::App& app_;
