@@ -15,6 +15,7 @@ const TYPES = {
   ".html": "text/html",
   ".js": "text/javascript",
   ".mjs": "text/javascript",
+  ".css": "text/css",
   ".wasm": "application/wasm",
 };
 
@@ -42,9 +43,9 @@ export async function serve() {
   return { server, url: `http://127.0.0.1:${server.address().port}` };
 }
 
-export async function openHarness() {
-  const { server, url } = await serve();
-  const browser = await chromium.launch({
+/** The benchmarks' headless Chromium; the caller closes it. */
+export function launchChromium() {
+  return chromium.launch({
     executablePath: process.env.VQ_CHROMIUM ?? "/usr/bin/chromium",
     args: [
       "--headless",
@@ -53,6 +54,11 @@ export async function openHarness() {
       "--disable-background-networking",
     ],
   });
+}
+
+export async function openHarness() {
+  const { server, url } = await serve();
+  const browser = await launchChromium();
   const page = await browser.newPage();
   await page.route(
     (target) => !target.href.startsWith(url),

@@ -1,30 +1,37 @@
-// The viewer against PDF.js's own PDFViewer in Chromium, interleaved, median of 5: bytes
-// in memory to page 1 drawn, and one viewport per step to the last page, each step
-// waiting until the pages in view are drawn. Both at the same scale (our fit-width at
-// 1280×800), on a PDF made in the run (text, vector art and one shared image per page).
+// The viewer against PDF.js's own PDFViewer, interleaved, median of 5, both at the same
+// scale (our fit-width at 1280×800), on a PDF made in the run (text, vector art and one
+// shared image per page):
+//   1. bytes in memory to page 1 drawn (Chromium);
+//   2. one viewport per step, each step waiting until the pages in view are drawn, over a
+//      bounded walk that still ends on the last page: half the steps from page 1, an
+//      untimed jump, the rest to the end; total and p95 per step (Chromium);
+//   3. figure 1 in WebKitGTK's MiniBrowser (with --webkit, under a display).
+// Every figure is printed as soon as it is measured, so a run that dies still reports.
 // Build the harness first:
 //   (cd web && npx vite build --config vite.e2e.config.ts)
-//   node bench/viewer_bench.mjs [pages]
-import { readFile, stat } from "node:fs/promises";
+//   [xvfb-run -a] node bench/viewer_bench.mjs [pages] [--steps=N] [--webkit]
 import { createRequire } from "node:module";
-import { createServer } from "node:http";
+import { loadavg } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 
+import { launchChromium, serve } from "./chromium_harness.mjs";
+import { openWebKitHarness } from "./webkit_driver.mjs";
+
 const here = path.dirname(fileURLToPath(import.meta.url));
-const root = path.join(here, "..", "web", "dist-e2e");
 const requireWeb = createRequire(path.join(here, "..", "web", "package.json"));
-const { chromium } = requireWeb("playwright-core");
 const { PDFDocument, StandardFonts, rgb } = requireWeb("pdf-lib");
-const TYPES = {
-  ".html": "text/html",
-  ".js": "text/javascript",
-  ".mjs": "text/javascript",
-  ".css": "text/css",
-  ".wasm": "application/wasm",
-};
-const PAGES = Number(process.argv[2] ?? 500);
-const RUNS = 5;
+
+const options = process.argv.slice(2);
+const PAGES = Number(options.find((arg) => /^\d+$/.test(arg)) ?? 500);
+const STEPS = Number(
+  options.find((arg) => arg.startsWith("--steps="))?.slice(8) ?? 40,
+);
+const WEBKIT = options.includes("--webkit");
+const RUNS = Number(process.env.VQ_BENCH_RUNS ?? 5);
+// A step that never completes would otherwise hang the whole run silently.
+const STEP_LIMIT_MS = 300_000;
+const KINDS = ["ours", "pdfjs"];
 
 async function makePdf(pages) {
   const document = await PDFDocument.create();
@@ -54,90 +61,189 @@ async function makePdf(pages) {
     page.drawCircle({ x: 400, y: 100, size: 40, color: rgb(0.8, 0.3, 0.2) });
     page.drawImage(image, { x: 450, y: 620, width: 100, height: 100 });
   }
-  return document.save();
-}
-
-async function serve() {
-  const server = createServer(async (request, response) => {
-    const file = path.normalize(
-      path.join(
-        root,
-        decodeURIComponent(new URL(request.url, "http://x").pathname),
-      ),
-    );
-    try {
-      if (!file.startsWith(root) || !(await stat(file)).isFile())
-        throw new Error("missing");
-      response.writeHead(200, {
-        "Content-Type": TYPES[path.extname(file)] ?? "application/octet-stream",
-      });
-      response.end(await readFile(file));
-    } catch {
-      response.writeHead(404).end();
-    }
-  });
-  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-  return { server, url: `http://127.0.0.1:${server.address().port}` };
+  return Buffer.from(await document.save()).toString("base64");
 }
 
 const median = (values) =>
   [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const p95 = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.min(sorted.length - 1, Math.floor(sorted.length * 0.95))];
+};
+const load = () =>
+  loadavg()
+    .map((value) => value.toFixed(1))
+    .join(" ");
+const ms = (value) => `${value.toFixed(0)} ms`;
 
-const bytes = Array.from(await makePdf(PAGES));
-const { server, url } = await serve();
-const browser = await chromium.launch({
-  executablePath: process.env.VQ_CHROMIUM ?? "/usr/bin/chromium",
-  args: [
-    "--headless",
-    "--no-sandbox",
-    "--disable-gpu",
-    "--disable-background-networking",
-  ],
-});
-try {
-  const ours = [];
-  const theirs = [];
-  for (let run = 0; run < RUNS; run++) {
-    for (const which of ["ours", "pdfjs"]) {
-      const page = await browser.newPage({
-        viewport: { width: 1280, height: 800 },
-      });
-      await page.route(
-        (target) => !target.href.startsWith(url),
-        (route) => route.abort(),
+function withLimit(promise, what) {
+  let timer;
+  return Promise.race([
+    promise,
+    new Promise((_, reject) => {
+      timer = setTimeout(
+        () =>
+          reject(new Error(`${what} did not finish in ${STEP_LIMIT_MS} ms`)),
+        STEP_LIMIT_MS,
       );
-      await page.goto(`${url}/e2e/harness.html`);
-      await page.waitForFunction(() => Boolean(window.vqHarness));
-      const scale = ours[0]?.scale;
-      const result = await page.evaluate(
-        ([data, which, scale]) => {
-          const array = Uint8Array.from(data);
-          return which === "ours"
-            ? window.vqHarness.bench.ourViewer(array)
-            : window.vqHarness.bench.pdfjsViewer(array, scale);
-        },
-        [bytes, which, scale ?? 1],
-      );
-      (which === "ours" ? ours : theirs).push(result);
-      await page.close();
-    }
+    }),
+  ]).finally(() => clearTimeout(timer));
+}
+
+/** Prints the median ratio of the runs both viewers finished so far. */
+function printRatio(label, results, key) {
+  const [a, b] = KINDS.map((kind) =>
+    results[kind].filter((r) => r[key] !== undefined).map((r) => r[key]),
+  );
+  if (a.length === 0 || b.length === 0) {
+    console.log(`  ${label}: no finished runs to compare`);
+    return;
   }
-  const figure = (key) => {
-    const [a, b] = [
-      median(ours.map((r) => r[key])),
-      median(theirs.map((r) => r[key])),
-    ];
-    return `${a.toFixed(0)} ms vs ${b.toFixed(0)} ms, ${(a / b).toFixed(2)}x`;
-  };
+  const [ma, mb] = [median(a), median(b)];
   console.log(
-    `${PAGES} pages at scale ${ours[0].scale.toFixed(3)}, median of ${RUNS} (goal ≤ 1.5x each):`,
+    `  ${label}: ${ms(ma)} vs ${ms(mb)}, ${(ma / mb).toFixed(2)}x (median of ${a.length} vs ${b.length})`,
   );
-  console.log(`  bytes to page 1 drawn: ${figure("firstPageMs")}`);
-  console.log(
-    `  one viewport per step to the end (${ours[0].steps} vs ${theirs[0].steps} steps): ${figure("scrollMs")}`,
-  );
-  console.log(`  p95 per step: ${figure("stepP95Ms")}`);
+}
+
+/** One viewer in a fresh Chromium page: figure 1, then the bounded walk of figure 2. */
+async function chromiumRun(browser, url, pdf, kind, scale, label) {
+  const context = await browser.newContext({
+    viewport: { width: 1280, height: 800 },
+  });
+  try {
+    const page = await context.newPage();
+    const crashed = new Promise((_, reject) =>
+      page.on("crash", () => reject(new Error("the page crashed"))),
+    );
+    crashed.catch(() => undefined);
+    const call = (what, fn, arg) =>
+      withLimit(Promise.race([page.evaluate(fn, arg), crashed]), what);
+    await page.route(
+      (target) => !target.href.startsWith(url),
+      (route) => route.abort(),
+    );
+    await page.goto(`${url}/e2e/harness.html`);
+    await page.waitForFunction(() => Boolean(window.vqHarness));
+    const opened = await call(
+      "page 1",
+      ([kind, pdf, scale]) =>
+        window.vqHarness.bench.viewer.open(kind, pdf, scale),
+      [kind, pdf, scale],
+    );
+    console.log(
+      `${label}: page 1 drawn after ${ms(opened.firstPageMs)} (scale ${opened.scale.toFixed(3)}, load ${load()})`,
+    );
+    const result = { firstPageMs: opened.firstPageMs, scale: opened.scale };
+    const steps = [];
+    let lastPage = 1;
+    const step = async () => {
+      const taken = await call("a step", () =>
+        window.vqHarness.bench.viewer.step(),
+      );
+      lastPage = taken.lastPageInView;
+      if (taken.ms === null) return false;
+      steps.push(taken.ms);
+      console.log(
+        `${label}:   step ${steps.length}/${STEPS} to page ${taken.lastPageInView}: ${ms(taken.ms)}`,
+      );
+      return true;
+    };
+    const half = Math.ceil(STEPS / 2);
+    while (steps.length < half && (await step()));
+    await call(
+      "the jump",
+      (viewports) => window.vqHarness.bench.viewer.jumpNearEnd(viewports),
+      STEPS - half,
+    );
+    while (steps.length < STEPS && (await step()));
+    if (steps.length === 0) throw new Error("the view could not be scrolled");
+    if (lastPage !== PAGES)
+      throw new Error(
+        `the walk stopped at page ${lastPage}, not the last page`,
+      );
+    result.scrollMs = steps.reduce((sum, value) => sum + value, 0);
+    result.stepP95Ms = p95(steps);
+    result.steps = steps.length;
+    console.log(
+      `${label}: ${steps.length} steps ending on page ${PAGES} in ${ms(result.scrollMs)}, p95 per step ${ms(result.stepP95Ms)}`,
+    );
+    return result;
+  } finally {
+    await context.close().catch(() => undefined);
+  }
+}
+
+async function chromiumFigures(url, pdf) {
+  console.log(`Chromium, ${RUNS} interleaved runs of each viewer:`);
+  const results = { ours: [], pdfjs: [] };
+  let browser = await launchChromium();
+  try {
+    for (let run = 1; run <= RUNS; run++) {
+      for (const kind of KINDS) {
+        const scale = results.ours[0]?.scale;
+        if (kind === "pdfjs" && scale === undefined) continue;
+        const label = `run ${run} ${kind}`;
+        try {
+          results[kind].push(
+            await chromiumRun(browser, url, pdf, kind, scale ?? 1, label),
+          );
+        } catch (error) {
+          // Keep the other runs: a lost page is reported, and a fresh browser takes over.
+          console.log(`${label}: failed: ${error.message}`);
+          await browser.close().catch(() => undefined);
+          browser = await launchChromium();
+        }
+      }
+      console.log(`after run ${run} (load ${load()}):`);
+      printRatio("figure 1, bytes to page 1 drawn", results, "firstPageMs");
+      printRatio(
+        `figure 2, ${STEPS} viewport steps ending on page ${PAGES}`,
+        results,
+        "scrollMs",
+      );
+      printRatio("figure 2, p95 per step", results, "stepP95Ms");
+    }
+  } finally {
+    await browser.close().catch(() => undefined);
+  }
+  return results.ours[0]?.scale;
+}
+
+async function webkitFigure(url, pdf, scale) {
+  console.log(`WebKitGTK (MiniBrowser), figure 1, ${RUNS} interleaved runs:`);
+  const results = { ours: [], pdfjs: [] };
+  const webkit = await openWebKitHarness(url);
+  try {
+    for (let run = 1; run <= RUNS; run++) {
+      for (const kind of KINDS) {
+        const label = `webkit run ${run} ${kind}`;
+        try {
+          await webkit.load();
+          const opened = await webkit.run(
+            "return window.vqHarness.bench.viewer.open(arguments[0], arguments[1], arguments[2]);",
+            [kind, pdf, scale],
+          );
+          results[kind].push(opened);
+          console.log(
+            `${label}: page 1 drawn after ${ms(opened.firstPageMs)} (load ${load()})`,
+          );
+        } catch (error) {
+          console.log(`${label}: failed: ${error.message}`);
+        }
+      }
+      printRatio("figure 3, bytes to page 1 drawn", results, "firstPageMs");
+    }
+  } finally {
+    await webkit.close();
+  }
+}
+
+console.log(`making a ${PAGES}-page PDF (load ${load()})`);
+const pdf = await makePdf(PAGES);
+const { server, url } = await serve();
+try {
+  const scale = await chromiumFigures(url, pdf);
+  if (WEBKIT) await webkitFigure(url, pdf, scale ?? 1);
 } finally {
-  await browser.close();
   server.close();
 }

@@ -16,7 +16,7 @@ import { benchAdjustContrast, benchRemoveAnnotations } from './pageToolBench';
 import { pageToolChecks } from './pageToolChecks';
 import { benchTextEditor } from './textEditorBench';
 import { textEditorChecks } from './textEditorChecks';
-import { benchOurViewer, benchPdfjsViewer } from './viewerBench';
+import { closeViewer, jumpNearEnd, openViewer, stepViewer } from './viewerBench';
 import { viewerChecks } from './viewerChecks';
 
 const checks = {
@@ -64,8 +64,12 @@ declare global {
         pageEditorSave: typeof benchPageEditorSave;
         pageEditorDocument: typeof pageEditorBenchDocument;
         serviceThumbnails: typeof benchServiceThumbnails;
-        ourViewer: typeof benchOurViewer;
-        pdfjsViewer: typeof benchPdfjsViewer;
+        viewer: {
+          open: typeof openViewer;
+          step: typeof stepViewer;
+          jumpNearEnd: typeof jumpNearEnd;
+          close: typeof closeViewer;
+        };
         adjustContrast: typeof benchAdjustContrast;
         removeAnnotations: typeof benchRemoveAnnotations;
         textEditor: typeof benchTextEditor;
@@ -97,8 +101,7 @@ window.vqHarness = {
     pageEditorSave: benchPageEditorSave,
     pageEditorDocument: pageEditorBenchDocument,
     serviceThumbnails: benchServiceThumbnails,
-    ourViewer: benchOurViewer,
-    pdfjsViewer: benchPdfjsViewer,
+    viewer: { open: openViewer, step: stepViewer, jumpNearEnd, close: closeViewer },
     adjustContrast: benchAdjustContrast,
     removeAnnotations: benchRemoveAnnotations,
     textEditor: benchTextEditor,

@@ -1,6 +1,8 @@
 // Our viewer against PDF.js's own PDFViewer on the same bytes and scale, in one page:
-// time from bytes in memory to page 1 drawn, and stepping one viewport at a time to
-// the end, each step waiting until the pages in view are drawn.
+// time from bytes in memory to page 1 drawn, then one viewport per step, each step
+// waiting until the pages in view are drawn. The steps are driven one call at a time, so
+// the runner can report every figure as soon as it has it and a long run that dies still
+// leaves what it measured.
 import 'pdfjs-dist/web/pdf_viewer.css';
 
 import { createElement } from 'react';
@@ -13,18 +15,38 @@ import { WorkbenchBarProvider } from '../src/frame/main/WorkbenchBarProvider';
 import { ViewerProvider } from '../src/viewer/context/ViewerProvider';
 import { DocumentView } from '../src/viewer/workbench/DocumentView';
 
-export interface ViewerRun {
+export type ViewerKind = 'ours' | 'pdfjs';
+
+export interface ViewerOpened {
   firstPageMs: number;
-  scrollMs: number;
-  stepP95Ms: number;
-  steps: number;
   scale: number;
+}
+
+/** One step's time, or null once the last page is in view. */
+export interface ViewerStep {
+  ms: number | null;
+  /** The 1-based page at the bottom of the view after the step. */
+  lastPageInView: number;
+}
+
+interface OpenViewer {
+  scroller(): HTMLElement;
+  drawn(): boolean;
+  lastPageInView(): number;
+  close(): Promise<void>;
 }
 
 const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
 
-async function until(condition: () => boolean): Promise<void> {
-  while (!condition()) await frame();
+// A viewer that never signals drawn must fail the run, not hang the page until the runner gives up.
+const GIVE_UP_MS = 120_000;
+
+async function until(condition: () => boolean, what: string): Promise<void> {
+  const deadline = performance.now() + GIVE_UP_MS;
+  while (!condition()) {
+    if (performance.now() > deadline) throw new Error(`${what} never happened`);
+    await frame();
+  }
 }
 
 function box(): HTMLDivElement {
@@ -34,28 +56,25 @@ function box(): HTMLDivElement {
   return host;
 }
 
-function p95(values: number[]): number {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.min(sorted.length - 1, Math.floor(sorted.length * 0.95))] ?? 0;
+/** A render-complete signal that fires on a blank canvas would make the figure meaningless. */
+function assertPainted(canvas: HTMLCanvasElement | null): void {
+  const context = canvas?.getContext('2d');
+  if (!canvas || !context) throw new Error('page 1 has no canvas');
+  const { data } = context.getImageData(0, 0, canvas.width, canvas.height);
+  for (let index = 0; index < data.length; index += 4)
+    if (data[index + 3] !== 0 && (data[index] < 200 || data[index + 1] < 200 || data[index + 2] < 200))
+      return;
+  throw new Error('page 1 was reported drawn but its canvas is blank');
 }
 
-async function stepThrough(
-  scroller: HTMLElement,
-  drawn: () => boolean,
-): Promise<{ total: number; steps: number[] }> {
-  const steps: number[] = [];
-  const start = performance.now();
-  while (scroller.scrollTop + scroller.clientHeight < scroller.scrollHeight - 1) {
-    const stepStart = performance.now();
-    scroller.scrollTop += scroller.clientHeight;
-    await frame();
-    await until(drawn);
-    steps.push(performance.now() - stepStart);
-  }
-  return { total: performance.now() - start, steps };
+function decode(base64: string): Uint8Array {
+  const text = atob(base64);
+  const bytes = new Uint8Array(text.length);
+  for (let index = 0; index < text.length; index++) bytes[index] = text.charCodeAt(index);
+  return bytes;
 }
 
-export async function benchOurViewer(bytes: Uint8Array): Promise<ViewerRun> {
+async function openOurs(bytes: Uint8Array): Promise<OpenViewer & ViewerOpened> {
   const host = box();
   const root = createRoot(host);
   const file = new File([bytes.slice().buffer], 'bench.pdf', { type: 'application/pdf' });
@@ -79,30 +98,40 @@ export async function benchOurViewer(bytes: Uint8Array): Promise<ViewerRun> {
       ),
     ),
   );
-  await until(() => Boolean(host.querySelector('.vq-page[data-page-index="0"] [data-rendered]')));
+  const firstPage = () => host.querySelector<HTMLElement>('.vq-page[data-page-index="0"] [data-rendered]');
+  await until(() => Boolean(firstPage()), 'page 1 drawn');
   const firstPageMs = performance.now() - start;
-  const scroller = host.querySelector<HTMLElement>('.vq-viewer-scroller')!;
+  assertPainted(firstPage()!.querySelector('canvas'));
+  // The view may remount its scroller between calls, so it is looked up each time.
+  const scroller = () => host.querySelector<HTMLElement>('.vq-viewer-scroller')!;
   const scale = Number(
     host.querySelector<HTMLElement>('.vq-page')!.style.getPropertyValue('--total-scale-factor'),
   );
   const inView = () => {
-    const top = scroller.scrollTop;
-    const bottom = top + scroller.clientHeight;
+    const top = scroller().scrollTop;
+    const bottom = top + scroller().clientHeight;
     return [...host.querySelectorAll<HTMLElement>('.vq-page')].filter((page) => {
       const pageTop = page.offsetTop;
       return pageTop < bottom && pageTop + page.offsetHeight > top;
     });
   };
-  const walk = await stepThrough(scroller, () => {
-    const pages = inView();
-    return pages.length > 0 && pages.every((page) => page.querySelector('[data-rendered]'));
-  });
-  root.unmount();
-  host.remove();
-  return { firstPageMs, scrollMs: walk.total, stepP95Ms: p95(walk.steps), steps: walk.steps.length, scale };
+  return {
+    firstPageMs,
+    scale,
+    scroller,
+    drawn: () => {
+      const pages = inView();
+      return pages.length > 0 && pages.every((page) => page.querySelector('[data-rendered]'));
+    },
+    lastPageInView: () => Number(inView().at(-1)?.dataset.pageIndex ?? -1) + 1,
+    close: async () => {
+      root.unmount();
+      host.remove();
+    },
+  };
 }
 
-export async function benchPdfjsViewer(bytes: Uint8Array, scale: number): Promise<ViewerRun> {
+async function openPdfjs(bytes: Uint8Array, scale: number): Promise<OpenViewer & ViewerOpened> {
   await loadPdfjs();
   const { EventBus, PDFViewer, PDFLinkService } = await import('pdfjs-dist/web/pdf_viewer.mjs');
   const host = box();
@@ -124,16 +153,75 @@ export async function benchPdfjsViewer(bytes: Uint8Array, scale: number): Promis
   const start = performance.now();
   const proxy = await pdfDocumentManager.createDocument(bytes);
   viewer.setDocument(proxy);
-  await until(() => firstDrawn);
+  await until(() => firstDrawn, 'page 1 drawn');
   const firstPageMs = performance.now() - start;
-  const walk = await stepThrough(host, () => {
-    const visible = (
-      viewer as unknown as { _getVisiblePages(): { views: Array<{ view: { renderingState: number } }> } }
-    )._getVisiblePages();
-    return visible.views.length > 0 && visible.views.every((entry) => entry.view.renderingState === 3);
-  });
-  viewer.setDocument(null as never);
-  await pdfDocumentManager.destroyDocument(proxy);
-  host.remove();
-  return { firstPageMs, scrollMs: walk.total, stepP95Ms: p95(walk.steps), steps: walk.steps.length, scale };
+  assertPainted(inner.querySelector<HTMLCanvasElement>('.page[data-page-number="1"] canvas'));
+  const visible = () =>
+    (
+      viewer as unknown as {
+        _getVisiblePages(): { views: Array<{ id: number; view: { renderingState: number } }> };
+      }
+    )._getVisiblePages().views;
+  return {
+    firstPageMs,
+    scale,
+    scroller: () => host,
+    drawn: () => {
+      const views = visible();
+      return views.length > 0 && views.every((entry) => entry.view.renderingState === 3);
+    },
+    lastPageInView: () => Math.max(0, ...visible().map((entry) => entry.id)),
+    close: async () => {
+      viewer.setDocument(null as never);
+      await pdfDocumentManager.destroyDocument(proxy);
+      host.remove();
+    },
+  };
 }
+
+let current: OpenViewer | null = null;
+
+async function closeCurrent(): Promise<void> {
+  const open = current;
+  current = null;
+  await open?.close();
+}
+
+/** Opens one viewer on the PDF (base64, so a WebDriver script argument can carry it) and waits for page 1. */
+export async function openViewer(kind: ViewerKind, base64: string, scale = 1): Promise<ViewerOpened> {
+  await closeCurrent();
+  const bytes = decode(base64);
+  const opened = kind === 'ours' ? await openOurs(bytes) : await openPdfjs(bytes, scale);
+  current = opened;
+  return { firstPageMs: opened.firstPageMs, scale: opened.scale };
+}
+
+/** Scrolls the open viewer one viewport and waits until every page in view is drawn. */
+export async function stepViewer(): Promise<ViewerStep> {
+  if (!current) throw new Error('no viewer is open');
+  const { drawn, lastPageInView } = current;
+  const scroller = current.scroller();
+  if (scroller.scrollTop + scroller.clientHeight >= scroller.scrollHeight - 1)
+    return { ms: null, lastPageInView: lastPageInView() };
+  const start = performance.now();
+  scroller.scrollTop += scroller.clientHeight;
+  await frame();
+  await until(drawn, 'the pages in view drawn');
+  return { ms: performance.now() - start, lastPageInView: lastPageInView() };
+}
+
+/**
+ * Jumps, untimed, to `viewports` viewports before the end, as a scrollbar drag would, and
+ * waits there until the view is drawn; a bounded walk then still ends on the last page.
+ */
+export async function jumpNearEnd(viewports: number): Promise<void> {
+  if (!current) throw new Error('no viewer is open');
+  const { drawn } = current;
+  const scroller = current.scroller();
+  const target = scroller.scrollHeight - scroller.clientHeight * (viewports + 1);
+  if (target > scroller.scrollTop) scroller.scrollTop = target;
+  await frame();
+  await until(drawn, 'the pages in view drawn');
+}
+
+export const closeViewer = closeCurrent;
