@@ -1,0 +1,211 @@
+import type { Page } from 'playwright-core';
+import { describe, expect, it } from 'vitest';
+
+import { buildPdf } from '../src/textEditor/testing/buildPdf';
+import { signedPdf } from './support/signedPdf';
+import { storedFileRecords } from './support/storedFiles';
+import { editorPageWith } from './support/textEditorPage';
+import { editorToolRig } from './textEditorRig';
+
+const rig = editorToolRig();
+
+const editorWith = (files: Record<string, Uint8Array>, viewport?: { width: number; height: number }) =>
+  editorPageWith(rig().session, files, { serverPort: rig().standin.port, viewport });
+
+interface StoreView {
+  getState(): {
+    dirty: boolean;
+    pages: { runs: { id: string; text: string; bounds: { x: number; y: number } }[] }[];
+  };
+  selection: { get(): { runIds: readonly string[] } };
+  setRenderScale(scale: number): void;
+}
+
+/** What the editor holds: texts, positions, selection and whether it counts as changed. */
+const editorView = (page: Page) =>
+  page.evaluate(() => {
+    const store = (globalThis as unknown as { __pdfTextEditorStore: StoreView }).__pdfTextEditorStore;
+    const state = store.getState();
+    const runs = state.pages.flatMap((p) => p.runs);
+    return {
+      dirty: state.dirty,
+      texts: runs.map((r) => r.text),
+      positions: runs.map((r) => [Math.round(r.bounds.x * 10) / 10, Math.round(r.bounds.y * 10) / 10]),
+      selected: runs.filter((r) => store.selection.get().runIds.includes(r.id)).map((r) => r.text),
+    };
+  });
+
+/** The stored versions, oldest first, once the store has as many as expected. */
+async function versionsOnceThere(page: Page, count: number) {
+  await expect
+    .poll(async () => (await storedFileRecords(page)).length, { timeout: 30_000 })
+    .toBeGreaterThanOrEqual(count);
+  return (await storedFileRecords(page))
+    .sort((p, q) => p.versionNumber - q.versionNumber)
+    .map(({ name, versionNumber, isLeaf }) => ({ name, versionNumber, isLeaf }));
+}
+
+async function typeAtEnd(page: Page, runText: string, typed: string) {
+  await page.locator('.vq-text-run', { hasText: runText }).first().click();
+  await page.keyboard.press('End');
+  // One input, so the edit is one history step however slow the machine.
+  await page.keyboard.insertText(typed);
+  await page.waitForFunction(
+    (text) =>
+      (globalThis as unknown as { __pdfTextEditorStore: StoreView }).__pdfTextEditorStore
+        .getState()
+        .pages.some((p) => p.runs.some((r) => r.text === text)),
+    runText + typed,
+  );
+}
+
+/** Waits until the file bar shows the saved name again (no "(unsaved)"). */
+const savedAs = (page: Page, name: RegExp) =>
+  page.getByTestId('text-editor-file-name').filter({ hasText: name }).waitFor();
+
+describe('text editor file flow', () => {
+  it('ignores a save asked for during a save, and keeps document and history after saving', async () => {
+    const page = await editorWith({
+      '/docs/notes.pdf': await buildPdf([{ texts: [{ text: 'Notes', x: 72, y: 700, size: 18 }] }]),
+    });
+    await typeAtEnd(page, 'Notes', ' one');
+
+    // Two presses in one task: the second lands while the first save is under way.
+    await page.evaluate(() => {
+      for (let i = 0; i < 2; i++)
+        window.dispatchEvent(new KeyboardEvent('keydown', { key: 's', ctrlKey: true, bubbles: true }));
+    });
+    await savedAs(page, /^notes\.pdf$/);
+    await typeAtEnd(page, 'Notes one', ' two');
+    await page.keyboard.press('Control+s');
+    await savedAs(page, /^notes\.pdf$/);
+    // Had the second press saved too, a fourth version would be there by the time the third is.
+    expect(await versionsOnceThere(page, 3)).toEqual([
+      { name: 'notes.pdf', versionNumber: 1, isLeaf: false },
+      { name: 'notes_edited.pdf', versionNumber: 2, isLeaf: false },
+      { name: 'notes_edited.pdf', versionNumber: 3, isLeaf: true },
+    ]);
+
+    // The open document stays: both edits undo and redo across the saves.
+    await page.locator('.vq-editor-stage').click({ position: { x: 5, y: 5 } });
+    await page.keyboard.press('Control+z');
+    await expect.poll(async () => (await editorView(page)).texts).toEqual(['Notes one']);
+    await page.keyboard.press('Control+z');
+    await expect.poll(async () => (await editorView(page)).texts).toEqual(['Notes']);
+    await page.keyboard.press('Control+y');
+    await expect.poll(async () => (await editorView(page)).texts).toEqual(['Notes one']);
+    expect((await editorView(page)).dirty).toBe(true);
+    await page.context().close();
+  });
+
+  it('asks about a signed file once, then again only when the risks change', async () => {
+    const page = await editorWith({ '/docs/signed.pdf': signedPdf(1) });
+    const risks = page.getByTestId('text-editor-risks');
+    const save = page.getByRole('button', { name: 'Save PDF' });
+    await typeAtEnd(page, 'Signed text', ' a');
+    await save.click();
+    await risks.waitFor();
+    await page.getByRole('button', { name: 'Save anyway' }).click();
+    await savedAs(page, /^signed\.pdf$/);
+
+    // The same risks: the next save goes through without the question.
+    await typeAtEnd(page, 'Signed text a', ' b');
+    await save.click();
+    await savedAs(page, /^signed\.pdf$/);
+    expect((await versionsOnceThere(page, 3)).map((v) => v.versionNumber)).toEqual([1, 2, 3]);
+    expect(await risks.count()).toBe(0);
+
+    // A character no font can draw adds a risk: the question comes back, and cancelling saves nothing.
+    await typeAtEnd(page, 'Signed text a b', ' \u{13000}');
+    await save.click();
+    await risks.filter({ hasText: '\u{13000}' }).waitFor();
+    await page.getByRole('button', { name: 'Cancel' }).click();
+    await risks.waitFor({ state: 'detached' });
+    expect((await editorView(page)).dirty).toBe(true);
+    expect((await storedFileRecords(page)).length).toBe(3);
+    await page.context().close();
+  });
+});
+
+describe('text editor stage', () => {
+  it('holds bitmaps only within 800 px of the view at both ends of a scroll', async () => {
+    const pages = Array.from({ length: 12 }, (_, i) => ({
+      texts: [{ text: `Page ${i + 1}`, x: 72, y: 700 }],
+    }));
+    const page = await editorWith({ '/docs/long.pdf': await buildPdf(pages) }, { width: 1200, height: 700 });
+    const stage = page.getByTestId('text-editor-stage');
+    const heldBitmaps = () =>
+      page.evaluate(() => {
+        const box = document.querySelector('.vq-editor-stage')!.getBoundingClientRect();
+        return [...document.querySelectorAll<HTMLElement>('.vq-editor-page')].map((view) => {
+          const rect = view.getBoundingClientRect();
+          return {
+            distance: Math.max(0, box.top - rect.bottom, rect.top - box.bottom),
+            holds: view.querySelector('canvas')!.width > 0,
+          };
+        });
+      });
+    for (const end of [
+      { to: (s: HTMLElement) => s.scrollHeight, shown: 11, released: 0 },
+      { to: () => 0, shown: 0, released: 11 },
+    ]) {
+      await stage.evaluate((element, top) => element.scrollTo(0, top), await stage.evaluate(end.to));
+      await page.locator(`.vq-editor-page[data-page-index="${end.shown}"][data-rendered="true"]`).waitFor();
+      // The page at the other end gives its bitmap back once the view has moved on.
+      await page.waitForFunction(
+        (index) =>
+          document.querySelector<HTMLCanvasElement>(`.vq-editor-page[data-page-index="${index}"] canvas`)
+            ?.width === 0,
+        end.released,
+      );
+      const held = await heldBitmaps();
+      expect(held.filter((v) => v.holds).every((v) => v.distance <= 800)).toBe(true);
+    }
+    await page.context().close();
+  });
+
+  it.each([
+    { drag: 0.3, selected: ['Left', 'Right'], moved: false },
+    { drag: 0.45, selected: ['Left', 'Right'], moved: false },
+    { drag: 3, selected: ['Left'], moved: true },
+  ])('Ctrl+drag of $drag pt on a run: toggles $selected, moved $moved', async ({ drag, selected, moved }) => {
+    const page = await editorWith({
+      '/docs/two.pdf': await buildPdf([
+        {
+          texts: [
+            { text: 'Left', x: 72, y: 700, size: 18 },
+            { text: 'Right', x: 300, y: 700, size: 18 },
+          ],
+        },
+      ]),
+    });
+    await page.locator('.vq-editor-page[data-rendered="true"]').first().waitFor();
+    const left = page.locator('.vq-text-run', { hasText: 'Left' });
+    const right = page.locator('.vq-text-run', { hasText: 'Right' });
+    await left.click();
+    await expect.poll(async () => (await editorView(page)).selected).toEqual(['Left']);
+    const before = await editorView(page);
+    const pxPerPt = await page
+      .locator('.vq-editor-page[data-page-index="0"]')
+      .evaluate((view) => view.getBoundingClientRect().width / 612);
+
+    const box = (await right.boundingBox())!;
+    const x = box.x + box.width / 2;
+    const y = box.y + box.height / 2;
+    await page.keyboard.down('Control');
+    await page.mouse.move(x, y);
+    await page.mouse.down();
+    await page.mouse.move(x + drag * pxPerPt, y);
+    await page.mouse.up();
+    await page.keyboard.up('Control');
+
+    if (moved) await expect.poll(async () => (await editorView(page)).dirty).toBe(true);
+    else await expect.poll(async () => (await editorView(page)).selected).toEqual(selected);
+    const after = await editorView(page);
+    expect(after.selected).toEqual(selected);
+    expect(after.dirty).toBe(moved);
+    expect(after.positions[0]).toEqual(before.positions[0]);
+    expect(after.positions[1]![0]! - before.positions[1]![0]!).toBeCloseTo(moved ? drag : 0, 0);
+    await page.context().close();
+  });
+});
