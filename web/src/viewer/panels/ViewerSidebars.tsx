@@ -5,6 +5,7 @@ import { useEffect } from 'react';
 import { readFileBytes } from '../../engines';
 import { useFileSelectors, useFileState } from '../../files/model';
 import { useViewer } from '../context/ViewerProvider';
+import { contentKeyOf } from '../document/documentIdentity';
 import { autoOpenedPortfolios } from '../portfolio/autoOpenedFiles';
 import { readPortfolioCached } from '../portfolio/readPortfolio';
 import { AttachmentsSidebar } from './attachments/AttachmentsSidebar';
@@ -22,7 +23,9 @@ function usePortfolioAutoOpen(document: StructureSidebarProps['document']) {
   useEffect(() => {
     if (!document || !fileId || autoOpenedPortfolios.has(fileId)) return;
     const file = selectors.getFile(fileId);
-    if (!file) return;
+    // Right after a switch the previous file's document is still shown for a moment;
+    // judging the new file by it opened the list of a file that has none.
+    if (!file || contentKeyOf({ file, stub: selectors.getTarnwellFileStub(fileId) }) !== document.key) return;
     let live = true;
     readPortfolioCached(document.key, () => readFileBytes(file)).then(
       (portfolio) => {
