@@ -1,7 +1,7 @@
 // Embedded files in the viewer's sidebar in Chromium against the stand-in: a portfolio
-// opens its file list by itself, its HTML member is shown without running its script,
-// a member imports into the workspace, and an ordinary attachment downloads under a name
-// that cannot leave the download folder.
+// opens its file list by itself once, even across a trip to the file editor; its HTML
+// member is shown without running its script, a member imports into the workspace, and
+// an ordinary attachment downloads under a name that cannot leave the download folder.
 import { readFileSync } from 'node:fs';
 
 import { PDFDocument, PDFName } from 'pdf-lib';
@@ -82,6 +82,56 @@ describe('embedded files in Chromium', { timeout: 120_000 }, () => {
     expect(requests.filter((url) => url.includes(PROBE))).toEqual([]);
     expect(rig.posts(PROBE)).toEqual([]);
 
+    await page.context().close();
+  });
+
+  it('opens each portfolio by itself only once, even after the viewer was left', async () => {
+    const one = (name: string) => [{ name, type: 'text/plain', text: name }];
+    // Two files handed over together open in the file editor.
+    const page = await rig.open('/', 'file-editor', {
+      '/tmp/first.pdf': await pdfWith(one('a.txt'), true),
+      '/tmp/second.pdf': await pdfWith([...one('b.txt'), ...one('c.txt')], true),
+    });
+    const row = (name: string) => page.locator('.vq-library-row').filter({ hasText: name });
+    const showInViewer = (name: string) => row(name).getByRole('button', { name: 'Show in viewer' }).click();
+    const rendered = page.locator('.vq-page[data-page-index="0"] .vq-page-canvas-host[data-rendered]');
+    await showInViewer('first.pdf');
+    await expect
+      .poll(() => page.getByTestId('portfolio-count').textContent(), POLL)
+      .toBe('1 file in this portfolio');
+    await page.getByRole('button', { name: 'Close attachments sidebar' }).click();
+    await sidebar(page).waitFor({ state: 'detached' });
+
+    // From here on, note which file the viewer showed each time the list appeared.
+    await page.evaluate(() => {
+      const shown = () => document.querySelector('[data-sidebar="attachments"]') !== null;
+      const log: string[] = [];
+      (window as unknown as { appearances: string[] }).appearances = log;
+      let was = shown();
+      new MutationObserver(() => {
+        const now = shown();
+        if (now && !was) {
+          const current = [...document.querySelectorAll('.vq-library-row')].find((item) =>
+            item.textContent?.includes('In the viewer'),
+          );
+          log.push(current?.querySelector('.vq-library-row-name')?.textContent ?? '?');
+        }
+        was = now;
+      }).observe(document.body, { childList: true, subtree: true });
+    });
+    const appearances = () =>
+      page.evaluate(() => (window as unknown as { appearances: string[] }).appearances);
+
+    await showInViewer('first.pdf');
+    await page.locator('[data-workbench="fileEditor"]').waitFor();
+    await showInViewer('first.pdf');
+    await page.locator('[data-workbench="viewer"]').waitFor();
+    await rendered.waitFor();
+    await showInViewer('second.pdf');
+    await expect
+      .poll(() => page.getByTestId('portfolio-count').textContent(), POLL)
+      .toBe('2 files in this portfolio');
+    expect(await appearances()).toEqual(['second.pdf']);
     await page.context().close();
   });
 

@@ -1,6 +1,6 @@
 // The viewer's side panels in the real shell: a handed-over portfolio opens its file
-// list by itself, and previewing its HTML member shows the page in a frame that runs
-// none of its script; Read Aloud
+// list by itself (once: not again after a trip to the file editor), and previewing its
+// HTML member shows the page in a frame that runs none of its script; Read Aloud
 // offers English in its three forms; a form button's allowed script runs and an
 // escape through string building does nothing.
 import assert from 'node:assert/strict';
@@ -174,6 +174,30 @@ scenario(
     for (const wanted of ['en', 'en-GB', 'en-US'])
       assert.ok(languages.includes(wanted), `${wanted} in ${languages}`);
 
+    // Closed by the user, the list stays closed after a trip to the file editor and back.
+    await click(app, 'the file list to close', 'button[aria-label="Close attachments sidebar"]');
+    await waitFor('the file list closed', () =>
+      app.inPage(`return document.querySelector('[data-sidebar="attachments"]') === null;`),
+    );
+    await app.inPage(`
+      window.__vqListOpenings = 0;
+      new MutationObserver(() => {
+        const shown = document.querySelector('[data-sidebar="attachments"]') !== null;
+        if (shown && !window.__vqListShown) window.__vqListOpenings += 1;
+        window.__vqListShown = shown;
+      }).observe(document.body, { childList: true, subtree: true });`);
+    const showInViewer = '.vq-library-row button[aria-label="Show in viewer"]';
+    await click(app, 'the file editor from the file list', showInViewer);
+    await waitFor('the file editor', () =>
+      app.inPage(`return Boolean(document.querySelector('[data-workbench="fileEditor"]'));`),
+    );
+    await click(app, 'the viewer from the file list', showInViewer);
+    await waitFor('the portfolio shown again', () =>
+      app.inPage(
+        `return Boolean(document.querySelector('[data-workbench="viewer"] .vq-page-canvas-host[data-rendered]'));`,
+      ),
+    );
+
     // A form's buttons: the allowed script logs its alert; the escape runs nothing.
     const form = path.join(sandbox.root, 'form.pdf');
     writeFileSync(
@@ -202,6 +226,9 @@ scenario(
       return found.some((line) => line.includes('hello from the form')) ? found : null;
     });
     assert.ok(logs.includes('[PDF JS] Execution blocked: unsupported script'), logs.join('\n'));
+    // Long after the portfolio came back, and with a form without attachments shown right
+    // after it: no file list opened by itself.
+    assert.equal(await app.inPage('return window.__vqListOpenings;'), 0);
     const paths = journalPaths(journal);
     assert.equal(paths.includes('/api/v1/general/escape-probe'), false, 'the escape reached the server');
     // By now the member page has long been shown: its script never reached the server.

@@ -1,10 +1,12 @@
 // The structure sidebars of the viewer (bookmarks, attachments, layers), mounted with
 // the document view; a portfolio opens its file list by itself once per file.
-import { useEffect, useRef } from 'react';
+import { useEffect } from 'react';
 
 import { readFileBytes } from '../../engines';
-import { useFileSelectors } from '../../files/model';
+import { useFileSelectors, useFileState } from '../../files/model';
 import { useViewer } from '../context/ViewerProvider';
+import { contentKeyOf } from '../document/documentIdentity';
+import { autoOpenedPortfolios } from '../portfolio/autoOpenedFiles';
 import { readPortfolioCached } from '../portfolio/readPortfolio';
 import { AttachmentsSidebar } from './attachments/AttachmentsSidebar';
 import { BookmarksSidebar, type StructureSidebarProps } from './bookmarks/BookmarksSidebar';
@@ -14,18 +16,20 @@ import { useLayers } from './layers/useLayers';
 function usePortfolioAutoOpen(document: StructureSidebarProps['document']) {
   const viewer = useViewer();
   const selectors = useFileSelectors();
-  const opened = useRef(new Set<string>());
+  const workspaceIds = useFileState((state) => state.files.ids);
   const fileId = viewer.flags.activeFileId;
   const { setSidebarOpen } = viewer;
+  useEffect(() => autoOpenedPortfolios.keepOnly(workspaceIds), [workspaceIds]);
   useEffect(() => {
-    if (!document || !fileId || opened.current.has(fileId)) return;
+    if (!document || !fileId || autoOpenedPortfolios.has(fileId)) return;
     const file = selectors.getFile(fileId);
-    if (!file) return;
+    // Right after a switch the previous file's document is still shown for a moment;
+    // judging the new file by it opened the list of a file that has none.
+    if (!file || contentKeyOf({ file, stub: selectors.getTarnwellFileStub(fileId) }) !== document.key) return;
     let live = true;
     readPortfolioCached(document.key, () => readFileBytes(file)).then(
       (portfolio) => {
-        if (!live || !portfolio.isPortfolio || opened.current.has(fileId)) return;
-        opened.current.add(fileId);
+        if (!live || !portfolio.isPortfolio || !autoOpenedPortfolios.claim(fileId)) return;
         setSidebarOpen('attachments', true);
       },
       () => undefined,

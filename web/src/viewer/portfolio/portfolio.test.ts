@@ -2,6 +2,7 @@
 import { PDFDict, PDFDocument, PDFName, PDFString, type PDFRef } from 'pdf-lib';
 import { describe, expect, it } from 'vitest';
 
+import { AutoOpenedFiles } from './autoOpenedFiles';
 import { formatSize, isPreviewable, memberIcon, memberMimeType } from './memberKinds';
 import { parsePdfDate, readPortfolio } from './readPortfolio';
 
@@ -118,5 +119,46 @@ describe('member details', () => {
     expect(memberMimeType(name, stored)).toBe(mime);
     expect(memberIcon(name, mime)).toBe(icon);
     expect(isPreviewable(name, stored)).toBe(previewable);
+  });
+});
+
+describe('opening a portfolio list by itself', () => {
+  type Step = ['claim', string, boolean] | ['workspace', string[]];
+  it.each<[string, Step[]]>([
+    [
+      'once per file, a second portfolio still once',
+      [
+        ['claim', 'a', true],
+        ['claim', 'a', false],
+        ['claim', 'b', true],
+        ['claim', 'b', false],
+        ['claim', 'a', false],
+      ],
+    ],
+    [
+      'again for a file that left the workspace and came back',
+      [
+        ['claim', 'a', true],
+        ['claim', 'b', true],
+        ['workspace', ['b']],
+        ['claim', 'b', false],
+        ['claim', 'a', true],
+      ],
+    ],
+    [
+      'not again while the file stays in the workspace',
+      [
+        ['claim', 'a', true],
+        ['workspace', ['a', 'c']],
+        ['workspace', ['c', 'a']],
+        ['claim', 'a', false],
+      ],
+    ],
+  ])('%s', (_, steps) => {
+    const opened = new AutoOpenedFiles();
+    for (const step of steps) {
+      if (step[0] === 'workspace') opened.keepOnly(step[1]);
+      else expect([step[1], opened.claim(step[1])]).toEqual([step[1], step[2]]);
+    }
   });
 });
