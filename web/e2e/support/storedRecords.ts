@@ -10,11 +10,24 @@ export function changeStoredRecords(
   change: { seed: number; names?: string[] } | { put: string } | { remove: string },
 ): Promise<void> {
   return page.evaluate(async (wanted) => {
-    const database = await new Promise<IDBDatabase>((resolve, reject) => {
-      const request = indexedDB.open('tarnwell-pdf-files');
-      request.onsuccess = () => resolve(request.result);
-      request.onerror = () => reject(request.error);
-    });
+    // Opening the store before the application has created it would create an empty
+    // database in its place, so wait until it exists with its records' table.
+    const open = () =>
+      new Promise<IDBDatabase>((resolve, reject) => {
+        const request = indexedDB.open('tarnwell-pdf-files');
+        request.onsuccess = () => resolve(request.result);
+        request.onerror = () => reject(request.error);
+      });
+    let database: IDBDatabase | null = null;
+    while (!database) {
+      const exists = (await indexedDB.databases()).some((known) => known.name === 'tarnwell-pdf-files');
+      if (exists) {
+        const opened = await open();
+        if (opened.objectStoreNames.contains('files')) database = opened;
+        else opened.close();
+      }
+      if (!database) await new Promise((resolve) => setTimeout(resolve, 50));
+    }
     const transaction = database.transaction('files', 'readwrite');
     const store = transaction.objectStore('files');
     const record = (id: string, name: string, at: number) => ({
