@@ -6,6 +6,8 @@ import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
+import { By, Key } from 'selenium-webdriver';
+
 import { App, runDirectly } from './app.js';
 import { OPENED_FILES } from './open-files.js';
 import { OPEN_TOOL } from './page-actions.js';
@@ -59,4 +61,20 @@ export async function downloaded(file) {
     const bytes = readFileSync(file);
     return bytes.includes('%%EOF') && (await pdfPageLines(bytes)) ? bytes : null;
   });
+}
+
+/**
+ * Ctrl+S on `target`, then, once the saved version named `name` alone stands for the file
+ * in the workbench, its download; the downloaded path and bytes.
+ */
+export async function saveAndDownload(app, downloads, target, name) {
+  await target.sendKeys(Key.chord(Key.CONTROL, 's'));
+  await waitFor('the save to finish', async () => (await app.inPage(EDITOR_STATE))?.dirty === false);
+  await waitFor('the saved version to stand for the file in the workbench', async () => {
+    const opened = await app.inPage(OPENED_FILES);
+    return opened.length === 1 && opened[0].name === name;
+  });
+  await app.driver.findElement(By.css('button[aria-label="Download"]')).click();
+  const saved = path.join(downloads, name);
+  return { saved, bytes: await downloaded(saved) };
 }

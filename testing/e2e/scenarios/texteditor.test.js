@@ -11,11 +11,16 @@ import path from 'node:path';
 
 import { By, Key, Origin } from 'selenium-webdriver';
 
-import { OPENED_FILES } from '../lib/open-files.js';
 import { pdfPageLines } from '../lib/pdfText.js';
 import { scenario } from '../lib/scenario.js';
 import { pdfFromObjects } from '../lib/small-pdf.js';
-import { EDITOR_STATE, TEXT_EDITOR_FIXTURES, downloaded, editorWith } from '../lib/text-editor.js';
+import {
+  downloaded,
+  EDITOR_STATE,
+  editorWith,
+  saveAndDownload,
+  TEXT_EDITOR_FIXTURES,
+} from '../lib/text-editor.js';
 import { waitFor } from '../lib/wait.js';
 
 scenario(
@@ -38,16 +43,7 @@ scenario(
     });
     assert.equal(typed.error, null);
 
-    await run.sendKeys(Key.chord(Key.CONTROL, 's'));
-    await waitFor('the save to finish', async () => (await app.inPage(EDITOR_STATE))?.dirty === false);
-    await waitFor('the saved version to stand for the file in the workbench', async () => {
-      const opened = await app.inPage(OPENED_FILES);
-      return opened.length === 1 && opened[0].name === 'hello_edited.pdf';
-    });
-
-    await app.driver.findElement(By.css('button[aria-label="Download"]')).click();
-    const saved = path.join(downloads, 'hello_edited.pdf');
-    const bytes = await downloaded(saved);
+    const { saved, bytes } = await saveAndDownload(app, downloads, run, 'hello_edited.pdf');
     const check = execFileSync('qpdf', ['--check', saved]).toString();
     assert.match(check, /No syntax or stream encoding errors found/);
     assert.doesNotMatch(check, /WARNING/);
@@ -126,8 +122,9 @@ scenario('a found table gets a row whose typed cell is saved with the file', {},
   await waitFor('the table to be recognised and taken up for editing', () =>
     press('.vq-editor-detected-table .vq-editor-table-edit'),
   );
-  await waitFor('the table to be editable', async () =>
-    (await app.driver.findElements(By.css('.vq-editor-editable-table'))).length === 1,
+  await waitFor(
+    'the table to be editable',
+    async () => (await app.driver.findElements(By.css('.vq-editor-editable-table'))).length === 1,
   );
   await waitFor('a row to be added', () =>
     app.inPage(
@@ -135,7 +132,9 @@ scenario('a found table gets a row whose typed cell is saved with the file', {},
     ),
   );
   const cell = await waitFor('an empty cell in the new row', async () => {
-    const [field] = await app.driver.findElements(By.css('.vq-editor-table-cell[data-row="3"][data-col="0"]'));
+    const [field] = await app.driver.findElements(
+      By.css('.vq-editor-table-cell[data-row="3"][data-col="0"]'),
+    );
     return field ?? null;
   });
   await app.inPage(`args[0].scrollIntoView({ block: 'center' }); args[0].focus();`, cell);
@@ -174,15 +173,7 @@ scenario('a found table gets a row whose typed cell is saved with the file', {},
   await waitFor('the store to show no error', async () => !(await app.inPage(EDITOR_STATE)).error);
 
   const run = await app.driver.findElement(By.css('.vq-text-run[aria-label="Text: Milk"]'));
-  await run.sendKeys(Key.chord(Key.CONTROL, 's'));
-  await waitFor('the save to finish', async () => (await app.inPage(EDITOR_STATE))?.dirty === false);
-  await waitFor('the saved version in the workbench', async () => {
-    const opened = await app.inPage(OPENED_FILES);
-    return opened.length === 1 && opened[0].name === 'prices_edited.pdf';
-  });
-  await app.driver.findElement(By.css('button[aria-label="Download"]')).click();
-  const saved = path.join(downloads, 'prices_edited.pdf');
-  const bytes = await downloaded(saved);
+  const { saved, bytes } = await saveAndDownload(app, downloads, run, 'prices_edited.pdf');
   assert.doesNotMatch(execFileSync('qpdf', ['--check', saved]).toString(), /WARNING/);
   const lines = (await pdfPageLines(bytes))[0].join(' ');
   for (const word of ['Item', 'Tea', 'Cake', '30', 'Milk']) assert.match(lines, new RegExp(`\\b${word}\\b`));

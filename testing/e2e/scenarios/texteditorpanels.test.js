@@ -8,11 +8,10 @@ import { writeFileSync } from 'node:fs';
 
 import { By, Key } from 'selenium-webdriver';
 
-import { OPENED_FILES } from '../lib/open-files.js';
 import { pdfPageLines } from '../lib/pdfText.js';
 import { scenario } from '../lib/scenario.js';
 import { pdfFromObjects } from '../lib/small-pdf.js';
-import { downloaded, EDITOR_STATE, editorWith } from '../lib/text-editor.js';
+import { EDITOR_STATE, editorWith, saveAndDownload } from '../lib/text-editor.js';
 import { waitFor } from '../lib/wait.js';
 
 /** One page: a line with an accented word, a line with "cat" inside and outside a word. */
@@ -98,15 +97,12 @@ scenario('find and replace and a panel font change reach the saved file', {}, as
   );
   assert.equal((await app.inPage(EDITOR_STATE)).error, null);
 
-  await app.driver.findElement(By.css('body')).sendKeys(Key.chord(Key.CONTROL, 's'));
-  await waitFor('the save to finish', async () => (await app.inPage(EDITOR_STATE))?.dirty === false);
-  await waitFor('the saved version in the workbench', async () => {
-    const opened = await app.inPage(OPENED_FILES);
-    return opened.length === 1 && opened[0].name === 'words_edited.pdf';
-  });
-  await app.driver.findElement(By.css('button[aria-label="Download"]')).click();
-  const saved = path.join(downloads, 'words_edited.pdf');
-  const bytes = await downloaded(saved);
+  const { saved, bytes } = await saveAndDownload(
+    app,
+    downloads,
+    app.driver.findElement(By.css('body')),
+    'words_edited.pdf',
+  );
   assert.doesNotMatch(execFileSync('qpdf', ['--check', saved]).toString(), /WARNING/);
   assert.deepEqual(await pdfPageLines(bytes), [['Un tea noir', 'concatenate the dog']]);
   assert.ok(bytes.includes('/Times-Roman'), 'the saved page uses Times');

@@ -9,11 +9,10 @@ import path from 'node:path';
 
 import { By, Key } from 'selenium-webdriver';
 
-import { OPENED_FILES } from '../lib/open-files.js';
 import { pdfPageLines } from '../lib/pdfText.js';
 import { scenario } from '../lib/scenario.js';
 import { pdfFromObjects } from '../lib/small-pdf.js';
-import { EDITOR_STATE, downloaded, editorWith } from '../lib/text-editor.js';
+import { EDITOR_STATE, editorWith, saveAndDownload } from '../lib/text-editor.js';
 import { waitFor } from '../lib/wait.js';
 
 const GRADIENT =
@@ -49,17 +48,8 @@ scenario('an edit on a page with a gradient saves a sound PDF that still paints 
     const state = await app.inPage(EDITOR_STATE);
     return state?.dirty && state.texts.includes('Gradient text kept');
   });
-  await run.sendKeys(Key.chord(Key.CONTROL, 's'));
-  await waitFor('the save to finish', async () => (await app.inPage(EDITOR_STATE))?.dirty === false);
-  await waitFor('the saved version to stand for the file in the workbench', async () => {
-    const opened = await app.inPage(OPENED_FILES);
-    return opened.length === 1 && opened[0].name === 'gradient_edited.pdf';
-  });
+  const { saved, bytes } = await saveAndDownload(app, downloads, run, 'gradient_edited.pdf');
   assert.equal((await app.inPage(EDITOR_STATE)).error, null);
-
-  await app.driver.findElement(By.css('button[aria-label="Download"]')).click();
-  const saved = path.join(downloads, 'gradient_edited.pdf');
-  const bytes = await downloaded(saved);
   const check = execFileSync('qpdf', ['--check', saved]).toString();
   assert.match(check, /No syntax or stream encoding errors found/);
   assert.doesNotMatch(check, /WARNING/);

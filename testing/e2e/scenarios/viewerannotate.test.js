@@ -3,14 +3,12 @@
 // address is refused with a text and a web address is taken; Ctrl+S stores a version
 // whose bytes hold the polygon's corners and the link, grouped with the note.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import { writeFileSync } from 'node:fs';
 import path from 'node:path';
 
 import { By, Key } from 'selenium-webdriver';
 
-import { App, runDirectly } from '../lib/app.js';
-import { OPEN_TOOL } from '../lib/page-actions.js';
+import { annotateToolWith, storedAnnotations } from '../lib/annotate.js';
 import { scenario } from '../lib/scenario.js';
 import { pdfFromObjects } from '../lib/small-pdf.js';
 import { waitFor } from '../lib/wait.js';
@@ -30,35 +28,12 @@ function notePdf() {
   ]);
 }
 
-/** Page 1's annotations as qpdf reads them from the saved file, and a reader of references. */
-function annotationsOf(file) {
-  const json = JSON.parse(execFileSync('qpdf', ['--json=2', '--json-key=qpdf', file]).toString());
-  const objects = json.qpdf[1];
-  const resolve = (entry) => (typeof entry === 'string' ? objects[`obj:${entry}`]?.value : entry);
-  const annotations = Object.values(objects)
-    .filter((object) => object.value?.['/Type'] === '/Page')
-    .flatMap((page) => resolve(page.value['/Annots']) ?? [])
-    .map((entry) => ({ ref: typeof entry === 'string' ? entry : null, dict: resolve(entry) }));
-  return { annotations, resolve };
-}
-
 const NOTE = '[data-existing-annotation-id="note-1"] rect.vq-annotation';
 const MENU = '[data-testid="annotation-menu"]';
 const LINK_FIELD = 'input[placeholder="https://..."]';
 
 scenario('a polygon and a link to a note are drawn, checked and saved', {}, async (sandbox) => {
-  const file = path.join(sandbox.root, 'note.pdf');
-  writeFileSync(file, notePdf());
-  const app = await App.launch(sandbox);
-  const second = await runDirectly(sandbox, [file], { cwd: sandbox.workDir });
-  assert.deepEqual([second.code, second.signal], [0, null], `second launch: ${second.output}`);
-  await waitFor(
-    'page 1 drawn',
-    () =>
-      app.inPage(`return Boolean(document.querySelector('.vq-page[data-page-index="0"] [data-rendered]'));`),
-    { timeoutMs: 60000 },
-  );
-  await waitFor('the annotate tool open', () => app.inPage(OPEN_TOOL, 'annotate'));
+  const app = await annotateToolWith(sandbox, 'note.pdf', notePdf());
   await waitFor('the polygon tool offered', () =>
     app.inPage(`return Boolean(document.querySelector('button[aria-label="Polygon"]'));`),
   );
@@ -117,7 +92,7 @@ scenario('a polygon and a link to a note are drawn, checked and saved', {}, asyn
 
   const saved = path.join(sandbox.root, 'saved.pdf');
   writeFileSync(saved, await storedVersion(app, 2));
-  const { annotations, resolve } = annotationsOf(saved);
+  const { annotations, resolve } = storedAnnotations(saved);
   const polygon = annotations.find(({ dict }) => dict?.['/Subtype'] === '/Polygon')?.dict;
   assert.ok(polygon, 'a polygon is stored');
   assert.equal(polygon['/Vertices'].length, 6, `three corners: ${polygon['/Vertices']}`);

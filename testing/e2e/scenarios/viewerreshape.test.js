@@ -3,14 +3,12 @@
 // menu beside it; Ctrl+S stores a version whose bytes hold the square at its new place
 // in its new colour.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import { writeFileSync } from 'node:fs';
 import path from 'node:path';
 
 import { By, Key } from 'selenium-webdriver';
 
-import { App, runDirectly } from '../lib/app.js';
-import { OPEN_TOOL } from '../lib/page-actions.js';
+import { annotateToolWith, storedAnnotations } from '../lib/annotate.js';
 import { scenario } from '../lib/scenario.js';
 import { pdfFromObjects } from '../lib/small-pdf.js';
 import { waitFor } from '../lib/wait.js';
@@ -34,13 +32,7 @@ function squarePdf() {
 
 /** The square as qpdf reads it from the saved file: its bounds and stroke colour. */
 function squareOf(file) {
-  const json = JSON.parse(execFileSync('qpdf', ['--json=2', '--json-key=qpdf', file]).toString());
-  const objects = json.qpdf[1];
-  const square = Object.values(objects)
-    .filter((object) => object.value?.['/Type'] === '/Page')
-    .flatMap((page) => page.value['/Annots'] ?? [])
-    .map((entry) => (typeof entry === 'string' ? objects[`obj:${entry}`].value : entry))
-    .find((dict) => dict['/NM'] === 'u:sq-1');
+  const square = storedAnnotations(file).annotations.find(({ dict }) => dict?.['/NM'] === 'u:sq-1')?.dict;
   return square && { rect: square['/Rect'], colour: square['/C'] };
 }
 
@@ -48,19 +40,7 @@ const SQUARE = '[data-existing-annotation-id="sq-1"] rect.vq-annotation';
 const FRAME = '.vq-selection-frame [data-grip="move"]';
 
 scenario('a square of the file is moved and recoloured, and saved so', {}, async (sandbox) => {
-  const file = path.join(sandbox.root, 'shapes.pdf');
-  writeFileSync(file, squarePdf());
-  const app = await App.launch(sandbox);
-  const second = await runDirectly(sandbox, [file], { cwd: sandbox.workDir });
-  assert.deepEqual([second.code, second.signal], [0, null], `second launch: ${second.output}`);
-  await waitFor(
-    'page 1 drawn',
-    () =>
-      app.inPage(`return Boolean(document.querySelector('.vq-page[data-page-index="0"] [data-rendered]'));`),
-    { timeoutMs: 60000 },
-  );
-
-  await waitFor('the annotate tool open', () => app.inPage(OPEN_TOOL, 'annotate'));
+  const app = await annotateToolWith(sandbox, 'shapes.pdf', squarePdf());
   await waitFor('the square selectable', () =>
     app.inPage(`return Boolean(document.querySelector('${SQUARE}'));`),
   );

@@ -1,0 +1,40 @@
+// What the annotate journeys share: a PDF handed over by a second launch and opened in
+// the annotate tool once its first page is drawn, and the annotations qpdf reads from a
+// stored version.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { writeFileSync } from 'node:fs';
+import path from 'node:path';
+
+import { App, runDirectly } from './app.js';
+import { OPEN_TOOL } from './page-actions.js';
+import { waitFor } from './wait.js';
+
+/** The application with `bytes` handed over as `name`, in the annotate tool with page 1 drawn. */
+export async function annotateToolWith(sandbox, name, bytes) {
+  const file = path.join(sandbox.root, name);
+  writeFileSync(file, bytes);
+  const app = await App.launch(sandbox);
+  const second = await runDirectly(sandbox, [file], { cwd: sandbox.workDir });
+  assert.deepEqual([second.code, second.signal], [0, null], `second launch: ${second.output}`);
+  await waitFor(
+    'page 1 drawn',
+    () =>
+      app.inPage(`return Boolean(document.querySelector('.vq-page[data-page-index="0"] [data-rendered]'));`),
+    { timeoutMs: 60000 },
+  );
+  await waitFor('the annotate tool open', () => app.inPage(OPEN_TOOL, 'annotate'));
+  return app;
+}
+
+/** The first pages' annotations as qpdf reads them from `file`, and a reader of references. */
+export function storedAnnotations(file) {
+  const json = JSON.parse(execFileSync('qpdf', ['--json=2', '--json-key=qpdf', file]).toString());
+  const objects = json.qpdf[1];
+  const resolve = (entry) => (typeof entry === 'string' ? objects[`obj:${entry}`]?.value : entry);
+  const annotations = Object.values(objects)
+    .filter((object) => object.value?.['/Type'] === '/Page')
+    .flatMap((page) => resolve(page.value['/Annots']) ?? [])
+    .map((entry) => ({ ref: typeof entry === 'string' ? entry : null, dict: resolve(entry) }));
+  return { annotations, resolve };
+}
