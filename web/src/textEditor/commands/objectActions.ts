@@ -7,7 +7,7 @@ import type { Command } from './command';
 import { DeleteImageCommand } from './deleteImage';
 import { DeleteObjectCommand } from './deleteObject';
 import { DeleteShapeCommand } from './deleteShape';
-import { asOne } from './selectionActions';
+import { asOne, selectedRuns } from './selectionActions';
 import { SetFontFamilyCommand } from './setFontFamily';
 import { SetTextOutlineCommand } from './setTextOutline';
 
@@ -41,6 +41,15 @@ export function deleteSelection(
       .map((image) => new DeleteImageCommand(image.pageIndex, image.id)),
     ...shapes.map((shape) => new DeleteShapeCommand(shape.pageIndex, shape.id)),
   ]);
+}
+
+/** The deletion of everything `selection` holds on `pages`, as one step. */
+export function deleteSelected(pages: readonly PageSummary[], selection: SelectionState): Command | null {
+  return deleteSelection(
+    selectedRuns(pages, selection),
+    selectedImages(pages, selection),
+    selectedShapes(pages, selection),
+  );
 }
 
 export function changeZOrder(runs: RunSnapshot[], images: ImageSnapshot[], mode: ZOrderMode): Command | null {

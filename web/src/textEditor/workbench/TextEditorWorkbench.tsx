@@ -3,8 +3,7 @@ import { Download, Redo2, Save, Search, Undo2 } from 'lucide-react';
 import { useEffect } from 'react';
 import { useTranslation } from 'react-i18next';
 
-import { deleteSelection, selectedImages, selectedShapes } from '../commands/objectActions';
-import { selectedRuns } from '../commands/selectionActions';
+import { deleteSelected } from '../commands/objectActions';
 import { FindReplaceBar } from '../panels/find/FindReplaceBar';
 import { PageStage } from '../stage/PageStage';
 import { editorStore } from '../store/storeInstance';
@@ -34,13 +33,7 @@ function plainKey(event: KeyboardEvent): void {
     store.setHelpOpen(false);
     store.setFindOpen(false);
   } else if (event.key === 'Delete' || event.key === 'Backspace') {
-    const { pages } = store.getState();
-    const selection = store.selection.get();
-    const command = deleteSelection(
-      selectedRuns(pages, selection),
-      selectedImages(pages, selection),
-      selectedShapes(pages, selection),
-    );
+    const command = deleteSelected(store.getState().pages, store.selection.get());
     if (!command) return;
     event.preventDefault();
     if (store.dispatch(command)) store.selection.clear();

@@ -1,4 +1,4 @@
-import { deleteSelection, selectedImages, selectedShapes } from '../../commands/objectActions';
+import { deleteSelected } from '../../commands/objectActions';
 import { InsertTextCommand } from '../../commands/insertText';
 import { selectedRuns } from '../../commands/selectionActions';
 import { pageNearestViewMiddle } from '../../dialogs/insertPickedImage';
@@ -26,13 +26,7 @@ export function copiedText(store: EditorStore): string {
 }
 
 export function cutSelection(store: EditorStore): void {
-  const { pages } = store.getState();
-  const selection = store.selection.get();
-  const command = deleteSelection(
-    selectedRuns(pages, selection),
-    selectedImages(pages, selection),
-    selectedShapes(pages, selection),
-  );
+  const command = deleteSelected(store.getState().pages, store.selection.get());
   if (command && store.dispatch(command)) store.selection.clear();
 }
 
