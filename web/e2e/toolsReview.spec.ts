@@ -102,9 +102,7 @@ describe('metadata and OCR in the real page', () => {
 });
 
 describe('attachments in the real page', () => {
-  // Skipped: after saving, the saved file's attachments are not listed again (seen twice in a
-  // clean-clone run); left for the next change to the attachments flow to mend.
-  it.skip('saves renames, deletions and additions one call each when the batch call is missing, and extracts all', async () => {
+  it('saves renames, deletions and additions one call each when the batch call is missing, and extracts all', async () => {
     const listing = (entries: object[]) => ({
       kind: 'bytes',
       type: 'application/json',

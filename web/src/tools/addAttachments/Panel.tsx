@@ -41,7 +41,7 @@ import {
 export default function AddAttachmentsPanel() {
   const { t } = useTranslation();
   const [file] = useViewScopedFiles();
-  const { addFiles } = useFileActions();
+  const { addFiles, setSelectedFiles } = useFileActions();
   const { state, actions } = useToolState();
   const [rows, setRows] = useState<AttachmentRow[]>([]);
   const [problem, setProblem] = useState<string | null>(null);
@@ -72,8 +72,10 @@ export default function AddAttachmentsPanel() {
     try {
       const saved = await saveAttachmentChanges(file, changes, convertToPdfA3b);
       setRows([]);
-      await addFiles([saved], { selectFiles: true });
-      // The new file becomes the selected one, and its attachments are listed from it.
+      const [added] = await addFiles([saved], { selectFiles: true });
+      // The new file becomes the one selected, alone, and its attachments are listed from it;
+      // left beside the old one, the panel would go on showing the old file's list.
+      if (added) setSelectedFiles([added.fileId]);
       actions.patch({ files: [saved] });
     } catch (error) {
       setProblem(await failureText(error, t('attachments.saveFailed', 'Failed to save attachment changes.')));
