@@ -136,9 +136,7 @@ describe('OCR from the text editor', () => {
     await page.context().close();
   });
 
-  // Skipped: waits for the transient "Recognizing text..." bar, which a fast reply can
-  // remove before the check sees it; to be rewritten against the stand-in's held reply.
-  it.skip('applies nothing when the document was edited while OCR ran', async () => {
+  it('applies nothing when the document was edited while OCR ran', async () => {
     const page = await editorOn(
       { '/home/u/mixed.pdf': await scanThenText() },
       {
@@ -155,7 +153,11 @@ describe('OCR from the text editor', () => {
     const notice = page.getByTestId('text-editor-scanned-notice');
     await notice.getByText('This page is a scanned image with no text to edit.', { exact: false }).waitFor();
     await notice.getByRole('button', { name: 'Run OCR' }).click();
-    await page.getByTestId('text-editor-ocr-running').getByText('Recognizing text...').waitFor();
+    // The browser speaks British English, whose texts spell it "Recognising".
+    await page
+      .getByTestId('text-editor-ocr-running')
+      .getByText(/Recogni[sz]ing text\.\.\./)
+      .waitFor();
 
     const run = page.locator('.vq-text-run', { hasText: 'Hello world' });
     await run.click();
