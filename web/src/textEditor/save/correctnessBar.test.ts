@@ -8,7 +8,9 @@ import { EditorDocument } from '../model/editorDocument';
 import { populate } from '../model/populate';
 import { EditTextCommand } from '../plans/editText';
 import { bytesToLatin1, latin1ToBytes } from '../pdfRaw/latin1';
+import { tokenizeContent } from '../pdfRaw/contentTokens';
 import { parseRawIndex } from '../pdfRaw/rawIndex';
+import { arrayItems } from '../pdfRaw/tokenizer';
 import { readXrefChain } from '../pdfRaw/xrefChain';
 import {
   basicObjects,
@@ -81,9 +83,47 @@ interface BarFixture {
   hasInfo?: boolean;
   signed?: boolean;
   shaded?: boolean;
+  /** The edit splits one marked run in three: each piece needs its own id of the one element. */
+  tagged?: boolean;
 }
 
 const decoy = classicPdf(basicObjects('Decoy'));
+
+/** Page 1's first line in marked content whose id 0 a structure element owns. */
+function taggedPages(): RawObject[] {
+  return twoPages('4 0 R', ' /StructParents 0', [
+    { num: 10, body: '<< /Type /StructTreeRoot /K 11 0 R /ParentTree 12 0 R >>' },
+    { num: 11, body: '<< /Type /StructElem /S /P /P 10 0 R /Pg 3 0 R /K 0 >>' },
+    { num: 12, body: '<< /Nums [0 [11 0 R]] >>' },
+  ]).map((object) => {
+    if (object.num === 1)
+      return {
+        ...object,
+        body: object.body.replace('>>', '/StructTreeRoot 10 0 R /MarkInfo << /Marked true >> >>'),
+      };
+    if (object.num === 4)
+      return {
+        ...object,
+        body: stream(
+          '/P <</MCID 0>> BDC BT /F1 12 Tf 20 150 Td (One Edit three) Tj ET EMC\nBT /F1 12 Tf 20 100 Td (Keep that) Tj ET',
+        ),
+      };
+    return object;
+  });
+}
+
+/** The marked-content ids page 1 of a saved file draws, in order, and the element each belongs to. */
+function pageOneTags(bytes: Uint8Array): { mcids: number[]; owners: string[] } {
+  const index = parseRawIndex(bytes);
+  if (!index) throw new Error('the saved file has no readable index');
+  const content = bytesToLatin1(index.pageContent(index.pageNumberAt(0) ?? -1) ?? new Uint8Array());
+  const mcids = tokenizeContent(content)
+    .filter((op) => op.operator === 'BDC')
+    .map((op) => Number(/\/MCID\s+(\d+)/u.exec(op.operands[1] ?? '')?.[1]));
+  const tree = index.resolve(/\/ParentTree\s+(\d+ \d+ R)/u.exec(index.resolve('10 0 R') ?? '')?.[1]) ?? '';
+  const owners = arrayItems(/\/Nums\s*\[\s*0\s*(\[[^\]]*\])/u.exec(tree)?.[1]?.trim() ?? '[]');
+  return { mcids, owners: mcids.map((mcid) => owners[mcid] ?? 'none') };
+}
 
 const FIXTURES: BarFixture[] = [
   {
@@ -184,6 +224,13 @@ const FIXTURES: BarFixture[] = [
       ),
     edit: ['Inside', 'Changed'],
     hasInfo: true,
+  },
+  {
+    name: 'tagged page',
+    make: () => latin1ToBytes(classicPdf(taggedPages(), ` ${INFO}`)),
+    edit: ['Edit', 'Changed'],
+    hasInfo: true,
+    tagged: true,
   },
   {
     name: 'signed file, classic table',
@@ -320,6 +367,13 @@ describe('every fixture through open, one edit and save', () => {
       const content = bytesToLatin1(index?.pageContent(index.pageNumberAt(0) ?? -1) ?? new Uint8Array());
       // Painted once: neither lost nor doubled by the restore.
       expect(content.match(/\ssh\b/g)).toHaveLength(1);
+    }
+    if (fixture.tagged) {
+      expect(pageOneTags(original)).toEqual({ mcids: [0], owners: ['11 0 R'] });
+      const { mcids, owners } = pageOneTags(saved);
+      expect(mcids).toHaveLength(3);
+      expect(new Set(mcids).size).toBe(3);
+      expect(owners).toEqual(['11 0 R', '11 0 R', '11 0 R']);
     }
   });
 });
