@@ -164,6 +164,28 @@ describe('text editor stage', () => {
     await page.context().close();
   });
 
+  it('draws a 200 × 200 inch page at 1.5 with the device scale the pixel cap allows', async () => {
+    const side = 200 * 72;
+    const page = await editorWith({
+      '/docs/poster.pdf': await buildPdf([
+        { size: [side, side], texts: [{ text: 'Poster', x: 72, y: side - 144, size: 48 }] },
+      ]),
+    });
+    const view = page.locator('.vq-editor-page[data-page-index="0"]');
+    await page.locator('.vq-editor-page[data-rendered="true"]').waitFor({ timeout: 60_000 });
+    const drawn = await view.evaluate((element) => {
+      const canvas = element.querySelector('canvas')!;
+      return { css: element.getBoundingClientRect().width, width: canvas.width, height: canvas.height };
+    });
+    // 1.5 × 14,400 pt on screen; the bitmap holds no more than 32 million pixels.
+    expect(Math.round(drawn.css)).toBe(side * 1.5);
+    const capped = Math.round(side * Math.sqrt(32_000_000 / (side * side)));
+    expect(drawn.width).toBe(capped);
+    expect(drawn.height).toBe(capped);
+    expect(drawn.width * drawn.height).toBeLessThanOrEqual(32_000_000);
+    await page.context().close();
+  });
+
   it.each([
     { drag: 0.3, selected: ['Left', 'Right'], moved: false },
     { drag: 0.45, selected: ['Left', 'Right'], moved: false },

@@ -4,7 +4,9 @@ import { EditTextCommand } from '../plans/editText';
 import type { PlanContext } from '../plans/planContext';
 import { ReflowWrapCommand } from '../plans/reflowWrap';
 import { AdoptTableCommand } from '../tables/adoptTable';
+import type { TableColours } from '../tables/colourSampling';
 import type { DetectedTable } from '../tables/detect';
+import { MaterialiseTableCommand } from '../tables/materialiseTable';
 import {
   FillTableCellCommand,
   InsertTableCommand,
@@ -74,6 +76,7 @@ export interface CommandFields {
   'modify-table': OnPage<{ tableId: string; op: TableOp; index: number }>;
   'fill-table-cell': OnPage<{ tableId: string; row: number; col: number; text: string }>;
   'resize-table': OnPage<{ tableId: string; edit: TableResize }>;
+  'materialise-table': OnPage<{ tableId: string; colours: TableColours }>;
 }
 
 export type CommandType = keyof CommandFields;
@@ -110,6 +113,7 @@ export const COMMAND_TABLE: Factories = {
   'modify-table': (_, f) => new ModifyTableCommand(f.pageIndex, f.tableId, f.op, f.index),
   'fill-table-cell': (c, f) => new FillTableCellCommand(c, f.pageIndex, f.tableId, f.row, f.col, f.text),
   'resize-table': (_, f) => new ResizeTableCommand(f.pageIndex, f.tableId, f.edit),
+  'materialise-table': (c, f) => new MaterialiseTableCommand(c, f.pageIndex, f.tableId, f.colours),
 };
 
 export function makeCommand<K extends CommandType>(

@@ -12,7 +12,8 @@ import { InsertTableCommand } from '../tables/tableCommands';
 import { ObjectHandles } from '../panels/ObjectHandles';
 import { RunBox } from './RunBox';
 import { TableOverlay } from './TableOverlay';
-import { pixelToUser } from './runPlacement';
+import { pixelToUser, userToPixel } from './runPlacement';
+import type { PagePixels } from '../tables/colourSampling';
 import { sampleBackground } from './sampleBackground';
 
 /** In "add text" mode a press on the page puts a new text box there and selects it. */
@@ -130,6 +131,18 @@ export const PageView = memo(function PageView({
     [raster.width],
   );
 
+  const pixels = useCallback((): PagePixels | null => {
+    const image = drawn.current?.image;
+    if (!image) return null;
+    const deviceScale = (image.width / Math.max(1, raster.width)) * scale;
+    return {
+      data: image.data,
+      width: image.width,
+      height: image.height,
+      toPixel: (x, y) => userToPixel(summary.display, x, y, deviceScale),
+    };
+  }, [raster.width, scale, summary.display]);
+
   const selectedRuns = new Set(selection.runIds);
   return (
     <div
@@ -213,7 +226,7 @@ export const PageView = memo(function PageView({
           pageRight={raster.width}
         />
       ))}
-      <TableOverlay summary={summary} scale={scale} />
+      <TableOverlay summary={summary} scale={scale} pixels={pixels} />
     </div>
   );
 });

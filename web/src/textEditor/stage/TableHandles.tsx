@@ -2,10 +2,11 @@ import { useRef, useState, type CSSProperties, type PointerEvent as ReactPointer
 import { useTranslation } from 'react-i18next';
 
 import type { DisplayTransformData } from '../model/displayTransform';
-import { editorStore } from '../store/storeInstance';
+import type { PagePixels } from '../tables/colourSampling';
 import { tableBounds, type EditableTableSnapshot } from '../tables/editableTable';
 import { ResizeTableCommand, type TableResize } from '../tables/tableCommands';
 import { pixelDeltaToUser, toPixelBox } from './runPlacement';
+import { dispatchTableEdit } from './tableEdit';
 
 const ACCENT = '#1c7ed6';
 const GRIP = 10;
@@ -79,15 +80,17 @@ export interface EditableTableView {
   table: EditableTableSnapshot;
   display: DisplayTransformData;
   scale: number;
+  /** The page as drawn, for reading a scanned table's colours before its first edit. */
+  pixels?: () => PagePixels | null;
 }
 
 /** Column and row edge handles, the corner grip that scales the table and the handle that moves it. */
-export function TableHandles({ table, display, scale }: EditableTableView) {
+export function TableHandles({ table, display, scale, pixels }: EditableTableView) {
   const { t } = useTranslation();
   const bounds = tableBounds(table);
   const box = toPixelBox(display, bounds, scale);
   const resize = (edit: TableResize) =>
-    editorStore().dispatch(new ResizeTableCommand(table.pageIndex, table.id, edit));
+    dispatchTableEdit(table, new ResizeTableCommand(table.pageIndex, table.id, edit), pixels);
   const toUser = (dx: number, dy: number) => pixelDeltaToUser(display, dx, dy, scale);
   const cols = table.colEdges.length - 1;
   const rows = table.rowEdges.length - 1;

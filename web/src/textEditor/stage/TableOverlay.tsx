@@ -6,14 +6,17 @@ import type { DisplayTransformData } from '../model/displayTransform';
 import type { PageSummary } from '../model/snapshot';
 import { editorStore } from '../store/storeInstance';
 import type { DetectedTable } from '../tables/detect';
-import { cellRect, coveringCell, tableBounds, type EditableTableSnapshot } from '../tables/editableTable';
+import type { PagePixels } from '../tables/colourSampling';
+import { cellRect, coveringCell, tableBounds } from '../tables/editableTable';
 import { FillTableCellCommand, ModifyTableCommand, type TableOp } from '../tables/tableCommands';
 import { toPixelBox } from './runPlacement';
 import { TableHandles, type EditableTableView } from './TableHandles';
+import { dispatchTableEdit } from './tableEdit';
 
 interface OverlayProps {
   summary: PageSummary;
   scale: number;
+  pixels?: () => PagePixels | null;
 }
 
 const ACCENT = '#1c7ed6';
@@ -74,13 +77,8 @@ function EmptyCell({
   col,
   display,
   scale,
-}: {
-  table: EditableTableSnapshot;
-  row: number;
-  col: number;
-  display: DisplayTransformData;
-  scale: number;
-}) {
+  pixels,
+}: EditableTableView & { row: number; col: number }) {
   const [text, setText] = useState('');
   const box = toPixelBox(display, cellRect(table, row, col), scale);
   const commit = () => {
@@ -89,7 +87,7 @@ function EmptyCell({
     if (!context || text.trim() === '') return;
     const command = new FillTableCellCommand(context, table.pageIndex, table.id, row, col, text);
     setText('');
-    if (store.dispatch(command) && command.runId) store.selection.selectOne(command.runId);
+    if (dispatchTableEdit(table, command, pixels) && command.runId) store.selection.selectOne(command.runId);
   };
   return (
     <input
@@ -119,13 +117,13 @@ function EmptyCell({
   );
 }
 
-function EditableOverlay({ table, display, scale }: EditableTableView) {
+function EditableOverlay({ table, display, scale, pixels }: EditableTableView) {
   const { t } = useTranslation();
   const box = toPixelBox(display, tableBounds(table), scale);
   const rows = table.rowEdges.length - 1;
   const cols = table.colEdges.length - 1;
   const modify = (op: TableOp, index: number) =>
-    editorStore().dispatch(new ModifyTableCommand(table.pageIndex, table.id, op, index));
+    dispatchTableEdit(table, new ModifyTableCommand(table.pageIndex, table.id, op, index), pixels);
   return (
     <>
       <div
@@ -133,7 +131,7 @@ function EditableOverlay({ table, display, scale }: EditableTableView) {
         data-table-id={table.id}
         style={{ position: 'absolute', ...box, outline: `2px solid ${ACCENT}`, pointerEvents: 'none' }}
       />
-      <TableHandles table={table} display={display} scale={scale} />
+      <TableHandles table={table} display={display} scale={scale} pixels={pixels} />
       {table.cellRuns.flatMap((cells, row) =>
         cells.map((run, col) =>
           run === null && !coveringCell(table, row, col) ? (
@@ -144,6 +142,7 @@ function EditableOverlay({ table, display, scale }: EditableTableView) {
               col={col}
               display={display}
               scale={scale}
+              pixels={pixels}
             />
           ) : null,
         ),
@@ -189,7 +188,7 @@ function EditableOverlay({ table, display, scale }: EditableTableView) {
 }
 
 /** The page's tables over its bitmap: detected ones outlined, the one being edited with its cells and buttons. */
-export function TableOverlay({ summary, scale }: OverlayProps) {
+export function TableOverlay({ summary, scale, pixels }: OverlayProps) {
   return (
     <>
       {summary.detectedTables.map((table) => (
@@ -198,7 +197,13 @@ export function TableOverlay({ summary, scale }: OverlayProps) {
       {summary.tables
         .filter((table) => table.editing)
         .map((table) => (
-          <EditableOverlay key={table.id} table={table} display={summary.display} scale={scale} />
+          <EditableOverlay
+            key={table.id}
+            table={table}
+            display={summary.display}
+            scale={scale}
+            pixels={pixels}
+          />
         ))}
     </>
   );

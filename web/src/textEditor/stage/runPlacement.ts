@@ -32,6 +32,18 @@ export function toPixelBox(display: DisplayTransformData, rect: Rect, scale: num
   };
 }
 
+/** A point of user space on screen: display space (y up), then pixels at `scale` from the page's top left. */
+export function userToPixel(
+  display: DisplayTransformData,
+  x: number,
+  y: number,
+  scale: number,
+): [number, number] {
+  const dx = display.a * x + display.c * y + display.e;
+  const dy = display.b * x + display.d * y + display.f;
+  return [dx * scale, (display.displayHeight - dy) * scale];
+}
+
 /** A point on screen back to user space: pixels, display space (y up), then the inverse display transform. */
 export function pixelToUser(display: DisplayTransformData, px: number, py: number, scale: number) {
   const x = px / scale;

@@ -343,7 +343,7 @@ export function buildEditableTable(page: PageModel, detected: DetectedTable): Ed
 /** What the page view reads of an editable table. */
 export type EditableTableSnapshot = Pick<
   EditableTable,
-  'id' | 'pageIndex' | 'editing' | 'colEdges' | 'rowEdges' | 'cellRuns' | 'cellSpans' | 'ruled'
+  'id' | 'pageIndex' | 'editing' | 'colEdges' | 'rowEdges' | 'cellRuns' | 'cellSpans' | 'ruled' | 'scanned'
 >;
 
 export function snapshotEditableTable(table: EditableTable): EditableTableSnapshot {
@@ -356,5 +356,6 @@ export function snapshotEditableTable(table: EditableTable): EditableTableSnapsh
     cellRuns: table.cellRuns.map((row) => [...row]),
     cellSpans: table.cellSpans.map((row) => row.map((span) => (span ? { ...span } : null))),
     ruled: table.ruled,
+    scanned: table.scanned,
   };
 }
