@@ -107,7 +107,9 @@ std::string asset_fetch(const std::string& origin, const std::string& path) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    // --framework-raw: only the framework's raw-byte figures, for profiling that road alone.
+    const bool framework_raw_only = argc > 1 && std::string(argv[1]) == "--framework-raw";
     std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure as soon as it is known
     const auto table = vq_embedded_assets();
     std::map<std::string, std::string> files;
@@ -140,7 +142,7 @@ int main() {
 
     std::vector<double> cold_framework;
     std::vector<double> cold_floor;
-    for (int round = 0; round < 5; ++round) {
+    for (int round = 0; round < (framework_raw_only ? 0 : 5); ++round) {
         auto start = Clock::now();
         vq::fw::WindowConfig config;
         config.label = "cold-" + std::to_string(round);
@@ -159,7 +161,7 @@ int main() {
         cold_floor.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         vq::bench::FloorProgram::close(view);
     }
-    report("cold start to first paint", median(cold_framework), median(cold_floor), "ms");
+    if (!framework_raw_only) report("cold start to first paint", median(cold_framework), median(cold_floor), "ms");
 
     vq::fw::WindowConfig main_config;
     main_config.label = "main";
@@ -171,13 +173,15 @@ int main() {
 
     vq::bench::run_in_page(framework_view, kQuietPage);
     vq::bench::run_in_page(floor_view, kQuietPage);
-    const auto framework_json = vq::bench::run_in_page(
-        framework_view, json_round_trips("await window.__TAURI_INTERNALS__.invoke('echo', { a: 1 });"));
-    const auto floor_json = vq::bench::run_in_page(
-        floor_view, json_round_trips("JSON.parse(await window.webkit.messageHandlers.floorIpc.postMessage({ "
-                                     "cmd: 'echo', args: { a: 1 } }));"));
-    report("small JSON command p50", framework_json[0].get<double>(), floor_json[0].get<double>(), "ms");
-    report("small JSON command p99", framework_json[1].get<double>(), floor_json[1].get<double>(), "ms");
+    if (!framework_raw_only) {
+        const auto framework_json = vq::bench::run_in_page(
+            framework_view, json_round_trips("await window.__TAURI_INTERNALS__.invoke('echo', { a: 1 });"));
+        const auto floor_json = vq::bench::run_in_page(
+            floor_view, json_round_trips("JSON.parse(await window.webkit.messageHandlers.floorIpc.postMessage({ "
+                                         "cmd: 'echo', args: { a: 1 } }));"));
+        report("small JSON command p50", framework_json[0].get<double>(), floor_json[0].get<double>(), "ms");
+        report("small JSON command p99", framework_json[1].get<double>(), floor_json[1].get<double>(), "ms");
+    }
 
     struct RawFigure {
         const char* name;
@@ -192,12 +196,14 @@ int main() {
     for (const int mib : {10, 100}) {
         for (const auto& figure : raw_figures) {
             const auto framework_raw = vq::bench::run_in_page(framework_view, raw_timing(mib, figure.framework_call));
-            const auto floor_raw = vq::bench::run_in_page(floor_view, raw_timing(mib, figure.floor_call));
+            const double floor_raw =
+                framework_raw_only ? 0 : vq::bench::run_in_page(floor_view, raw_timing(mib, figure.floor_call)).get<double>();
             const std::string name = std::to_string(mib) + " MiB " + figure.name;
-            report(name.c_str(), framework_raw.get<double>(), floor_raw.get<double>(), "ms");
+            report(name.c_str(), framework_raw.get<double>(), floor_raw, "ms");
         }
     }
 
+    if (framework_raw_only) _exit(0);
     const auto framework_asset =
         vq::bench::run_in_page(framework_view, asset_fetch("tauri://localhost", largest));
     const auto floor_asset = vq::bench::run_in_page(floor_view, asset_fetch("floor://localhost", largest));

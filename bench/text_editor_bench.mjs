@@ -3,8 +3,10 @@
 // the editor's open, populate, edit-and-export and keystroke work, each against
 // PDFium alone doing the same engine work in the same run. Build the harness first:
 //   (cd web && npx vite build --config vite.e2e.config.ts)
-//   node bench/text_editor_bench.mjs
+//   node bench/text_editor_bench.mjs [--runs 9] [--warmups 2] [--only editThenExport,populateAllDirect]
 import { execFileSync } from "node:child_process";
+import { loadavg } from "node:os";
+import { parseArgs } from "node:util";
 import { fileURLToPath } from "node:url";
 
 const WORDS = (
@@ -49,10 +51,42 @@ const GOALS = {
   keystrokeColdCache: "p95 ≤ 2x the warm median",
 };
 
+/** The harness's options from the command line: rounds, warm-up rounds, figures. */
+export function benchOptions(args = process.argv.slice(2)) {
+  const { values } = parseArgs({
+    args,
+    options: {
+      runs: { type: "string" },
+      warmups: { type: "string" },
+      only: { type: "string" },
+    },
+  });
+  return {
+    ...(values.runs ? { runs: Number(values.runs) } : {}),
+    ...(values.warmups ? { warmups: Number(values.warmups) } : {}),
+    ...(values.only ? { only: values.only.split(",") } : {}),
+  };
+}
+
+const load = () =>
+  loadavg()
+    .map((value) => value.toFixed(1))
+    .join(" ");
+
+/** Runs the figures with the machine's load average before and after, which the figures need beside them. */
+export async function withLoad(measure) {
+  const before = load();
+  const figures = await measure();
+  return { ...figures, load: `${before} -> ${load()}` };
+}
+
 export function printFigures(figures) {
-  console.log(`text editor, ${figures.pages} pages:`);
+  console.log(
+    `text editor, ${figures.pages} pages, ${figures.runs} rounds after ${figures.warmups} uncounted, load average ${figures.load}:`,
+  );
   for (const [name, goal] of Object.entries(GOALS))
-    console.log(`  ${name} (goal ${goal}): ${JSON.stringify(figures[name])}`);
+    if (name in figures)
+      console.log(`  ${name} (goal ${goal}): ${JSON.stringify(figures[name])}`);
 }
 
 if (process.argv[1] === fileURLToPath(import.meta.url)) {
@@ -61,9 +95,12 @@ if (process.argv[1] === fileURLToPath(import.meta.url)) {
   const harness = await openHarness();
   try {
     printFigures(
-      await harness.page.evaluate(
-        (base64) => window.vqHarness.bench.textEditor(base64),
-        pdf.toString("base64"),
+      await withLoad(() =>
+        harness.page.evaluate(
+          ([base64, options]) =>
+            window.vqHarness.bench.textEditor(base64, options),
+          [pdf.toString("base64"), benchOptions()],
+        ),
       ),
     );
   } finally {

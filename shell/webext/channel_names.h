@@ -12,8 +12,10 @@ inline constexpr const char* kCallMessage = "vq-bridge-call";
 // The top-level page's private function for calls carrying raw bytes:
 // (call JSON text without its arguments, Uint8Array, resolve, reject).
 inline constexpr const char* kBytesChannelProperty = "__VQ_BRIDGE_BYTES__";
-// Such a call: parameters "(ss)" as kCallMessage, and one file descriptor, a
-// sealed memfd holding exactly the body; the reply is as kCallMessage's.
+// Such a call: parameters "(sst)", kCallMessage's and the body's length, and
+// one file descriptor: a memfd whose first bytes are the body, sealed against
+// growing, shrinking and writing by anyone but the web process (which lends it
+// again once the reply has come); the reply is as kCallMessage's.
 // It spares the body WebKit's custom-scheme POST road, which reads a body in
 // small pieces and took seconds for 10 MiB.
 inline constexpr const char* kBytesCallMessage = "vq-bridge-bytes-call";

@@ -1,28 +1,32 @@
 #include "webext/frame_guard.h"
 
 #include <gio/gunixfdlist.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <string>
 
-#include "framework/ipc/sealed_memory.h"
+#include "framework/ipc/shared_memory_pool.h"
 #include "webext/channel_names.h"
 
 namespace vq::webext {
 
 namespace {
 
+constexpr const char* kBodiesKey = "vq-body-memory";
+
 // What a native function needs to find its page again: pages may go away
 // while their functions are still referenced from script.
 struct PageRef {
     WebKitWebExtension* extension;
     guint64 page_id;
+    vq::fw::SharedMemoryPool* bodies;  // lives as long as the web process
 };
 
 struct PendingCall {
     JSCValue* resolve;
     JSCValue* reject;
+    vq::fw::SharedMemoryPool* bodies = nullptr;  // set when a block of it holds the call's body
+    std::size_t body_block = 0;
 };
 
 WebKitWebPage* page_of(const PageRef& ref) {
@@ -47,6 +51,8 @@ void on_call_replied(GObject* source, GAsyncResult* result, gpointer data) {
     }
     g_clear_error(&error);
     if (reply != nullptr) g_object_unref(reply);
+    // The shell copies a body out before it answers (or never will): its block may be lent again.
+    if (pending->bodies != nullptr) pending->bodies->release(pending->body_block);
     g_object_unref(pending->resolve);
     g_object_unref(pending->reject);
     delete pending;
@@ -68,8 +74,8 @@ void post_call(const char* text, JSCValue* resolve, JSCValue* reject, gpointer d
 }
 
 // The top-level page's function for calls with a body: (call JSON text, Uint8Array, resolve, reject).
-// The bytes are copied once, into sealed shared memory, while the page waits:
-// it cannot change them under the copy.
+// The bytes are copied once, into shared memory lent from the pool, while the
+// page waits: it cannot change them under the copy.
 void post_bytes_call(const char* text, JSCValue* bytes, JSCValue* resolve, JSCValue* reject, gpointer data) {
     const auto& ref = *static_cast<PageRef*>(data);
     WebKitWebPage* page = page_of(ref);
@@ -80,17 +86,19 @@ void post_bytes_call(const char* text, JSCValue* bytes, JSCValue* resolve, JSCVa
     }
     gsize length = 0;
     const auto* body = static_cast<const std::uint8_t*>(jsc_value_typed_array_get_data(bytes, &length));
-    const int fd = vq::fw::sealed_memfd(body, length, "vq-raw-body");
-    if (fd < 0) {
+    const auto lease = ref.bodies->fill(body, length);
+    if (!lease) {
         settle(reject, "The bytes could not be handed to the shell");
         return;
     }
-    GUnixFDList* fds = g_unix_fd_list_new_from_array(&fd, 1);  // takes the descriptor
+    GUnixFDList* fds = g_unix_fd_list_new();
+    g_unix_fd_list_append(fds, lease->fd, nullptr);  // appends a duplicate: the pool keeps its own
     const char* uri = webkit_web_page_get_uri(page);
     WebKitUserMessage* message = webkit_user_message_new_with_fd_list(
-        kBytesCallMessage, g_variant_new("(ss)", uri != nullptr ? uri : "", text), fds);
+        kBytesCallMessage, g_variant_new("(sst)", uri != nullptr ? uri : "", text, guint64{lease->size}), fds);
     g_object_unref(fds);
-    auto* pending = new PendingCall{JSC_VALUE(g_object_ref(resolve)), JSC_VALUE(g_object_ref(reject))};
+    auto* pending = new PendingCall{JSC_VALUE(g_object_ref(resolve)), JSC_VALUE(g_object_ref(reject)),
+                                    ref.bodies, lease->block};
     webkit_web_page_send_message_to_view(page, message, nullptr, on_call_replied, pending);
 }
 
@@ -161,7 +169,9 @@ void give_refusing_bridge(JSCContext* context, const PageRef& ref) {
 
 void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame,
                               gpointer data) {
-    const PageRef ref{static_cast<WebKitWebExtension*>(data), webkit_web_page_get_id(page)};
+    auto* extension = static_cast<WebKitWebExtension*>(data);
+    auto* bodies = static_cast<vq::fw::SharedMemoryPool*>(g_object_get_data(G_OBJECT(extension), kBodiesKey));
+    const PageRef ref{extension, webkit_web_page_get_id(page), bodies};
     JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);
     if (context == nullptr) return;
     if (webkit_frame_is_main_frame(frame)) {
@@ -175,6 +185,8 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
 }  // namespace
 
 void install_frame_guard(WebKitWebExtension* extension) {
+    g_object_set_data_full(G_OBJECT(extension), kBodiesKey, new vq::fw::SharedMemoryPool(),
+                           [](gpointer pool) { delete static_cast<vq::fw::SharedMemoryPool*>(pool); });
     g_signal_connect(webkit_script_world_get_default(), "window-object-cleared",
                      G_CALLBACK(on_window_object_cleared), extension);
 }

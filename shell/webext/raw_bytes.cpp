@@ -30,7 +30,7 @@ struct Settings {
 // straight from the shared memory into a buffer the page's heap allocates:
 // one copy, no encoding. That buffer is fresh memory, so it gets huge pages.
 JSCValue* array_buffer_from(JSCContext* context, int fd, std::size_t size) {
-    if (size == 0 || !vq::fw::readable_answer(fd, size)) return nullptr;
+    if (size == 0 || !vq::fw::readable_shared_memory(fd, size)) return nullptr;
     JSCValue* bytes = jsc_value_new_typed_array(context, JSC_TYPED_ARRAY_UINT8, size);
     gsize length = 0;
     auto* data = static_cast<std::uint8_t*>(jsc_value_typed_array_get_data(bytes, &length));

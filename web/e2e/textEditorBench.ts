@@ -20,31 +20,48 @@ const RENDER_SCALE = 1.5;
 
 const median = (values: number[]) => [...values].sort((p, q) => p - q)[Math.floor(values.length / 2)]!;
 
+/**
+ * Medians of each side, and the median of each round's own ratio: a baseline and its
+ * measured work run back to back, so a swing of the machine's load touches both alike,
+ * where the ratio of the two medians can pair a quiet baseline with a busy measurement.
+ */
 function figure(base: number[], measured: number[]) {
-  const [baselineMs, measuredMs] = [median(base), median(measured)];
+  const ratios = measured.map((value, at) => value / Math.max(base[at] as number, 0.01));
   return {
-    baselineMs: +baselineMs.toFixed(1),
-    measuredMs: +measuredMs.toFixed(1),
-    ratio: +(measuredMs / baselineMs).toFixed(2),
+    baselineMs: +median(base).toFixed(1),
+    measuredMs: +median(measured).toFixed(1),
+    ratio: +median(ratios).toFixed(2),
+    rounds: ratios.length,
   };
 }
 
-/** Runs `setup` untimed, then times `work` on what it made; alternating baseline and measured. */
+/** How many rounds each figure counts, and how many run first uncounted, to warm the engine and the page's code. */
+export interface BenchRounds {
+  runs: number;
+  warmups: number;
+}
+
+/**
+ * Runs `setup` untimed, then times `work` on what it made, baseline and measured in
+ * each round; which goes first alternates, so neither always meets the collector's
+ * leftovers of the other.
+ */
 async function compareWork<B, M>(
-  runs: number,
+  { runs, warmups }: BenchRounds,
   baseline: { setup: () => B; work: (state: B) => void; done: (state: B) => void },
   measured: { setup: () => M; work: (state: M) => void; done: (state: M) => void },
 ) {
   const times: [number[], number[]] = [[], []];
-  for (let run = 0; run <= runs; run += 1) {
-    for (const [index, side] of [baseline, measured].entries()) {
+  for (let round = 0; round < warmups + runs; round += 1) {
+    const order = round % 2 === 0 ? ([0, 1] as const) : ([1, 0] as const);
+    for (const index of order) {
+      const side = [baseline, measured][index]!;
       const state = (side.setup as () => unknown)();
       const started = performance.now();
       (side.work as (state: unknown) => void)(state);
       const elapsed = performance.now() - started;
       (side.done as (state: unknown) => void)(state);
-      // The first round warms the engine and the page's code up; it is not counted.
-      if (run > 0) times[index as 0 | 1].push(elapsed);
+      if (round >= warmups) times[index].push(elapsed);
       await new Promise((resolve) => setTimeout(resolve, 0));
     }
   }
@@ -198,7 +215,7 @@ async function until(done: () => boolean, limitMs = 30_000): Promise<void> {
  * code known. Both include drawing the page again. The stub answers from the
  * font's own cmap at once, so the figure is the editor's own work, not a network's.
  */
-async function coldKeystroke(engine: PdfiumEngine, bytes: Uint8Array, samples: number) {
+async function coldKeystroke(engine: PdfiumEngine, bytes: Uint8Array, { runs, warmups }: BenchRounds) {
   const document = EditorDocument.open(engine, bytes);
   populate(document, document.page(EDITED_PAGE), 'auto');
   const run = firstRun(document, EDITED_PAGE);
@@ -235,14 +252,13 @@ async function coldKeystroke(engine: PdfiumEngine, bytes: Uint8Array, samples: n
     unicodeFont: new UnicodeFallbackFont(async () => null),
   });
   const [cold, warm]: [number[], number[]] = [[], []];
-  for (let sample = 0; sample <= samples; sample += 1) {
+  for (let sample = 0; sample < warmups + runs; sample += 1) {
     const character = letters[sample % letters.length] ?? 'e';
     writer.backend.clear();
     const coldMs = keystroke(writer, character);
     await until(() => writer.backend.lookup(font, character) !== undefined);
     const warmMs = keystroke(writer, character);
-    // The first sample warms the engine and the page's code up; it is not counted.
-    if (sample > 0) {
+    if (sample >= warmups) {
       cold.push(coldMs);
       warm.push(warmMs);
     }
@@ -256,108 +272,120 @@ async function coldKeystroke(engine: PdfiumEngine, bytes: Uint8Array, samples: n
   };
 }
 
-/** Every figure of the benchmark for the document given as base64. */
-export async function benchTextEditor(pdfBase64: string, runs = 5) {
+export const FIGURES = [
+  'openToReady',
+  'openToReadyDirect',
+  'populateAll',
+  'populateAllDirect',
+  'editThenExport',
+  'exportNoEdit',
+  'keystroke',
+  'keystrokeColdCache',
+] as const;
+
+type FigureName = (typeof FIGURES)[number];
+
+export interface BenchOptions {
+  /** Counted rounds per figure (four times as many keystrokes). */
+  runs?: number;
+  warmups?: number;
+  /** Only these figures; all when absent. */
+  only?: readonly FigureName[];
+}
+
+/** Every figure of the benchmark (or those asked for) for the document given as base64. */
+export async function benchTextEditor(pdfBase64: string, options: BenchOptions | number = {}) {
+  const { runs = 9, warmups = 2, only = FIGURES } = typeof options === 'number' ? { runs: options } : options;
+  const rounds: BenchRounds = { runs, warmups };
+  const keystrokes: BenchRounds = { runs: runs * 4, warmups: warmups * 4 };
   const bytes = Uint8Array.from(atob(pdfBase64), (c) => c.charCodeAt(0));
   const engine = await loadEditorEngine();
   const probe = EditorDocument.open(engine, bytes);
   const pages = probe.pageCount;
   probe.dispose();
   const none = () => undefined;
-
-  const openToReady = await compareWork(
-    runs,
-    { setup: none, work: () => walkRaw(engine, bytes, 5), done: none },
-    { setup: none, work: () => openModel(engine, bytes, 5).dispose(), done: none },
-  );
-  const populateAll = await compareWork(
-    runs,
-    { setup: none, work: () => walkRaw(engine, bytes, pages), done: none },
-    { setup: none, work: () => openModel(engine, bytes, pages).dispose(), done: none },
-  );
-  // The same two figures against a baseline that also skips the module's call wrappers.
+  // Against PDFium called through the module's wrappers, and ("direct") straight, as the editor's own reads are.
   const direct = directCalls(engine);
-  const openToReadyDirect = await compareWork(
-    runs,
-    { setup: none, work: () => walkRaw(engine, bytes, 5, direct), done: none },
-    { setup: none, work: () => openModel(engine, bytes, 5).dispose(), done: none },
-  );
-  const populateAllDirect = await compareWork(
-    runs,
-    { setup: none, work: () => walkRaw(engine, bytes, pages, direct), done: none },
-    { setup: none, work: () => openModel(engine, bytes, pages).dispose(), done: none },
-  );
-  const editThenExport = await compareWork(
-    runs,
-    {
-      setup: () => openRaw(engine, bytes),
-      work: (raw: RawDocument) => {
-        rawEdit(engine, raw.handle, EDITED_PAGE, 'Changed words');
-        saveRaw(engine, raw.handle);
-      },
-      done: closeRaw,
-    },
-    {
-      setup: () => {
-        const document = openModel(engine, bytes, 0);
-        populate(document, document.page(EDITED_PAGE), 'auto');
-        return { document, writer: writerFor(document) };
-      },
-      work: ({ document, writer }: { document: EditorDocument; writer: TextWriter }) => {
-        new EditTextCommand(
-          { writer },
-          EDITED_PAGE,
-          firstRun(document, EDITED_PAGE).id,
-          'Changed words',
-        ).apply(document);
-        exportDocument(document, 'bench.pdf');
-      },
-      done: ({ document }: { document: EditorDocument }) => document.dispose(),
-    },
-  );
+  const walkAgainstModel = (count: number, reads?: Reads) => () =>
+    compareWork(
+      rounds,
+      { setup: none, work: () => walkRaw(engine, bytes, count, reads), done: none },
+      { setup: none, work: () => openModel(engine, bytes, count).dispose(), done: none },
+    );
 
-  const unedited = openModel(engine, bytes, 1);
-  const started = performance.now();
-  const untouched = exportDocument(unedited, 'bench.pdf');
-  const exportNoEdit = {
-    measuredMs: +(performance.now() - started).toFixed(2),
-    serialised: untouched.bytes !== unedited.openedBytes,
+  const measure: Record<FigureName, () => Promise<unknown>> = {
+    openToReady: walkAgainstModel(5),
+    openToReadyDirect: walkAgainstModel(5, direct),
+    populateAll: walkAgainstModel(pages),
+    populateAllDirect: walkAgainstModel(pages, direct),
+    editThenExport: () =>
+      compareWork(
+        rounds,
+        {
+          setup: () => openRaw(engine, bytes),
+          work: (raw: RawDocument) => {
+            rawEdit(engine, raw.handle, EDITED_PAGE, 'Changed words');
+            saveRaw(engine, raw.handle);
+          },
+          done: closeRaw,
+        },
+        {
+          setup: () => {
+            const document = openModel(engine, bytes, 0);
+            populate(document, document.page(EDITED_PAGE), 'auto');
+            return { document, writer: writerFor(document) };
+          },
+          work: ({ document, writer }: { document: EditorDocument; writer: TextWriter }) => {
+            new EditTextCommand(
+              { writer },
+              EDITED_PAGE,
+              firstRun(document, EDITED_PAGE).id,
+              'Changed words',
+            ).apply(document);
+            exportDocument(document, 'bench.pdf');
+          },
+          done: ({ document }: { document: EditorDocument }) => document.dispose(),
+        },
+      ),
+    exportNoEdit: async () => {
+      const unedited = openModel(engine, bytes, 1);
+      const started = performance.now();
+      const untouched = exportDocument(unedited, 'bench.pdf');
+      const result = {
+        measuredMs: +(performance.now() - started).toFixed(2),
+        serialised: untouched.bytes !== unedited.openedBytes,
+      };
+      unedited.dispose();
+      return result;
+    },
+    // A keystroke on page 50 with every code at hand, then the page drawn again, against drawing it alone.
+    keystroke: async () => {
+      const typing = EditorDocument.open(engine, bytes);
+      populate(typing, typing.page(EDITED_PAGE), 'auto');
+      const writer = writerFor(typing);
+      const run = firstRun(typing, EDITED_PAGE);
+      const { width, height } = typing.page(EDITED_PAGE);
+      const [w, h] = [Math.round(width * RENDER_SCALE), Math.round(height * RENDER_SCALE)];
+      let typed = run.text;
+      const result = await compareWork(
+        keystrokes,
+        { setup: none, work: () => renderEditorPage(typing, EDITED_PAGE, w, h), done: none },
+        {
+          setup: none,
+          work: () => {
+            typed += 'e';
+            new EditTextCommand({ writer }, EDITED_PAGE, run.id, typed).apply(typing);
+            renderEditorPage(typing, EDITED_PAGE, w, h);
+          },
+          done: none,
+        },
+      );
+      typing.dispose();
+      return result;
+    },
+    keystrokeColdCache: () => coldKeystroke(engine, bytes, keystrokes),
   };
-  unedited.dispose();
-
-  // A keystroke on page 50 with every code at hand, then the page drawn again, against drawing it alone.
-  const typing = EditorDocument.open(engine, bytes);
-  populate(typing, typing.page(EDITED_PAGE), 'auto');
-  const writer = writerFor(typing);
-  const run = firstRun(typing, EDITED_PAGE);
-  const { width, height } = typing.page(EDITED_PAGE);
-  const [w, h] = [Math.round(width * RENDER_SCALE), Math.round(height * RENDER_SCALE)];
-  let typed = run.text;
-  const keystroke = await compareWork(
-    runs * 4,
-    { setup: none, work: () => renderEditorPage(typing, EDITED_PAGE, w, h), done: none },
-    {
-      setup: none,
-      work: () => {
-        typed += 'e';
-        new EditTextCommand({ writer }, EDITED_PAGE, run.id, typed).apply(typing);
-        renderEditorPage(typing, EDITED_PAGE, w, h);
-      },
-      done: none,
-    },
-  );
-  typing.dispose();
-  const keystrokeColdCache = await coldKeystroke(engine, bytes, runs * 4);
-
-  return {
-    pages,
-    openToReady,
-    openToReadyDirect,
-    populateAll,
-    populateAllDirect,
-    editThenExport,
-    exportNoEdit,
-    keystroke,
-    keystrokeColdCache,
-  };
+  const figures: Partial<Record<FigureName, unknown>> = {};
+  for (const name of FIGURES) if (only.includes(name)) figures[name] = await measure[name]();
+  return { pages, runs, warmups, ...figures };
 }

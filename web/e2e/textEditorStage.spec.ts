@@ -177,12 +177,12 @@ describe('text editor stage', () => {
       const canvas = element.querySelector('canvas')!;
       return { css: element.getBoundingClientRect().width, width: canvas.width, height: canvas.height };
     });
-    // 1.5 × 14,400 pt on screen; the bitmap holds no more than 32 million pixels.
+    // 1.5 × 14,400 pt on screen; the bitmap holds about 32 million pixels (its sides rounded), not 466 million.
     expect(Math.round(drawn.css)).toBe(side * 1.5);
     const capped = Math.round(side * Math.sqrt(32_000_000 / (side * side)));
     expect(drawn.width).toBe(capped);
     expect(drawn.height).toBe(capped);
-    expect(drawn.width * drawn.height).toBeLessThanOrEqual(32_000_000);
+    expect(drawn.width * drawn.height).toBeLessThan(32_000_000 * 1.001);
     await page.context().close();
   });
 

@@ -1,15 +1,18 @@
 // Rotate on 50 two-page PDFs through the real page and its runner, against the bare
 // road (bench/tool_run_bench.mjs runs this; it is no test and CTest does not list it).
+import { loadavg } from 'node:os';
+
 import { expect, it } from 'vitest';
 
 import { openPage } from './support/browser';
 import { blankPdf, runWhenReady, startToolRig } from './support/toolRig';
 
 const FILES = 50;
-const ROUNDS = 3;
+const ROUNDS = 5;
 const median = (values: number[]) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)]!;
 
 it('rotates 50 two-page PDFs within 1.25x of the bare road', { timeout: 900_000 }, async () => {
+  const loadBefore = loadavg()[0]!;
   const rig = await startToolRig();
   try {
     const pdfs = await Promise.all(Array.from({ length: FILES }, (_, index) => blankPdf(`p${index}`, 2)));
@@ -20,7 +23,28 @@ it('rotates 50 two-page PDFs within 1.25x of the bare road', { timeout: 900_000 
 
     const measured: number[] = [];
     const baseline: number[] = [];
+    const deleteStore = (name: string) =>
+      harness.evaluate(
+        (database) =>
+          new Promise<void>((resolve, reject) => {
+            const request = indexedDB.deleteDatabase(database);
+            request.onsuccess = () => resolve();
+            request.onerror = () => reject(request.error);
+          }),
+        name,
+      );
+    const runBaseline = async () => {
+      await deleteStore('vq-tool-run-bench');
+      baseline.push(
+        await harness.evaluate(([port, inputs]) => window.vqToolRunBench.rotateBaseline(port, inputs), [
+          rig.standin.port,
+          pdfs,
+        ] as const),
+      );
+    };
     for (let round = 0; round < ROUNDS; round += 1) {
+      // Alternating which road goes first keeps a drift in the machine's load out of the ratio.
+      if (round % 2 === 1) await runBaseline();
       const page = await rig.open('/rotate', 'rotate-submit', files);
       await page.waitForFunction(
         (count) =>
@@ -69,28 +93,16 @@ it('rotates 50 two-page PDFs within 1.25x of the bare road', { timeout: 900_000 
       await runWhenReady(page, 'rotate-submit');
       await page.getByTestId('review-download').waitFor({ timeout: 600_000 });
       measured.push(Date.now() - start);
-      await page.close();
-      // Each round starts from an empty store, as the first did.
-      await harness.evaluate(
-        () =>
-          new Promise<void>((resolve, reject) => {
-            const request = indexedDB.deleteDatabase('tarnwell-pdf-files');
-            request.onsuccess = () => resolve();
-            request.onerror = () => reject(request.error);
-          }),
-      );
-      baseline.push(
-        await harness.evaluate(([port, inputs]) => window.vqToolRunBench.rotateBaseline(port, inputs), [
-          rig.standin.port,
-          pdfs,
-        ] as const),
-      );
+      // Each runner round has a browser context, and so a file store, of its own.
+      await page.context().close();
+      if (round % 2 === 0) await runBaseline();
     }
     const ratio = median(measured) / median(baseline);
     console.log(
       `tool run, Rotate on ${FILES} two-page PDFs (goal ≤ 1.25x): runner ${median(measured).toFixed(0)} ms, ` +
         `baseline ${median(baseline).toFixed(0)} ms, ratio ${ratio.toFixed(2)}x ` +
-        `(runner ${measured.map((ms) => ms.toFixed(0)).join('/')}, baseline ${baseline.map((ms) => ms.toFixed(0)).join('/')})`,
+        `(runner ${measured.map((ms) => ms.toFixed(0)).join('/')}, baseline ${baseline.map((ms) => ms.toFixed(0)).join('/')}; ` +
+        `load average ${loadBefore.toFixed(1)} before, ${loadavg()[0]!.toFixed(1)} after)`,
     );
     expect(measured).toHaveLength(ROUNDS);
   } finally {

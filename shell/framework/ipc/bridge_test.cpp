@@ -152,6 +152,8 @@ TEST_F(BridgeTest, LargeAnswersComeThroughSharedMemoryAndBlobsTravelAsTheirBytes
       // Shared memory is lent again for the next answer: an answer the page holds must not change.
       const flipped = sent.map((b) => b ^ 0x5a);
       const next = new Uint8Array(await invoke('bytes', flipped));
+      // Bodies on their way at once each keep their own shared memory.
+      const together = await Promise.all([invoke('bytes', flipped), invoke('bytes', sent.subarray(1))]);
       const fromBlob = new Uint8Array(await invoke('bytes', new Blob([sent.subarray(0, 70000), 'tail'])));
       const file = new File([sent.subarray(5, 9)], 'a.pdf', { type: 'application/pdf' });
       const fromFile = new Uint8Array(await invoke('bytes', file));
@@ -162,12 +164,13 @@ TEST_F(BridgeTest, LargeAnswersComeThroughSharedMemoryAndBlobsTravelAsTheirBytes
         fileUrl,
         arrayBuffer: back instanceof ArrayBuffer,
         same: same(again, sent) && changed[0] !== sent[0] && same(next, flipped),
+        together: same(new Uint8Array(together[0]), flipped) && same(new Uint8Array(together[1]), sent.subarray(1)),
         blob: fromBlob.length === 70004 && same(fromBlob.subarray(0, 70000), sent.subarray(0, 70000)) &&
           same(fromBlob.subarray(70000), tail),
         file: Array.from(fromFile),
       };
     )JS");
-    EXPECT_EQ(result, (nlohmann::json{{"fileUrl", "refused"}, {"arrayBuffer", true}, {"same", true}, {"blob", true},
+    EXPECT_EQ(result, (nlohmann::json{{"fileUrl", "refused"}, {"arrayBuffer", true}, {"same", true}, {"together", true}, {"blob", true},
                                       {"file", {5 * 7 & 0xff, 6 * 7 & 0xff, 7 * 7 & 0xff, 8 * 7 & 0xff}}}));
     std::lock_guard lock(log_mutex_);
     const auto logged = [](const char* text) {

@@ -37,7 +37,7 @@ void deliver_by_script(WebKitWebView* view, std::uint64_t ticket, const std::uin
 struct PendingMessage {
     std::weak_ptr<BytesDelivery::State> state;
     std::uint64_t ticket;
-    AnswerMemoryPool::Lease lease;
+    SharedMemoryPool::Lease lease;
 };
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/ipc/answer_memory_pool.h"
+#include "framework/ipc/shared_memory_pool.h"
 
 typedef struct _WebKitWebView WebKitWebView;
 
@@ -35,7 +35,7 @@ class BytesDelivery {
         bool script_logged = false;
         bool shared_memory_body_logged = false;
         bool scheme_body_logged = false;
-        AnswerMemoryPool answers;
+        SharedMemoryPool answers;
     };
 
   private:

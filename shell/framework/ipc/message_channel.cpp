@@ -66,17 +66,18 @@ std::map<std::string, std::string> lower_case_names(std::map<std::string, std::s
     return out;
 }
 
-// The body of a call with raw bytes, from the sealed memfd the web process
-// extension sent; nothing when the message carries none or it is not sealed.
-std::optional<std::vector<std::uint8_t>> sealed_body(WebKitUserMessage* message) {
+// The body of a call with raw bytes, copied out of the shared memory the web
+// process extension lent; nothing when the message carries none or the memory
+// could change size under the copy.
+std::optional<std::vector<std::uint8_t>> lent_body(WebKitUserMessage* message, std::uint64_t length) {
     GUnixFDList* fds = webkit_user_message_get_fd_list(message);
     if (fds == nullptr || g_unix_fd_list_get_length(fds) != 1) return std::nullopt;
     const int fd = g_unix_fd_list_get(fds, 0, nullptr);
     if (fd < 0) return std::nullopt;
     std::optional<std::vector<std::uint8_t>> body;
-    if (const auto size = sealed_size(fd)) {
-        auto bytes = large_byte_buffer(*size);
-        bytes.resize(*size);
+    if (readable_shared_memory(fd, length)) {
+        auto bytes = large_byte_buffer(length);
+        bytes.resize(length);
         if (read_exactly(fd, bytes.data(), bytes.size())) body = std::move(bytes);
     }
     ::close(fd);
@@ -86,8 +87,15 @@ std::optional<std::vector<std::uint8_t>> sealed_body(WebKitUserMessage* message)
 void handle_call(const ChannelData& data, WebKitWebView* view, WebKitUserMessage* message) {
     GVariant* parameters = webkit_user_message_get_parameters(message);
     const gchar* text = nullptr;
-    if (parameters != nullptr && g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ss)"))) {
+    guint64 body_length = 0;
+    const bool carries_bytes =
+        g_strcmp0(webkit_user_message_get_name(message), webext::kBytesCallMessage) == 0;
+    const GVariantType* shape = carries_bytes ? G_VARIANT_TYPE("(sst)") : G_VARIANT_TYPE("(ss)");
+    const bool shaped = parameters != nullptr && g_variant_is_of_type(parameters, shape);
+    if (shaped && !carries_bytes) {
         g_variant_get(parameters, "(&s&s)", nullptr, &text);
+    } else if (shaped) {
+        g_variant_get(parameters, "(&s&st)", nullptr, &text, &body_length);
     }
     auto parsed = nlohmann::json::parse(text ? text : "", nullptr, false);
     const bool well_formed = parsed.is_object() && parsed.contains("cmd") && parsed["cmd"].is_string();
@@ -96,10 +104,8 @@ void handle_call(const ChannelData& data, WebKitWebView* view, WebKitUserMessage
     Responder responder(invocation.command, user_message_reply_sink(data, message));
     auto core = data.core.lock();
     if (!core) return;  // the responder rejects the dropped call
-    const bool carries_bytes =
-        g_strcmp0(webkit_user_message_get_name(message), webext::kBytesCallMessage) == 0;
     if (carries_bytes && well_formed) {
-        invocation.body = sealed_body(message);
+        invocation.body = lent_body(message, body_length);
         if (!invocation.body) {
             responder.reject("invalid command message");
             return;

@@ -23,9 +23,18 @@ export function formatSize(bytes: number): string {
   return `${unit === 0 ? value : value.toFixed(1)} ${UNITS[unit]}`;
 }
 
+// Building a date formatter costs about a millisecond; a run that adds fifty cards would pay it fifty times.
+const dateFormats = new Map<string, Intl.DateTimeFormat>();
+
 /** Short month, two-digit day, year. */
 export function formatDate(time: number, locale?: string): string {
-  return new Date(time).toLocaleDateString(locale, { month: 'short', day: '2-digit', year: 'numeric' });
+  const key = locale ?? '';
+  let format = dateFormats.get(key);
+  if (!format) {
+    format = new Intl.DateTimeFormat(locale, { month: 'short', day: '2-digit', year: 'numeric' });
+    dateFormats.set(key, format);
+  }
+  return format.format(new Date(time));
 }
 
 /** Width over height of page 1; Letter (turned when page 1 is) when its size is unknown. */

@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 
 import type { TarnwellFileStub } from '../files/model/types';
 import { availableCardActions, type CardAction } from './cardActions';
-import { cardAspectRatio, extensionLabel, formatSize, shortName } from './cardFormat';
+import { cardAspectRatio, extensionLabel, formatDate, formatSize, shortName } from './cardFormat';
 import { reorderAfterDrop, trimSelection } from './reorder';
 
 describe('file card reorder', () => {
@@ -82,6 +82,16 @@ describe('file card formats', () => {
     [5 * 1024 ** 4, '5120.0 GB'],
   ])('%i bytes read %s', (bytes, text) => {
     expect(formatSize(bytes)).toBe(text);
+  });
+
+  it('dates read in the language asked for, each language keeping its own form', () => {
+    const time = Date.UTC(2024, 2, 5, 12);
+    const options = { month: 'short', day: '2-digit', year: 'numeric' } as const;
+    const texts = ['en-US', 'de-DE', 'en-US'].map((locale) => formatDate(time, locale));
+    expect(texts).toEqual(
+      ['en-US', 'de-DE', 'en-US'].map((locale) => new Date(time).toLocaleDateString(locale, options)),
+    );
+    expect(texts[0]).not.toBe(texts[1]);
   });
 
   it('shortens names to 40 characters and shows the extension in capitals', () => {

@@ -10,6 +10,7 @@ import {
   Trash2,
   UploadCloud,
 } from 'lucide-react';
+import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { canOpenInNewWindow } from '../boot/desktop';
@@ -29,18 +30,29 @@ export function FileRowMenu({ file, listedNames }: Props) {
   const server = useServerStorageActions();
   const local = !isServerOnlyId(file.id);
   const sharedWithMe = fileOrigin(file) === 'shared-with-me';
+  // Lists show dozens of rows at once: each row's menu is built the first time it opens.
+  const [built, setBuilt] = useState(false);
+  const [opened, setOpened] = useState(false);
+  const trigger = (
+    <ActionIcon
+      variant="subtle"
+      size="sm"
+      aria-label={t('fileSidebar.actions', 'Actions for {{name}}', { name: file.name })}
+      aria-haspopup="menu"
+      onClick={(event) => {
+        event.stopPropagation();
+        if (built) return;
+        setBuilt(true);
+        setOpened(true);
+      }}
+    >
+      <EllipsisVertical size={16} />
+    </ActionIcon>
+  );
+  if (!built) return trigger;
   return (
-    <Menu position="bottom-end" withinPortal>
-      <Menu.Target>
-        <ActionIcon
-          variant="subtle"
-          size="sm"
-          aria-label={t('fileSidebar.actions', 'Actions for {{name}}', { name: file.name })}
-          onClick={(event) => event.stopPropagation()}
-        >
-          <EllipsisVertical size={16} />
-        </ActionIcon>
-      </Menu.Target>
+    <Menu position="bottom-end" withinPortal opened={opened} onChange={setOpened}>
+      <Menu.Target>{trigger}</Menu.Target>
       <Menu.Dropdown onClick={(event) => event.stopPropagation()}>
         {local && (
           <Menu.Item leftSection={<Download size={14} />} onClick={() => void actions.download(file)}>

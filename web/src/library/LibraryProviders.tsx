@@ -1,4 +1,4 @@
-import { lazy, Suspense, useEffect, type ReactNode } from 'react';
+import { lazy, Suspense, useEffect, type ComponentType, type ReactNode } from 'react';
 
 import { fileSidebarSlot } from '../frame/main/FileSidebarSlot';
 import { registerWorkbenchView } from '../frame/main/workbenchViews';
@@ -11,8 +11,15 @@ import { FolderProvider } from './FolderProvider';
 import { phoneUploadSeam } from './librarySeams';
 import { LibraryActionsProvider } from './LibraryActionsProvider';
 import { retireLegacyWorker } from './retireLegacyWorker';
+import { useWarmStoredLeaves } from './useStoredLeaves';
 
-const LazyFileManagerView = lazy(() => import('./FileManagerView'));
+let loadedFileManagerView: ComponentType | null = null;
+const loadFileManagerView = () =>
+  import('./FileManagerView').then((module) => {
+    loadedFileManagerView = module.default;
+    return module;
+  });
+const LazyFileManagerView = lazy(loadFileManagerView);
 const LazyMobileUploadModal = lazy(() =>
   import('../phone/MobileUploadModal').then((module) => ({ default: module.MobileUploadModal })),
 );
@@ -26,6 +33,9 @@ function PhoneUpload({ onClose }: { onClose: () => void }) {
 }
 
 function LibraryPage() {
+  // Once its code is in, the page draws in the same pass as the switch to it.
+  const Loaded = loadedFileManagerView;
+  if (Loaded) return <Loaded />;
   return (
     <Suspense fallback={<LoadingView />}>
       <LazyFileManagerView />
@@ -40,6 +50,17 @@ export function LibraryFolders({ children }: { children: ReactNode }) {
 
 /** Server storage, the per-file actions and the file picker; registers the sidebar and the library page. */
 export function LibraryWorkbench({ children }: { children: ReactNode }) {
+  const warmStoredLeaves = useWarmStoredLeaves();
+  useEffect(() => {
+    // The library page's code and its list are ready before the first visit.
+    const idle = requestIdleCallback(() => {
+      void loadFileManagerView();
+      warmStoredLeaves();
+    });
+    return () => cancelIdleCallback(idle);
+    // Once per start: later reads follow the store's changes.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, []);
   useEffect(() => {
     fileSidebarSlot.set(FileSidebar);
     phoneUploadSeam.set(PhoneUpload);

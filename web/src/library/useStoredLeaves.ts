@@ -1,45 +1,31 @@
-import { useEffect, useRef, useState } from 'react';
+import { useEffect, useRef, useSyncExternalStore } from 'react';
 
 import { useIndexedDB, useStorageRevision } from '../files/store/IndexedDBProvider';
-import type { LibraryFile } from './libraryTypes';
-import { createThrottledReload } from './throttledReload';
+import { storedLeavesSourceFor, type StoredLeaves } from './storedLeavesSource';
 
-export interface StoredLeaves {
-  files: LibraryFile[];
-  /** When the read that gave `files` began. */
-  readAt: number;
-  loading: boolean;
-  failed: boolean;
-}
+export type { StoredLeaves } from './storedLeavesSource';
 
 /** The stored leaf records, read again when the store changes (at most every 300 ms). */
 export function useStoredLeaves(onError: (error: unknown) => void, extraRevision = 0): StoredLeaves {
   const { loadLeafMetadata } = useIndexedDB();
   const revision = useStorageRevision();
-  const [state, setState] = useState<StoredLeaves>({ files: [], readAt: 0, loading: true, failed: false });
-  const reloader = useRef<{ request: () => void } | null>(null);
+  const source = storedLeavesSourceFor(loadLeafMetadata);
+  const state = useSyncExternalStore(source.subscribe, source.snapshot);
+  const report = useRef(onError);
+  report.current = onError;
 
-  useEffect(() => {
-    const reload = createThrottledReload(
-      () => {
-        const readAt = Date.now();
-        return loadLeafMetadata().then((files) => ({ files, readAt }));
-      },
-      ({ files, readAt }) => setState({ files, readAt, loading: false, failed: false }),
-      (error) => {
-        onError(error);
-        setState((current) => ({ ...current, loading: false, failed: true }));
-      },
-    );
-    reloader.current = reload;
-    return () => reload.stop();
-    // The error reporter is a plain logger; a new one need not restart the loader.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [loadLeafMetadata]);
+  useEffect(() => source.onError((error) => report.current(error)), [source]);
 
+  // Also on mount: the list kept from an earlier visit may miss changes made meanwhile.
   useEffect(() => {
-    reloader.current?.request();
-  }, [revision, extraRevision]);
+    source.request();
+  }, [source, revision, extraRevision]);
 
   return state;
+}
+
+/** Reads the stored leaves ahead of the first view that lists them. */
+export function useWarmStoredLeaves(): () => void {
+  const { loadLeafMetadata } = useIndexedDB();
+  return () => storedLeavesSourceFor(loadLeafMetadata).request();
 }

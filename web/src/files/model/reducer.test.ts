@@ -150,6 +150,9 @@ describe('other actions', () => {
     expect(fileReducer(state, { type: 'REMOVE_FILES', fileIds: ['zz'] })).toBe(state);
     const added = fileReducer(state, { type: 'ADD_FILES', tarnwellFileStubs: [out('a'), out('b')] });
     expect(added.files.ids).toEqual(['a', 'b']);
-    expect(fileReducer(added, { type: 'MARK_FILE_ERROR', fileId: 'a' }).ui.errorFileIds).toEqual(['a']);
+    const marked = fileReducer(added, { type: 'MARK_FILE_ERROR', fileId: 'a' });
+    expect(marked.ui.errorFileIds).toEqual(['a']);
+    expect(fileReducer(marked, { type: 'CLEAR_FILE_ERROR', fileId: 'b' })).toBe(marked);
+    expect(fileReducer(marked, { type: 'CLEAR_FILE_ERROR', fileId: 'a' }).ui.errorFileIds).toEqual([]);
   });
 });

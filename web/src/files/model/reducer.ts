@@ -164,6 +164,8 @@ export function fileReducer(state: FileContextState, action: FileAction): FileCo
       if (state.ui.errorFileIds.includes(action.fileId)) return state;
       return withUi(state, { errorFileIds: [...state.ui.errorFileIds, action.fileId] });
     case 'CLEAR_FILE_ERROR':
+      // A run clears every input's mark; a new state for each unmarked one would wake every view.
+      if (!state.ui.errorFileIds.includes(action.fileId)) return state;
       return withUi(state, { errorFileIds: state.ui.errorFileIds.filter((id) => id !== action.fileId) });
     case 'CLEAR_ALL_FILE_ERRORS':
       return withUi(state, { errorFileIds: [] });

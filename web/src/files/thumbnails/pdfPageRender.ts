@@ -13,6 +13,14 @@ import { encodePixels, type ImageFormat } from './encodeImage';
 import type { PageSize } from './thumbnailTypes';
 
 export const METADATA_YIELD_EVERY = 50;
+/** No thumbnail side is longer than this: a poster-sized page at the file-size scale would need a bitmap of hundreds of megapixels. */
+export const THUMBNAIL_MAX_SIDE = 2000;
+
+/** The file-size scale, lowered for a page so large that its thumbnail would pass the side limit. */
+export function thumbnailScale(scale: number, size: PageSize): number {
+  const longest = Math.max(size.width, size.height);
+  return longest * scale > THUMBNAIL_MAX_SIDE ? THUMBNAIL_MAX_SIDE / longest : scale;
+}
 
 export interface PageFacts {
   pageCount: number;
@@ -62,8 +70,9 @@ export function renderFirstPage(
   return runPdfiumTask(async (engine) => {
     const document = openPdfiumDocument(engine, bytes);
     try {
+      const pageScale = thumbnailScale(scale, pageFacts(engine, document, 0).size);
       const renders = rotationFlags.map((applyRotation) => {
-        const rendered = renderPdfiumPage(document, 0, { scale, applyRotation });
+        const rendered = renderPdfiumPage(document, 0, { scale: pageScale, applyRotation });
         if (!rendered) throw new Error('PDFium: failed to render page 0');
         return rendered;
       });

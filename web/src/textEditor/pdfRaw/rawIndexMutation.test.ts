@@ -2,8 +2,9 @@
 import { describe, expect, it, vi } from 'vitest';
 
 import { basicObjects, classicPdf, classicUpdate, streamPdf } from '../testing/assemblePdf';
-import { latin1ToBytes } from './latin1';
+import { bytesToLatin1, latin1ToBytes } from './latin1';
 import { parseRawIndex } from './rawIndex';
+import { readXrefChain } from './xrefChain';
 
 /** A small seeded generator, so a failure can be replayed from its seed. */
 function generator(seed: number): () => number {
@@ -37,6 +38,8 @@ function mutate(bytes: Uint8Array, random: () => number): Uint8Array {
 }
 
 function exercise(bytes: Uint8Array): void {
+  // The save's check reads headers from the bytes; it must agree with the text reading.
+  expect(readXrefChain(bytes)).toEqual(readXrefChain(bytes, bytesToLatin1(bytes)));
   const index = parseRawIndex(bytes);
   if (!index) return;
   for (const page of index.pageNumbers()) {

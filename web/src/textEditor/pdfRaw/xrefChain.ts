@@ -143,26 +143,94 @@ export function streamBytes(
   return bytes.subarray(at, Math.max(at, end));
 }
 
+const DIGIT_0 = 48;
+const DIGIT_9 = 57;
+const isDigit = (byte: number) => byte >= DIGIT_0 && byte <= DIGIT_9;
+/** Bytes that the header pattern's white space matches (NUL is skipped only before the header). */
+const isSpace = (byte: number) => byte === 32 || (byte >= 9 && byte <= 13) || byte === 0xa0;
+const isWordByte = (byte: number) =>
+  isDigit(byte) || (byte >= 65 && byte <= 90) || (byte >= 97 && byte <= 122) || byte === 95;
+
+/** The object number of the "N G obj" header at an offset, read from the bytes as `headerAt` reads text; -1 when none. */
+export function headerNumberAt(bytes: Uint8Array, offset: number): number {
+  let at = offset;
+  for (;;) {
+    const byte = bytes[at];
+    if (byte === undefined) return -1;
+    if (byte === 0 || byte === 32 || byte === 9 || byte === 10 || byte === 12 || byte === 13) at += 1;
+    else if (byte === 37) while (at < bytes.length && bytes[at] !== 10 && bytes[at] !== 13) at += 1;
+    else break;
+  }
+  const number = (from: number): [value: number, end: number] => {
+    let value = 0;
+    let end = from;
+    while (end < bytes.length && isDigit(bytes[end] as number))
+      value = value * 10 + (bytes[end++] as number) - DIGIT_0;
+    return [end > from ? value : -1, end];
+  };
+  const spaces = (from: number) => {
+    let end = from;
+    while (end < bytes.length && isSpace(bytes[end] as number)) end += 1;
+    return end;
+  };
+  const [num, afterNum] = number(at);
+  const gapOne = spaces(afterNum);
+  if (num < 0 || gapOne === afterNum) return -1;
+  const [gen, afterGen] = number(gapOne);
+  const gapTwo = spaces(afterGen);
+  if (gen < 0 || gapTwo === afterGen) return -1;
+  const obj = bytes[gapTwo] === 111 && bytes[gapTwo + 1] === 98 && bytes[gapTwo + 2] === 106;
+  const next = bytes[gapTwo + 3];
+  return obj && (next === undefined || !isWordByte(next)) ? num : -1;
+}
+
+/** How much of a file's end is read as text first: a whole save's own section and trailer fit in it. */
+const TAIL_BYTES = 64 * 1024;
+
 /**
  * Follows the cross-reference chain from the last startxref: classic sections and
  * streams, /XRefStm and /Prev, never an offset twice; the newest entry of each object
  * wins. Null when any part cannot be read or an entry points at something that is not
  * that object: such a file is only read by scanning, never updated.
+ *
+ * Without the file's text, only the part from the oldest section on is made text (a
+ * save's check reads every file it writes, and the whole file as text is most of that
+ * work and garbage); the entries' headers are checked on the bytes.
  */
-export function readXrefChain(bytes: Uint8Array, text: string = bytesToLatin1(bytes)): XrefChain | null {
-  const start = lastStartxref(text);
-  if (start < 0) return null;
+export function readXrefChain(bytes: Uint8Array, text?: string): XrefChain | null {
+  if (text !== undefined) {
+    const found = chainFrom(bytes, text, 0);
+    return typeof found === 'number' ? null : found;
+  }
+  let base = Math.max(0, bytes.length - TAIL_BYTES);
+  for (;;) {
+    const found = chainFrom(bytes, bytesToLatin1(bytes.subarray(base)), base);
+    if (typeof found !== 'number') return found;
+    base = found;
+  }
+}
+
+/**
+ * The chain read from a text of the file from `base` on; a number when a section lies
+ * before `base`: the offset to read from instead.
+ */
+function chainFrom(bytes: Uint8Array, text: string, base: number): XrefChain | null | number {
+  const tail = bytes.subarray(base);
+  const found = lastStartxref(text);
+  if (found < 0) return null;
   const entries = new Map<number, ObjectLocation>();
   const visited = new Set<number>();
   const sizes: number[] = [];
   let trailer: Map<string, Span> | null = null;
   let trailerText = '';
   let usesXrefStream = false;
-  let offset: number | null = start;
+  let offset: number | null = found;
   while (offset !== null && !visited.has(offset)) {
     visited.add(offset);
-    if (offset >= text.length) return null;
-    const at = skipWhite(text, offset);
+    if (offset < 0 || offset >= bytes.length) return null;
+    if (offset < base) return offset;
+    const local = offset - base;
+    const at = skipWhite(text, local);
     let dict: Map<string, Span> | null;
     let dictText = '';
     if (text.startsWith('xref', at)) {
@@ -174,14 +242,15 @@ export function readXrefChain(bytes: Uint8Array, text: string = bytesToLatin1(by
       dictText = text.slice(skipWhite(text, classic.trailerAt), parsed.end);
       const hybrid = parseNumber(dict.get('XRefStm')?.text);
       if (hybrid !== null && !visited.has(hybrid)) {
+        if (hybrid < base && hybrid >= 0) return hybrid;
         visited.add(hybrid);
-        if (!readXrefStream(text, bytes, hybrid, entries)) return null;
+        if (!readXrefStream(text, tail, hybrid - base, entries)) return null;
       }
     } else {
-      dict = readXrefStream(text, bytes, offset, entries);
+      dict = readXrefStream(text, tail, local, entries);
       if (!dict) return null;
       if (trailer === null) usesXrefStream = true;
-      const header = headerAt(text, offset);
+      const header = headerAt(text, local);
       const parsed = header ? dictEntries(text, header.bodyStart) : null;
       dictText = parsed && header ? text.slice(skipWhite(text, header.bodyStart), parsed.end) : '';
     }
@@ -196,10 +265,17 @@ export function readXrefChain(bytes: Uint8Array, text: string = bytesToLatin1(by
   if (!trailer) return null;
   for (const [num, location] of entries) {
     if (location.kind !== 'offset' || num === 0) continue;
-    const header = headerAt(text, location.offset);
-    if (!header || header.num !== num) return null;
+    if (headerNumberAt(bytes, location.offset) !== num) return null;
   }
-  return { entries, trailer, trailerText, usesXrefStream, sizes };
+  const shifted = base === 0 ? trailer : shiftSpans(trailer, base);
+  return { entries, trailer: shifted, trailerText, usesXrefStream, sizes };
+}
+
+/** Spans read from a text that began at `base`, placed in the whole file. */
+function shiftSpans(spans: Map<string, Span>, base: number): Map<string, Span> {
+  return new Map(
+    [...spans].map(([key, span]) => [key, { ...span, start: span.start + base, end: span.end + base }]),
+  );
 }
 
 export { parseRef };

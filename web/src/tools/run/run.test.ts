@@ -198,5 +198,8 @@ describe('download information', () => {
     expect(zipped?.filename).toBe('rotate_results.zip');
     const zip = await JSZip.loadAsync(await readBlobBytes(zipped!.blob));
     expect(Object.keys(zip.files).sort()).toEqual(['1_a.pdf', 'a.pdf']);
+    // Each entry holds its own output's bytes.
+    expect(await zip.file('a.pdf')!.async('string')).toBe('A');
+    expect(await zip.file('1_a.pdf')!.async('string')).toBe('B');
   });
 });

@@ -1,4 +1,4 @@
-#include "framework/ipc/answer_memory_pool.h"
+#include "framework/ipc/shared_memory_pool.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -22,11 +22,11 @@ void free_block(int fd, std::uint8_t* data, std::size_t capacity) {
 
 }  // namespace
 
-AnswerMemoryPool::~AnswerMemoryPool() {
+SharedMemoryPool::~SharedMemoryPool() {
     for (auto& block : blocks_) free_block(block.fd, block.data, block.capacity);
 }
 
-std::optional<AnswerMemoryPool::Lease> AnswerMemoryPool::fill(const std::uint8_t* data, std::size_t size) {
+std::optional<SharedMemoryPool::Lease> SharedMemoryPool::fill(const std::uint8_t* data, std::size_t size) {
     std::optional<std::size_t> chosen;
     for (std::size_t i = 0; i < blocks_.size(); ++i) {
         const auto& block = blocks_[i];
@@ -44,7 +44,7 @@ std::optional<AnswerMemoryPool::Lease> AnswerMemoryPool::fill(const std::uint8_t
                             block.fd, 0);
         }
         // The mapping exists before the seal, so it alone stays writable.
-        if (mapped == MAP_FAILED || ::fcntl(block.fd, F_ADD_SEALS, kAnswerSeals) != 0) {
+        if (mapped == MAP_FAILED || ::fcntl(block.fd, F_ADD_SEALS, kLentSeals) != 0) {
             free_block(block.fd, mapped == MAP_FAILED ? nullptr : static_cast<std::uint8_t*>(mapped),
                        block.capacity);
             return std::nullopt;
@@ -63,13 +63,13 @@ std::optional<AnswerMemoryPool::Lease> AnswerMemoryPool::fill(const std::uint8_t
     return Lease{*chosen, block.fd, block.data, size};
 }
 
-void AnswerMemoryPool::release(std::size_t block) {
+void SharedMemoryPool::release(std::size_t block) {
     if (block >= blocks_.size()) return;
     blocks_[block].lent = false;
     trim();
 }
 
-void AnswerMemoryPool::trim() {
+void SharedMemoryPool::trim() {
     // Smallest idle blocks go first: the large ones are the costly ones to fill afresh.
     std::vector<std::size_t> idle;
     std::size_t kept = 0;
@@ -86,7 +86,7 @@ void AnswerMemoryPool::trim() {
     }
 }
 
-std::size_t AnswerMemoryPool::block_count() const {
+std::size_t SharedMemoryPool::block_count() const {
     return static_cast<std::size_t>(
         std::ranges::count_if(blocks_, [](const Block& block) { return block.fd >= 0; }));
 }

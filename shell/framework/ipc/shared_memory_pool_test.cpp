@@ -1,5 +1,6 @@
-#include "framework/ipc/answer_memory_pool.h"
+#include "framework/ipc/shared_memory_pool.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -11,7 +12,7 @@
 
 namespace {
 
-using vq::fw::AnswerMemoryPool;
+using vq::fw::SharedMemoryPool;
 
 constexpr std::size_t kMiB = std::size_t{1} << 20;
 
@@ -27,17 +28,27 @@ std::vector<std::uint8_t> read_back(int fd, std::size_t size) {
     return bytes;
 }
 
-TEST(AnswerMemoryPool, LentMemoryHoldsTheAnswerAndOnlyTheShellCanChangeIt) {
-    AnswerMemoryPool pool;
+TEST(SharedMemoryPool, LentMemoryHoldsTheBytesAndOnlyTheLenderCanChangeIt) {
+    SharedMemoryPool pool;
     const auto bytes = pattern(3 * kMiB + 5, 1);
     const auto lease = pool.fill(bytes.data(), bytes.size());
     ASSERT_TRUE(lease);
     EXPECT_EQ(lease->size, bytes.size());
     EXPECT_EQ(read_back(lease->fd, bytes.size()), bytes);
-    EXPECT_TRUE(vq::fw::readable_answer(lease->fd, bytes.size()));
-    EXPECT_FALSE(vq::fw::readable_answer(lease->fd, 64 * kMiB)) << "longer than the memory";
+    EXPECT_TRUE(vq::fw::readable_shared_memory(lease->fd, bytes.size()));
+    EXPECT_FALSE(vq::fw::readable_shared_memory(lease->fd, 64 * kMiB)) << "longer than the memory";
+    // Memory the lender could still shrink, or the receiver write, is refused.
+    const int loose = ::memfd_create("loose", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    ASSERT_GE(loose, 0);
+    ASSERT_EQ(::ftruncate(loose, 4096), 0);
+    EXPECT_FALSE(vq::fw::readable_shared_memory(loose, 16));
+    ASSERT_EQ(::fcntl(loose, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW), 0);
+    EXPECT_FALSE(vq::fw::readable_shared_memory(loose, 16)) << "still writable by the receiver";
+    ASSERT_EQ(::fcntl(loose, F_ADD_SEALS, F_SEAL_WRITE), 0);
+    EXPECT_TRUE(vq::fw::readable_shared_memory(loose, 16));
+    ::close(loose);
 
-    // What the web process could try with the descriptor it is handed.
+    // What the receiver could try with the descriptor it is handed.
     const std::uint8_t junk = 0;
     EXPECT_EQ(::pwrite(lease->fd, &junk, 1, 0), -1);
     EXPECT_NE(::ftruncate(lease->fd, 1), 0);
@@ -46,8 +57,8 @@ TEST(AnswerMemoryPool, LentMemoryHoldsTheAnswerAndOnlyTheShellCanChangeIt) {
     EXPECT_EQ(read_back(lease->fd, bytes.size()), bytes);
 }
 
-TEST(AnswerMemoryPool, AnAnswerNeverRewritesMemoryStillLentAndReleasedMemoryIsReused) {
-    AnswerMemoryPool pool;
+TEST(SharedMemoryPool, AnAnswerNeverRewritesMemoryStillLentAndReleasedMemoryIsReused) {
+    SharedMemoryPool pool;
     const auto first = pattern(2 * kMiB, 3);
     const auto second = pattern(kMiB, 9);
     const auto lent = pool.fill(first.data(), first.size());
@@ -64,8 +75,8 @@ TEST(AnswerMemoryPool, AnAnswerNeverRewritesMemoryStillLentAndReleasedMemoryIsRe
     EXPECT_EQ(read_back(other->fd, second.size()), second);
 }
 
-TEST(AnswerMemoryPool, IdleMemoryBeyondTheReserveIsLetGoSmallestFirst) {
-    AnswerMemoryPool pool(3 * kMiB);
+TEST(SharedMemoryPool, IdleMemoryBeyondTheReserveIsLetGoSmallestFirst) {
+    SharedMemoryPool pool(3 * kMiB);
     const auto large = pattern(3 * kMiB, 0);
     const auto small = pattern(kMiB, 0);
     const auto a = pool.fill(large.data(), large.size());

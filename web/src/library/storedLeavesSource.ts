@@ -1,0 +1,110 @@
+import type { LibraryFile } from './libraryTypes';
+import { createThrottledReload } from './throttledReload';
+
+export interface StoredLeaves {
+  files: LibraryFile[];
+  /** When the read that gave `files` began. */
+  readAt: number;
+  loading: boolean;
+  failed: boolean;
+}
+
+export interface StoredLeavesSource {
+  snapshot(): StoredLeaves;
+  subscribe(listener: () => void): () => void;
+  /** Asks for a list at least as new as the store is now; asks made together share one read. */
+  request(): void;
+  onError(report: (error: unknown) => void): () => void;
+}
+
+function sameValue(a: unknown, b: unknown): boolean {
+  if (a === b) return true;
+  if (typeof a !== 'object' || typeof b !== 'object' || a === null || b === null) return false;
+  return JSON.stringify(a) === JSON.stringify(b);
+}
+
+function sameStub(a: LibraryFile, b: LibraryFile): boolean {
+  const keys = Object.keys(a) as Array<keyof LibraryFile>;
+  if (keys.length !== Object.keys(b).length) return false;
+  return keys.every((key) => sameValue(a[key], b[key]));
+}
+
+/**
+ * The new list with every unchanged entry kept as the object shown before, and the
+ * old list itself when nothing changed, so a read that finds nothing new redraws nothing.
+ */
+export function keepUnchanged(previous: LibraryFile[], next: LibraryFile[]): LibraryFile[] {
+  const before = new Map(previous.map((file) => [file.id, file]));
+  let changed = previous.length !== next.length;
+  const merged = next.map((file, index) => {
+    const old = before.get(file.id);
+    if (old && sameStub(old, file)) {
+      if (previous[index] !== old) changed = true;
+      return old;
+    }
+    changed = true;
+    return file;
+  });
+  return changed ? merged : previous;
+}
+
+/**
+ * One list of the stored leaves for every view that shows them (the sidebar and the
+ * library page read it together, and a page opened again shows the last list at once
+ * while it is read anew).
+ */
+export function createStoredLeavesSource(load: () => Promise<LibraryFile[]>): StoredLeavesSource {
+  let state: StoredLeaves = { files: [], readAt: 0, loading: true, failed: false };
+  const listeners = new Set<() => void>();
+  const reporters = new Set<(error: unknown) => void>();
+  let asked = false;
+
+  const publish = (next: StoredLeaves) => {
+    state = next;
+    for (const listener of [...listeners]) listener();
+  };
+  const reload = createThrottledReload(
+    () => {
+      const readAt = Date.now();
+      return load().then((files) => ({ files, readAt }));
+    },
+    ({ files, readAt }) =>
+      publish({ files: keepUnchanged(state.files, files), readAt, loading: false, failed: false }),
+    (error) => {
+      for (const report of [...reporters]) report(error);
+      publish({ ...state, loading: false, failed: true });
+    },
+  );
+
+  return {
+    snapshot: () => state,
+    subscribe(listener) {
+      listeners.add(listener);
+      return () => listeners.delete(listener);
+    },
+    request() {
+      if (asked) return;
+      asked = true;
+      queueMicrotask(() => {
+        asked = false;
+        reload.request();
+      });
+    },
+    onError(report) {
+      reporters.add(report);
+      return () => reporters.delete(report);
+    },
+  };
+}
+
+const sources = new WeakMap<object, StoredLeavesSource>();
+
+/** The shared source of one store's reader. */
+export function storedLeavesSourceFor(load: () => Promise<LibraryFile[]>): StoredLeavesSource {
+  let source = sources.get(load);
+  if (!source) {
+    source = createStoredLeavesSource(load);
+    sources.set(load, source);
+  }
+  return source;
+}
