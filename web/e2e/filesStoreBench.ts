@@ -4,7 +4,7 @@
 // 50 PDFs until their stubs are in the workbench, against a bare loop that reads
 // each into memory and adds it as a Blob; and restoring 20 stored files into a
 // fresh workbench from the tab's open-file record, as a reload does, against bare
-// reads of the same 20 records.
+// reads of the same 20 records from the same store (alternating which goes first).
 import { FifoLock } from '../src/files/model/addLock';
 import { createFileActions } from '../src/files/model/fileActions';
 import { FileStateStore } from '../src/files/model/fileStateStore';
@@ -15,6 +15,7 @@ import { restoreOpenFiles } from '../src/files/restore/restoreOpenFiles';
 import { defaultWorkbenchBridge } from '../src/files/restore/WorkbenchBridge';
 import { OPEN_FILE_RECORD_KEY, writeOpenFileRecord } from '../src/files/restore/openFileRecord';
 import { fileStorage, type StoredLeaf } from '../src/files/store';
+import { FILES_DATABASE_CONFIG, FILES_STORE } from '../src/files/store/databases';
 import { storeFile } from './filesStoreChecks';
 
 const SIZE = 100 * 1024 * 1024;
@@ -189,8 +190,8 @@ class FilledMap extends Map<string, TarnwellFile> {
   }
 }
 
-/** Restores the files; the figure ends when their bytes are in, and the page work that follows is awaited apart. */
-async function modelRestore(ids: string[]): Promise<{ settled: () => Promise<void> }> {
+/** A fresh model over the real store, ready to restore `ids` from the tab's open-file record. */
+function restoringModel(ids: string[]) {
   writeOpenFileRecord({
     v: 2,
     fileIds: ids,
@@ -200,7 +201,15 @@ async function modelRestore(ids: string[]): Promise<{ settled: () => Promise<voi
     userId: null,
   });
   const files = new FilledMap(ids.length);
-  const { store, actions, hydration } = freshModel(files);
+  return { files, ...freshModel(files) };
+}
+
+/** Restores the files; the figure ends when their bytes are in, and the page work that follows is awaited apart. */
+async function modelRestore(
+  model: ReturnType<typeof restoringModel>,
+  count: number,
+): Promise<{ settled: () => Promise<void> }> {
+  const { files, store, actions, hydration } = model;
   let leaves: StoredLeaf[] = [];
   await restoreOpenFiles({
     getState: () => store.getState(),
@@ -211,7 +220,7 @@ async function modelRestore(ids: string[]): Promise<{ settled: () => Promise<voi
     currentPath: () => '/',
   });
   await files.filled;
-  if (store.getState().files.ids.length !== ids.length) throw new Error('not every file came back');
+  if (store.getState().files.ids.length !== count) throw new Error('not every file came back');
   // Page metadata follows in the background; it must not run into the next bare run.
   return {
     settled: async () => {
@@ -222,8 +231,9 @@ async function modelRestore(ids: string[]): Promise<{ settled: () => Promise<voi
   };
 }
 
+/** The same 20 records read bare, in one transaction of a connection of its own, each made a File. */
 async function bareReads(database: IDBDatabase, ids: string[]): Promise<void> {
-  const records = database.transaction('files').objectStore('files');
+  const records = database.transaction(FILES_STORE).objectStore(FILES_STORE);
   const read = await Promise.all(ids.map((id) => request(records.get(id))));
   for (const [index, record] of read.entries()) {
     const data = (record as { data?: Blob } | undefined)?.data;
@@ -232,37 +242,44 @@ async function bareReads(database: IDBDatabase, ids: string[]): Promise<void> {
   }
 }
 
+// More runs than the other figures: each takes a few milliseconds, so the page
+// clock's 1 ms steps and a busy moment of the machine would decide a median of five.
+const RESTORE_RUNS = 21;
+
 export async function benchRestore() {
   const files = Array.from({ length: RESTORED }, (_, index) => smallPdf(index));
   const ids = files.map((_, index) => `restore-${index}`);
-  const database = await bareDatabase();
   const bare: number[] = [];
   const ours: number[] = [];
+  for (const [index, file] of files.entries()) await storeFile(file, ids[index]!);
+  const database = await request(indexedDB.open(FILES_DATABASE_CONFIG.name));
   try {
-    for (const [index, file] of files.entries()) {
-      await storeFile(file, ids[index]!);
-      const data = new Blob([await file.arrayBuffer()]);
-      const written = database.transaction('files', 'readwrite');
-      written.objectStore('files').add({ id: ids[index], data });
-      await new Promise<void>((resolve, reject) => {
-        written.oncomplete = () => resolve();
-        written.onabort = () => reject(written.error ?? new Error('write aborted'));
-      });
-    }
-    for (let run = 0; run < RUNS; run++) {
-      let start = performance.now();
+    const timedBare = async () => {
+      const start = performance.now();
       await bareReads(database, ids);
       bare.push(performance.now() - start);
-      start = performance.now();
-      const restored = await modelRestore(ids);
+    };
+    const timedRestore = async () => {
+      const model = restoringModel(ids);
+      const start = performance.now();
+      const restored = await modelRestore(model, ids.length);
       ours.push(performance.now() - start);
       await restored.settled();
+    };
+    // Each side goes first in every other run, so that neither always follows the other's leftovers.
+    for (let run = 0; run < RESTORE_RUNS; run++) {
+      if (run % 2 === 0) {
+        await timedBare();
+        await timedRestore();
+      } else {
+        await timedRestore();
+        await timedBare();
+      }
     }
   } finally {
     database.close();
     sessionStorage.removeItem(OPEN_FILE_RECORD_KEY);
-    await request(indexedDB.deleteDatabase(BARE_DATABASE)).catch(() => undefined);
     await fileStorage.deleteMultipleTarnwellFiles(ids);
   }
-  return { files: RESTORED, ...compared(bare, ours, 'restoreMs') };
+  return { files: RESTORED, ...compared(bare, ours, 'restoreMs'), runs: RESTORE_RUNS };
 }

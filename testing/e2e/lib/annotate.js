@@ -6,6 +6,8 @@ import { execFileSync } from 'node:child_process';
 import { writeFileSync } from 'node:fs';
 import path from 'node:path';
 
+import { By, Key } from 'selenium-webdriver';
+
 import { App, runDirectly } from './app.js';
 import { OPEN_TOOL } from './page-actions.js';
 import { waitFor } from './wait.js';
@@ -37,4 +39,29 @@ export function storedAnnotations(file) {
     .flatMap((page) => resolve(page.value['/Annots']) ?? [])
     .map((entry) => ({ ref: typeof entry === 'string' ? entry : null, dict: resolve(entry) }));
   return { annotations, resolve };
+}
+
+const LINK_FIELD = 'input[placeholder="https://..."]';
+
+/**
+ * Opens the "Add link" field of the menu `menu`, types `refused` and waits for the refusal
+ * text, then replaces it with `address` and submits.
+ */
+export async function addLinkAfterRefusal(app, menu, refused, address) {
+  // A toast sliding over the menu can take the first press; press again until it lands.
+  const fieldShown = () => app.inPage(`return Boolean(document.querySelector('${LINK_FIELD}'));`);
+  await waitFor('the address field shown', async () => {
+    if (await fieldShown()) return true;
+    await app.driver.findElement(By.css(`${menu} button[aria-label="Add link"]`)).click();
+    return false;
+  });
+  const field = await app.driver.findElement(By.css(LINK_FIELD));
+  await field.sendKeys(refused, Key.ENTER);
+  await waitFor(`${refused} refused with a text`, () =>
+    app.inPage(
+      `return document.querySelector('${LINK_FIELD}').getAttribute('aria-invalid') === 'true' && document.body.textContent.includes('Only web (http, https)');`,
+    ),
+  );
+  const typed = await field.getAttribute('value');
+  await field.sendKeys(Key.BACK_SPACE.repeat(typed.length), address, Key.ENTER);
 }

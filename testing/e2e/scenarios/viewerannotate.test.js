@@ -8,7 +8,7 @@ import path from 'node:path';
 
 import { By, Key } from 'selenium-webdriver';
 
-import { annotateToolWith, storedAnnotations } from '../lib/annotate.js';
+import { addLinkAfterRefusal, annotateToolWith, storedAnnotations } from '../lib/annotate.js';
 import { scenario } from '../lib/scenario.js';
 import { pdfFromObjects } from '../lib/small-pdf.js';
 import { waitFor } from '../lib/wait.js';
@@ -30,7 +30,6 @@ function notePdf() {
 
 const NOTE = '[data-existing-annotation-id="note-1"] rect.vq-annotation';
 const MENU = '[data-testid="annotation-menu"]';
-const LINK_FIELD = 'input[placeholder="https://..."]';
 
 scenario('a polygon and a link to a note are drawn, checked and saved', {}, async (sandbox) => {
   const app = await annotateToolWith(sandbox, 'note.pdf', notePdf());
@@ -69,19 +68,7 @@ scenario('a polygon and a link to a note are drawn, checked and saved', {}, asyn
   await waitFor('the note\u2019s menu offers a link', () =>
     app.inPage(`return Boolean(document.querySelector('${MENU} button[aria-label="Add link"]'));`),
   );
-  await app.driver.findElement(By.css(`${MENU} button[aria-label="Add link"]`)).click();
-  await waitFor('the address field shown', () =>
-    app.inPage(`return Boolean(document.querySelector('${LINK_FIELD}'));`),
-  );
-  const field = await app.driver.findElement(By.css(LINK_FIELD));
-  await field.sendKeys('javascript:alert(1)', Key.ENTER);
-  await waitFor('a script address refused with a text', () =>
-    app.inPage(
-      `return document.querySelector('${LINK_FIELD}').getAttribute('aria-invalid') === 'true' && document.body.textContent.includes('Only web (http, https)');`,
-    ),
-  );
-  const typed = await field.getAttribute('value');
-  await field.sendKeys(Key.BACK_SPACE.repeat(typed.length), 'https://example.org/help', Key.ENTER);
+  await addLinkAfterRefusal(app, MENU, 'javascript:alert(1)', 'https://example.org/help');
   await waitFor('the note now offers its link', () =>
     app.inPage(`return Boolean(document.querySelector('${MENU} button[aria-label="Go to link"]'));`),
   );

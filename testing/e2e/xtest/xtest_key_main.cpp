@@ -2,6 +2,7 @@
 // would (XTest): waits for the window with the given name, gives it the input
 // focus and sends the key. For scenarios that answer a native dialog.
 //   vq_xtest_key <window name> <key name, e.g. Return>
+// A chord joins key names with "+" (Control_L+End): pressed in order, released in reverse.
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -51,10 +53,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot open the display\n");
         return 1;
     }
-    const KeySym key = XStringToKeysym(argv[2]);
-    if (key == NoSymbol) {
-        std::fprintf(stderr, "unknown key %s\n", argv[2]);
-        return 2;
+    std::vector<KeyCode> codes;
+    const std::string chord = argv[2];
+    for (std::size_t start = 0; start <= chord.size();) {
+        const std::size_t plus = chord.find('+', start);
+        const std::size_t end = plus == std::string::npos ? chord.size() : plus;
+        const std::string name = chord.substr(start, end - start);
+        const KeySym key = XStringToKeysym(name.c_str());
+        if (key == NoSymbol) {
+            std::fprintf(stderr, "unknown key %s\n", name.c_str());
+            return 2;
+        }
+        codes.push_back(XKeysymToKeycode(display, key));
+        start = end + 1;
     }
     Window window = 0;
     // A generous limit that only a broken build reaches.
@@ -70,9 +81,8 @@ int main(int argc, char** argv) {
     XSetInputFocus(display, window, RevertToParent, CurrentTime);
     XSync(display, False);
     usleep(300000);  // the dialog fills its file list before it takes a key
-    const KeyCode code = XKeysymToKeycode(display, key);
-    XTestFakeKeyEvent(display, code, True, 0);
-    XTestFakeKeyEvent(display, code, False, 0);
+    for (const KeyCode code : codes) XTestFakeKeyEvent(display, code, True, 0);
+    for (auto code = codes.rbegin(); code != codes.rend(); ++code) XTestFakeKeyEvent(display, *code, False, 0);
     XSync(display, False);
     XCloseDisplay(display);
     return 0;

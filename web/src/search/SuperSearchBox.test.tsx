@@ -14,6 +14,7 @@ import { ToolWorkflowProvider } from '../frame/toolWorkflow/ToolWorkflowProvider
 import { ToolRegistryFixtureProvider } from '../testing/toolRegistryFixture';
 import { PreferencesProvider } from '../ui/preferences/PreferencesProvider';
 import { SuperSearchBox } from './SuperSearchBox';
+import { openSuperSearch } from './superSearchEvents';
 
 // The store and the file model settle slowly on a loaded machine; wait for conditions generously.
 configure({ asyncUtilTimeout: 10_000 });
@@ -119,5 +120,18 @@ describe('super search box', () => {
     await screen.findByRole('option', { name: /Compress/ });
     fireEvent.keyDown(box, { key: 'Enter' });
     await waitFor(() => expect(state().selectedTool).toBe('compress'));
+  });
+
+  it('opens from the window event limited to the scopes it names', async () => {
+    renderSearch();
+    const box = screen.getByRole('combobox') as HTMLInputElement;
+    act(() => openSuperSearch(['tools']));
+    await waitFor(() => expect(document.activeElement).toBe(box));
+    expect(box.value).toBe('tools: ');
+    // "theme" names a setting; limited to tools it finds nothing.
+    fireEvent.change(box, { target: { value: 'tools: theme' } });
+    await screen.findByText('No results');
+    fireEvent.change(box, { target: { value: 'theme' } });
+    expect(await screen.findAllByRole('option', { name: /Theme/ })).not.toHaveLength(0);
   });
 });

@@ -331,8 +331,13 @@ export function createFileActions(context: FileActionContext) {
           fileIds: [...new Set([...selected, ...added.map((stub) => stub.id)])],
         });
       }
-      // Every file is in before the browser is asked about any one's bytes.
-      for (const check of preloadedChecks) void check();
+      // Every file is in, and the workbench drawn, before the browser is asked about any
+      // one's bytes: WebKit answers the first probe of a stored file with a synchronous
+      // round trip to its storage process, which held the restore up by as many.
+      if (preloadedChecks.length > 0)
+        setTimeout(() => {
+          for (const check of preloadedChecks) void check();
+        }, 0);
       return added;
     });
 

@@ -13,16 +13,18 @@ function fixed(value: string): PropertyDescriptor {
 
 /**
  * Gives a file its id. A file that already carries another id is copied first:
- * the id is fixed for the life of the object.
+ * the id is fixed for the life of the object. `quickKey`, when the caller knows
+ * it, spares reading the file's size: a stored file's size can cost WebKit a
+ * synchronous round trip to its storage process.
  */
-export function toTarnwellFile(file: File, fileId?: string): TarnwellFile {
+export function toTarnwellFile(file: File, fileId?: string, quickKey?: string): TarnwellFile {
   if (isTarnwellFile(file) && (fileId === undefined || fileId === file.fileId)) return file;
   const target = isTarnwellFile(file)
     ? new File([file], file.name, { type: file.type, lastModified: file.lastModified })
     : file;
   Object.defineProperties(target, {
     fileId: fixed(fileId ?? createFileId()),
-    quickKey: fixed(createQuickKey(target)),
+    quickKey: fixed(quickKey ?? createQuickKey(target)),
   });
   return target as TarnwellFile;
 }

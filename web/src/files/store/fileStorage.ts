@@ -1,6 +1,7 @@
 import { translate } from '../../i18n/translate';
 import { showToast } from '../../ui/toasts/toastStore';
 import { omitFields } from '../model/omitFields';
+import { createQuickKey } from '../model/fileId';
 import { toTarnwellFile } from '../model/tarnwellFile';
 import type { TarnwellFile, TarnwellFileStub } from '../model/types';
 import {
@@ -281,7 +282,10 @@ export class FileStorage {
       data.type === type &&
       data.lastModified === lastModified;
     const file = matches ? data : new File([bytesOf(data)], name, { type, lastModified });
-    return toTarnwellFile(file, id);
+    // The record knows the file's size: asking the stored file costs WebKit a synchronous round trip.
+    const quickKey =
+      typeof record.size === 'number' ? createQuickKey({ name, size: record.size, lastModified }) : undefined;
+    return toTarnwellFile(file, id, quickKey);
   }
 
   /**

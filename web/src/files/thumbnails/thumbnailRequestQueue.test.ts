@@ -7,7 +7,15 @@ function fakeService() {
   return {
     calls: [] as Array<{ fileId: string; pages: number[] }>,
     generateThumbnails: vi.fn(
-      async (...args: [fileId: string, bytes: ArrayBuffer, pages: readonly number[], options?: object]) => {
+      async (
+        ...args: [
+          fileId: string,
+          bytes: ArrayBuffer,
+          pages: readonly number[],
+          options?: object,
+          onProgress?: (progress: { thumbnails: object[] }) => void,
+        ]
+      ) => {
         const [fileId, , pages] = args;
         service.calls.push({ fileId, pages: [...pages] });
         return pages.map((pageNumber) => ({
@@ -112,5 +120,30 @@ describe('ThumbnailRequestQueue', () => {
     expect(service.generateThumbnails).not.toHaveBeenCalled();
     expect(service.clearCache).toHaveBeenCalled();
     expect(service.clearPDFCache).toHaveBeenCalled();
+  });
+
+  it('hands each picture over as soon as its group is drawn, and the rest at the end', async () => {
+    let finish: () => void = () => undefined;
+    service.generateThumbnails.mockImplementationOnce(async (...args) => {
+      args[4]?.({ thumbnails: [{ pageNumber: 1, thumbnail: 'thumb-1', success: true }] });
+      await new Promise<void>((resolve) => (finish = resolve));
+      return [
+        { pageNumber: 1, thumbnail: 'thumb-1', success: true },
+        { pageNumber: 2, thumbnail: 'thumb-2', success: true },
+      ];
+    });
+    const pending = queue();
+    const delivered: string[] = [];
+    const first = pending.requestThumbnail('p1', file, 1).then((thumb) => delivered.push(`p1 ${thumb}`));
+    const second = pending.requestThumbnail('p2', file, 2).then((thumb) => delivered.push(`p2 ${thumb}`));
+    await vi.advanceTimersByTimeAsync(10);
+    expect(delivered).toEqual(['p1 thumb-1']);
+    finish();
+    await Promise.all([first, second]);
+    expect(delivered).toEqual(['p1 thumb-1', 'p2 thumb-2']);
+    expect(service.addThumbnailToCache.mock.calls).toEqual([
+      ['p1', 'thumb-1'],
+      ['p2', 'thumb-2'],
+    ]);
   });
 });

@@ -1,7 +1,11 @@
 // The page editor's thumbnail requests, gathered briefly and rendered in sorted
 // batches so neighbouring pages of one file share a document open.
 import { readFileBytes } from '../../engines';
-import { pageThumbnailService, type PageThumbnailService } from './PageThumbnailService';
+import {
+  pageThumbnailService,
+  type PageThumbnailResult,
+  type PageThumbnailService,
+} from './PageThumbnailService';
 
 export const BATCH_SIZE = 10;
 const QUICK_DELAY_MS = 10;
@@ -113,13 +117,25 @@ export class ThumbnailRequestQueue {
     for (const [file, requests] of byFile) {
       try {
         const bytes = await this.deps.readBytes(file);
+        const settled = new Set<QueuedRequest>();
+        // Each picture goes to its tile as soon as its group is drawn, not at the batch's end.
+        const deliver = (result: PageThumbnailResult) => {
+          for (const request of requests) {
+            if (settled.has(request) || request.pageNumber !== result.pageNumber) continue;
+            settled.add(request);
+            this.deps.service.addThumbnailToCache(request.pageId, result.thumbnail);
+            request.resolve(result.thumbnail);
+          }
+        };
         const results = await this.deps.service.generateThumbnails(
           quickKeyOf(file),
           bytes,
           requests.map((request) => request.pageNumber),
           { scale: 1, quality: 0.8 },
+          (progress) => progress.thumbnails.forEach(deliver),
         );
         for (const request of requests) {
+          if (settled.has(request)) continue;
           const result = results.find((candidate) => candidate.pageNumber === request.pageNumber);
           if (result?.success && result.thumbnail) {
             this.deps.service.addThumbnailToCache(request.pageId, result.thumbnail);

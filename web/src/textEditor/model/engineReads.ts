@@ -77,12 +77,12 @@ export function drawnText(memory: EngineMemory, object: number, textPage: number
   return objectTexts(memory, textPage).get(object) ?? '';
 }
 
-/** The marks worth keeping: those with an integer MCID, and artifacts. */
-export function objectMarks(memory: EngineMemory, object: number): TagMark[] {
+/** The marks worth keeping: those with an integer MCID, and artifacts. `markCount` saves asking again. */
+export function objectMarks(memory: EngineMemory, object: number, markCount?: number): TagMark[] {
   const engine = memory.engine;
   const marks: TagMark[] = [];
   try {
-    const count = memory.calls.FPDFPageObj_CountMarks(object);
+    const count = markCount ?? memory.calls.FPDFPageObj_CountMarks(object);
     if (count <= 0) return marks;
     for (let i = 0; i < count; i += 1) {
       const mark = engine.FPDFPageObj_GetMark(object, i);

@@ -77,15 +77,16 @@ function mergeLine(line: TextRun[]): TextRun {
   });
   const last = line[line.length - 1] as TextRun;
   const width = Math.max(representative.bounds.width, right(last) - representative.bounds.x);
-  return {
-    ...representative,
-    text,
-    bounds: { ...representative.bounds, width },
-    mergedFromPtrs: line.map((piece) => piece.pdfiumObjPtr),
-    mergedFromTexts: line.map((piece) => piece.text),
-    mergedFromBounds: line.map((piece) => ({ x: left(piece), right: right(piece) })),
-    mergedFromCharStarts: starts,
-  };
+  // Copied whole, then its own fields set: a spread that also lists keys of the copied
+  // object builds the copy key by key, many times slower, and this runs for every line.
+  const merged = { ...representative };
+  merged.text = text;
+  merged.bounds = { ...representative.bounds, width };
+  merged.mergedFromPtrs = line.map((piece) => piece.pdfiumObjPtr);
+  merged.mergedFromTexts = line.map((piece) => piece.text);
+  merged.mergedFromBounds = line.map((piece) => ({ x: left(piece), right: right(piece) }));
+  merged.mergedFromCharStarts = starts;
+  return merged;
 }
 
 /** Merges the text pieces of each line into one run per line; runs of different containers never merge. */

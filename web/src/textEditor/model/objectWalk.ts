@@ -22,6 +22,8 @@ const IMAGE = 3;
 const SHADING = 4;
 const FORM = 5;
 const MAX_FORM_DEPTH = 4;
+/** Render modes that stroke the glyphs' outlines. */
+const STROKED_MODES = new Set([1, 2, 5, 6]);
 
 export interface WalkResult {
   runs: TextRun[];
@@ -67,7 +69,14 @@ export function walkPageObjects(
   const visit = (object: number, frame: Frame) => {
     const type = engine.FPDFPageObj_GetType(object);
     if (type === SHADING) result.shading = true;
-    if (frame.depth === 0 && !result.marked && engine.FPDFPageObj_CountMarks(object) > 0)
+    // Marks are kept only for text and images on the page itself; asked once for both uses.
+    const keepsMarks = frame.depth === 0 && (type === TEXT || type === IMAGE);
+    const markCount = keepsMarks ? engine.FPDFPageObj_CountMarks(object) : 0;
+    if (
+      frame.depth === 0 &&
+      !result.marked &&
+      (keepsMarks ? markCount : engine.FPDFPageObj_CountMarks(object)) > 0
+    )
       result.marked = true;
     if (type === FORM) {
       if (frame.depth >= MAX_FORM_DEPTH) return;
@@ -88,10 +97,10 @@ export function walkPageObjects(
     const box = objectBox(memory, object);
     if (!box) return;
     const bounds = mapRect(frame.matrix, ...box);
-    if (type === TEXT) readText(object, frame, bounds);
+    if (type === TEXT) readText(object, frame, bounds, markCount);
     else if (type === PATH) readPath(object, frame, bounds);
     else if (type === IMAGE) {
-      const marks = frame.depth === 0 ? objectMarks(memory, object) : [];
+      const marks = markCount > 0 ? objectMarks(memory, object, markCount) : [];
       const mcids = marks.filter((mark) => mark.mcid !== null);
       result.images.push({
         id: `p${page.index}-i${frame.path}`,
@@ -108,7 +117,7 @@ export function walkPageObjects(
     }
   };
 
-  const readText = (object: number, frame: Frame, bounds: Rect) => {
+  const readText = (object: number, frame: Frame, bounds: Rect, markCount: number) => {
     const text = drawn.get(object) ?? textObjectText(memory, object, textPage);
     if (text.trim() === '') return;
     const matrix = compose(objectMatrix(memory, object), frame.matrix);
@@ -117,7 +126,7 @@ export function walkPageObjects(
     const scale = Math.hypot(matrix.a, matrix.b) || 1;
     const mode = engine.FPDFTextObj_GetTextRenderMode(object);
     const renderMode = Number.isInteger(mode) && mode >= 0 && mode <= 7 ? mode : 0;
-    const stroked = [1, 2, 5, 6].includes(renderMode);
+    const stroked = STROKED_MODES.has(renderMode);
     result.runs.push(
       newTextRun({
         id: `p${page.index}-t${frame.path}`,
@@ -135,7 +144,7 @@ export function walkPageObjects(
         strokeWidth: stroked ? (strokeWidth(memory, object) ?? 0) : 0,
         containerPtr: frame.container,
         topLevelContainerPtr: frame.topContainer,
-        tagMarks: frame.depth === 0 ? objectMarks(memory, object) : [],
+        tagMarks: markCount > 0 ? objectMarks(memory, object, markCount) : [],
       }),
     );
   };

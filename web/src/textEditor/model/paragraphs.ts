@@ -100,19 +100,19 @@ export function buildParagraph(lines: readonly TextRun[]): TextRun {
       leafContainers.push(line.containerPtr);
     }
   }
-  return {
-    ...first,
-    text: lines.map((line) => line.text).join('\n'),
-    bounds: lines.map((line) => line.bounds).reduce(unionRect),
-    paragraphLineHeight: steps.length > 0 ? median(steps) : 1.2 * first.fontSize,
-    paragraphMemberPtrs: lines.map((line) => line.pdfiumObjPtr),
-    paragraphMemberContainers: lines.map((line) => line.containerPtr),
-    paragraphMemberFs: lines.map(baseline),
-    paragraphLeafPtrs: leafPtrs,
-    paragraphLeafContainers: leafContainers,
-    paragraphLineSlots: slots,
-    paragraphSoftStarts: lines.map(() => false),
-  };
+  // Copied whole, then its own fields set (see mergeLine): far cheaper than a spread with them.
+  const paragraph = { ...first };
+  paragraph.text = lines.map((line) => line.text).join('\n');
+  paragraph.bounds = lines.map((line) => line.bounds).reduce(unionRect);
+  paragraph.paragraphLineHeight = steps.length > 0 ? median(steps) : 1.2 * first.fontSize;
+  paragraph.paragraphMemberPtrs = lines.map((line) => line.pdfiumObjPtr);
+  paragraph.paragraphMemberContainers = lines.map((line) => line.containerPtr);
+  paragraph.paragraphMemberFs = lines.map(baseline);
+  paragraph.paragraphLeafPtrs = leafPtrs;
+  paragraph.paragraphLeafContainers = leafContainers;
+  paragraph.paragraphLineSlots = slots;
+  paragraph.paragraphSoftStarts = lines.map(() => false);
+  return paragraph;
 }
 
 /** Chains a page's merged lines into paragraphs, column by column. */

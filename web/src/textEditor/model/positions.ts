@@ -1,6 +1,6 @@
 import { upperMedianInPlace } from './geometry';
 import type { PageChars } from './textPageChars';
-import { leafObjects, positionsKey, type TextRun } from './types';
+import { leafPtrs, positionsKey, type TextRun } from './types';
 
 export type { PageChars };
 
@@ -129,7 +129,7 @@ export function applyCharPositions(runs: readonly TextRun[], chars: PageChars): 
   const changed = new Set<TextRun>();
   if (chars.count === 0) return changed;
   const owner = new Map<number, TextRun>();
-  for (const run of runs) for (const leaf of leafObjects(run)) owner.set(leaf.ptr, run);
+  for (const run of runs) for (const ptr of leafPtrs(run)) owner.set(ptr, run);
   // Each run's characters in page order, gathered by counting into one array: runs in
   // the order their first character comes, each with a view of its indices.
   const slotOf = new Map<TextRun, number>();

@@ -176,3 +176,11 @@ export function leafObjects(run: TextRun): { ptr: number; container: number }[] 
   if (run.mergedFromPtrs.length > 0) return pick(run.mergedFromPtrs, []);
   return run.pdfiumObjPtr ? [{ ptr: run.pdfiumObjPtr, container: run.containerPtr }] : [];
 }
+
+/** The pointers of `leafObjects`, without pairing each with its container (read for every run of every page). */
+export function leafPtrs(run: TextRun): readonly number[] {
+  if (run.paragraphLeafPtrs.length > 0) return run.paragraphLeafPtrs;
+  if (run.paragraphMemberPtrs.length > 0) return run.paragraphMemberPtrs;
+  if (run.mergedFromPtrs.length > 0) return run.mergedFromPtrs;
+  return run.pdfiumObjPtr ? [run.pdfiumObjPtr] : [];
+}

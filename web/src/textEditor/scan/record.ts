@@ -29,6 +29,8 @@ export interface ScanOverride {
   family: string | null;
   fontSize: number | null;
   fill: { r: number; g: number; b: number; a: number } | null;
+  /** Glyph outlines of the drawn words; absent on records made before outlines could be set. */
+  outline?: { colour: { r: number; g: number; b: number; a: number }; width: number } | null;
 }
 
 /** A word's pixels cut from the scan, RGBA rows top to bottom, at `scale` pixels per point. */
@@ -157,7 +159,7 @@ export function makeScanRecord(document: EditorDocument, run: TextRun): ScanReco
     text: run.text,
     created: [],
     lifted: [],
-    override: { dx: 0, dy: 0, family: null, fontSize: null, fill: null },
+    override: { dx: 0, dy: 0, family: null, fontSize: null, fill: null, outline: null },
     style: null,
     inks: {},
     patches: {},

@@ -9,6 +9,7 @@ import type { GroupingMode, TextRun } from '../model/types';
 import { EditTextCommand } from '../plans/editText';
 import { exportDocument } from '../save/exportDocument';
 import { pageTexts } from '../testing/engineText';
+import { buildPdf } from '../testing/buildPdf';
 import { readLocalFile } from '../testing/nodeFiles';
 import { UnicodeFallbackFont } from '../writer/fallbackFonts';
 import { TextWriter } from '../writer/textWriter';
@@ -16,6 +17,10 @@ import { analyseInk } from './ink';
 import type { ScanRecord } from './record';
 import { luma, renderRegion, type Region } from './region';
 import { ScannedRunCommand } from './scannedRunCommand';
+import { routeScannedRuns } from './scannedRouting';
+import { SetFontFamilyCommand } from '../commands/setFontFamily';
+import { SetTextOutlineCommand } from '../commands/setTextOutline';
+import { MoveTextRunCommand } from '../commands/moveTextRun';
 import { registerScannedText } from './scannedText';
 
 vi.setConfig({ testTimeout: 60_000, hookTimeout: 60_000 });
@@ -206,5 +211,49 @@ describe('editing scanned text', () => {
     expect(savedWords(opened.document)).toContain('searchable');
     command.revert(opened.document);
     expect(changedBox(before, pixels(opened.document, 0))).toBeNull();
+  });
+
+  it.each([
+    {
+      name: 'a face change redraws the line in that face',
+      make: (run: TextRun) => new SetFontFamilyCommand(open(0).context, 0, run.id, 'Times-Roman'),
+      check: (record: ScanRecord, objects: number[]) => {
+        expect(record.override.family).toBe('Times-Roman');
+        expect(objects.some((object) => engine.FPDFTextObj_GetTextRenderMode(object) === 0)).toBe(true);
+      },
+    },
+    {
+      name: 'an outline draws the line with outlined glyphs',
+      make: (run: TextRun) => new SetTextOutlineCommand(0, run.id, { r: 200, g: 0, b: 0, a: 255 }, 1),
+      check: (record: ScanRecord, objects: number[]) => {
+        expect(record.override.outline).toEqual({ colour: { r: 200, g: 0, b: 0, a: 255 }, width: 1 });
+        expect(objects.some((object) => engine.FPDFTextObj_GetTextRenderMode(object) === 2)).toBe(true);
+      },
+    },
+  ])('$name on a scanned run, keeping it searchable, and undo restores the scan', ({ make, check }) => {
+    const opened = open(0);
+    const run = runWith(opened.document, 0, 'Scanned words stay searchable');
+    const before = pixels(opened.document, 0);
+    const command = routeScannedRuns(opened.document, make(run), opened.context);
+    expect(command).toBeInstanceOf(ScannedRunCommand);
+    command.apply(opened.document);
+    expect(changedBox(before, pixels(opened.document, 0))).not.toBeNull();
+    check(run.scanEdit as ScanRecord, (run.scanEdit as ScanRecord).created);
+    for (const word of ['Scanned', 'words', 'stay', 'searchable'])
+      expect(savedWords(opened.document)).toContain(word);
+    command.revert(opened.document);
+    expect(changedBox(before, pixels(opened.document, 0))).toBeNull();
+  });
+
+  it('leaves commands on printed text as they are', async () => {
+    const document = EditorDocument.open(
+      engine,
+      await buildPdf([{ texts: [{ text: 'Printed', x: 72, y: 700 }] }]),
+    );
+    populate(document, document.page(0), 'line');
+    const run = document.page(0).runs[0]!;
+    const command = new MoveTextRunCommand(0, run.id, 5, 0);
+    expect(routeScannedRuns(document, command, open(0).context)).toBe(command);
+    document.dispose();
   });
 });

@@ -5,6 +5,7 @@ import { EditJournal } from '../plans/editJournal';
 import { registerScannedTextStrategy, type ScannedTextStrategy } from '../plans/editText';
 import { runEnclosing, type PlanContext } from '../plans/planContext';
 import { coverRect } from '../writer/engineObjects';
+import { toStandard14 } from '../writer/standard14';
 import { sampleBackgroundAround } from './background';
 import { faceWidth, type ScanFace } from './faces';
 import { analyseInk } from './ink';
@@ -25,6 +26,7 @@ const ANALYSIS_SCALE = 4;
 const INVISIBLE = 3;
 const COVER_MARGIN = 0.5;
 const TEXT_OBJECT = 1;
+const FILL_STROKE = 2;
 
 /** The box a word's ink is looked for in: between its neighbours, from just below the baseline to the line's top. */
 function wordBox(line: ScanLine, index: number) {
@@ -109,24 +111,38 @@ export type ScanChange =
   | { kind: 'move'; dx: number; dy: number }
   | { kind: 'colour'; fill: Colour }
   | { kind: 'size'; fontSize: number }
-  | { kind: 'family'; family: ScanFace }
+  | { kind: 'family'; family: string }
+  | { kind: 'outline'; colour: Colour | null; width: number }
   | { kind: 'delete' };
 
 interface Drawn {
-  family: ScanFace;
+  /** The face words are drawn in: a built-in face name. */
+  family: string;
+  /** The matched face whose widths lay the words out. */
+  face: ScanFace;
   fontSize: number;
   stretch: number;
   fill: Colour;
+  outline: { colour: Colour; width: number } | null;
+}
+
+/** The scan face whose letter widths a built-in face shares. */
+function faceOf(family: string): ScanFace {
+  const base = toStandard14(family);
+  if (base.startsWith('Courier')) return 'Courier';
+  return base.startsWith('Times') ? 'Times-Roman' : 'Helvetica';
 }
 
 function drawnStyle(style: BlockStyle, record: ScanRecord): Drawn {
   const { override } = record;
-  const family = (override.family as ScanFace | null) ?? style.family;
+  const family = override.family ?? style.family;
   return {
     family,
+    face: override.family ? faceOf(override.family) : style.family,
     fontSize: override.fontSize ?? style.fontSize,
     stretch: override.family || override.fontSize ? 1 : style.stretch,
     fill: override.fill ?? style.colour,
+    outline: override.outline ?? null,
   };
 }
 
@@ -137,7 +153,15 @@ function writeWord(
   page: PageModel,
   text: string,
   at: { x: number; y: number },
-  look: { family: string; fontSize: number; fill: Colour; renderMode: number },
+  look: {
+    family: string;
+    face: ScanFace;
+    fontSize: number;
+    fill: Colour;
+    renderMode: number;
+    outline?: { colour: Colour; width: number } | null;
+    originalFont?: number;
+  },
   fit: { width?: number; stretch?: number },
 ): number[] {
   const objects = context.writer.emit({
@@ -147,11 +171,13 @@ function writeWord(
     y: at.y,
     fontSize: look.fontSize,
     fill: look.fill,
-    renderMode: look.renderMode,
-    originalFont: 0,
+    renderMode: look.outline ? FILL_STROKE : look.renderMode,
+    stroke: look.outline?.colour ?? null,
+    strokeWidth: look.outline?.width ?? 0,
+    originalFont: look.originalFont ?? 0,
     fallbackFamily: look.family,
   });
-  const natural = faceWidth(look.family as ScanFace, text, look.fontSize);
+  const natural = faceWidth(look.face, text, look.fontSize);
   const stretch = fit.width !== undefined && natural > 0 ? fit.width / natural : (fit.stretch ?? 1);
   if (Math.abs(stretch - 1) > 1e-3)
     for (const object of objects)
@@ -197,6 +223,9 @@ export class ScannedTextEditor implements ScannedTextStrategy {
     } else if (change.kind === 'colour') override.fill = { ...change.fill };
     else if (change.kind === 'size') override.fontSize = change.fontSize;
     else if (change.kind === 'family') override.family = change.family;
+    else if (change.kind === 'outline')
+      override.outline =
+        change.colour && change.width > 0 ? { colour: { ...change.colour }, width: change.width } : null;
     const text = change.kind === 'delete' ? '' : run.text;
     this.redraw(document, page, run, record, text, context, journal);
     if (change.kind === 'move') {
@@ -251,13 +280,13 @@ export class ScannedTextEditor implements ScannedTextStrategy {
     const style = styleOf(document, page, record);
     const look = drawnStyle(style, record);
     const { override } = record;
-    const full = !!(override.family || override.fontSize || override.fill);
+    const full = !!(override.family || override.fontSize || override.fill || override.outline);
     const layout = layoutWords(
       record.lines,
       next,
       override,
       look.fontSize,
-      (text) => faceWidth(look.family, text, look.fontSize) * look.stretch,
+      (text) => faceWidth(look.face, text, look.fontSize) * look.stretch,
       full,
     );
     const gone = [
@@ -394,7 +423,10 @@ export class ScannedTextEditor implements ScannedTextStrategy {
       original.text,
       { x: placement.x, y: placement.baseline },
       {
+        // The recognised layer's own font, so the copy searches and copies like the words around it.
         family: 'Helvetica',
+        face: 'Helvetica',
+        originalFont: document.engine.FPDFTextObj_GetFont(original.object),
         fontSize: original.fontSize,
         fill: { r: 0, g: 0, b: 0, a: 255 },
         renderMode: INVISIBLE,

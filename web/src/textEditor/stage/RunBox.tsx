@@ -7,7 +7,6 @@ import { MoveTextRunCommand } from '../commands/moveTextRun';
 import { EditTextCommand } from '../plans/editText';
 import { ReflowWrapCommand } from '../plans/reflowWrap';
 import { useSpellLanguage } from '../panels/spellCheck';
-import { isScannedRun, ScannedRunCommand } from '../scan/scannedRunCommand';
 import { editorStore } from '../store/storeInstance';
 import { pixelDeltaToUser, runFont, runPlacement } from './runPlacement';
 import { chromeFor, type Rgb } from './sampleBackground';
@@ -205,12 +204,8 @@ export function RunBox({
           else store.selection.selectOne(run.id);
           return;
         }
-        const context = store.planContext();
-        store.dispatch(
-          isScannedRun(run) && context
-            ? new ScannedRunCommand(context, run.pageIndex, run.id, { kind: 'move', dx: move.x, dy: move.y })
-            : new MoveTextRunCommand(run.pageIndex, run.id, move.x, move.y),
-        );
+        // A scanned run's move is routed by the store to the redraw of the scan.
+        store.dispatch(new MoveTextRunCommand(run.pageIndex, run.id, move.x, move.y));
       }}
       onPointerCancel={() => {
         grab.current = null;

@@ -1,3 +1,4 @@
+import { routeScannedRuns } from '../scan/scannedRouting';
 import { registerScannedText } from '../scan/scannedText';
 import type { Command } from '../commands/command';
 import type { EditorDocument } from '../model/editorDocument';
@@ -273,8 +274,9 @@ export class EditorStore implements EditorLoadStore {
   dispatch(command: Command): boolean {
     const document = this.doc;
     if (!document) return false;
+    const context = this.planContext();
     try {
-      this.history.execute(command, document);
+      this.history.execute(context ? routeScannedRuns(document, command, context) : command, document);
     } catch (error) {
       this.recover(error);
       return false;

@@ -44,10 +44,11 @@ import { useTranslation } from 'react-i18next';
 import { showToast } from '../../ui/toasts/toastStore';
 import { pastedCopy, type PendingAnnotation } from '../../viewer/annotation/annotationHistory';
 import { alignmentChoices } from '../../viewer/annotation/AnnotationMenu';
+import { keepsToolOnSelect, panelStyleOf, selectedLookOf } from '../../viewer/annotation/selectionStyle';
 import {
   COMMENT_TOOLS,
+  Subtype,
   TOOLS,
-  toolOf,
   toolStyle,
   type TextAlign,
   type ToolId,
@@ -57,7 +58,11 @@ import type { ActiveTool } from '../../viewer/editing/editStore';
 import { ConfirmClearModal } from '../../viewer/editing/ConfirmClearModal';
 import { useEditStore } from '../../viewer/editing/useEditState';
 import { stampDisplaySize } from '../../viewer/annotation/stampSize';
-import { clearDocumentAnnotations, deleteWithNotice } from '../../viewer/existing/annotationModel';
+import {
+  clearDocumentAnnotations,
+  deleteWithNotice,
+  reshapeAnnotation,
+} from '../../viewer/existing/annotationModel';
 
 interface ToolButton {
   id: ToolId;
@@ -174,10 +179,10 @@ export function AnnotateTools() {
     if ((COMMENT_TOOLS as readonly string[]).includes(tool)) viewer.setSidebarOpen('comments', true);
   };
 
-  const selected = store.history.annotations.find((item) => item.id === selectedId) ?? null;
+  const selected = selectedId ? selectedLookOf(store, selectedId) : null;
   // The settings show the selected annotation's tool, else the active tool's.
   const settingsTool: ToolId | null = selected
-    ? (toolOf({ subtype: selected.subtype, color: selected.color, customData: selected.customData }) ?? null)
+    ? selected.tool
     : activeTool in TOOLS
       ? (activeTool as ToolId)
       : null;
@@ -193,8 +198,29 @@ export function AnnotateTools() {
   }) => {
     if (!settingsTool) return;
     store.setStyle(settingsTool, patch);
-    if (selected) store.history.update(selected.id, patch);
+    if (!selected || !selectedId) return;
+    if (!selected.ownOfFile) store.history.update(selectedId, patch);
+    // A file's text box keeps its text styling: the save cannot rewrite it.
+    else if (selected.subtype !== Subtype.FreeText) {
+      const look = Object.fromEntries(
+        (['color', 'fillColor', 'opacity', 'strokeWidth'] as const)
+          .filter((key) => patch[key] !== undefined)
+          .map((key) => [key, patch[key]]),
+      );
+      if (Object.keys(look).length > 0) reshapeAnnotation(store, selectedId, look);
+    }
   };
+
+  // A newly selected annotation's look becomes its tool's style in the panel; selecting
+  // one that is not text markup or ink ends the drawing tool.
+  useEffect(() => {
+    if (!selectedId) return;
+    const look = selectedLookOf(store, selectedId);
+    if (!look) return;
+    store.setStyle(look.tool, panelStyleOf(look));
+    const active = store.getState().activeTool;
+    if (active !== 'select' && !keepsToolOnSelect(look.tool)) store.set({ activeTool: 'select' });
+  }, [store, selectedId]);
 
   // Delete removes the selection; Ctrl/Cmd+C and +V copy and paste it, 20 units off.
   useEffect(() => {

@@ -18,6 +18,7 @@ import { menuKindOf } from './menuKind';
 import { reshapePending } from './reshape';
 import { SelectionFrame } from './SelectionFrame';
 import { FreeTextEditor, type TextEditing } from './FreeTextEditor';
+import { TextSelectionMenu, type TextPick } from '../selection/TextSelectionMenu';
 import {
   COMMENT_TOOLS,
   INK_TOOLS,
@@ -194,6 +195,33 @@ function makeFromVertices(
 }
 
 const MENU_GAP = 8;
+/** Presses here keep the text menu open (its buttons and the link address field). */
+const TEXT_MENU_PARTS = '[data-testid="text-selection-menu"], .mantine-Popover-dropdown';
+
+/** The current text selection's pieces on this page, or null when it has none here. */
+function selectedOnPage(
+  pageElement: HTMLElement,
+  viewport: PageViewport,
+  pageIndex: number,
+): TextPick | null {
+  const selection = window.getSelection();
+  if (!selection || selection.isCollapsed || selection.rangeCount === 0) return null;
+  const range = selection.getRangeAt(0);
+  if (!pageElement.contains(range.commonAncestorContainer) && !range.intersectsNode(pageElement)) return null;
+  const boxes = clipToPage([...range.getClientRects()], pageElement.getBoundingClientRect());
+  if (boxes.length === 0) return null;
+  return {
+    pageIndex,
+    rects: boxes.map((box) => boxToPdf(viewport, box.left, box.top, box.right, box.bottom)),
+    text: selection.toString(),
+    box: {
+      left: Math.min(...boxes.map((box) => box.left)),
+      top: Math.min(...boxes.map((box) => box.top)),
+      right: Math.max(...boxes.map((box) => box.right)),
+      bottom: Math.max(...boxes.map((box) => box.bottom)),
+    },
+  };
+}
 
 /** What the selected annotation's menu shows, when it is on this page. */
 function targetOf(
@@ -228,9 +256,17 @@ function targetOf(
     id,
     kind: menuKindOf(item.subtype, item.customData?.toolId),
     ownOfFile: true,
-    colours: { colour: item.color, stroke: item.color, fill: item.fillColor, background: item.color },
+    colours: {
+      colour: item.color,
+      stroke: item.color,
+      fill: item.fillColor,
+      text: item.textColor,
+      background: item.color,
+    },
     opacity: item.opacity,
     strokeWidth: item.strokeWidth,
+    fontSize: item.fontSize,
+    textAlign: item.textAlign,
   };
 }
 
@@ -416,6 +452,9 @@ function Shape({
       );
       break;
     }
+    case Subtype.Link:
+      body = <rect {...box} fill="rgb(34 139 230 / 0.08)" stroke="#228be6" strokeDasharray="2 2" />;
+      break;
     case Subtype.Stamp:
       body = <image href={item.imageSrc} {...box} preserveAspectRatio="none" />;
       break;
@@ -475,7 +514,7 @@ function Shape({
 export function AnnotationLayer({ pageIndex, viewport }: { pageIndex: number; viewport: PageViewport }) {
   const store = useEditStore();
   const viewer = useViewer();
-  const { activeTool, selectedId, existing, flashId } = store.getState();
+  const { activeTool, selectedId, existing, flashId, isRedactionMode } = store.getState();
   const host = useRef<HTMLDivElement>(null);
   const [draft, setDraft] = useState<Array<{ x: number; y: number }> | null>(null);
   const [live, setLive] = useState<{ id: string; rect: PdfRect } | null>(null);
@@ -483,6 +522,7 @@ export function AnnotationLayer({ pageIndex, viewport }: { pageIndex: number; vi
   const [corners, setCorners] = useState<Point[] | null>(null);
   const [pointer, setPointer] = useState<Point | null>(null);
   const [textEditing, setTextEditing] = useState<TextEditing | null>(null);
+  const [textPick, setTextPick] = useState<TextPick | null>(null);
   const vertexTool = (VERTEX_TOOLS as readonly string[]).includes(activeTool)
     ? (activeTool as 'polygon' | 'polyline')
     : null;
@@ -571,22 +611,42 @@ export function AnnotationLayer({ pageIndex, viewport }: { pageIndex: number; vi
     const pageElement = host.current?.parentElement;
     if (!pageElement) return;
     const onUp = () => {
-      const selection = window.getSelection();
-      if (!selection || selection.isCollapsed || selection.rangeCount === 0) return;
-      const range = selection.getRangeAt(0);
-      if (!pageElement.contains(range.commonAncestorContainer) && !range.intersectsNode(pageElement)) return;
-      const pageBox = pageElement.getBoundingClientRect();
-      const boxes = clipToPage([...range.getClientRects()], pageBox);
-      if (boxes.length === 0) return;
-      const rects = boxes.map((box) => boxToPdf(viewport, box.left, box.top, box.right, box.bottom));
-      const made = makeFromText(store, activeTool, pageIndex, rects, selection.toString());
+      const picked = selectedOnPage(pageElement, viewport, pageIndex);
+      if (!picked) return;
+      const made = makeFromText(store, activeTool, pageIndex, picked.rects, picked.text);
       store.history.add(made);
-      selection.removeAllRanges();
+      window.getSelection()?.removeAllRanges();
       if (activeTool === 'replaceText') openComment(made.id);
     };
     pageElement.addEventListener('pointerup', onUp);
     return () => pageElement.removeEventListener('pointerup', onUp);
   }, [activeTool, pageIndex, store, viewport, openComment]);
+
+  // Without a tool, selected text offers its own menu; any press elsewhere closes it.
+  const offersTextMenu = activeTool === 'select' && !isRedactionMode;
+  useEffect(() => {
+    setTextPick(null);
+    if (!offersTextMenu) return;
+    const pageElement = host.current?.parentElement;
+    if (!pageElement) return;
+    let timer: number | undefined;
+    // The selection is final only once the release has been handled.
+    const onUp = () => {
+      window.clearTimeout(timer);
+      timer = window.setTimeout(() => setTextPick(selectedOnPage(pageElement, viewport, pageIndex)), 0);
+    };
+    const onDown = (event: PointerEvent) => {
+      if (event.target instanceof Element && event.target.closest(TEXT_MENU_PARTS)) return;
+      setTextPick(null);
+    };
+    pageElement.addEventListener('pointerup', onUp);
+    window.addEventListener('pointerdown', onDown, true);
+    return () => {
+      window.clearTimeout(timer);
+      pageElement.removeEventListener('pointerup', onUp);
+      window.removeEventListener('pointerdown', onDown, true);
+    };
+  }, [offersTextMenu, pageIndex, viewport]);
 
   const local = (event: { clientX: number; clientY: number }) => {
     const bounds = host.current!.getBoundingClientRect();
@@ -705,8 +765,10 @@ export function AnnotationLayer({ pageIndex, viewport }: { pageIndex: number; vi
                 onDoubleClick={() =>
                   editText({
                     ...item,
-                    color: '#111111',
-                    fontSize: Math.max(8, Math.min(24, Math.abs(item.rect[3] - item.rect[1]) / 2)),
+                    color: item.textColor ?? '#111111',
+                    // A box that names no size gets one that fits its height.
+                    fontSize:
+                      item.fontSize ?? Math.max(8, Math.min(24, Math.abs(item.rect[3] - item.rect[1]) / 2)),
                   })
                 }
               >
@@ -769,6 +831,7 @@ export function AnnotationLayer({ pageIndex, viewport }: { pageIndex: number; vi
           top={menuBox.y + menuBox.height + MENU_GAP}
         />
       )}
+      {textPick && <TextSelectionMenu store={store} pick={textPick} onDone={() => setTextPick(null)} />}
       {textEditing && <FreeTextEditor key={textEditing.id} editing={textEditing} onDone={finishEditing} />}
       {noticeBox && (
         <DeletedNotice

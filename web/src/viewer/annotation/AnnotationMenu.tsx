@@ -143,20 +143,21 @@ function MenuIcon({
   );
 }
 
-/** "Add link": a web or mail address, linked over the annotation's rectangle. */
-function AddLinkButton({ store, targetId }: { store: EditStore; targetId: string }) {
+/**
+ * "Add link": asks for an address and hands on only a web or mail one; anything else is
+ * refused with a text and nothing is made.
+ */
+export function AddLinkButton({ onLink }: { onLink: (address: string) => boolean }) {
   const { t } = useTranslation();
   const [open, setOpen] = useState(false);
   const [text, setText] = useState('');
   const [refused, setRefused] = useState(false);
   const add = () => {
     const address = linkAddress(text);
-    const place = locateAnnotation(store, targetId);
-    if (!address || !place) {
+    if (!address || !onLink(address)) {
       setRefused(true);
       return;
     }
-    store.history.add(attachedLink({ id: targetId, ...place }, address));
     setOpen(false);
     setText('');
     setRefused(false);
@@ -310,7 +311,13 @@ export function AnnotationMenu({
               <ExternalLink size={16} />
             </MenuIcon>
           ) : (
-            <AddLinkButton store={store} targetId={target.id} />
+            <AddLinkButton
+              onLink={(address) => {
+                const place = locateAnnotation(store, target.id);
+                if (place) store.history.add(attachedLink({ id: target.id, ...place }, address));
+                return Boolean(place);
+              }}
+            />
           ))}
         {hasProperties && (
           <Popover position="bottom" withinPortal>

@@ -160,6 +160,11 @@ export class ViewerDocument {
 
   getHiddenVersion = (): number => this.hiddenVersion;
 
+  /** Whether the annotation (by PDF.js id) is kept off the drawn pages. */
+  isHidden(id: string): boolean {
+    return this.hidden.has(id);
+  }
+
   releasePage(pageIndex: number): void {
     const page = this.pages.get(pageIndex);
     if (!page) return;

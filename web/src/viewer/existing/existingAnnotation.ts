@@ -2,7 +2,7 @@
 // version, named by ids that survive until the next save, and seen through the edits
 // the user has made since.
 import type { ExistingEdit, ExistingEdits } from '../annotation/annotationHistory';
-import { Subtype } from '../annotation/toolStyles';
+import { Subtype, type TextAlign } from '../annotation/toolStyles';
 import type { PdfRect } from '../pages/textGeometry';
 
 /** One annotation as the engine reads it from the bytes. */
@@ -37,6 +37,10 @@ export interface RawAnnotation {
   uri?: string;
   /** A link's 0-based target page inside the document. */
   targetPage?: number;
+  /** A text box's font size and text colour, from its own entries where it gives them. */
+  fontSize?: number;
+  textColor?: string;
+  textAlign?: TextAlign;
 }
 
 export interface ExistingCustomData {
@@ -52,10 +56,7 @@ export interface ExistingAnnotation extends Omit<RawAnnotation, 'inReplyToObject
   replyType: 'Reply' | 'Group' | null;
 }
 
-/**
- * Popups belong to their parent and widgets to the form; links are navigation, except
- * those attached to another annotation, which are read with it.
- */
+/** Popups belong to their parent and widgets to the form. */
 export const SKIPPED_SUBTYPES: ReadonlySet<number> = new Set([16, 20]);
 
 const SUBTYPE_NAMES: Record<number, string> = Object.fromEntries(

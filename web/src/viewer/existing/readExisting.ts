@@ -3,9 +3,10 @@
 import { withPdfiumDocument, type PdfiumEngine } from '../../engines';
 import { readFloat, viewOf, withScratch } from '../../engines/pdfium/pdfiumMemory';
 import { EngineText } from '../../forms/backends/pdfium/engineText';
-import { Subtype } from '../annotation/toolStyles';
+import { Subtype, type TextAlign } from '../annotation/toolStyles';
 import type { PdfRect } from '../pages/textGeometry';
 import { CUSTOM_DATA_KEY } from '../save/writeEdits';
+import { freeTextLook } from './freeTextLook';
 import {
   identify,
   SKIPPED_SUBTYPES,
@@ -56,6 +57,11 @@ function readBorderWidth(engine: PdfiumEngine, annot: number): number {
   return withScratch(engine, 3, (ptr) =>
     engine.FPDFAnnot_GetBorder(annot, ptr, ptr + 4, ptr + 8) ? readFloat(engine, ptr + 8) : 0,
   );
+}
+
+function readAlignment(engine: PdfiumEngine, annot: number): TextAlign {
+  const value = engine.EPDFAnnot_GetTextAlignment(annot);
+  return value === 1 || value === 2 ? value : 0;
 }
 
 function parseCustomData(text: string): ExistingCustomData | null {
@@ -113,8 +119,6 @@ function readAnnotation(
       inReplyToObject = engine.EPDFAnnot_GetObjectNumber(parent);
       engine.FPDFPage_CloseAnnot(parent);
     }
-    // A link stands for itself only when it is attached to another annotation.
-    if (subtype === Subtype.Link && !inReplyToObject) return null;
     const raw: RawAnnotation = {
       pageIndex,
       index,
@@ -135,6 +139,12 @@ function readAnnotation(
       opacity: readOpacity(engine, annot),
       strokeWidth: readBorderWidth(engine, annot),
       ...(subtype === Subtype.Link ? readLinkTarget(engine, documentHandle, annot) : {}),
+      ...(subtype === Subtype.FreeText
+        ? {
+            ...freeTextLook({ da: string('DA'), ds: string('DS'), rc: string('RC') }),
+            textAlign: readAlignment(engine, annot),
+          }
+        : {}),
     };
     return raw;
   } finally {
@@ -142,7 +152,7 @@ function readAnnotation(
   }
 }
 
-/** Every annotation of every page except popups, form widgets and free-standing links, in page order. */
+/** Every annotation of every page except popups and form widgets, in page order. */
 export function readExistingAnnotations(bytes: ArrayBuffer | Uint8Array): Promise<ExistingAnnotation[]> {
   return withPdfiumDocument(bytes, undefined, (document, engine) => {
     const text = new EngineText(engine);

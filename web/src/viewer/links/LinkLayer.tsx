@@ -1,7 +1,8 @@
 // The links of a page as click areas: in-document links scroll to their page, web and
 // mail links open through the shell, anything else is refused.
-import { Paper, Text } from '@mantine/core';
-import { useEffect, useState } from 'react';
+import { ActionIcon, Group, Paper, Text, Tooltip } from '@mantine/core';
+import { Trash2 } from 'lucide-react';
+import { useEffect, useRef, useState, useSyncExternalStore } from 'react';
 import type { PageViewport } from 'pdfjs-dist/types/src/display/display_utils';
 import { useTranslation } from 'react-i18next';
 
@@ -10,6 +11,8 @@ import type { ViewerDocument } from '../document/ViewerDocument';
 import { shortLinkLabel } from './linkLabel';
 
 interface PageLink {
+  /** PDF.js's id of the link annotation ("12R" for object 12). */
+  id: string;
   rect: number[];
   url?: string;
   /** 0-based target page of an in-document link. */
@@ -17,10 +20,20 @@ interface PageLink {
 }
 
 const MIN_SIZE = 6;
+const TOOLBAR_GAP = 8;
+const TOOLBAR_HEIGHT = 28;
+const HIDE_DELAY_MS = 120;
+
+/** The object number behind a PDF.js annotation id, or null for a direct object. */
+export function linkObjectNumber(id: string): number | null {
+  const match = /^(\d+)R$/.exec(id);
+  return match ? Number(match[1]) : null;
+}
 
 async function readLinks(document: ViewerDocument, pageIndex: number): Promise<PageLink[]> {
   const page = await document.page(pageIndex);
   const annotations = (await page.getAnnotations()) as Array<{
+    id: string;
     subtype: string;
     rect: number[];
     url?: string;
@@ -34,7 +47,7 @@ async function readLinks(document: ViewerDocument, pageIndex: number): Promise<P
     if (x1 === x2 || y1 === y2) continue;
     const url = annotation.url ?? annotation.unsafeUrl;
     if (url) {
-      links.push({ rect: annotation.rect, url });
+      links.push({ id: annotation.id, rect: annotation.rect, url });
       continue;
     }
     if (annotation.dest) {
@@ -50,7 +63,7 @@ async function readLinks(document: ViewerDocument, pageIndex: number): Promise<P
             : ref
               ? await document.proxy.getPageIndex(ref as { num: number; gen: number })
               : null;
-        if (targetPage !== null) links.push({ rect: annotation.rect, targetPage });
+        if (targetPage !== null) links.push({ id: annotation.id, rect: annotation.rect, targetPage });
       } catch {
         // A destination that does not resolve is left without a click area.
       }
@@ -64,15 +77,21 @@ export function LinkLayer({
   pageIndex,
   viewport,
   onGoToPage,
+  onDeleteLink,
 }: {
   document: ViewerDocument;
   pageIndex: number;
   viewport: PageViewport;
   onGoToPage: (page: number) => void;
+  /** Deletes the file's link of this object number (until the next save); absent where nothing is edited. */
+  onDeleteLink?: (pageIndex: number, objectNumber: number) => void;
 }) {
   const { t } = useTranslation();
   const [links, setLinks] = useState<PageLink[]>([]);
   const [hovered, setHovered] = useState<PageLink | null>(null);
+  const hideTimer = useRef<number | undefined>(undefined);
+  // A link the user deleted is gone from the page until the deletion is undone.
+  useSyncExternalStore(document.subscribeHidden, document.getHiddenVersion);
   useEffect(() => {
     let live = true;
     void readLinks(document, pageIndex).then(
@@ -83,6 +102,17 @@ export function LinkLayer({
       live = false;
     };
   }, [document, pageIndex]);
+  useEffect(() => () => window.clearTimeout(hideTimer.current), []);
+
+  // The toolbar stays while the pointer moves from the link onto it.
+  const show = (link: PageLink) => {
+    window.clearTimeout(hideTimer.current);
+    setHovered(link);
+  };
+  const hideSoon = () => {
+    window.clearTimeout(hideTimer.current);
+    hideTimer.current = window.setTimeout(() => setHovered(null), HIDE_DELAY_MS);
+  };
 
   const open = (link: PageLink) => {
     if (link.targetPage !== undefined) {
@@ -97,9 +127,17 @@ export function LinkLayer({
     void openExternalTab(safe);
   };
 
+  const shown = links.filter((link) => !document.isHidden(link.id));
+  const labelOf = (link: PageLink) =>
+    link.targetPage !== undefined
+      ? t('viewer.link.page', 'Page {{page}}', { page: link.targetPage + 1 })
+      : shortLinkLabel(link.url ?? '');
+  const toolbarLink = hovered && shown.includes(hovered) ? hovered : null;
+  const deletable = toolbarLink && onDeleteLink ? linkObjectNumber(toolbarLink.id) : null;
+
   return (
     <div className="vq-link-layer">
-      {links.map((link, index) => {
+      {shown.map((link) => {
         const [x1, y1, x2, y2] = viewport.convertToViewportRectangle(link.rect) as [
           number,
           number,
@@ -108,48 +146,67 @@ export function LinkLayer({
         ];
         const width = Math.max(MIN_SIZE, Math.abs(x2 - x1));
         const height = Math.max(MIN_SIZE, Math.abs(y2 - y1));
-        const label =
-          link.targetPage !== undefined
-            ? t('viewer.link.page', 'Page {{page}}', { page: link.targetPage + 1 })
-            : shortLinkLabel(link.url ?? '');
         return (
           <a
-            key={index}
+            key={link.id}
             href={link.url && safeExternalUrl(link.url) ? link.url : '#'}
             className="vq-link"
-            aria-label={label}
+            aria-label={labelOf(link)}
+            data-link-id={link.id}
             data-link-kind={link.targetPage !== undefined ? 'page' : 'url'}
             style={{ left: Math.min(x1, x2), top: Math.min(y1, y2), width, height }}
             onClick={(event) => {
               event.preventDefault();
               open(link);
             }}
-            onPointerEnter={() => setHovered(link)}
-            onPointerLeave={() => setHovered((current) => (current === link ? null : current))}
+            onPointerEnter={() => show(link)}
+            onPointerLeave={hideSoon}
           />
         );
       })}
-      {hovered &&
+      {toolbarLink &&
         (() => {
-          const [x1, y1] = viewport.convertToViewportRectangle(hovered.rect) as [
+          const [x1, y1, x2, y2] = viewport.convertToViewportRectangle(toolbarLink.rect) as [
             number,
             number,
             number,
             number,
           ];
-          const label =
-            hovered.targetPage !== undefined
-              ? t('viewer.link.page', 'Page {{page}}', { page: hovered.targetPage + 1 })
-              : shortLinkLabel(hovered.url ?? '');
+          const top = Math.min(y1, y2);
+          const bottom = Math.max(y1, y2);
+          // Above the link; below it when the page has no room above but has room below.
+          const above = top - TOOLBAR_GAP - TOOLBAR_HEIGHT;
+          const flip = above < 0 && bottom + TOOLBAR_GAP + TOOLBAR_HEIGHT <= viewport.height;
           return (
             <Paper
               className="vq-link-toolbar"
+              data-testid="link-toolbar"
               shadow="sm"
               px={6}
               py={2}
-              style={{ left: x1, top: Math.max(0, y1 - 30) }}
+              style={{ left: Math.min(x1, x2), top: flip ? bottom + TOOLBAR_GAP : Math.max(0, above) }}
+              onPointerEnter={() => show(toolbarLink)}
+              onPointerLeave={hideSoon}
             >
-              <Text size="xs">{label}</Text>
+              <Group gap={4} wrap="nowrap">
+                <Text size="xs">{labelOf(toolbarLink)}</Text>
+                {deletable !== null && (
+                  <Tooltip label={t('viewer.link.delete', 'Delete link')} withArrow>
+                    <ActionIcon
+                      size="sm"
+                      variant="subtle"
+                      color="red"
+                      aria-label={t('viewer.link.delete', 'Delete link')}
+                      onClick={() => {
+                        setHovered(null);
+                        onDeleteLink?.(pageIndex, deletable);
+                      }}
+                    >
+                      <Trash2 size={14} />
+                    </ActionIcon>
+                  </Tooltip>
+                )}
+              </Group>
             </Paper>
           );
         })()}

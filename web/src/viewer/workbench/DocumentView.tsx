@@ -61,6 +61,8 @@ export interface DocumentViewProps {
   annotationsHidden?: boolean;
   /** A drawing or marking tool is active: clicks on links select rather than follow. */
   annotating?: boolean;
+  /** Deletes one of the file's links (by object number) until the next save. */
+  onDeleteLink?: (pageIndex: number, objectNumber: number) => void;
   /** Same for every version of one document: the zoom preference applies once per root. */
   rootKey?: string;
   /** Sidebars that read and write the shown workspace file (bookmarks, attachments, layers). */
@@ -85,6 +87,7 @@ const NO_SEARCH: SearchView = { hits: [], active: 0, running: false };
 
 export function DocumentView({
   annotating,
+  onDeleteLink,
   annotationsHidden,
   rootKey,
   file,
@@ -436,6 +439,7 @@ export function DocumentView({
                     pageIndex={pageIndex}
                     viewport={viewport}
                     onGoToPage={scrollToPage}
+                    onDeleteLink={onDeleteLink}
                   />
                 </>
               )}

@@ -22,6 +22,7 @@ import { useEditStore } from '../editing/useEditState';
 import type { EditStore } from '../editing/editStore';
 import type { ViewerDocument } from '../document/ViewerDocument';
 import { CommentsSidebar } from '../comments/CommentsSidebar';
+import { deleteAnnotations } from '../existing/annotationModel';
 import { hasLookEdit } from '../existing/existingAnnotation';
 import { readExistingAnnotations } from '../existing/readExisting';
 import { saveAsVersion, singleFlight } from '../save/saveVersion';
@@ -152,6 +153,17 @@ export function EditingDocumentView({
     };
   }, [store, viewer, navigation, applyChanges, discardChanges, formEditorOpen]);
 
+  // A link's own toolbar deletes it as any annotation of the file is deleted: one undo step, gone on save.
+  const deleteLink = useCallback(
+    (pageIndex: number, objectNumber: number) => {
+      const link = store
+        .getState()
+        .existing.find((item) => item.pageIndex === pageIndex && item.objectNumber === objectNumber);
+      if (link) deleteAnnotations(store, [link.id]);
+    },
+    [store],
+  );
+
   const fileName = stub?.name || file.name;
   const renderOverlay = useCallback(
     (pageIndex: number, viewport: Parameters<typeof AnnotationLayer>[0]['viewport']) => (
@@ -176,7 +188,8 @@ export function EditingDocumentView({
       onUndo={() => store.history.undo()}
       onRedo={() => store.history.redo()}
       annotationsHidden={!viewer.flags.isAnnotationsVisible}
-      annotating={store.getState().activeTool !== 'select'}
+      annotating={viewer.flags.isAnnotationMode || store.getState().activeTool !== 'select'}
+      onDeleteLink={deleteLink}
       renderSidebars={({ document, currentPage, goToPage }) => (
         <>
           <ViewerSidebars document={document} currentPage={currentPage} onGoToPage={goToPage} />
