@@ -43,6 +43,9 @@ describe('char-code server request', () => {
   it('encodes bytes as base64 in slices', () => {
     const bytes = new Uint8Array(70_000).map((_, i) => i % 251);
     expect(atob(bytesToBase64(bytes)).length).toBe(70_000);
+    expect(bytesToBase64(bytes)).toBe(Buffer.from(bytes).toString('base64'));
+    const everyByte = Uint8Array.from({ length: 256 }, (_, i) => 255 - i);
+    expect(bytesToBase64(everyByte)).toBe(Buffer.from(everyByte).toString('base64'));
     expect(bytesToBase64(new TextEncoder().encode('%PDF-'))).toBe('JVBERi0=');
   });
 });

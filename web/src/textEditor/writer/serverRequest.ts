@@ -1,4 +1,5 @@
 import { apiClient } from '../../server/apiClient';
+import { bytesToLatin1 } from '../pdfRaw/latin1';
 
 export const ENCODE_CHARCODES_PATH = '/api/v1/general/pdf-text-editor/encode-charcodes';
 
@@ -37,9 +38,11 @@ export const requestCharcodesFromServer: CharcodeRequester = async (request) => 
   }
 };
 
+/**
+ * Every byte of a whole saved document as base64: made text by the platform's decoder,
+ * not by passing bytes as call arguments, which cost a save's worth of time and garbage
+ * beside the keystroke that asked for codes.
+ */
 export function bytesToBase64(bytes: Uint8Array): string {
-  let binary = '';
-  for (let at = 0; at < bytes.length; at += 0x8000)
-    binary += String.fromCharCode(...bytes.subarray(at, at + 0x8000));
-  return btoa(binary);
+  return btoa(bytesToLatin1(bytes));
 }
