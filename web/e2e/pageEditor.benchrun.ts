@@ -21,17 +21,33 @@ const editorThumbnails = (page: Page) =>
       new Promise<{ ms: number; tilesMs: number; tiles: number; shown: number }>((resolve) => {
         const started = performance.now();
         let tilesMs = 0;
-        const check = () => {
-          const inView = [...document.querySelectorAll<HTMLElement>('[data-page-id]')].filter((tile) => {
+        // Measuring 300 tiles' boxes forces a layout: done every quarter second, not every
+        // frame, so the watching costs the editor little more than it costs the service.
+        let inView: HTMLElement[] = [];
+        let scannedAt = -Infinity;
+        const scan = () => {
+          scannedAt = performance.now();
+          inView = [...document.querySelectorAll<HTMLElement>('[data-page-id]')].filter((tile) => {
             const box = tile.getBoundingClientRect();
             return box.bottom > 0 && box.top < innerHeight && box.right > 0 && box.left < innerWidth;
           });
-          if (!tilesMs && inView.length > 0) tilesMs = performance.now() - started;
-          const shown = inView.every((tile) => {
+        };
+        const allShown = () =>
+          inView.length > 0 &&
+          inView.every((tile) => {
             const image = tile.querySelector('img');
             return image !== null && image.complete && image.naturalWidth > 0;
           });
-          if (inView.length > 0 && shown)
+        const check = () => {
+          if (inView.length === 0 || performance.now() - scannedAt > 250) scan();
+          if (!tilesMs && inView.length > 0) tilesMs = performance.now() - started;
+          // A kept set that looks done is measured again, in case the tiles moved since.
+          let shown = allShown();
+          if (shown && scannedAt < performance.now()) {
+            scan();
+            shown = allShown();
+          }
+          if (shown)
             resolve({
               ms: performance.now() - started,
               tilesMs,

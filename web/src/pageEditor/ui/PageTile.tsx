@@ -1,7 +1,7 @@
 import { useDraggable } from '@dnd-kit/core';
 import { ActionIcon, Checkbox, Tooltip } from '@mantine/core';
 import { ArrowLeft, ArrowRight, Eye, FilePlus2, RotateCcw, RotateCw, Scissors, Trash2 } from 'lucide-react';
-import { memo, useEffect, useRef, useState, useSyncExternalStore } from 'react';
+import { memo, useEffect, useRef, useSyncExternalStore } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { isQuarterTurn } from '../state/pages';
@@ -95,29 +95,15 @@ function TileContent(props: PageTileProps & { near: boolean }) {
   }, [loader, thumbnailKey, loadThumbnail]);
 
   const act = (action: TileAction) => () => onAction(action, page, fileId);
-  // Tooltips answer the mouse only (not focus), so they are built once the pointer comes, not for every tile in view.
-  const [engaged, setEngaged] = useState(false);
-  const engage = () => setEngaged(true);
-  const icon = (action: TileAction, label: string, Icon: typeof Eye) => {
-    const button = (
+  const icon = (action: TileAction, label: string, Icon: typeof Eye) => (
+    <Tooltip label={label} withinPortal openDelay={400}>
       <ActionIcon size="sm" variant="subtle" aria-label={label} data-action={action} onClick={act(action)}>
         <Icon size={14} />
       </ActionIcon>
-    );
-    return engaged ? (
-      <Tooltip label={label} withinPortal openDelay={400}>
-        {button}
-      </Tooltip>
-    ) : (
-      button
-    );
-  };
+    </Tooltip>
+  );
   return (
-    <div
-      className="vq-pe-tile-body"
-      data-dragging={isDragging || undefined}
-      onPointerEnter={engaged ? undefined : engage}
-    >
+    <div className="vq-pe-tile-body" data-dragging={isDragging || undefined}>
       <div ref={setNodeRef} className="vq-pe-drag" {...listeners} {...attributes} aria-roledescription="page">
         <PagePicture page={page} src={src} zoom={zoom} />
       </div>
