@@ -164,6 +164,40 @@ describe('text editor stage', () => {
     await page.context().close();
   });
 
+  it('a marquee over empty page space selects the runs it touches; with Shift it adds to the selection', async () => {
+    const page = await editorWith({
+      '/docs/three.pdf': await buildPdf([
+        {
+          texts: [
+            { text: 'Alpha', x: 72, y: 700, size: 18 },
+            { text: 'Beta', x: 72, y: 650, size: 18 },
+            { text: 'Gamma', x: 300, y: 500, size: 18 },
+          ],
+        },
+      ]),
+    });
+    await page.locator('.vq-editor-page[data-rendered="true"]').first().waitFor();
+    const boxOf = async (text: string) =>
+      (await page.locator('.vq-text-run', { hasText: text }).boundingBox())!;
+    const [alpha, beta, gamma] = [await boxOf('Alpha'), await boxOf('Beta'), await boxOf('Gamma')];
+    const drag = async (from: [number, number], to: [number, number], shift = false) => {
+      if (shift) await page.keyboard.down('Shift');
+      await page.mouse.move(...from);
+      await page.mouse.down();
+      await page.mouse.move((from[0] + to[0]) / 2, (from[1] + to[1]) / 2);
+      await page.mouse.move(...to);
+      await page.mouse.up();
+      if (shift) await page.keyboard.up('Shift');
+    };
+    // From the page's blank left margin down over both runs on the left.
+    await drag([alpha.x - 30, alpha.y - 10], [alpha.x + 10, beta.y + beta.height / 2]);
+    await expect.poll(async () => (await editorView(page)).selected).toEqual(['Alpha', 'Beta']);
+    await drag([gamma.x + gamma.width + 20, gamma.y + gamma.height + 10], [gamma.x + 5, gamma.y + 5], true);
+    await expect.poll(async () => (await editorView(page)).selected).toEqual(['Alpha', 'Beta', 'Gamma']);
+    expect((await editorView(page)).dirty).toBe(false);
+    await page.context().close();
+  });
+
   it('draws a 200 × 200 inch page at 1.5 with the device scale the pixel cap allows', async () => {
     const side = 200 * 72;
     const page = await editorWith({
