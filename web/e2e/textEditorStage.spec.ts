@@ -1,4 +1,5 @@
 import type { Page } from 'playwright-core';
+import { PDFDocument, PDFName } from 'pdf-lib';
 import { describe, expect, it } from 'vitest';
 
 import { buildPdf } from '../src/textEditor/testing/buildPdf';
@@ -195,6 +196,54 @@ describe('text editor stage', () => {
     await drag([gamma.x + gamma.width + 20, gamma.y + gamma.height + 10], [gamma.x + 5, gamma.y + 5], true);
     await expect.poll(async () => (await editorView(page)).selected).toEqual(['Alpha', 'Beta', 'Gamma']);
     expect((await editorView(page)).dirty).toBe(false);
+    await page.context().close();
+  });
+
+  it('Shift while dragging an image corner keeps its aspect ratio', async () => {
+    const doc = await PDFDocument.create();
+    const pdfPage = doc.addPage([612, 792]);
+    const pixels = Buffer.alloc(40 * 20 * 3, 90);
+    const image = doc.context.register(
+      doc.context.flateStream(pixels, {
+        Type: 'XObject',
+        Subtype: 'Image',
+        Width: 40,
+        Height: 20,
+        ColorSpace: 'DeviceRGB',
+        BitsPerComponent: 8,
+      }),
+    );
+    const name = pdfPage.node.newXObject('Im', image).asString();
+    pdfPage.node.set(
+      PDFName.of('Contents'),
+      doc.context.register(doc.context.flateStream(`q 160 0 0 80 100 600 cm ${name} Do Q`)),
+    );
+    const page = await editorWith({ '/docs/picture.pdf': await doc.save({ useObjectStreams: false }) });
+    await page.locator('.vq-editor-page[data-rendered="true"]').first().waitFor();
+    const bounds = () =>
+      page.evaluate(
+        () =>
+          (
+            globalThis as unknown as {
+              __pdfTextEditorStore: {
+                getState(): { pages: { images: { bounds: { width: number; height: number } }[] }[] };
+              };
+            }
+          ).__pdfTextEditorStore.getState().pages[0]!.images[0]!.bounds,
+      );
+    await page.getByTestId('text-editor-image').click();
+    const corner = (await page.locator('.vq-editor-image-corner[data-corner="se"]').boundingBox())!;
+    const [x, y] = [corner.x + corner.width / 2, corner.y + corner.height / 2];
+    await page.keyboard.down('Shift');
+    await page.mouse.move(x, y);
+    await page.mouse.down();
+    await page.mouse.move(x + 30, y + 2);
+    await page.mouse.move(x + 60, y + 4);
+    await page.mouse.up();
+    await page.keyboard.up('Shift');
+    await expect.poll(async () => (await bounds()).width).toBeGreaterThan(170);
+    const after = await bounds();
+    expect(after.width / after.height).toBeCloseTo(2, 2);
     await page.context().close();
   });
 
