@@ -7,6 +7,7 @@ import { snapshotRun } from '../model/snapshot';
 import { exportDocument } from '../save/exportDocument';
 import { buildPdf } from '../testing/buildPdf';
 import { pageTexts } from '../testing/engineText';
+import { LIBERATION_SANS, readLocalFile } from '../testing/nodeFiles';
 import type { DeviceFamily } from '../writer/fallbackFonts';
 import { italicCounterpart, plainFamily, toggleItalic } from './italicToggle';
 import { openForEdit } from './openForEdit';
@@ -78,6 +79,26 @@ describe('the italic toggle on the real engine', () => {
     expect(pageTexts(engine, saved)?.[0]).toMatch(/Upright words[\s\S]*Serif words/);
     command!.revert(document);
     expect(page.runs.map((run) => [run.text, run.fontId])).toEqual(before);
+    document.dispose();
+  });
+
+  it('draws in the device italic once its bytes are loaded, and names the run after the device font', async () => {
+    const italicBytes = await readLocalFile(LIBERATION_SANS.replace('Regular', 'Italic'));
+    if (!italicBytes) return;
+    const { document, page, context } = openForEdit(engine, bytes);
+    const fonts = context.writer.deviceFonts;
+    const cache = new Map<string, Uint8Array>();
+    vi.spyOn(fonts, 'load').mockImplementation(async (family) => {
+      cache.set(family.toLowerCase(), italicBytes);
+      return italicBytes;
+    });
+    vi.spyOn(fonts, 'cached').mockImplementation((family) => cache.get(family.toLowerCase()) ?? null);
+    const upright = { ...snapshotRun(page.runs[0]!), fontId: 'pdf:1:LiberationSans' };
+    const families = [{ family: 'Liberation Sans', styles: ['Regular', 'Italic'] }];
+    const command = await toggleItalic(context, [upright], families);
+    command!.apply(document);
+    expect(page.runs[0]!.fontId).toBe('device:Liberation Sans Italic');
+    expect(pageTexts(engine, exportDocument(document).bytes)?.[0]).toContain('Upright words');
     document.dispose();
   });
 
