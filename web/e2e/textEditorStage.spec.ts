@@ -1,4 +1,5 @@
 import type { Page } from 'playwright-core';
+import { PDFDocument, PDFName } from 'pdf-lib';
 import { describe, expect, it } from 'vitest';
 
 import { buildPdf } from '../src/textEditor/testing/buildPdf';
@@ -161,6 +162,88 @@ describe('text editor stage', () => {
       const held = await heldBitmaps();
       expect(held.filter((v) => v.holds).every((v) => v.distance <= 800)).toBe(true);
     }
+    await page.context().close();
+  });
+
+  it('a marquee over empty page space selects the runs it touches; with Shift it adds to the selection', async () => {
+    const page = await editorWith({
+      '/docs/three.pdf': await buildPdf([
+        {
+          texts: [
+            { text: 'Alpha', x: 72, y: 700, size: 18 },
+            { text: 'Beta', x: 72, y: 650, size: 18 },
+            { text: 'Gamma', x: 300, y: 500, size: 18 },
+          ],
+        },
+      ]),
+    });
+    await page.locator('.vq-editor-page[data-rendered="true"]').first().waitFor();
+    const boxOf = async (text: string) =>
+      (await page.locator('.vq-text-run', { hasText: text }).boundingBox())!;
+    const [alpha, beta, gamma] = [await boxOf('Alpha'), await boxOf('Beta'), await boxOf('Gamma')];
+    const drag = async (from: [number, number], to: [number, number], shift = false) => {
+      if (shift) await page.keyboard.down('Shift');
+      await page.mouse.move(...from);
+      await page.mouse.down();
+      await page.mouse.move((from[0] + to[0]) / 2, (from[1] + to[1]) / 2);
+      await page.mouse.move(...to);
+      await page.mouse.up();
+      if (shift) await page.keyboard.up('Shift');
+    };
+    // From the page's blank left margin down over both runs on the left.
+    await drag([alpha.x - 30, alpha.y - 10], [alpha.x + 10, beta.y + beta.height / 2]);
+    await expect.poll(async () => (await editorView(page)).selected).toEqual(['Alpha', 'Beta']);
+    await drag([gamma.x + gamma.width + 20, gamma.y + gamma.height + 10], [gamma.x + 5, gamma.y + 5], true);
+    await expect.poll(async () => (await editorView(page)).selected).toEqual(['Alpha', 'Beta', 'Gamma']);
+    expect((await editorView(page)).dirty).toBe(false);
+    await page.context().close();
+  });
+
+  it('Shift while dragging an image corner keeps its aspect ratio', async () => {
+    const doc = await PDFDocument.create();
+    const pdfPage = doc.addPage([612, 792]);
+    const pixels = Buffer.alloc(40 * 20 * 3, 90);
+    const image = doc.context.register(
+      doc.context.flateStream(pixels, {
+        Type: 'XObject',
+        Subtype: 'Image',
+        Width: 40,
+        Height: 20,
+        ColorSpace: 'DeviceRGB',
+        BitsPerComponent: 8,
+      }),
+    );
+    const name = pdfPage.node.newXObject('Im', image).asString();
+    pdfPage.node.set(
+      PDFName.of('Contents'),
+      doc.context.register(doc.context.flateStream(`q 160 0 0 80 100 600 cm ${name} Do Q`)),
+    );
+    const page = await editorWith({ '/docs/picture.pdf': await doc.save({ useObjectStreams: false }) });
+    await page.locator('.vq-editor-page[data-rendered="true"]').first().waitFor();
+    const bounds = () =>
+      page.evaluate(
+        () =>
+          (
+            globalThis as unknown as {
+              __pdfTextEditorStore: {
+                getState(): { pages: { images: { bounds: { width: number; height: number } }[] }[] };
+              };
+            }
+          ).__pdfTextEditorStore.getState().pages[0]!.images[0]!.bounds,
+      );
+    await page.getByTestId('text-editor-image').click();
+    const corner = (await page.locator('.vq-editor-image-corner[data-corner="se"]').boundingBox())!;
+    const [x, y] = [corner.x + corner.width / 2, corner.y + corner.height / 2];
+    await page.keyboard.down('Shift');
+    await page.mouse.move(x, y);
+    await page.mouse.down();
+    await page.mouse.move(x + 30, y + 2);
+    await page.mouse.move(x + 60, y + 4);
+    await page.mouse.up();
+    await page.keyboard.up('Shift');
+    await expect.poll(async () => (await bounds()).width).toBeGreaterThan(170);
+    const after = await bounds();
+    expect(after.width / after.height).toBeCloseTo(2, 2);
     await page.context().close();
   });
 

@@ -152,6 +152,38 @@ describe('links', () => {
       .toEqual([{ path: 'https://example.org/docs' }]);
     await page.context().close();
   });
+
+  it('a file\u2019s link deleted from its toolbar is gone until undone, and the save leaves it out', async () => {
+    const { page, outside } = await openPdf('links.pdf', await linkPdf());
+    const links = page.locator('.vq-page[data-page-index="0"] .vq-link');
+    await expect.poll(() => links.count(), { timeout: 15_000 }).toBe(2);
+    const web = page.locator('.vq-page[data-page-index="0"] .vq-link[aria-label^="example.org"]');
+    // The toolbar stays while the pointer moves from the link onto it. Its press does
+    // nothing until the file's annotations are read, so it is pressed until it takes.
+    await expect
+      .poll(
+        async () => {
+          if ((await links.count()) === 2) {
+            await web.hover();
+            await page.getByRole('button', { name: 'Delete link' }).click();
+          }
+          return links.count();
+        },
+        { timeout: 15_000 },
+      )
+      .toBe(1);
+    await page.locator('.vq-page[data-page-index="0"]').hover({ position: { x: 20, y: 20 } });
+    await page.keyboard.press('Control+z');
+    await expect.poll(() => links.count()).toBe(2);
+    await page.keyboard.press('Control+y');
+    await expect.poll(() => links.count()).toBe(1);
+    await page.keyboard.press('Control+s');
+    await expect.poll(() => storedAnnotations(page, 2), { timeout: 20_000 }).not.toBeNull();
+    expect((await storedAnnotations(page, 2))!.map((entry) => entry.subtype)).toEqual(['/Link']);
+    expect(await bridgeCalls(page, 'plugin:shell|open')).toEqual([]);
+    expect(outside).toEqual([]);
+    await page.context().close();
+  });
 });
 
 /** Page 1's annotations of the stored leaf of version `version`, as pdf-lib reads them. */

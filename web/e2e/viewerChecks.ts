@@ -320,8 +320,9 @@ export const viewerChecks: Record<string, Check> = {
       [
         ['c-1', Subtype.Text, 'Please check', 'Alice', 'D:20240305123000Z'],
         [`obj-${existing[1]?.objectNumber}`, Subtype.Highlight, 'Why this?', '', ''],
+        [`obj-${existing[2]?.objectNumber}`, Subtype.Link, '', '', ''],
       ],
-      'links and popups are not part of the model',
+      'popups are not part of the model; the file\u2019s link is, so it can be deleted and cleared',
     );
     const [note, highlight] = existing;
     const reply: PendingAnnotation = {
@@ -356,7 +357,9 @@ export const viewerChecks: Record<string, Check> = {
     );
     const reread = await readExistingAnnotations(saved.slice().buffer);
     expectEqual(
-      reread.map((item) => [item.id, item.inReplyToId, item.replyType]),
+      reread
+        .filter((item) => item.subtype !== Subtype.Link)
+        .map((item) => [item.id, item.inReplyToId, item.replyType]),
       [
         ['c-1', null, null],
         ['reply-1', 'c-1', 'Reply'],

@@ -1,3 +1,4 @@
+import type { TextWriter } from '../writer/textWriter';
 import { standardVariant, type BaseFace } from '../writer/standard14';
 
 /** The family part of a font id: what follows its last ":". */
@@ -25,6 +26,11 @@ export function fallbackFamily(
   if (/mono|courier|consol/i.test(fontId)) face = 'Courier';
   else if (TIMES_LIKE.test(fontId)) face = 'Times';
   return standardVariant(face, bold, italic);
+}
+
+/** How often the writer has drawn with a device family; it counts by the family's lower-case name. */
+export function deviceFontUses(writer: Pick<TextWriter, 'deviceFontUsage'>, family: string): number {
+  return writer.deviceFontUsage.get(family.toLowerCase()) ?? 0;
 }
 
 /** The font id of text that the editor drew in a family. */

@@ -4,7 +4,7 @@ import { newTextRun, type TextRun } from '../model/types';
 import type { PlanContext } from '../plans/planContext';
 import type { Rotation } from '../writer/runGeometry';
 import type { EmitRequest } from '../writer/textWriter';
-import { editorFontId } from './fallbackFamily';
+import { deviceFontUses, editorFontId } from './fallbackFamily';
 
 /**
  * Text the editor puts on a page itself (a new box, a duplicate). The first apply
@@ -31,12 +31,11 @@ export class PlacedText {
     if (this.run) {
       for (const object of this.objects) document.engine.FPDFPage_InsertObject(page.handle, object);
     } else {
-      const deviceBefore = this.context.writer.deviceFontUsage.get(request.fallbackFamily) ?? 0;
+      const deviceBefore = deviceFontUses(this.context.writer, request.fallbackFamily);
       const objectTexts: string[] = [];
       this.objects = this.context.writer.emit({ ...request, page, objectTexts });
       if (this.objects.length === 0) throw new Error('No font could draw the text');
-      const deviceUsed =
-        (this.context.writer.deviceFontUsage.get(request.fallbackFamily) ?? 0) > deviceBefore;
+      const deviceUsed = deviceFontUses(this.context.writer, request.fallbackFamily) > deviceBefore;
       const first = this.objects[0] ?? 0;
       this.run = newTextRun({
         pageIndex: page.index,

@@ -4,7 +4,7 @@ import type { TextRun } from '../model/types';
 import { EditJournal } from '../plans/editJournal';
 import type { PlanContext } from '../plans/planContext';
 import { lineOrigins } from '../writer/runGeometry';
-import { editorFontId } from './fallbackFamily';
+import { deviceFontUses, editorFontId } from './fallbackFamily';
 import { pageAndRun, removeRunObjects, touchRun, undoRunJournal } from './runEdit';
 
 /** The run's lines: from its slots' character ranges, else its text split at line breaks. */
@@ -42,7 +42,7 @@ export class SetFontFamilyCommand implements Command {
     journal.remember(run);
     removeRunObjects(document, journal, run);
     const { lines, origins } = runLines(run);
-    const deviceBefore = writer.deviceFontUsage.get(this.nextFamily) ?? 0;
+    const deviceBefore = deviceFontUses(writer, this.nextFamily);
     const emitted = writer.emitLines(run, page, lines, origins, 0, false, this.nextFamily);
     const created = emitted.flatMap((line) => line.objects);
     journal.addCreated(created);
@@ -52,7 +52,7 @@ export class SetFontFamilyCommand implements Command {
     }
     this.journal = journal;
     const drawn = emitted.filter((line) => line.objects.length > 0);
-    const deviceUsed = (writer.deviceFontUsage.get(this.nextFamily) ?? 0) > deviceBefore;
+    const deviceUsed = deviceFontUses(writer, this.nextFamily) > deviceBefore;
     run.fontId = editorFontId(this.nextFamily, deviceUsed);
     run.fontSubset = false;
     run.pdfiumObjPtr = created[0]!;

@@ -1,5 +1,4 @@
 import { Button, Select, Stack, Text } from '@mantine/core';
-import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { familyOfFontId } from '../commands/fallbackFamily';
@@ -7,6 +6,7 @@ import { setRunsFamily } from '../commands/objectActions';
 import type { RunSnapshot } from '../model/snapshot';
 import { editorStore } from '../store/storeInstance';
 import { withContext } from './dispatchCommand';
+import { listDeviceFonts, listedFamilies, useDeviceListing } from './listedDeviceFonts';
 
 /** The built-in faces offered, with their shown names. */
 export const BUILT_IN_FAMILIES: ReadonlyArray<[string, string]> = [
@@ -21,17 +21,15 @@ export const BUILT_IN_FAMILIES: ReadonlyArray<[string, string]> = [
 
 const DEVICE = 'device:';
 
-type DeviceList = { state: 'idle' } | { state: 'unavailable' } | { state: 'listed'; families: string[] };
-
 /** Chooses the font family of the selected runs: a built-in face, or a device font once listed. */
 export function FontFamilyPicker({ runs }: { runs: RunSnapshot[] }) {
   const { t } = useTranslation();
-  const [device, setDevice] = useState<DeviceList>({ state: 'idle' });
+  const listing = useDeviceListing();
   const families = runs.map((run) => familyOfFontId(run.fontId));
   const first = families[0] ?? '';
   const mixed = families.some((family) => family !== first);
   const builtIn = BUILT_IN_FAMILIES.map(([value, label]) => ({ value, label }));
-  const deviceFamilies = device.state === 'listed' ? device.families : [];
+  const deviceFamilies = (listedFamilies(listing) ?? []).map((entry) => entry.family);
   const listed = builtIn.some((item) => item.value === first) || deviceFamilies.includes(first);
   const data = [
     ...(!mixed && first && !listed
@@ -60,16 +58,6 @@ export function FontFamilyPicker({ runs }: { runs: RunSnapshot[] }) {
         ? first
         : `document:${first}`;
 
-  const listDeviceFonts = async () => {
-    const fonts = editorStore().writer?.deviceFonts;
-    if (!fonts?.available) {
-      setDevice({ state: 'unavailable' });
-      return;
-    }
-    const list = await fonts.list();
-    setDevice({ state: 'listed', families: list.map((entry) => entry.family) });
-  };
-
   const choose = async (chosen: string | null) => {
     if (!chosen || chosen.startsWith('document:')) return;
     let family = chosen;
@@ -94,12 +82,19 @@ export function FontFamilyPicker({ runs }: { runs: RunSnapshot[] }) {
         onChange={(chosen) => void choose(chosen)}
         data-testid="text-editor-font-family"
       />
-      {device.state === 'idle' && (
-        <Button size="compact-xs" variant="subtle" onClick={() => void listDeviceFonts()}>
+      {listing === null && (
+        <Button
+          size="compact-xs"
+          variant="subtle"
+          onClick={() => {
+            const fonts = editorStore().writer?.deviceFonts;
+            if (fonts) void listDeviceFonts(fonts);
+          }}
+        >
           {t('pdfTextEditor.font.useDevice', 'Use device fonts')}
         </Button>
       )}
-      {device.state === 'unavailable' && (
+      {listing === 'unavailable' && (
         <Text size="xs" c="dimmed" data-testid="text-editor-device-fonts-note">
           {t(
             'pdfTextEditor.font.unavailable',
@@ -107,7 +102,7 @@ export function FontFamilyPicker({ runs }: { runs: RunSnapshot[] }) {
           )}
         </Text>
       )}
-      {device.state === 'listed' && device.families.length === 0 && (
+      {listing !== 'unavailable' && listing?.length === 0 && (
         <Text size="xs" c="dimmed" data-testid="text-editor-device-fonts-note">
           {t('pdfTextEditor.font.noneFound', 'No extra device fonts were found.')}
         </Text>

@@ -4,7 +4,8 @@ import { useTranslation } from 'react-i18next';
 import { SetImageTransformCommand } from '../commands/imageTransform';
 import { MoveShapeCommand } from '../commands/moveShape';
 import type { PageSummary } from '../model/snapshot';
-import { pixelDeltaToUser, toPixelBox, type PixelBox } from '../stage/runPlacement';
+import { CORNERS, resizedBox, type Corner } from '../stage/cornerResize';
+import { pixelDeltaToUser, pixelToUser, toPixelBox, type PixelBox } from '../stage/runPlacement';
 import { editorStore } from '../store/storeInstance';
 import type { SelectionState } from '../store/selection';
 
@@ -39,13 +40,74 @@ interface HandleProps {
   title?: string;
   onSelect(additive: boolean): void;
   onMoved(dx: number, dy: number): void;
+  /** Set for handles with resize corners: the box a corner drag ended with. */
+  onResized?(box: PixelBox): void;
 }
 
-function Handle({ box, kind, id, selected, movable, title, onSelect, onMoved }: HandleProps) {
+const GRIP = 8;
+
+/** The four corner grips of a selected or hovered handle; Shift keeps the box's proportions. */
+function CornerGrips({
+  box,
+  onPreview,
+  onResized,
+}: {
+  box: PixelBox;
+  onPreview(box: PixelBox | null): void;
+  onResized(box: PixelBox): void;
+}) {
+  const drag = useRef<{ corner: Corner; x: number; y: number } | null>(null);
+  const resized = (event: ReactPointerEvent, corner: Corner, x: number, y: number) =>
+    resizedBox(box, corner, event.clientX - x, event.clientY - y, event.shiftKey);
+  return CORNERS.map((corner) => (
+    <div
+      key={corner}
+      className="vq-editor-image-corner"
+      data-corner={corner}
+      onPointerDown={(event) => {
+        if (event.button !== 0) return;
+        event.stopPropagation();
+        event.preventDefault();
+        drag.current = { corner, x: event.clientX, y: event.clientY };
+        event.currentTarget.setPointerCapture?.(event.pointerId);
+      }}
+      onPointerMove={(event) => {
+        const current = drag.current;
+        if (current) onPreview(resized(event, current.corner, current.x, current.y));
+      }}
+      onPointerUp={(event) => {
+        const current = drag.current;
+        drag.current = null;
+        onPreview(null);
+        if (current) onResized(resized(event, current.corner, current.x, current.y));
+      }}
+      onPointerCancel={() => {
+        drag.current = null;
+        onPreview(null);
+      }}
+      style={{
+        position: 'absolute',
+        left: (corner.endsWith('w') ? box.left : box.left + box.width) - GRIP / 2,
+        top: (corner.startsWith('n') ? box.top : box.top + box.height) - GRIP / 2,
+        width: GRIP,
+        height: GRIP,
+        background: 'white',
+        border: '1px solid #2c7be5',
+        boxSizing: 'border-box',
+        cursor: corner === 'nw' || corner === 'se' ? 'nwse-resize' : 'nesw-resize',
+        touchAction: 'none',
+        zIndex: 3,
+      }}
+    />
+  ));
+}
+
+function Handle({ box, kind, id, selected, movable, title, onSelect, onMoved, onResized }: HandleProps) {
   const drag = useRef<Drag | null>(null);
   const [offset, setOffset] = useState<{ dx: number; dy: number } | null>(null);
   const [hover, setHover] = useState(false);
-  const shown = grown(box);
+  const [preview, setPreview] = useState<PixelBox | null>(null);
+  const shown = grown(preview ?? box);
   const end = (event: ReactPointerEvent<HTMLDivElement>) => {
     const done = drag.current;
     drag.current = null;
@@ -55,41 +117,46 @@ function Handle({ box, kind, id, selected, movable, title, onSelect, onMoved }: 
     if (Math.hypot(done.dx, done.dy) >= DRAG_THRESHOLD && movable) onMoved(done.dx, done.dy);
   };
   return (
-    <div
-      className={`vq-editor-${kind}`}
-      data-testid={`text-editor-${kind}`}
-      data-id={id}
-      data-selected={selected ? 'true' : 'false'}
-      title={title}
-      onPointerEnter={() => setHover(true)}
-      onPointerLeave={() => setHover(false)}
-      onPointerDown={(event) => {
-        if (event.button !== 0) return;
-        event.stopPropagation();
-        onSelect(event.shiftKey);
-        drag.current = { x: event.clientX, y: event.clientY, dx: 0, dy: 0 };
-        event.currentTarget.setPointerCapture?.(event.pointerId);
-      }}
-      onPointerMove={(event) => {
-        const current = drag.current;
-        if (!current || !movable) return;
-        current.dx = event.clientX - current.x;
-        current.dy = event.clientY - current.y;
-        setOffset({ dx: current.dx, dy: current.dy });
-      }}
-      onPointerUp={end}
-      onPointerCancel={end}
-      style={{
-        position: 'absolute',
-        left: shown.left + (offset?.dx ?? 0),
-        top: shown.top + (offset?.dy ?? 0),
-        width: shown.width,
-        height: shown.height,
-        cursor: movable ? 'move' : 'pointer',
-        outline: selected ? '2px solid #2c7be5' : hover || offset ? '1px dashed #2c7be5' : undefined,
-        touchAction: 'none',
-      }}
-    />
+    <>
+      <div
+        className={`vq-editor-${kind}`}
+        data-testid={`text-editor-${kind}`}
+        data-id={id}
+        data-selected={selected ? 'true' : 'false'}
+        title={title}
+        onPointerEnter={() => setHover(true)}
+        onPointerLeave={() => setHover(false)}
+        onPointerDown={(event) => {
+          if (event.button !== 0) return;
+          event.stopPropagation();
+          onSelect(event.shiftKey);
+          drag.current = { x: event.clientX, y: event.clientY, dx: 0, dy: 0 };
+          event.currentTarget.setPointerCapture?.(event.pointerId);
+        }}
+        onPointerMove={(event) => {
+          const current = drag.current;
+          if (!current || !movable) return;
+          current.dx = event.clientX - current.x;
+          current.dy = event.clientY - current.y;
+          setOffset({ dx: current.dx, dy: current.dy });
+        }}
+        onPointerUp={end}
+        onPointerCancel={end}
+        style={{
+          position: 'absolute',
+          left: shown.left + (offset?.dx ?? 0),
+          top: shown.top + (offset?.dy ?? 0),
+          width: shown.width,
+          height: shown.height,
+          cursor: movable ? 'move' : 'pointer',
+          outline: selected ? '2px solid #2c7be5' : hover || offset ? '1px dashed #2c7be5' : undefined,
+          touchAction: 'none',
+        }}
+      />
+      {onResized && movable && (selected || hover || preview) && (
+        <CornerGrips box={preview ?? box} onPreview={setPreview} onResized={onResized} />
+      )}
+    </>
   );
 }
 
@@ -147,6 +214,20 @@ export function ObjectHandles({
               ? store.selection.selectMany([], true, [image.id])
               : store.selection.selectImage(image.id)
           }
+          onResized={(box) => {
+            const a = pixelToUser(display, box.left, box.top, scale);
+            const b = pixelToUser(display, box.left + box.width, box.top + box.height, scale);
+            const next = {
+              x: Math.min(a.x, b.x),
+              y: Math.min(a.y, b.y),
+              width: Math.max(1, Math.abs(b.x - a.x)),
+              height: Math.max(1, Math.abs(b.y - a.y)),
+            };
+            const { x, y, width, height } = image.bounds;
+            const moved = [next.x - x, next.y - y, next.width - width, next.height - height];
+            if (moved.some((side) => Math.abs(side) > 0.01))
+              store.dispatch(new SetImageTransformCommand(pageIndex, image.id, next));
+          }}
           onMoved={(dx, dy) => {
             const move = toUser(dx, dy);
             const { x, y, width, height } = image.bounds;

@@ -2,14 +2,14 @@ import { Button, ColorInput, Group, Menu, NumberInput, Stack, Text, Tooltip } fr
 import { useTranslation } from 'react-i18next';
 
 import { DuplicateRunCommand } from '../commands/duplicateRun';
+import { canToggleItalic, isItalicFont, toggleItalic } from '../commands/italicToggle';
 import { MergeRunsCommand } from '../commands/mergeRuns';
-import { deleteSelection, selectedImages, selectedShapes } from '../commands/objectActions';
+import { selectedImages, selectedShapes } from '../commands/objectActions';
 import {
   changeRunsCase,
   selectedRuns,
   setRunsColour,
   setRunsSize,
-  toggleLock,
   type CaseMode,
 } from '../commands/selectionActions';
 import { UngroupParagraphCommand } from '../commands/ungroupParagraph';
@@ -19,8 +19,11 @@ import { useEditorSelection, useEditorState } from '../store/useEditorState';
 import { ArrangeMenu } from './ArrangeMenu';
 import { dispatchCommand, withContext } from './dispatchCommand';
 import { FontFamilyPicker } from './FontFamilyPicker';
+import { FontNote } from './FontNote';
 import { ImageActions } from './ImageActions';
+import { listedFamilies, useDeviceListing } from './listedDeviceFonts';
 import { OutlineControl } from './OutlineControl';
+import { DeleteButton, LockButton } from './SelectionButtons';
 import { colourHex, parseHex, shared } from './styleValues';
 
 const groupShortcut = () =>
@@ -59,8 +62,43 @@ function mergeSelected(runs: RunSnapshot[]): void {
   );
 }
 
+/** Turns the selected runs italic or upright, where their family has the other variant. */
+function ItalicToggle({ runs }: { runs: RunSnapshot[] }) {
+  const { t } = useTranslation();
+  const families = listedFamilies(useDeviceListing());
+  const available = canToggleItalic(runs, families);
+  const italic = runs.length > 0 && runs.every((run) => isItalicFont(run.fontId));
+  const toggle = async () => {
+    const context = editorStore().planContext();
+    if (context) dispatchCommand(await toggleItalic(context, runs, families));
+  };
+  return (
+    <Stack gap={2}>
+      <Button
+        size="compact-xs"
+        variant={italic ? 'filled' : 'default'}
+        fs="italic"
+        disabled={!available}
+        aria-pressed={italic}
+        onClick={() => void toggle()}
+        data-testid="text-editor-italic"
+      >
+        {t('pdfTextEditor.style.italic', 'Italic')}
+      </Button>
+      {!available && (
+        <Text size="xs" c="dimmed">
+          {t(
+            'pdfTextEditor.style.noItalic',
+            'This font has no italic version. Load your device fonts or pick another font family.',
+          )}
+        </Text>
+      )}
+    </Stack>
+  );
+}
+
 /** Font size and colour, family, outline and case of the selected runs. */
-function TextStyle({ runs }: { runs: RunSnapshot[] }) {
+export function TextStyle({ runs }: { runs: RunSnapshot[] }) {
   const { t } = useTranslation();
   const size = shared(runs, (r) => r.fontSize.toFixed(2))?.fontSize;
   const fill = shared(runs, (r) => colourHex(r.fill))?.fill;
@@ -68,6 +106,7 @@ function TextStyle({ runs }: { runs: RunSnapshot[] }) {
   return (
     <>
       <FontFamilyPicker runs={runs} />
+      <FontNote run={runs[0]} />
       <NumberInput
         size="xs"
         label={t('pdfTextEditor.selected.size', 'Font size')}
@@ -94,6 +133,7 @@ function TextStyle({ runs }: { runs: RunSnapshot[] }) {
         }}
       />
       <OutlineControl runs={runs} />
+      <ItalicToggle runs={runs} />
       <Menu position="bottom-start">
         <Menu.Target>
           <Button size="compact-xs" variant="default">
@@ -181,8 +221,6 @@ export function SelectionPanel() {
         </Text>
       </Stack>
     );
-  const lockable = [...runs, ...images];
-  const allLocked = lockable.length > 0 && lockable.every((item) => item.locked);
   return (
     <Stack gap={6} data-testid="text-editor-selection">
       <Text size="xs" fw={600} data-testid="text-editor-selection-count">
@@ -208,37 +246,8 @@ export function SelectionPanel() {
             {t('pdfTextEditor.selected.duplicate', 'Duplicate')}
           </Button>
         )}
-        {lockable.length > 0 && (
-          <Tooltip
-            label={
-              allLocked
-                ? t('pdfTextEditor.selected.unlockHint', 'Unlock selection - makes it editable again')
-                : t('pdfTextEditor.selected.lockHint', 'Lock selection - prevents accidental edits')
-            }
-          >
-            <Button
-              size="compact-xs"
-              variant="default"
-              onClick={() => dispatchCommand(toggleLock(runs, images))}
-            >
-              {allLocked
-                ? t('pdfTextEditor.selected.unlock', 'Unlock')
-                : t('pdfTextEditor.selected.lock', 'Lock')}
-            </Button>
-          </Tooltip>
-        )}
-        <Tooltip label={t('pdfTextEditor.selected.deleteHint', 'Delete (Del or Backspace)')}>
-          <Button
-            size="compact-xs"
-            color="red"
-            variant="light"
-            onClick={() => {
-              if (dispatchCommand(deleteSelection(runs, images, shapes))) editorStore().selection.clear();
-            }}
-          >
-            {t('pdfTextEditor.selected.delete', 'Delete')}
-          </Button>
-        </Tooltip>
+        <LockButton runs={runs} images={images} size="compact-xs" />
+        <DeleteButton runs={runs} images={images} shapes={shapes} size="compact-xs" />
         <ArrangeMenu runs={runs} images={images} />
       </Group>
     </Stack>

@@ -7,6 +7,14 @@ import { editorStore } from '../store/storeInstance';
 import { useEditorSelection, useEditorState } from '../store/useEditorState';
 import { isPdfFile } from '../workbench/chooseFile';
 import { clampScale } from './deviceScale';
+import {
+  isMarquee,
+  marqueeHits,
+  marqueeRect,
+  marqueeTargets,
+  startsMarquee,
+  type ScreenRect,
+} from './marquee';
 import { PageView } from './PageView';
 
 const DRAW_MARGIN_PX = 800;
@@ -63,6 +71,13 @@ export function PageStage({ onDropFile }: PageStageProps) {
   const soon = usePagesNear(root, POPULATE_MARGIN_PX, state.pages.length);
   const drags = useRef(0);
   const [dropping, setDropping] = useState(false);
+  const [marquee, setMarquee] = useState<{
+    pointer: number;
+    additive: boolean;
+    rect: ScreenRect;
+    x: number;
+    y: number;
+  } | null>(null);
 
   useEffect(() => {
     const store = editorStore();
@@ -124,7 +139,36 @@ export function PageStage({ onDropFile }: PageStageProps) {
         if (event.target === event.currentTarget || (event.target as HTMLElement).dataset.stageFill) {
           if (!event.shiftKey) editorStore().selection.clear();
         }
+        const mod = event.ctrlKey || event.metaKey;
+        if (
+          event.button !== 0 ||
+          state.mode !== 'select' ||
+          !startsMarquee(event.target, { mod, shift: event.shiftKey })
+        )
+          return;
+        if (mod) event.preventDefault();
+        event.currentTarget.setPointerCapture?.(event.pointerId);
+        setMarquee({
+          pointer: event.pointerId,
+          additive: event.shiftKey,
+          rect: marqueeRect(event.clientX, event.clientY, event.clientX, event.clientY),
+          x: event.clientX,
+          y: event.clientY,
+        });
       }}
+      onPointerMove={(event) => {
+        if (!marquee || marquee.pointer !== event.pointerId) return;
+        setMarquee({ ...marquee, rect: marqueeRect(marquee.x, marquee.y, event.clientX, event.clientY) });
+      }}
+      onPointerUp={(event) => {
+        if (!marquee || marquee.pointer !== event.pointerId) return;
+        setMarquee(null);
+        const rect = marqueeRect(marquee.x, marquee.y, event.clientX, event.clientY);
+        if (!isMarquee(rect)) return;
+        const hits = marqueeHits(rect, marqueeTargets(event.currentTarget));
+        editorStore().selection.selectMany(hits.runIds, marquee.additive, hits.imageIds, hits.shapeIds);
+      }}
+      onPointerCancel={() => setMarquee(null)}
       onDragEnter={dragEnter}
       onDragOver={(event) => event.preventDefault()}
       onDragLeave={dragLeave}
@@ -157,6 +201,22 @@ export function PageStage({ onDropFile }: PageStageProps) {
           />
         ))}
       </div>
+      {marquee && isMarquee(marquee.rect) && (
+        <div
+          className="vq-editor-marquee"
+          style={{
+            position: 'fixed',
+            left: marquee.rect.left,
+            top: marquee.rect.top,
+            width: marquee.rect.right - marquee.rect.left,
+            height: marquee.rect.bottom - marquee.rect.top,
+            border: '1px solid #2c7be5',
+            background: 'rgba(44, 123, 229, 0.12)',
+            pointerEvents: 'none',
+            zIndex: 5,
+          }}
+        />
+      )}
       {showOverlay && (
         <div
           className="vq-editor-loading"

@@ -152,11 +152,12 @@ export function RunBox({
       onPointerEnter={() => setHovered(true)}
       onPointerLeave={() => setHovered(false)}
       onPointerDown={(event) => {
+        const modifier = event.ctrlKey || event.metaKey;
+        // Ctrl (Cmd) with Shift starts the stage's marquee, even over a run.
+        if (modifier && event.shiftKey) return;
         event.stopPropagation();
         if (run.locked) return;
         const selection = editorStore().selection;
-        const modifier = event.ctrlKey || event.metaKey;
-        if (modifier && event.shiftKey) return;
         const rect = event.currentTarget.getBoundingClientRect();
         const kind = grabAt(
           rect,

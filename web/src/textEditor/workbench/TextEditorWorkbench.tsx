@@ -1,9 +1,14 @@
 import { ActionIcon, Alert, Button, Group, Loader, Text, Tooltip } from '@mantine/core';
-import { Download, Redo2, Save, Search, Undo2 } from 'lucide-react';
+import { Download, Save, Search } from 'lucide-react';
 import { useEffect } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { deleteSelected } from '../commands/objectActions';
+import { CompactActionBar } from '../panels/compact/CompactActionBar';
+import { CompactTopBar } from '../panels/compact/CompactTopBar';
+import { useCompactLayout } from '../panels/compact/useCompactLayout';
+import { EditorToolbar } from '../panels/EditorToolbar';
+import { HistoryButtons } from '../panels/HistoryButtons';
 import { FindReplaceBar } from '../panels/find/FindReplaceBar';
 import { PageStage } from '../stage/PageStage';
 import { editorStore } from '../store/storeInstance';
@@ -96,26 +101,7 @@ function FileBar() {
         {state.dirty ? ` ${t('pdfTextEditor.file.unsaved', '(unsaved)')}` : ''}
       </Text>
       <Group gap={6}>
-        <Tooltip label={t('pdfTextEditor.history.undo', 'Undo')}>
-          <ActionIcon
-            variant="subtle"
-            disabled={!state.canUndo}
-            onClick={() => store.undo()}
-            aria-label={t('pdfTextEditor.history.undo', 'Undo')}
-          >
-            <Undo2 size={18} />
-          </ActionIcon>
-        </Tooltip>
-        <Tooltip label={t('pdfTextEditor.history.redo', 'Redo')}>
-          <ActionIcon
-            variant="subtle"
-            disabled={!state.canRedo}
-            onClick={() => store.redo()}
-            aria-label={t('pdfTextEditor.history.redo', 'Redo')}
-          >
-            <Redo2 size={18} />
-          </ActionIcon>
-        </Tooltip>
+        <HistoryButtons />
         <Tooltip label={t('pdfTextEditor.file.find', 'Find in document')}>
           <ActionIcon
             variant={state.findOpen ? 'light' : 'subtle'}
@@ -165,6 +151,7 @@ export function TextEditorWorkbench() {
   const { t } = useTranslation();
   const state = useEditorState();
   const record = editorFileSeam.use();
+  const compact = useCompactLayout();
   useEditorKeys();
   return (
     <div
@@ -172,7 +159,14 @@ export function TextEditorWorkbench() {
       data-testid="text-editor-workbench"
       style={{ display: 'flex', flexDirection: 'column', height: '100%', minHeight: 0 }}
     >
-      <FileBar />
+      {compact ? (
+        <CompactTopBar />
+      ) : (
+        <>
+          <FileBar />
+          <EditorToolbar />
+        </>
+      )}
       {state.findOpen && state.hasDocument && <FindReplaceBar />}
       {state.error && (
         <Alert
@@ -192,6 +186,7 @@ export function TextEditorWorkbench() {
         </Group>
       )}
       <PageStage onDropFile={(file) => editorActionsSeam.get()?.openDiskFile(file)} />
+      {compact && <CompactActionBar />}
     </div>
   );
 }

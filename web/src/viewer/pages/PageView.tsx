@@ -1,6 +1,6 @@
 // One page box: the rendered canvas at the screen's density, the text layer for
 // selection, search marks and whatever overlays the viewer stacks on top.
-import { memo, useEffect, useRef, useState, useSyncExternalStore, type ReactNode } from 'react';
+import { memo, useCallback, useEffect, useRef, useState, useSyncExternalStore, type ReactNode } from 'react';
 import type { PageViewport } from 'pdfjs-dist/types/src/display/display_utils';
 
 import { loadPdfjs } from '../../engines';
@@ -201,6 +201,16 @@ function PageViewInner(props: PageViewProps) {
     onRendered,
   } = props;
   const viewport = usePageViewport(document, pageIndex, scale, rotation);
+  // The text layer waits for the first picture: both ask the same worker, and the picture
+  // is what the reader waits for.
+  const [pictureDrawn, setPictureDrawn] = useState(false);
+  const handleRendered = useCallback(
+    (index: number) => {
+      setPictureDrawn(true);
+      onRendered?.(index);
+    },
+    [onRendered],
+  );
   const turns = (((rotation % 4) + 4) % 4) as 0 | 1 | 2 | 3;
   return (
     <div
@@ -219,11 +229,16 @@ function PageViewInner(props: PageViewProps) {
     >
       {viewport && (
         <>
-          <PageCanvas document={document} pageIndex={pageIndex} viewport={viewport} onRendered={onRendered} />
+          <PageCanvas
+            document={document}
+            pageIndex={pageIndex}
+            viewport={viewport}
+            onRendered={handleRendered}
+          />
           {marks && marks.length > 0 && (
             <SearchMarks marks={marks} activeMark={activeMark} viewport={viewport} />
           )}
-          <TextLayerView document={document} pageIndex={pageIndex} viewport={viewport} />
+          {pictureDrawn && <TextLayerView document={document} pageIndex={pageIndex} viewport={viewport} />}
           {overlay?.(viewport)}
         </>
       )}

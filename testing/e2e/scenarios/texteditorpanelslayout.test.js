@@ -1,0 +1,124 @@
+// The PDF text editor's inspector and layouts in the real shell: a run turned italic
+// from the Selected tab reaches the saved file; the Document tab counts the document
+// and lists its fonts; a picture offers no external editing (WebKitGTK has no save-file
+// picker); a narrower window moves the toolbar's less used items into a menu. (The
+// window's own minimum width stays above the phone layout's, which the browser checks cover.)
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import path from 'node:path';
+import { writeFileSync } from 'node:fs';
+
+import { By } from 'selenium-webdriver';
+
+import { scenario } from '../lib/scenario.js';
+import { pdfFromObjects } from '../lib/small-pdf.js';
+import { EDITOR_STATE, editorWith, saveAndDownload } from '../lib/text-editor.js';
+import { waitFor } from '../lib/wait.js';
+
+/** One page: two lines in Helvetica and a one-pixel red picture. */
+function linesAndPicturePdf() {
+  const content = [
+    'BT /F1 14 Tf 72 700 Td (Plain words) Tj ET',
+    'BT /F1 14 Tf 72 600 Td (Second line) Tj ET',
+    'q 100 0 0 50 72 400 cm /Im1 Do Q',
+  ].join('\n');
+  const pixel = 'FF0000>';
+  return pdfFromObjects([
+    '<< /Type /Catalog /Pages 2 0 R >>',
+    '<< /Type /Pages /Kids [3 0 R] /Count 1 >>',
+    '<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> /XObject << /Im1 6 0 R >> >> >>',
+    `<< /Length ${content.length} >>\nstream\n${content}\nendstream`,
+    '<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>',
+    `<< /Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /ASCIIHexDecode /Length ${pixel.length} >>\nstream\n${pixel}\nendstream`,
+  ]);
+}
+
+const STORE = 'window.__pdfTextEditorStore';
+
+scenario('the inspector, the fonts list and the narrow layouts of the text editor', {}, async (sandbox) => {
+  const handed = path.join(sandbox.root, 'lines.pdf');
+  writeFileSync(handed, linesAndPicturePdf());
+  const { app, downloads } = await editorWith(sandbox, handed, 'Plain words');
+  const textOf = (selector) =>
+    app.inPage(`return document.querySelector(args[0])?.textContent ?? null;`, selector);
+  const clickButton = (text, within = 'body') =>
+    app.inPage(
+      `const found = [...document.querySelectorAll(args[1] + ' button, ' + args[1] + ' [role="tab"], ' + args[1] + ' [role="menuitem"]')]
+         .find((b) => b.textContent.trim() === args[0] && b.offsetParent !== null);
+       if (!found || found.disabled) return false; found.scrollIntoView({ block: 'center' }); found.click(); return true;`,
+      text,
+      within,
+    );
+  const fontOf = (text) =>
+    app.inPage(
+      `return ${STORE}.getState().pages[0].runs.find((run) => run.text === args[0])?.fontId ?? null;`,
+      text,
+    );
+
+  // Italic from the Selected tab, and back upright is offered while italic.
+  const run = await app.driver.findElement(By.css('.vq-text-run[aria-label="Text: Plain words"]'));
+  await run.click();
+  await waitFor('the italic toggle', () => clickButton('Italic', '[data-testid="text-editor-inspector"]'));
+  await waitFor(
+    'the run to be drawn in Helvetica Oblique',
+    async () => (await fontOf('Plain words')) === 'base14:Helvetica-Oblique',
+  );
+  assert.equal(
+    await app.inPage(
+      `return document.querySelector('[data-testid="text-editor-italic"]').getAttribute('aria-pressed');`,
+    ),
+    'true',
+  );
+  assert.equal((await app.inPage(EDITOR_STATE)).error, null);
+
+  // The picture's actions: turning and replacing, never editing in another application.
+  const pictureId = await app.inPage(`return ${STORE}.getState().pages[0].images[0]?.id ?? null;`);
+  assert.ok(pictureId, 'the picture is read as an image');
+  await app.inPage(`${STORE}.selection.selectImage(args[0]);`, pictureId);
+  const imageActions = await waitFor('the image actions', () =>
+    textOf('[data-testid="text-editor-image-actions"]'),
+  );
+  assert.match(imageActions, /Rotate 90° left/);
+  assert.doesNotMatch(imageActions, /Edit in another app/);
+  await app.inPage(`${STORE}.selection.clear();`);
+
+  // The Document tab: counts and the fonts list (the editor's Helvetica Oblique and the file's Helvetica).
+  await waitFor('the Document tab', () => clickButton('Document', '[data-testid="text-editor-inspector"]'));
+  const counts = await waitFor('the counts', () => textOf('[data-testid="text-editor-document-counts"]'));
+  assert.equal(counts, 'Pages: 1Text boxes: 2Images: 1');
+  const fonts = await app.inPage(
+    `return [...document.querySelectorAll('[data-testid="text-editor-font-entry"]')].map((entry) => entry.textContent);`,
+  );
+  assert.deepEqual(fonts, ['HelveticaStandardPages 1', 'Helvetica-ObliqueStandardPages 1']);
+  assert.equal(await textOf('[data-testid="text-editor-fonts-summary"]'), 'All glyphs');
+
+  const { saved, bytes } = await saveAndDownload(
+    app,
+    downloads,
+    app.driver.findElement(By.css('body')),
+    'lines_edited.pdf',
+  );
+  assert.doesNotMatch(execFileSync('qpdf', ['--check', saved]).toString(), /WARNING/);
+  assert.ok(bytes.includes('/Helvetica-Oblique'), 'the saved page uses Helvetica Oblique');
+
+  // Wide: zoom and help sit on the toolbar. Narrower: they move into "More".
+  const overflow = () =>
+    app.inPage(
+      `return document.querySelector('[data-testid="text-editor-toolbar"]')?.dataset.overflow ?? null;`,
+    );
+  await app.driver.manage().window().setRect({ width: 1800, height: 1000 });
+  await waitFor('the wide toolbar', async () => (await overflow()) === 'false');
+  await app.driver.manage().window().setRect({ width: 1100, height: 1000 });
+  await waitFor('the toolbar to overflow', async () => (await overflow()) === 'true');
+  await app.inPage(`${STORE}.setRenderScale(2);`);
+  await waitFor('the More menu', () =>
+    app.inPage(
+      `const more = document.querySelector('button[aria-label="More"]'); more?.click(); return !!more;`,
+    ),
+  );
+  await waitFor('zoom reset from the menu', () => clickButton('Reset zoom to 100%'));
+  await waitFor(
+    'the zoom to be reset',
+    async () => (await app.inPage(`return ${STORE}.getState().renderScale;`)) === 1,
+  );
+});
