@@ -1,5 +1,5 @@
 import type { Page } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
 
 import { bridgeCalls, openPage, startSession, type Session } from './support/browser';
 import { startFakeProcessingServer } from './support/fakeProcessingServer';
@@ -65,6 +65,10 @@ const canvasHasInk = (page: Page, index: number) =>
     for (let offset = 0; offset < data.length; offset += 4) if (data[offset]! < 100) return true;
     return false;
   }, index);
+
+// Each check here opens files through the whole application (one of them 500 pages); alone
+// they take up to half a minute, so the shared per-check limit is too tight beside other suites.
+vi.setConfig({ testTimeout: 90_000 });
 
 describe('viewer in Chromium', () => {
   it('renders page 1 at device resolution, navigates, zooms with Ctrl+wheel and keeps pages virtual', async () => {

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
-import { copyFilePart, MAX_IN_MEMORY_PART_BYTES } from '../files/model/copyFilePart';
+import { copyFileAndScan, copyFilePart, MAX_IN_MEMORY_PART_BYTES } from '../files/model/copyFilePart';
 import { apiClient, detachFileParts } from './apiClient';
 import { resetBackendStatusForTests, setBackendStatus } from './backendStatus';
 import { BROWSER_ID_KEY } from './browserId';
@@ -66,6 +66,16 @@ describe('apiClient', () => {
     expect(((await copyFilePart(small)) as File & { filePath?: string }).filePath).toBe('/disk/a.pdf');
     expect(parts[1]?.name).toBe('huge.pdf');
     expect(parts[1]?.size).toBe(MAX_IN_MEMORY_PART_BYTES + 1);
+  });
+
+  it('sends a file copied when it was added as it stands, without copying it again', async () => {
+    const { file: added } = await copyFileAndScan(
+      new File(['%PDF-1.7'], 'b.pdf', { type: 'application/pdf' }),
+    );
+    const form = new FormData();
+    form.append('fileInput', added);
+    expect((await detachFileParts(form)).get('fileInput')).toBe(added);
+    expect(await copyFilePart(added)).toBe(added);
   });
 });
 
