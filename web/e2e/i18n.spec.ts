@@ -36,13 +36,19 @@ const translatedCodes = readdirSync(LOCALES)
  */
 function englishFallbacks(code: string): string[] {
   const texts = readTexts(code);
+  // A language may use an English word as its own translation of another text (Italian
+  // "Download" for "Downloads"); such a word on the page is not a fallback.
+  const ownWords = new Set(texts.values());
   const byEnglish = new Map<string, string[]>();
   for (const [key, text] of english) byEnglish.set(text, [...(byEnglish.get(text) ?? []), key]);
   return [...byEnglish]
     .filter(([text, keys]) => {
       const translations = keys.map((key) => texts.get(key) ?? texts.get(`${key}_other`));
       return (
-        text.trim().length > 1 && translations.some((t) => t && t !== text) && !translations.includes(text)
+        text.trim().length > 1 &&
+        translations.some((t) => t && t !== text) &&
+        !translations.includes(text) &&
+        !ownWords.has(text)
       );
     })
     .map(([text]) => text);
