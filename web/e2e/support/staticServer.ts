@@ -25,6 +25,7 @@ async function isFile(path: string): Promise<boolean> {
 
 /** Serves a built front end with the shell's fallback chain. */
 export async function startStaticServer(root: string): Promise<{ url: string; close: () => Promise<void> }> {
+  const hashedAssets = join(root, 'assets') + sep;
   const resolveAsset = async (urlPath: string): Promise<string | null> => {
     const path = decodeURIComponent(urlPath.split('?')[0] ?? '/');
     for (const candidate of [path, `${path}.html`, `${path}/index.html`, '/index.html']) {
@@ -40,7 +41,13 @@ export async function startStaticServer(root: string): Promise<{ url: string; cl
         response.writeHead(404).end();
         return;
       }
-      response.writeHead(200, { 'Content-Type': TYPES[extname(file)] ?? 'application/octet-stream' });
+      const headers: Record<string, string> = {
+        'Content-Type': TYPES[extname(file)] ?? 'application/octet-stream',
+      };
+      // Built assets carry their content's hash in their names, so the browser may keep
+      // them: a test that loads the page again then skips fetching and compiling them anew.
+      if (file.startsWith(hashedAssets)) headers['Cache-Control'] = 'public, max-age=31536000, immutable';
+      response.writeHead(200, headers);
       response.end(await readFile(file));
     });
   });
