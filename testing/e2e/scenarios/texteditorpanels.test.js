@@ -44,7 +44,14 @@ scenario('find and replace and a panel font change reach the saved file', {}, as
       text,
     );
 
-  await app.driver.findElement(By.css('button[aria-label="Find in document"]')).click();
+  // The toolbar settles its overflow after the first layout, so the button may not take a
+  // click at once.
+  await waitFor('the find button to take a click', async () => {
+    for (const button of await app.driver.findElements(By.css('button[aria-label="Find in document"]')))
+      if (await button.isDisplayed().catch(() => false))
+        if (await button.click().then(() => true, () => false)) return true;
+    return false;
+  });
   const find = await waitFor('the find field', async () => (await app.driver.findElements(FIELD('Find')))[0]);
   await find.sendKeys('cafe');
   await waitFor('no match while accents count', async () => (await count()) === 'No matches');
