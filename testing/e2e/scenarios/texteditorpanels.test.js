@@ -49,7 +49,13 @@ scenario('find and replace and a panel font change reach the saved file', {}, as
   await waitFor('the find button to take a click', async () => {
     for (const button of await app.driver.findElements(By.css('button[aria-label="Find in document"]')))
       if (await button.isDisplayed().catch(() => false))
-        if (await button.click().then(() => true, () => false)) return true;
+        if (
+          await button.click().then(
+            () => true,
+            () => false,
+          )
+        )
+          return true;
     return false;
   });
   const find = await waitFor('the find field', async () => (await app.driver.findElements(FIELD('Find')))[0]);
