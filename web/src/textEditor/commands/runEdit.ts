@@ -85,3 +85,30 @@ export function undoRunJournal(
   journal.undo(run);
   touchRun(page, run);
 }
+
+/**
+ * Points a run whose objects were replaced at the objects now drawing it: it no longer sits in
+ * a form, carries no merged or paragraph history, and its characters are read again.
+ */
+export function pointRunAtNewObjects(
+  run: TextRun,
+  created: number[],
+  members: { ptrs: number[]; fs: number[] } = { ptrs: [], fs: [] },
+): void {
+  run.fontSubset = false;
+  run.pdfiumObjPtr = created[0]!;
+  run.containerPtr = 0;
+  run.topLevelContainerPtr = 0;
+  run.mergedFromPtrs = [];
+  run.mergedFromTexts = [];
+  run.mergedFromBounds = [];
+  run.mergedFromCharStarts = [];
+  run.paragraphLineSlots = [];
+  run.paragraphSoftStarts = [];
+  run.paragraphMemberPtrs = members.ptrs;
+  run.paragraphMemberContainers = members.ptrs.map(() => 0);
+  run.paragraphMemberFs = members.fs;
+  run.paragraphLeafPtrs = created;
+  run.paragraphLeafContainers = created.map(() => 0);
+  run.charPositionsKey = '';
+}

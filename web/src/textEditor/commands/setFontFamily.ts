@@ -5,7 +5,7 @@ import { EditJournal } from '../plans/editJournal';
 import type { PlanContext } from '../plans/planContext';
 import { lineOrigins } from '../writer/runGeometry';
 import { deviceFontUses, editorFontId } from './fallbackFamily';
-import { pageAndRun, removeRunObjects, touchRun, undoRunJournal } from './runEdit';
+import { pageAndRun, pointRunAtNewObjects, removeRunObjects, touchRun, undoRunJournal } from './runEdit';
 
 /** The run's lines: from its slots' character ranges, else its text split at line breaks. */
 function runLines(run: TextRun): { lines: string[]; origins: { x: number; y: number }[] } {
@@ -54,23 +54,11 @@ export class SetFontFamilyCommand implements Command {
     const drawn = emitted.filter((line) => line.objects.length > 0);
     const deviceUsed = deviceFontUses(writer, this.nextFamily) > deviceBefore;
     run.fontId = editorFontId(this.nextFamily, deviceUsed);
-    run.fontSubset = false;
-    run.pdfiumObjPtr = created[0]!;
-    run.containerPtr = 0;
-    run.topLevelContainerPtr = 0;
-    run.mergedFromPtrs = [];
-    run.mergedFromTexts = [];
-    run.mergedFromBounds = [];
-    run.mergedFromCharStarts = [];
-    run.paragraphLineSlots = [];
-    run.paragraphSoftStarts = [];
-    run.paragraphMemberPtrs = drawn.map((line) => line.objects[0]!);
-    run.paragraphMemberContainers = drawn.map(() => 0);
-    run.paragraphMemberFs = drawn.map((line) => line.origin.y);
-    run.paragraphLeafPtrs = created;
-    run.paragraphLeafContainers = created.map(() => 0);
     // The characters stand elsewhere now; the next position refresh reads them again.
-    run.charPositionsKey = '';
+    pointRunAtNewObjects(run, created, {
+      ptrs: drawn.map((line) => line.objects[0]!),
+      fs: drawn.map((line) => line.origin.y),
+    });
     touchRun(page, run);
   }
 

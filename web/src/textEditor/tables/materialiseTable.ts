@@ -1,6 +1,6 @@
 import { translate } from '../../i18n/translate';
 import type { Command } from '../commands/command';
-import { pageAndRun, removeRunObjects, touchRun } from '../commands/runEdit';
+import { pageAndRun, pointRunAtNewObjects, removeRunObjects, touchRun } from '../commands/runEdit';
 import type { EditorDocument } from '../model/editorDocument';
 import { objectBox } from '../model/engineReads';
 import type { Rect } from '../model/geometry';
@@ -236,23 +236,8 @@ export class MaterialiseTableCommand implements Command {
     run.fill = { ...fill };
     run.fontSize = fontSize;
     run.fontId = `base14:${family}`;
-    run.fontSubset = false;
-    run.pdfiumObjPtr = created[0]!;
-    run.containerPtr = 0;
-    run.topLevelContainerPtr = 0;
-    run.mergedFromPtrs = [];
-    run.mergedFromTexts = [];
-    run.mergedFromBounds = [];
-    run.mergedFromCharStarts = [];
-    run.paragraphLineSlots = [];
-    run.paragraphSoftStarts = [];
-    run.paragraphMemberPtrs = [];
-    run.paragraphMemberContainers = [];
-    run.paragraphMemberFs = [];
-    run.paragraphLeafPtrs = created;
-    run.paragraphLeafContainers = created.map(() => 0);
+    pointRunAtNewObjects(run, created);
     run.scanEdit = null;
-    run.charPositionsKey = '';
   }
 
   /** Form objects that held nothing but the recognised text would be left as empty shells. */
