@@ -4,14 +4,12 @@ import { beforeAll, describe, expect, it, vi } from 'vitest';
 
 import type { PdfiumEngine } from '../engine/pdfiumEngine';
 import { loadTestEngine } from '../engine/testEngine';
-import { EditorDocument } from '../model/editorDocument';
+import { openForEdit } from '../commands/openForEdit';
 import { textObjectFontSize } from '../model/engineReads';
-import { populate } from '../model/populate';
 import { EditTextCommand } from '../plans/editText';
 import { exportDocument } from '../save/exportDocument';
 import { pageTexts } from '../testing/engineText';
-import { UnicodeFallbackFont } from '../writer/fallbackFonts';
-import { TextWriter } from '../writer/textWriter';
+import { readLocalFile } from '../testing/nodeFiles';
 import type { ScanRecord } from './record';
 import { scannedPdf, type ScannedLineSpec } from './scannedPdf';
 import { registerScannedText } from './scannedText';
@@ -28,16 +26,11 @@ const TEXT_OBJECT = 1;
 const INVISIBLE = 3;
 
 /** Replaces words of the scan's first line and answers what was drawn in their place. */
-async function replaceWords(lines: ScannedLineSpec[], replace: (text: string) => string) {
-  const document = EditorDocument.open(engine, await scannedPdf(engine, lines));
-  const page = document.page(0);
-  populate(document, page, 'line');
-  const writer = new TextWriter(document, {
-    strategy: () => 'helvetica',
-    unicodeFont: new UnicodeFallbackFont(async () => null),
-  });
+async function replaceWords(lines: ScannedLineSpec[] | Uint8Array, replace: (text: string) => string) {
+  const bytes = lines instanceof Uint8Array ? lines : await scannedPdf(engine, lines);
+  const { document, page, context } = openForEdit(engine, bytes);
   const run = page.runs[0]!;
-  const command = new EditTextCommand({ writer }, 0, run.id, replace(run.text));
+  const command = new EditTextCommand(context, 0, run.id, replace(run.text));
   command.apply(document);
   const record = run.scanEdit as ScanRecord;
   const drawn = record.created
@@ -80,6 +73,13 @@ describe('matching the scan’s type', () => {
     expect(record.style!.fontSize).toBeGreaterThan(12.6);
     expect(record.style!.fontSize).toBeLessThan(15.4);
     expect(saved).toContain('shows strong growth');
+  });
+
+  it('the bold serif scan the application journey edits draws typed words in Times-Bold', async () => {
+    const fixture = new URL('../../../../testing/fixtures/text-editor/scan-bold-ocr.pdf', import.meta.url);
+    const bytes = (await readLocalFile(fixture.pathname)) as Uint8Array;
+    const { drawn } = await replaceWords(bytes, (text) => `${text} today`);
+    expect(drawn.map((object) => object.font)).toEqual(['Times-Bold']);
   });
 
   it('a word typed in place of larger type on the line is drawn at that type’s size', async () => {
