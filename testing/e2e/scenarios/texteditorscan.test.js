@@ -2,6 +2,8 @@
 // text says so and offers OCR; OCR's result becomes the file's "ocr" version and opens
 // with its words editable; a word typed into the recognised text is drawn onto the
 // scan, saved with Ctrl+S, and the downloaded copy is a sound PDF whose text holds it.
+// A scan printed in a bold serif face gets a typed word drawn in Times-Bold, the face
+// and weight its pixels match.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { copyFileSync, existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
@@ -12,7 +14,7 @@ import { By, Key } from 'selenium-webdriver';
 import { OPEN_TOOL } from '../lib/page-actions.js';
 import { pdfPageLines } from '../lib/pdfText.js';
 import { scenario } from '../lib/scenario.js';
-import { EDITOR_STATE, TEXT_EDITOR_FIXTURES } from '../lib/text-editor.js';
+import { EDITOR_STATE, editorWith, saveAndDownload, TEXT_EDITOR_FIXTURES } from '../lib/text-editor.js';
 import { waitFor } from '../lib/wait.js';
 import { clickWhenReady, handOver, launchWithStandin, openedFilesWhen } from './toolSupport.js';
 
@@ -56,16 +58,7 @@ scenario(
       app.inPage(`return !!document.querySelector('.vq-editor-page[data-rendered="true"]');`),
     );
     const run = await app.driver.findElement(By.css('.vq-text-run[aria-label^="Text: The quick brown fox"]'));
-    await run.click();
-    // The caret goes after the paragraph's last word, as a click there would put it.
-    await app.inPage(`
-    const box = document.activeElement;
-    const range = document.createRange();
-    range.selectNodeContents(box);
-    range.collapse(false);
-    getSelection().removeAllRanges();
-    getSelection().addRange(range);`);
-    await app.driver.actions().sendKeys(' today').perform();
+    await typeAtEnd(app, run, ' today');
     const typed = await waitFor('the typing to reach the document', async () => {
       const state = await app.inPage(EDITOR_STATE);
       return state?.dirty && state.texts.some((text) => text.endsWith('searchable today')) ? state : null;
@@ -90,3 +83,47 @@ scenario(
     assert.ok(lines[0].some((line) => line.includes('The quick brown fox')));
   },
 );
+
+scenario('a word typed into a bold serif scan is drawn in Times-Bold', {}, async (sandbox) => {
+  const handed = path.join(sandbox.root, 'minutes.pdf');
+  copyFileSync(path.join(TEXT_EDITOR_FIXTURES, 'scan-bold-ocr.pdf'), handed);
+  const { app, downloads } = await editorWith(sandbox, handed, 'Board approved the new budget');
+  const run = await waitFor('the scan to be drawn with its recognised text', async () => {
+    const [found] = await app.driver.findElements(
+      By.css('.vq-editor-page[data-rendered="true"] .vq-text-run[aria-label^="Text: Board approved"]'),
+    );
+    return found ?? null;
+  });
+  await typeAtEnd(app, run, ' today');
+  await waitFor('the typing to reach the document', async () => {
+    const state = await app.inPage(EDITOR_STATE);
+    return state?.dirty && state.texts.some((text) => text.endsWith('meeting today'));
+  });
+
+  const { saved, bytes } = await saveAndDownload(app, downloads, run, 'minutes_edited.pdf');
+  assert.match(
+    execFileSync('qpdf', ['--check', saved]).toString(),
+    /No syntax or stream encoding errors found/,
+  );
+  const lines = await pdfPageLines(bytes);
+  assert.ok(
+    lines[0].some((line) => line.includes('meeting today')),
+    `the new word is found on the scan: ${JSON.stringify(lines[0])}`,
+  );
+  // The scan's own words are pixels and an invisible layer in Helvetica: only the typed word is in Times-Bold.
+  const fonts = execFileSync('pdffonts', [saved]).toString();
+  assert.match(fonts, /^Times-Bold\s/m, `the typed word is drawn in Times-Bold:\n${fonts}`);
+});
+
+/** Clicks a run, puts the caret after its last word, as a click there would, and types. */
+async function typeAtEnd(app, run, text) {
+  await run.click();
+  await app.inPage(`
+    const box = document.activeElement;
+    const range = document.createRange();
+    range.selectNodeContents(box);
+    range.collapse(false);
+    getSelection().removeAllRanges();
+    getSelection().addRange(range);`);
+  await app.driver.actions().sendKeys(text).perform();
+}

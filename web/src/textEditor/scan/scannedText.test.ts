@@ -9,6 +9,7 @@ import type { GroupingMode, TextRun } from '../model/types';
 import { EditTextCommand } from '../plans/editText';
 import { exportDocument } from '../save/exportDocument';
 import { pageTexts } from '../testing/engineText';
+import { popplerText } from '../testing/qpdf';
 import { buildPdf } from '../testing/buildPdf';
 import { readLocalFile } from '../testing/nodeFiles';
 import { UnicodeFallbackFont } from '../writer/fallbackFonts';
@@ -125,7 +126,7 @@ describe('editing scanned text', () => {
     expect(words).not.toContain('brown');
   });
 
-  it('deleting a middle word pulls the rest of its line left and keeps every other word findable', () => {
+  it('deleting a middle word pulls the rest of its line left and keeps every other word findable', async () => {
     const opened = open(0);
     const run = runWith(opened.document, 0, 'The quick brown fox jumps over');
     const over = run.mergedFromBounds[5]!;
@@ -145,6 +146,14 @@ describe('editing scanned text', () => {
     for (const word of ['The', 'quick', 'brown', 'fox', 'over', 'lazy', 'river', 'Scanned', 'searchable'])
       expect(words).toContain(word);
     expect(words).not.toContain('jumps');
+    // Another reader finds them too: the re-placed words' invisible copies are plain text.
+    const poppler = await popplerText(exportDocument(opened.document).bytes);
+    if (poppler !== null) {
+      const found = poppler.split(/\s+/u);
+      for (const word of ['The', 'quick', 'brown', 'fox', 'over', 'lazy', 'river', 'searchable'])
+        expect(found).toContain(word);
+      expect(found).not.toContain('jumps');
+    }
   });
 
   it.each([
