@@ -357,8 +357,12 @@ export class ScannedTextEditor implements ScannedTextStrategy {
     const left = Math.min(...boxes.map((box) => box![0])) - margin;
     const right = Math.max(...boxes.map((box) => box![2])) + margin;
     const ink = anchor ? record.inks[wordKey(anchor.line, anchor.word)] : null;
-    const bottom = (ink ? ink.rect.y : Math.min(...boxes.map((box) => box![1]))) - margin;
-    const top = (ink ? ink.rect.y + ink.rect.height : Math.max(...boxes.map((box) => box![3]))) + margin;
+    // Held to the height of the scan's type where it was, moved with the run, so the cut
+    // takes no ink of the lines above and below; a size the user set is cut whole.
+    const held = ink && !record.override.fontSize ? ink.rect : null;
+    const dy = record.override.dy;
+    const bottom = (held ? held.y + dy : Math.min(...boxes.map((box) => box![1]))) - margin;
+    const top = (held ? held.y + dy + held.height : Math.max(...boxes.map((box) => box![3]))) + margin;
     const rect = { x: left, y: bottom, width: right - left, height: top - bottom };
     const paper = ink?.background ?? sampleBackgroundAround(document, page, rect).colour;
     const patch = cutPatch(document, page, rect, paper, look.softness);
