@@ -1,5 +1,5 @@
 // @vitest-environment node
-import { StandardFonts } from 'pdf-lib';
+import { degrees, PDFDocument, StandardFonts } from 'pdf-lib';
 import { beforeAll, describe, expect, it, vi } from 'vitest';
 
 import type { PdfiumEngine } from '../engine/pdfiumEngine';
@@ -94,6 +94,22 @@ describe('matching the scan’s type', () => {
     expect(record.style).toMatchObject({ family: 'Times-Roman', bold: true });
     expect(weight).toBeGreaterThan(0.8);
     expect(weight).toBeLessThan(1.25);
+  });
+
+  it('a scan on a turned page is not measured: the word is drawn in the plain style and saved', async () => {
+    const turned = await PDFDocument.load(await scannedPdf(engine, [line(StandardFonts.TimesRomanBold)]));
+    turned.getPage(0).setRotation(degrees(90));
+    const bytes = await turned.save();
+    const { document, page, context } = openForEdit(engine, bytes);
+    const run = page.runs[0]!;
+    new EditTextCommand(context, 0, run.id, run.text.replace('steady', 'strong')).apply(document);
+    expect((run.scanEdit as ScanRecord).style).toMatchObject({
+      family: 'Helvetica',
+      bold: false,
+      softness: 0,
+    });
+    expect(pageTexts(engine, exportDocument(document).bytes)?.[0]).toContain('strong');
+    document.dispose();
   });
 
   it('a word typed in place of larger type on the line is drawn at that type’s size', async () => {
