@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Sets the machine up, builds everything and runs every test: the C++ suites,
 # the front end's unit and browser tests and the end-to-end suite, all through
-# CTest, inside a virtual display and a private session bus with a keyring.
+# CTest, inside a virtual display and a private session bus with a keyring (each
+# end-to-end scenario brings its own of all three, so several run at once).
+# Arguments go to CTest, e.g. ./scripts/test.sh -R '^e2e\.' to run the scenarios.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh

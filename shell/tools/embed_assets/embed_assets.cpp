@@ -9,6 +9,7 @@
 #include <openssl/sha.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -77,6 +79,32 @@ std::string compress(const std::string& data, int quality) {
     return out;
 }
 
+// Brotli at the top quality runs at about a megabyte a second, so a clean build
+// compresses the front end on every core, largest files first so that no core is
+// left with a big file at the end. Only the compression is shared out: the cache
+// is written afterwards from one thread, as two files may hold the same bytes.
+void compress_all(std::vector<Entry*>& pending, int quality) {
+    std::sort(pending.begin(), pending.end(),
+              [](const Entry* a, const Entry* b) { return a->original.size() > b->original.size(); });
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> failed{false};
+    auto work = [&] {
+        for (std::size_t i = next++; i < pending.size() && !failed; i = next++) {
+            try {
+                pending[i]->compressed = compress(pending[i]->original, quality);
+            } catch (...) {
+                failed = true;
+            }
+        }
+    };
+    std::size_t count = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, pending.size() + 1);
+    std::vector<std::thread> workers;
+    for (std::size_t i = 1; i < count; ++i) workers.emplace_back(work);
+    work();
+    for (auto& worker : workers) worker.join();
+    if (failed) throw std::runtime_error("brotli compression failed");
+}
+
 std::string cpp_string_literal(const std::string& text) {
     std::string out = "\"";
     for (unsigned char c : text) {
@@ -122,16 +150,21 @@ int main(int argc, char** argv) {
                 entry.url_path = "/" + fs::relative(item.path(), input).generic_string();
                 entry.original = read_file(item.path());
                 sha256(entry.original, entry.sha256_base64, entry.sha256_hex);
-                fs::path cached = cache / (entry.sha256_hex + ".q" + std::to_string(quality) + ".br");
-                if (fs::exists(cached)) {
-                    entry.compressed = read_file(cached);
-                } else {
-                    entry.compressed = compress(entry.original, quality);
-                    write_file_if_changed(cached, entry.compressed);
-                }
                 entries.push_back(std::move(entry));
             }
         }
+        auto cached_path = [&](const Entry& entry) {
+            return cache / (entry.sha256_hex + ".q" + std::to_string(quality) + ".br");
+        };
+        std::vector<Entry*> pending;
+        for (auto& entry : entries) {
+            if (fs::exists(cached_path(entry)))
+                entry.compressed = read_file(cached_path(entry));
+            else
+                pending.push_back(&entry);
+        }
+        compress_all(pending, quality);
+        for (const Entry* entry : pending) write_file_if_changed(cached_path(*entry), entry->compressed);
         std::sort(entries.begin(), entries.end(),
                   [](const Entry& a, const Entry& b) { return a.url_path < b.url_path; });
 

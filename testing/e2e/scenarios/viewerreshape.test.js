@@ -8,9 +8,8 @@ import path from 'node:path';
 
 import { By, Key } from 'selenium-webdriver';
 
-import { annotateToolWith, storedAnnotations } from '../lib/annotate.js';
+import { annotateToolWith, storedAnnotations, textPagePdf } from '../lib/annotate.js';
 import { scenario } from '../lib/scenario.js';
-import { pdfFromObjects } from '../lib/small-pdf.js';
 import { waitFor } from '../lib/wait.js';
 import { storedVersion } from '../lib/workbench.js';
 
@@ -19,15 +18,15 @@ const BLUE = '0 0 1 rg 0 0 100 50 re f';
 
 /** One page of text and a square (named "sq-1") whose own appearance fills it blue. */
 function squarePdf() {
-  return pdfFromObjects([
-    '<< /Type /Catalog /Pages 2 0 R >>',
-    '<< /Type /Pages /Kids [3 0 R] /Count 1 >>',
-    '<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 4 0 R >> >> /Contents 5 0 R /Annots [6 0 R] >>',
-    '<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>',
-    `<< /Length ${TEXT.length} >>\nstream\n${TEXT}\nendstream`,
-    '<< /Type /Annot /Subtype /Square /Rect [100 500 200 550] /C [1 0 0] /NM (sq-1) /F 4 /AP << /N 7 0 R >> >>',
-    `<< /Type /XObject /Subtype /Form /BBox [0 0 100 50] /Length ${BLUE.length} >>\nstream\n${BLUE}\nendstream`,
-  ]);
+  return textPagePdf(
+    TEXT,
+    [
+      '<< /Type /Annot /Subtype /Square /Rect [100 500 200 550] /C [1 0 0] /NM (sq-1) /F 4 /AP << /N 7 0 R >> >>',
+    ],
+    [
+      `<< /Type /XObject /Subtype /Form /BBox [0 0 100 50] /Length ${BLUE.length} >>\nstream\n${BLUE}\nendstream`,
+    ],
+  );
 }
 
 /** The square as qpdf reads it from the saved file: its bounds and stroke colour. */

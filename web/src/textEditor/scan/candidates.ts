@@ -3,7 +3,7 @@ import type { PageModel } from '../model/pageModel';
 import { coverRect, discard, setUnicodeText } from '../writer/engineObjects';
 import { clampStretch, faceName, faceWidth, SCAN_FACES, type ScanFace } from './faces';
 import type { InkAnalysis } from './ink';
-import { boxBlur, correlation, edgeSoftness, inkRunLength, lumaImage } from './pixelMath';
+import { boxBlur, edgeSoftness, inkRunLength, lumaImage } from './pixelMath';
 import { scanPixelSize } from './scanPixelSize';
 import { renderRegion, type PageRect } from './region';
 import { impliedSize } from './style';
@@ -66,7 +66,7 @@ interface Sample {
   softness: number;
 }
 
-/** The correlation of two images of one size where they overlap with the second moved by (dx, dy) pixels. */
+/** The Pearson correlation of two images of one size where they overlap, the second moved by (dx, dy) pixels; 0 when either is flat. */
 function shiftedCorrelation(
   a: Float32Array,
   b: Float32Array,
@@ -78,14 +78,29 @@ function shiftedCorrelation(
   const w = width - Math.abs(dx);
   const h = height - Math.abs(dy);
   if (w < 2 || h < 2) return 0;
-  const pa = new Float32Array(w * h);
-  const pb = new Float32Array(w * h);
-  for (let y = 0; y < h; y += 1)
+  // Sums over the overlap in place: this runs for every shift of every candidate.
+  const n = w * h;
+  let sa = 0;
+  let sb = 0;
+  let saa = 0;
+  let sbb = 0;
+  let sab = 0;
+  for (let y = 0; y < h; y += 1) {
+    const rowA = (y + Math.max(0, dy)) * width + Math.max(0, dx);
+    const rowB = (y + Math.max(0, -dy)) * width + Math.max(0, -dx);
     for (let x = 0; x < w; x += 1) {
-      pa[y * w + x] = a[(y + Math.max(0, dy)) * width + x + Math.max(0, dx)] as number;
-      pb[y * w + x] = b[(y + Math.max(0, -dy)) * width + x + Math.max(0, -dx)] as number;
+      const va = a[rowA + x] as number;
+      const vb = b[rowB + x] as number;
+      sa += va;
+      sb += vb;
+      saa += va * va;
+      sbb += vb * vb;
+      sab += va * vb;
     }
-  return correlation(pa, pb);
+  }
+  const varA = saa - (sa * sa) / n;
+  const varB = sbb - (sb * sb) / n;
+  return varA > 1e-6 && varB > 1e-6 ? (sab - (sa * sb) / n) / Math.sqrt(varA * varB) : 0;
 }
 
 function bestShift(sample: Sample, drawn: Float32Array): number {

@@ -35,31 +35,6 @@ export function boxBlur(values: Float32Array, width: number, height: number, rad
   return transpose(blurRows(transpose(across, width, height), height, width, radius), height, width);
 }
 
-/** Pearson correlation of two images of one size; 0 when either is flat. */
-export function correlation(a: Float32Array, b: Float32Array): number {
-  const n = Math.min(a.length, b.length);
-  if (n === 0) return 0;
-  let meanA = 0;
-  let meanB = 0;
-  for (let i = 0; i < n; i += 1) {
-    meanA += a[i] as number;
-    meanB += b[i] as number;
-  }
-  meanA /= n;
-  meanB /= n;
-  let cross = 0;
-  let varA = 0;
-  let varB = 0;
-  for (let i = 0; i < n; i += 1) {
-    const da = (a[i] as number) - meanA;
-    const db = (b[i] as number) - meanB;
-    cross += da * db;
-    varA += da * da;
-    varB += db * db;
-  }
-  return varA > 0 && varB > 0 ? cross / Math.sqrt(varA * varB) : 0;
-}
-
 /** The level three quarters of the pixels are at or below: the paper's, for a word's box. */
 function paperLevel(values: Float32Array): number {
   const sorted = Float32Array.from(values).sort();

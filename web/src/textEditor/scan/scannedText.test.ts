@@ -22,6 +22,8 @@ import { routeScannedRuns } from './scannedRouting';
 import { SetFontFamilyCommand } from '../commands/setFontFamily';
 import { SetTextOutlineCommand } from '../commands/setTextOutline';
 import { MoveTextRunCommand } from '../commands/moveTextRun';
+import { SetFontSizeCommand } from '../commands/setFontSize';
+import { objectBox } from '../model/engineReads';
 import { registerScannedText } from './scannedText';
 
 vi.setConfig({ testTimeout: 60_000, hookTimeout: 60_000 });
@@ -239,6 +241,21 @@ describe('editing scanned text', () => {
         expect(objects.some((object) => engine.FPDFTextObj_GetTextRenderMode(object) === 2)).toBe(true);
       },
     },
+    {
+      name: 'a larger size draws the words whole at that size',
+      make: (run: TextRun) => new SetFontSizeCommand(0, run.id, 28),
+      check: (record: ScanRecord, objects: number[], document: EditorDocument) => {
+        expect(record.override.fontSize).toBeGreaterThan(25);
+        // Pictures of 28 pt type, not cut down to the height of the scan's 14 pt type.
+        const heights = objects
+          .filter((object) => engine.FPDFPageObj_GetType(object) === 3)
+          .map((object) => {
+            const box = objectBox(document.memory, object)!;
+            return box[3] - box[1];
+          });
+        expect(Math.max(...heights)).toBeGreaterThan(22);
+      },
+    },
   ])('$name on a scanned run, keeping it searchable, and undo restores the scan', ({ make, check }) => {
     const opened = open(0);
     const run = runWith(opened.document, 0, 'Scanned words stay searchable');
@@ -247,11 +264,25 @@ describe('editing scanned text', () => {
     expect(command).toBeInstanceOf(ScannedRunCommand);
     command.apply(opened.document);
     expect(changedBox(before, pixels(opened.document, 0))).not.toBeNull();
-    check(run.scanEdit as ScanRecord, (run.scanEdit as ScanRecord).created);
+    check(run.scanEdit as ScanRecord, (run.scanEdit as ScanRecord).created, opened.document);
     for (const word of ['Scanned', 'words', 'stay', 'searchable'])
       expect(savedWords(opened.document)).toContain(word);
     command.revert(opened.document);
     expect(changedBox(before, pixels(opened.document, 0))).toBeNull();
+  });
+
+  it('a word typed into a scanned line moves with it when the line is moved', () => {
+    const opened = open(0);
+    const { run } = edit(opened, 0, 'Scanned words stay searchable', 'Scanned words stay searchable today');
+    const typed = (run.scanEdit as ScanRecord).created.find(
+      (object) => engine.FPDFPageObj_GetType(object) === 3,
+    )!;
+    const [left, , right] = objectBox(opened.document.memory, typed)!;
+    new ScannedRunCommand(opened.context, 0, run.id, { kind: 'move', dx: 0, dy: -60 }).apply(opened.document);
+    const line = (y: number) => ({ x: left, y: y - 4, width: right - left, height: 16 });
+    const after = pixels(opened.document, 0);
+    expect(analyseInk(after, line(run.matrix.f))).not.toBeNull();
+    expect(analyseInk(after, line(run.matrix.f + 60))).toBeNull();
   });
 
   it('leaves commands on printed text as they are', async () => {

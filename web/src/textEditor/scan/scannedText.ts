@@ -4,7 +4,8 @@ import type { Colour, TextRun } from '../model/types';
 import { EditJournal } from '../plans/editJournal';
 import { registerScannedTextStrategy, type ScannedTextStrategy } from '../plans/editText';
 import { runEnclosing, type PlanContext } from '../plans/planContext';
-import { coverRect } from '../writer/engineObjects';
+import { objectBox } from '../model/engineReads';
+import { coverRect, discard } from '../writer/engineObjects';
 import { toStandard14 } from '../writer/standard14';
 import { sampleBackgroundAround } from './background';
 import { blockStyleOf, inkOf, styleAt } from './blockStyles';
@@ -22,6 +23,7 @@ import {
 import type { BlockStyle } from './style';
 
 const INVISIBLE = 3;
+const ANALYSIS_SCALE = 4;
 const COVER_MARGIN = 0.5;
 const TEXT_OBJECT = 1;
 const FILL_STROKE = 2;
@@ -45,6 +47,8 @@ interface Drawn {
   stretch: number;
   fill: Colour;
   outline: { colour: Colour; width: number } | null;
+  /** Blur radius the typed words are drawn with, as pixels; 0 draws them as text. */
+  softness: number;
 }
 
 /** The scan face whose letter widths a built-in face shares. */
@@ -75,6 +79,8 @@ function drawnStyle(style: BlockStyle, record: ScanRecord): Drawn {
     stretch: override.family || override.fontSize ? 1 : style.stretch,
     fill,
     outline: override.outline ?? thickened,
+    // A face or outline the user chose is drawn as they chose it, crisp.
+    softness: override.family || override.outline ? 0 : style.softness,
   };
 }
 
@@ -283,17 +289,17 @@ export class ScannedTextEditor implements ScannedTextStrategy {
         }
       }
       const typed = lookAt(placement.line, placement.x - override.dx);
-      created.push(
-        ...writeWord(
-          context,
-          document,
-          page,
-          placement.text,
-          { x: this.alignedX(record, placement, typed, layout.removed), y: placement.baseline },
-          { ...typed.look, renderMode: 0 },
-          { stretch: typed.look.stretch },
-        ),
+      const at = { x: this.alignedX(record, placement, typed, layout.removed), y: placement.baseline };
+      const drawn = writeWord(
+        context,
+        document,
+        page,
+        placement.text,
+        at,
+        { ...typed.look, renderMode: 0 },
+        { stretch: typed.look.stretch },
       );
+      created.push(...this.soften(context, document, page, record, placement.text, at, drawn, typed));
     }
     journal.addCreated(created);
     record.created = created;
@@ -326,6 +332,61 @@ export class ScannedTextEditor implements ScannedTextStrategy {
     const dx = record.override.dx;
     if (!ink || Math.abs(placement.x - dx - ink.body.x) > 0.5 * look.fontSize) return placement.x;
     return ink.body.x + dx;
+  }
+
+  /**
+   * Typed words on a soft scan: the drawn text is rendered with the page under it, cut
+   * out, blurred as the scan is and put back as a picture, with an invisible copy in
+   * the recognised layer's font so it is still found. The text as drawn when the
+   * picture cannot be made.
+   */
+  private soften(
+    context: PlanContext,
+    document: EditorDocument,
+    page: PageModel,
+    record: ScanRecord,
+    text: string,
+    at: { x: number; y: number },
+    drawn: number[],
+    typed: { anchor: { line: number; word: number } | null; look: Drawn },
+  ): number[] {
+    const { look, anchor } = typed;
+    const boxes = drawn.map((object) => objectBox(document.memory, object));
+    if (look.softness <= 0 || drawn.length === 0 || boxes.some((box) => !box)) return drawn;
+    const margin = look.softness / ANALYSIS_SCALE + 0.25;
+    const left = Math.min(...boxes.map((box) => box![0])) - margin;
+    const right = Math.max(...boxes.map((box) => box![2])) + margin;
+    const ink = anchor ? record.inks[wordKey(anchor.line, anchor.word)] : null;
+    // Held to the height of the scan's type where it was, moved with the run, so the cut
+    // takes no ink of the lines above and below; a size the user set is cut whole.
+    const held = ink && !record.override.fontSize ? ink.rect : null;
+    const dy = record.override.dy;
+    const bottom = (held ? held.y + dy : Math.min(...boxes.map((box) => box![1]))) - margin;
+    const top = (held ? held.y + dy + held.height : Math.max(...boxes.map((box) => box![3]))) + margin;
+    const rect = { x: left, y: bottom, width: right - left, height: top - bottom };
+    const paper = ink?.background ?? sampleBackgroundAround(document, page, rect).colour;
+    const patch = cutPatch(document, page, rect, paper, look.softness);
+    const image = patch ? placePatch(document, page, patch, rect.x, rect.y) : 0;
+    if (!image) return drawn;
+    for (const object of drawn) discard(document, page, object);
+    const first = record.lines[0]?.words[0];
+    const invisible = writeWord(
+      context,
+      document,
+      page,
+      text,
+      at,
+      {
+        family: 'Helvetica',
+        face: 'Helvetica',
+        originalFont: first ? document.engine.FPDFTextObj_GetFont(first.object) : 0,
+        fontSize: look.fontSize,
+        fill: { r: 0, g: 0, b: 0, a: 255 },
+        renderMode: INVISIBLE,
+      },
+      { width: right - left - 2 * margin },
+    );
+    return [image, ...invisible];
   }
 
   private patchOf(document: EditorDocument, page: PageModel, record: ScanRecord, placement: Placement) {

@@ -127,7 +127,8 @@ export function blockStyle(
     .filter((word) => [...word.text].length >= 2)
     .map((word) => (word.ink.body.right - word.ink.body.x) / faceWidth(family, word.text, fontSize, bold));
   const stretch = stretches.length ? clampStretch(median(stretches)) : 1;
-  const fills = words.map((word) => word.ink.fill);
+  // Blurred type comes out lighter than its strokes' cores: soft type is drawn in the core's colour.
+  const fills = words.map((word) => (match.softness > 0 ? word.ink.core : word.ink.fill));
   const channel = (key: 'r' | 'g' | 'b') => Math.round(median(fills.map((fill) => fill[key])));
   return {
     family,

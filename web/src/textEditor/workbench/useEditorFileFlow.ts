@@ -72,7 +72,9 @@ export function useEditorFileFlow(): EditorActions & {
       const file = live.current.context.selectors.getFile(id);
       if (!file) return;
       updateEditorFile({ requestedId: id, triedKey: fileKey({ id }) });
-      await openInEditor(file, id, password);
+      // Only a failed open is held against the file: after the editor let a good
+      // document go (the user left it), coming back opens the file again.
+      if (await openInEditor(file, id, password)) updateEditorFile({ triedKey: null });
     },
     [openInEditor],
   );
@@ -88,7 +90,7 @@ export function useEditorFileFlow(): EditorActions & {
       updateEditorFile({
         fileId: added.fileId,
         requestedId: added.fileId,
-        triedKey: fileKey({ id: added.fileId }),
+        triedKey: null,
       });
       live.current.context.actions.setSelectedFiles([added.fileId]);
     },
@@ -151,7 +153,7 @@ export function useEditorFileFlow(): EditorActions & {
           const [stub] = outputs.stubs;
           if (!stillSame() || !stub) return false;
           // Recorded first, so the workspace change never looks like the file went away.
-          updateEditorFile({ fileId: stub.id, requestedId: stub.id, triedKey: fileKey({ id: stub.id }) });
+          updateEditorFile({ fileId: stub.id, requestedId: stub.id, triedKey: null });
           await files.actions.consumeFiles([parent.id], outputs.files, outputs.stubs);
           return stillSame();
         }
@@ -161,7 +163,7 @@ export function useEditorFileFlow(): EditorActions & {
           updateEditorFile({
             fileId: added.fileId,
             requestedId: added.fileId,
-            triedKey: fileKey({ id: added.fileId }),
+            triedKey: null,
           });
         return stillSame();
       } finally {
