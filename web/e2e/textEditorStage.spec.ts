@@ -1,8 +1,9 @@
 import type { Page } from 'playwright-core';
-import { PDFDocument, PDFName } from 'pdf-lib';
+import { PDFDocument } from 'pdf-lib';
 import { describe, expect, it } from 'vitest';
 
 import { buildPdf } from '../src/textEditor/testing/buildPdf';
+import { drawGreyPicture } from './support/greyPicture';
 import { signedPdf } from './support/signedPdf';
 import { storedFileRecords } from './support/storedFiles';
 import { editorPageWith } from './support/textEditorPage';
@@ -202,22 +203,7 @@ describe('text editor stage', () => {
   it('Shift while dragging an image corner keeps its aspect ratio', async () => {
     const doc = await PDFDocument.create();
     const pdfPage = doc.addPage([612, 792]);
-    const pixels = Buffer.alloc(40 * 20 * 3, 90);
-    const image = doc.context.register(
-      doc.context.flateStream(pixels, {
-        Type: 'XObject',
-        Subtype: 'Image',
-        Width: 40,
-        Height: 20,
-        ColorSpace: 'DeviceRGB',
-        BitsPerComponent: 8,
-      }),
-    );
-    const name = pdfPage.node.newXObject('Im', image).asString();
-    pdfPage.node.set(
-      PDFName.of('Contents'),
-      doc.context.register(doc.context.flateStream(`q 160 0 0 80 100 600 cm ${name} Do Q`)),
-    );
+    drawGreyPicture(doc, pdfPage, { x: 100, y: 600, width: 160, height: 80 });
     const page = await editorWith({ '/docs/picture.pdf': await doc.save({ useObjectStreams: false }) });
     await page.locator('.vq-editor-page[data-rendered="true"]').first().waitFor();
     const bounds = () =>
