@@ -194,7 +194,7 @@ scenario('the inspector, the fonts list and the narrow layouts of the text edito
     app.inPage(`return document.activeElement?.getAttribute('aria-label') === 'Text: Second line';`),
   );
   const focusedWidth = (await second.getRect()).width;
-  await second.sendKeys(Key.END, ' and a good many more words after it');
+  await second.sendKeys(Key.END, ' and more words');
   const SECOND = `return ${STORE}.getState().pages[0].runs.find((run) => run.id === args[0]).text;`;
   await waitFor('the text to wrap', async () => (await app.inPage(SECOND, secondId)).includes('\n'));
   assert.ok(Math.abs((await second.getRect()).width - focusedWidth) <= 1, 'the box keeps its width');
@@ -203,8 +203,7 @@ scenario('the inspector, the fonts list and the narrow layouts of the text edito
   await waitFor(
     'typing to go on at the end',
     async () =>
-      (await app.inPage(SECOND, secondId)).replace(/\s+/g, ' ') ===
-      'Second line and a good many more words after it too',
+      (await app.inPage(SECOND, secondId)).replace(/\s+/g, ' ') === 'Second line and more words too',
   );
 
   const { saved, bytes } = await saveAndDownload(
@@ -215,7 +214,7 @@ scenario('the inspector, the fonts list and the narrow layouts of the text edito
   );
   assert.doesNotMatch(execFileSync('qpdf', ['--check', saved]).toString(), /WARNING/);
   assert.ok(bytes.includes('/Helvetica-Oblique'), 'the saved page uses Helvetica Oblique');
-  assert.match((await pdfPageLines(bytes))[0].join(' '), /after it too/);
+  assert.match((await pdfPageLines(bytes))[0].join(' '), /more words too/);
 
   // Wide: zoom and help sit on the toolbar. Narrower: they move into "More".
   const overflow = () =>
