@@ -105,7 +105,8 @@ export function Rulers({ pageIndex, widthPt, heightPt, scale, guides }: RulersPr
 
   // The listeners are set in the press itself: a quick release must not slip past them.
   const start = (event: ReactPointerEvent, axis: Guide['axis'], guide: Guide | null) => {
-    if (event.button !== 0) return;
+    // Ctrl (Cmd) with Shift starts the stage's marquee, even over a ruler.
+    if (event.button !== 0 || ((event.ctrlKey || event.metaKey) && event.shiftKey)) return;
     const page = (event.currentTarget as HTMLElement).closest<HTMLElement>('.vq-editor-page');
     if (!page) return;
     // Neither a marquee, a new text box nor a change of selection starts here.

@@ -120,6 +120,8 @@ export function RunBox({
     wrapTimer.current = null;
     const { scale: now, wrapPx: width } = latest.current;
     if (width === null) return;
+    // Rewriting the box's text would break a composition under way: its end types again.
+    if (composing.current) return;
     const store = editorStore();
     const current = store
       .getState()
