@@ -255,11 +255,7 @@ describe('text editor stage', () => {
     await page.context().close();
   });
 
-  it.each([
-    { drag: 0.3, selected: ['Left', 'Right'], moved: false },
-    { drag: 0.45, selected: ['Left', 'Right'], moved: false },
-    { drag: 3, selected: ['Left'], moved: true },
-  ])('Ctrl+drag of $drag pt on a run: toggles $selected, moved $moved', async ({ drag, selected, moved }) => {
+  it('Ctrl+drag on a run under 0.5 pt only toggles it in the selection; farther moves it', async () => {
     const page = await editorWith({
       '/docs/two.pdf': await buildPdf([
         {
@@ -273,30 +269,37 @@ describe('text editor stage', () => {
     await page.locator('.vq-editor-page[data-rendered="true"]').first().waitFor();
     const left = page.locator('.vq-text-run', { hasText: 'Left' });
     const right = page.locator('.vq-text-run', { hasText: 'Right' });
-    await left.click();
-    await expect.poll(async () => (await editorView(page)).selected).toEqual(['Left']);
-    const before = await editorView(page);
     const pxPerPt = await page
       .locator('.vq-editor-page[data-page-index="0"]')
       .evaluate((view) => view.getBoundingClientRect().width / 612);
 
-    const box = (await right.boundingBox())!;
-    const x = box.x + box.width / 2;
-    const y = box.y + box.height / 2;
-    await page.keyboard.down('Control');
-    await page.mouse.move(x, y);
-    await page.mouse.down();
-    await page.mouse.move(x + drag * pxPerPt, y);
-    await page.mouse.up();
-    await page.keyboard.up('Control');
+    // One page for every case: each starts from "Left" alone selected.
+    for (const { drag, selected, moved } of [
+      { drag: 0.3, selected: ['Left', 'Right'], moved: false },
+      { drag: 0.45, selected: ['Left', 'Right'], moved: false },
+      { drag: 3, selected: ['Left'], moved: true },
+    ]) {
+      await left.click();
+      await expect.poll(async () => (await editorView(page)).selected).toEqual(['Left']);
+      const before = await editorView(page);
+      const box = (await right.boundingBox())!;
+      const x = box.x + box.width / 2;
+      const y = box.y + box.height / 2;
+      await page.keyboard.down('Control');
+      await page.mouse.move(x, y);
+      await page.mouse.down();
+      await page.mouse.move(x + drag * pxPerPt, y);
+      await page.mouse.up();
+      await page.keyboard.up('Control');
 
-    if (moved) await expect.poll(async () => (await editorView(page)).dirty).toBe(true);
-    else await expect.poll(async () => (await editorView(page)).selected).toEqual(selected);
-    const after = await editorView(page);
-    expect(after.selected).toEqual(selected);
-    expect(after.dirty).toBe(moved);
-    expect(after.positions[0]).toEqual(before.positions[0]);
-    expect(after.positions[1]![0]! - before.positions[1]![0]!).toBeCloseTo(moved ? drag : 0, 0);
+      if (moved) await expect.poll(async () => (await editorView(page)).dirty).toBe(true);
+      else await expect.poll(async () => (await editorView(page)).selected).toEqual(selected);
+      const after = await editorView(page);
+      expect(after.selected, `after ${drag} pt`).toEqual(selected);
+      expect(after.dirty, `after ${drag} pt`).toBe(moved);
+      expect(after.positions[0]).toEqual(before.positions[0]);
+      expect(after.positions[1]![0]! - before.positions[1]![0]!).toBeCloseTo(moved ? drag : 0, 0);
+    }
     await page.context().close();
   });
 });
