@@ -231,7 +231,9 @@ const FIGURE_SCRIPTS = {
   // them), each keystroke's page drawn against drawing it alone; then with them
   // forgotten before each cold keystroke, the warm one after the server has answered.
   keystrokes: pageScript(String.raw`
-    const [{ runs, warmups }] = args;
+    // Four keystrokes for each round of the other figures, as in the browser benchmark.
+    const [{ runs: rounds, warmups: warmupRounds }] = args;
+    const [runs, warmups] = [rounds * 4, warmupRounds * 4];
     const box = await focusedRun();
     const canvas = pageCanvas(${EDITED_PAGE});
     const scratch = document.createElement('canvas');

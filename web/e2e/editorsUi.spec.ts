@@ -222,4 +222,31 @@ describe.skipIf(!binary)('page editor and file editor in Chromium', () => {
     expect(await describePdf(leaves['a.pdf']!.base64)).toEqual(['612x792@0']);
     await page.context().close();
   }, 120_000);
+
+  it('draws thumbnails for the tiles near the view of a 300-page track only, and for far ones once scrolled to', async () => {
+    const page = await openWithFiles({
+      '/docs/long.pdf': await makePdf(
+        'L',
+        Array.from({ length: 300 }, () => [300, 400] as [number, number]),
+      ),
+    });
+    await page.locator('[data-tool-id="multiTool"] .vq-tool-button').click();
+    const pictured = () =>
+      page.evaluate(() =>
+        [...document.querySelectorAll<HTMLElement>('[data-page-id]')]
+          .filter((tile) => tile.querySelector('img'))
+          .map((tile) => Number(tile.dataset.sourcePage)),
+      );
+    await page.locator('[data-page-id][data-source-page="1"] img').waitFor({ timeout: 60_000 });
+    await expect.poll(async () => (await pictured()).length, SOON).toBeGreaterThan(5);
+    const first = await pictured();
+    // Those in view and within 300 px below it: a few rows, nowhere near the end.
+    expect(first.length).toBeLessThan(80);
+    expect(Math.max(...first)).toBeLessThan(100);
+    await page.locator('[data-page-id][data-source-page="300"]').scrollIntoViewIfNeeded();
+    await page.locator('[data-page-id][data-source-page="300"] img').waitFor({ timeout: 60_000 });
+    // Pages between the two views were passed over, not drawn.
+    expect((await pictured()).filter((number) => number > 120 && number < 200)).toEqual([]);
+    await page.context().close();
+  }, 120_000);
 });

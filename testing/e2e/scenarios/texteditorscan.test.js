@@ -5,7 +5,7 @@
 // A scan printed in a bold serif face gets a typed word drawn in bold type as heavy as
 // the scan's own, the face and weight its pixels match.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawnSync } from 'node:child_process';
 import { copyFileSync, existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 
@@ -110,6 +110,9 @@ scenario('a word typed into a bold serif scan is drawn as heavy as the print', {
     lines[0].some((line) => line.includes('meeting today')),
     `the new word is found on the scan: ${JSON.stringify(lines[0])}`,
   );
+  // Another reader takes the page without complaint: every resource its content names is there.
+  const poppler = spawnSync('pdftotext', [saved, '-']);
+  assert.equal(poppler.stderr.toString(), '', 'pdftotext reads the saved page without complaint');
   // The typed word is a picture of soft bold type: its strokes are as thick as those of
   // the printed word before it (regular type would be about a third thinner).
   const weight = strokeThickness(saved, 'today') / strokeThickness(saved, 'meeting');

@@ -151,6 +151,9 @@ function matchedStyle(
 
 const within = (size: number, reference: number) => Math.abs(size / reference - 1) <= CLASS_SPREAD;
 
+/** Words of two letters or digits or more: a dash or a bracket says nothing of the type's size. */
+const measurable = (word: { text: string }) => (word.text.match(/[\p{L}\p{N}]/gu) ?? []).length >= 2;
+
 /**
  * The block's style, from its longest line and the words of other lines printed in
  * the same size; made once per record.
@@ -163,7 +166,7 @@ export function blockStyleOf(document: EditorDocument, page: PageModel, record: 
   );
   const height = record.lines[longest]?.height ?? 2;
   record.monospaced = monospacedLine(document, page, record.lines[longest] as ScanLine);
-  const onLongest = analysedWords(document, page, record, longest, () => true).filter(
+  const onLongest = analysedWords(document, page, record, longest, measurable).filter(
     (word) => word.line === longest,
   );
   if (onLongest.length === 0) {
@@ -172,8 +175,12 @@ export function blockStyleOf(document: EditorDocument, page: PageModel, record: 
   }
   const family = guessedMatch(onLongest, record.monospaced).family;
   const reference = median(onLongest.map((word) => impliedSize(family, word)));
-  const words = analysedWords(document, page, record, longest, (word) =>
-    within(impliedSize(family, word), reference),
+  const words = analysedWords(
+    document,
+    page,
+    record,
+    longest,
+    (word) => measurable(word) && within(impliedSize(family, word), reference),
   );
   record.style = matchedStyle(document, page, record, words, longest);
   record.classes = [{ size: reference, style: record.style }];
@@ -195,16 +202,43 @@ export function styleAt(
   const block = blockStyleOf(document, page, record);
   const word = record.lines[li]?.words[wi];
   const ink = word ? inkOf(document, page, record, li, wi) : null;
-  if (!word || !ink) return block;
+  if (!word || !ink || !measurable(word)) return block;
   const size = impliedSize(block.family, { text: word.text, ink });
   const classes = record.classes ?? [];
   const known = classes.find((found) => within(size, found.size));
   if (known) return known.style;
   if (classes.length === 0) return block;
-  const words = analysedWords(document, page, record, li, (other) =>
-    within(impliedSize(block.family, other), size),
+  const words = analysedWords(
+    document,
+    page,
+    record,
+    li,
+    (other) => measurable(other) && within(impliedSize(block.family, other), size),
   );
   const style = matchedStyle(document, page, record, words, li);
   record.classes = [...classes, { size, style }];
   return style;
+}
+
+/**
+ * The ink of the recognised word whose type stands for a place on a line: that word's
+ * own, unless it is a dash or the like, when the nearest word of letters on its line.
+ */
+export function typeInkNear(
+  document: EditorDocument,
+  page: PageModel,
+  record: ScanRecord,
+  li: number,
+  wi: number,
+): InkAnalysis | null {
+  const words = record.lines[li]?.words ?? [];
+  const nearest = words
+    .map((word, index) => ({ word, index }))
+    .filter(({ word }) => measurable(word))
+    .sort((p, q) => Math.abs(p.index - wi) - Math.abs(q.index - wi));
+  for (const { index } of nearest) {
+    const ink = inkOf(document, page, record, li, index);
+    if (ink) return ink;
+  }
+  return null;
 }

@@ -6,6 +6,7 @@ import type { PdfiumEngine } from '../engine/pdfiumEngine';
 import { loadTestEngine } from '../engine/testEngine';
 import { openForEdit } from '../commands/openForEdit';
 import type { EditorDocument } from '../model/editorDocument';
+import { objectBox } from '../model/engineReads';
 import type { PageModel } from '../model/pageModel';
 import { EditTextCommand } from '../plans/editText';
 import { exportDocument } from '../save/exportDocument';
@@ -51,13 +52,17 @@ async function replaceWord(lines: ScannedLineSpec[] | Uint8Array, from: string, 
   const inkOf = (index: number) => record.inks[wordKey(0, index)]!;
   // The typed word is drawn as a picture of soft type, where the replaced word's ink was.
   const pictures = record.created.filter((object) => engine.FPDFPageObj_GetType(object) === IMAGE);
+  const pictureHeights = pictures.map((object) => {
+    const box = objectBox(document.memory, object)!;
+    return box[3] - box[1];
+  });
   const { rect } = inkOf(at);
   const around = { x: rect.x - 4, y: rect.y - 4, width: rect.width + 30, height: rect.height + 8 };
   const drawnInk = analyseInk(renderRegion(document, page, around, 4)!, around);
   const weight = strokeIn(document, page, inkOf(at).rect) / strokeIn(document, page, inkOf(at - 1).rect);
   const saved = pageTexts(engine, exportDocument(document).bytes)?.[0] ?? '';
   document.dispose();
-  return { record, pictures, drawnInk, weight, saved };
+  return { record, pictures, pictureHeights, drawnInk, weight, saved };
 }
 
 const line = (font: StandardFonts): ScannedLineSpec => ({
@@ -112,6 +117,18 @@ describe('matching the scan’s type', () => {
     document.dispose();
   });
 
+  it('a word typed in place of a dash is drawn at the line’s size, not the dash’s', async () => {
+    const words = 'Offer ends - for all members today'.split(' ').map((text) => ({ text, size: 14 }));
+    const { pictureHeights, record } = await replaceWord(
+      [{ font: StandardFonts.Helvetica, words }],
+      '-',
+      'Now',
+    );
+    // Type of the line's 14 pt, not a dash's 3 pt: every picture drawn is as tall as its capitals.
+    expect(Math.min(...pictureHeights)).toBeGreaterThan(9);
+    expect(record.classes).toHaveLength(1);
+  });
+
   it('a word typed in place of larger type on the line is drawn at that type’s size', async () => {
     const words = 'Offer ends SOON for all members today'
       .split(' ')
@@ -127,5 +144,6 @@ describe('matching the scan’s type', () => {
     // The block keeps the line's body size; the large type is a class of its own.
     expect(record.style!.fontSize).toBeLessThan(12.5);
     expect(record.classes).toHaveLength(2);
+    expect(record.classes![1]!.style).toMatchObject({ family: 'Helvetica', bold: false });
   });
 });

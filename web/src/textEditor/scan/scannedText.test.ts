@@ -151,7 +151,7 @@ describe('editing scanned text', () => {
     // Another reader finds them too: the re-placed words' invisible copies are plain text.
     const poppler = await popplerText(exportDocument(opened.document).bytes);
     if (poppler !== null) {
-      const found = poppler.split(/\s+/u);
+      const found = poppler.text.split(/\s+/u);
       for (const word of ['The', 'quick', 'brown', 'fox', 'over', 'lazy', 'river', 'searchable'])
         expect(found).toContain(word);
       expect(found).not.toContain('jumps');
@@ -188,6 +188,23 @@ describe('editing scanned text', () => {
     expect(savedWords(opened.document)).toContain('put');
     second.revert(opened.document);
     expect(changedBox(afterFirst, pixels(opened.document, 0))).toBeNull();
+  });
+
+  it('typing letter by letter with saves between keeps every resource the saved page names', async () => {
+    const opened = open(0);
+    const run = runWith(opened.document, 0, 'Scanned words stay searchable');
+    // The editor serialises the document ahead of a save while the user types.
+    for (const typed of [' t', ' to', ' today']) {
+      new EditTextCommand(opened.context, 0, run.id, `Scanned words stay searchable${typed}`).apply(
+        opened.document,
+      );
+      exportDocument(opened.document);
+    }
+    const poppler = await popplerText(exportDocument(opened.document).bytes);
+    if (poppler !== null) {
+      expect(poppler.complaints).toBe('');
+      expect(poppler.text).toContain('searchable today');
+    }
   });
 
   it('a word typed at the end of a scanned paragraph lands after its last word', () => {

@@ -8,7 +8,7 @@ import { objectBox } from '../model/engineReads';
 import { coverRect, discard } from '../writer/engineObjects';
 import { toStandard14 } from '../writer/standard14';
 import { sampleBackgroundAround } from './background';
-import { blockStyleOf, inkOf, styleAt } from './blockStyles';
+import { blockStyleOf, inkOf, styleAt, typeInkNear } from './blockStyles';
 import { faceName, faceWidth, type ScanFace } from './faces';
 import { layoutWords, type Placement } from './layout';
 import { cutPatch, placePatch } from './patch';
@@ -116,6 +116,11 @@ function writeWord(
     originalFont: look.originalFont ?? 0,
     fallbackFamily: look.family,
   });
+  // Unstroked words keep an opaque black stroke colour: a transparent one gives each
+  // word a graphics state whose resource a save after an earlier save can leave out,
+  // so other readers meet a name the page does not define.
+  if (!look.outline)
+    for (const object of objects) document.engine.FPDFPageObj_SetStrokeColor(object, 0, 0, 0, 255);
   const natural = faceWidth(look.face, text, look.fontSize, look.bold ?? false);
   const stretch = fit.width !== undefined && natural > 0 ? fit.width / natural : (fit.stretch ?? 1);
   if (Math.abs(stretch - 1) > 1e-3)
@@ -359,7 +364,8 @@ export class ScannedTextEditor implements ScannedTextStrategy {
     const ink = anchor ? record.inks[wordKey(anchor.line, anchor.word)] : null;
     // Held to the height of the scan's type where it was, moved with the run, so the cut
     // takes no ink of the lines above and below; a size the user set is cut whole.
-    const held = ink && !record.override.fontSize ? ink.rect : null;
+    const type = anchor ? typeInkNear(document, page, record, anchor.line, anchor.word) : null;
+    const held = type && !record.override.fontSize ? type.rect : null;
     const dy = record.override.dy;
     const bottom = (held ? held.y + dy : Math.min(...boxes.map((box) => box![1]))) - margin;
     const top = (held ? held.y + dy + held.height : Math.max(...boxes.map((box) => box![3]))) + margin;

@@ -4,12 +4,15 @@ import { useTranslation } from 'react-i18next';
 
 import { InsertTextCommand } from '../commands/insertText';
 import type { PageSummary } from '../model/snapshot';
+import type { WidthMode } from '../store/editorStore';
 import type { SelectionState } from '../store/selection';
 import { editorStore } from '../store/storeInstance';
 import { deviceScale, rasterSize } from './deviceScale';
 import { renderEditorPage } from './renderEditorPage';
 import { InsertTableCommand } from '../tables/tableCommands';
 import { ObjectHandles } from '../panels/ObjectHandles';
+import type { Guide } from './guides';
+import { Rulers } from './Rulers';
 import { RunBox } from './RunBox';
 import { TableOverlay } from './TableOverlay';
 import { pixelToUser, userToPixel } from './runPlacement';
@@ -47,6 +50,9 @@ interface PageViewProps {
   selection: SelectionState;
   /** What a press on the page adds, if anything. */
   adding: 'text' | 'table' | null;
+  widthMode: WidthMode;
+  /** The guides of every page when rulers are shown, else null. */
+  guides: readonly Guide[] | null;
 }
 
 interface Drawn {
@@ -65,6 +71,8 @@ export const PageView = memo(function PageView({
   near,
   selection,
   adding,
+  widthMode,
+  guides,
 }: PageViewProps) {
   const { t } = useTranslation();
   const canvas = useRef<HTMLCanvasElement>(null);
@@ -224,9 +232,19 @@ export const PageView = memo(function PageView({
           highlighted={selection.highlightedRunId === run.id}
           sampleBackground={sample}
           pageRight={raster.width}
+          widthMode={widthMode}
         />
       ))}
       <TableOverlay summary={summary} scale={scale} pixels={pixels} />
+      {guides && (
+        <Rulers
+          pageIndex={summary.pageIndex}
+          widthPt={summary.width}
+          heightPt={summary.height}
+          scale={scale}
+          guides={guides.filter((guide) => guide.pageIndex === summary.pageIndex)}
+        />
+      )}
     </div>
   );
 });

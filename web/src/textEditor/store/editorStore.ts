@@ -10,6 +10,7 @@ import type { GroupingMode } from '../model/types';
 import { AdoptTableCommand, paragraphRuns } from '../tables/adoptTable';
 import { buildEditableTable, editableTables, tablesOverlap } from '../tables/editableTable';
 import type { PlanContext } from '../plans/planContext';
+import type { Guide } from '../stage/guides';
 import { TextWriter, type TextWriterOptions } from '../writer/textWriter';
 import { History, HistoryStepError } from './history';
 import { Selection } from './selection';
@@ -41,6 +42,8 @@ export interface EditorState {
   groupingMode: GroupingMode;
   widthMode: WidthMode;
   showRulers: boolean;
+  /** Alignment guides of all pages; they belong to the open document. */
+  guides: readonly Guide[];
   findOpen: boolean;
   helpOpen: boolean;
   mobileSheet: string | null;
@@ -63,6 +66,7 @@ export const INITIAL_EDITOR_STATE: EditorState = Object.freeze({
   groupingMode: 'auto',
   widthMode: 'grow',
   showRulers: false,
+  guides: [],
   findOpen: false,
   helpOpen: false,
   mobileSheet: null,
@@ -198,6 +202,10 @@ export class EditorStore implements EditorLoadStore {
     this.set({ showRulers });
   }
 
+  setGuides(guides: readonly Guide[]): void {
+    this.set({ guides });
+  }
+
   setFindOpen(findOpen: boolean): void {
     this.set({ findOpen });
   }
@@ -235,6 +243,7 @@ export class EditorStore implements EditorLoadStore {
       hasDocument: true,
       pageCount: document.pageCount,
       pages: [],
+      guides: [],
       dirty: false,
       loading: false,
       firstPageRendered: false,
