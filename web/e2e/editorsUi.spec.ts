@@ -249,4 +249,60 @@ describe.skipIf(!binary)('page editor and file editor in Chromium', () => {
     expect((await pictured()).filter((number) => number > 120 && number < 200)).toEqual([]);
     await page.context().close();
   }, 120_000);
+
+  it('downloads the selected pages as one file, each on its own, and all files, without saving', async () => {
+    const page = await openWithFiles({
+      '/docs/a.pdf': await makePdf('a', [
+        [612, 792],
+        [612, 792],
+        [612, 792],
+      ]),
+      '/docs/b.pdf': await makePdf('b', [
+        [300, 500],
+        [300, 500],
+      ]),
+    });
+    await page.locator('[data-tool-id="multiTool"] .vq-tool-button').click();
+    await expect.poll(() => lanes(page), SOON).toEqual(['a.pdf: a1 a2 a3', 'b.pdf: b1 b2']);
+    await tileAction(page, 0, 1, 'rotateRight');
+    await expect.poll(() => lanes(page), SOON).toEqual(['a.pdf: a1 a2@90 a3', 'b.pdf: b1 b2']);
+    for (const [lane, index] of [
+      [0, 1],
+      [1, 0],
+    ] as const)
+      await page.locator(`${tile(lane, index)} input[type="checkbox"]`).click();
+
+    const downloaded: Array<{ name: string; pages: string[] }> = [];
+    page.on('download', (download) => {
+      void (async () => {
+        const path = await download.path();
+        const { readFileSync } = await import('node:fs');
+        downloaded.push({
+          name: download.suggestedFilename(),
+          pages: await describePdf(readFileSync(path).toString('base64')),
+        });
+      })();
+    });
+    const download = async (mode: string, count: number) => {
+      downloaded.length = 0;
+      await page.locator('[data-tool="download"]').click();
+      await page.locator(`[data-download="${mode}"]`).click();
+      await expect.poll(() => downloaded.length, SOON).toBe(count);
+      return [...downloaded].sort((x, y) => x.name.localeCompare(y.name));
+    };
+    expect(await download('selected', 1)).toEqual([
+      { name: 'a (selected pages).pdf', pages: ['612x792@90', '300x500@0'] },
+    ]);
+    expect(await download('separate', 2)).toEqual([
+      { name: 'a (page 2).pdf', pages: ['612x792@90'] },
+      { name: 'b (page 1).pdf', pages: ['300x500@0'] },
+    ]);
+    expect(await download('all', 2)).toEqual([
+      { name: 'a.pdf', pages: ['612x792@0', '612x792@90', '612x792@0'] },
+      { name: 'b.pdf', pages: ['300x500@0', '300x500@0'] },
+    ]);
+    // The edits stay in the editor as they were.
+    expect(await lanes(page)).toEqual(['a.pdf: a1 a2@90 a3', 'b.pdf: b1 b2']);
+    await page.context().close();
+  }, 120_000);
 });
