@@ -1,3 +1,6 @@
+import { readFileSync } from 'node:fs';
+import { fileURLToPath } from 'node:url';
+
 import { PDFDocument, StandardFonts } from 'pdf-lib';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
@@ -303,6 +306,38 @@ describe.skipIf(!binary)('page editor and file editor in Chromium', () => {
     ]);
     // The edits stay in the editor as they were.
     expect(await lanes(page)).toEqual(['a.pdf: a1 a2@90 a3', 'b.pdf: b1 b2']);
+    await page.context().close();
+  }, 120_000);
+
+  it('shows an encrypted file locked until its card or the page editor unlocks it, then gives it a track', async () => {
+    const page = await openWithFiles({
+      '/docs/a.pdf': await makePdf('a', [[612, 792]]),
+      '/docs/secret.pdf': readFileSync(
+        fileURLToPath(new URL('../../testing/fixtures/encrypted/secret.pdf', import.meta.url)),
+      ).toString('base64'),
+    });
+    const prompt = page.getByText('Remove password to continue');
+    await prompt.waitFor();
+    await page.getByRole('button', { name: 'Skip for now' }).click();
+    await prompt.waitFor({ state: 'detached' });
+    // The card offers the prompt again.
+    const card = page.locator('[data-file-card]', { hasText: 'secret.pdf' });
+    await card.getByRole('button', { name: 'Unlock PDF to continue' }).click();
+    await prompt.waitFor();
+    await page.getByRole('button', { name: 'Skip for now' }).click();
+    await prompt.waitFor({ state: 'detached' });
+
+    // In the page editor it is no empty track but a locked file, until unlocked from there.
+    await page.locator('[data-tool-id="multiTool"] .vq-tool-button').click();
+    await expect.poll(() => lanes(page), SOON).toEqual(['a.pdf: a1']);
+    const locked = page.locator('.vq-pe-other[data-kind="encrypted"]', { hasText: 'secret.pdf' });
+    await locked.getByRole('button', { name: 'Unlock PDF to continue' }).click();
+    await page.getByLabel('PDF password').fill('secret');
+    await page.getByRole('button', { name: 'Unlock & Continue' }).click();
+    await expect
+      .poll(() => lanes(page), { ...SOON, timeout: 40_000 })
+      .toEqual(['a.pdf: a1', 'secret.pdf: secret1']);
+    await expect(locked.count()).resolves.toBe(0);
     await page.context().close();
   }, 120_000);
 });
