@@ -167,18 +167,22 @@ async function describePdf(base64: string) {
   });
 }
 
+/** a.pdf, three Letter pages, and b.pdf, two small ones. */
+const letterAndSmall = async () => ({
+  '/docs/a.pdf': await makePdf(
+    'a',
+    Array.from({ length: 3 }, () => [612, 792] as [number, number]),
+  ),
+  '/docs/b.pdf': await makePdf(
+    'b',
+    Array.from({ length: 2 }, () => [300, 500] as [number, number]),
+  ),
+});
+
 describe.skipIf(!binary)('page editor and file editor in Chromium', () => {
   it('reorders file cards, moves pages between tracks with undo and redo, and saves versions and split files', async () => {
     const page = await openWithFiles({
-      '/docs/a.pdf': await makePdf('a', [
-        [612, 792],
-        [612, 792],
-        [612, 792],
-      ]),
-      '/docs/b.pdf': await makePdf('b', [
-        [300, 500],
-        [300, 500],
-      ]),
+      ...(await letterAndSmall()),
       '/docs/c.pdf': await makePdf('c', [[842, 595]]),
     });
     const cards = page.locator('[data-file-card]');
@@ -255,15 +259,7 @@ describe.skipIf(!binary)('page editor and file editor in Chromium', () => {
 
   it('downloads the selected pages as one file, each on its own, and all files, without saving', async () => {
     const page = await openWithFiles({
-      '/docs/a.pdf': await makePdf('a', [
-        [612, 792],
-        [612, 792],
-        [612, 792],
-      ]),
-      '/docs/b.pdf': await makePdf('b', [
-        [300, 500],
-        [300, 500],
-      ]),
+      ...(await letterAndSmall()),
     });
     await page.locator('[data-tool-id="multiTool"] .vq-tool-button').click();
     await expect.poll(() => lanes(page), SOON).toEqual(['a.pdf: a1 a2 a3', 'b.pdf: b1 b2']);
