@@ -1,5 +1,5 @@
 import { parseRawIndex, type RawIndex } from '../pdfRaw/rawIndex';
-import { arrayItems, parseNumber } from '../pdfRaw/tokenizer';
+import { arrayItems, parseNumber, type Span } from '../pdfRaw/tokenizer';
 import { DisplayTransform, intersectBoxes, normaliseBox, type Box } from './displayTransform';
 
 export interface PageGeometry {
@@ -23,6 +23,8 @@ const SIZE_TOLERANCE = 0.01;
  */
 export class UnreadPageGeometry {
   private index: RawIndex | null | undefined;
+  /** Dictionaries read once: every page looks up three keys through the same parents. */
+  private readonly dicts = new Map<number, Map<string, Span> | null>();
 
   constructor(
     private readonly bytes: Uint8Array,
@@ -75,7 +77,7 @@ export class UnreadPageGeometry {
 
   /** An inherited box as the engine reads it: four numbers, normalised; null when absent or empty. */
   private box(index: RawIndex, page: number, key: string): Box | null {
-    const value = index.resolve(index.pageInherited(page, key) ?? undefined);
+    const value = index.resolve(this.inherited(index, page, key) ?? undefined);
     if (!value?.startsWith('[')) return null;
     const numbers = arrayItems(value).map((item) => parseNumber(index.resolve(item) ?? undefined));
     if (numbers.length < 4 || numbers.some((number) => number === null)) return null;
@@ -83,9 +85,26 @@ export class UnreadPageGeometry {
     return normaliseBox(left!, bottom!, right!, top!);
   }
 
+  /** A page's value for a key, looked up through /Parent when the page does not hold it. */
+  private inherited(index: RawIndex, page: number, key: string): string | null {
+    const visited = new Set<number>();
+    for (let current: number | null = page; current !== null && !visited.has(current);) {
+      visited.add(current);
+      let dict = this.dicts.get(current);
+      if (dict === undefined) {
+        dict = index.dictOf(current);
+        this.dicts.set(current, dict);
+      }
+      const value = dict?.get(key)?.text;
+      if (value !== undefined) return value;
+      current = index.dictRef(dict ?? null, 'Parent');
+    }
+    return null;
+  }
+
   /** Quarter turns clockwise, as the engine counts them from /Rotate; null when unreadable. */
   private rotation(index: RawIndex, page: number): number | null {
-    const value = index.pageInherited(page, 'Rotate');
+    const value = this.inherited(index, page, 'Rotate');
     if (value === null) return 0;
     const degrees = parseNumber(index.resolve(value) ?? undefined);
     if (degrees === null) return null;
