@@ -43,14 +43,17 @@ scenario('a square of the file is moved and recoloured, and saved so', {}, async
   await waitFor('the square selectable', () =>
     app.inPage(`return Boolean(document.querySelector('${SQUARE}'));`),
   );
-  await app.driver
-    .actions()
-    .move({ origin: await app.driver.findElement(By.css(SQUARE)) })
-    .click()
-    .perform();
-  await waitFor('the selection frame shown', () =>
-    app.inPage(`return Boolean(document.querySelector('${FRAME}'));`),
-  );
+  // Clicked until it takes: the page may still be settling (its bars join once it is drawn).
+  await waitFor('the selection frame shown', async () => {
+    if (await app.inPage(`return Boolean(document.querySelector('${FRAME}'));`)) return true;
+    await app.driver
+      .actions()
+      .move({ origin: await app.driver.findElement(By.css(SQUARE)) })
+      .click()
+      .perform()
+      .catch(() => undefined);
+    return false;
+  });
 
   // Dragged in steps, as a hand would, 150 px to the right.
   const frame = await app.driver.findElement(By.css(FRAME));

@@ -4,7 +4,16 @@ import '../viewer.css';
 // pages near the viewport, and publishes scroll, zoom, spread, rotation, search and
 // export to the viewer context.
 import { Center, Loader, Text } from '@mantine/core';
-import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import {
+  startTransition,
+  useCallback,
+  useEffect,
+  useLayoutEffect,
+  useMemo,
+  useRef,
+  useState,
+  type ReactNode,
+} from 'react';
 import type { PageViewport } from 'pdfjs-dist/types/src/display/display_utils';
 import { useTranslation } from 'react-i18next';
 
@@ -106,7 +115,9 @@ export function DocumentView({
   const scroller = useRef<HTMLDivElement>(null);
   const container = useContainerSize(scroller);
   const [sizesVersion, setSizesVersion] = useState(0);
-  const [level, setLevel] = useState<ZoomLevel>('fit-width');
+  // Laid out at the preferred zoom from the start: a first layout at another zoom would
+  // start page 1's picture only to throw it away.
+  const [level, setLevel] = useState<ZoomLevel>(() => preferredZoom(preferences.defaultViewerZoom));
   const [rotation, setRotation] = useState(0);
   const [spread, setSpread] = useState<'none' | 'odd'>('none');
   const [scrollTop, setScrollTop] = useState(0);
@@ -119,6 +130,21 @@ export function DocumentView({
   const gap = useMemo(() => 3.5 * rootFontSize(), []);
 
   useEffect(() => onDocument?.(document), [document, onDocument]);
+
+  // The bars and read-aloud join once the first page is on screen: mounted with the pages,
+  // their registrations re-render the viewer while page 1 is being drawn. Later versions
+  // of the document keep them.
+  const [chromeShown, setChromeShown] = useState(false);
+  useEffect(() => {
+    if (!document || chromeShown) return;
+    let live = true;
+    // As a transition: rendered in slices, so scrolling right after the first page stays smooth.
+    void document.afterFirstDraw().then(() => live && startTransition(() => setChromeShown(true)));
+    return () => {
+      live = false;
+    };
+  }, [document, chromeShown]);
+  const chrome = document && chromeShown ? document : null;
 
   // Page sizes beyond the first are read in the background; the layout follows.
   useEffect(() => {
@@ -467,7 +493,7 @@ export function DocumentView({
       >
         {body}
       </div>
-      {document && <ViewerBar />}
+      {chrome && <ViewerBar />}
       {viewer.flags.isSearchOpen && document && (
         <SearchPanel
           total={search.hits.length}
@@ -487,16 +513,16 @@ export function DocumentView({
           onSelect={(page) => scrollToPage(page, 'auto')}
         />
       )}
-      {document && (
+      {chrome && (
         <ReadAloud
-          key={document.key}
-          document={document}
+          key={chrome.key}
+          document={chrome}
           currentPage={currentPage}
           onGoToPage={(page) => scrollToPage(page)}
         />
       )}
       {renderSidebars?.({ document, currentPage, goToPage: (page) => scrollToPage(page) })}
-      {document && (
+      {chrome && (
         <NavigationToolbar
           currentPage={currentPage}
           totalPages={pageCount}
