@@ -81,8 +81,11 @@ archive="$out_dir/$name"
 tar --sort=name --owner=0 --group=0 --numeric-owner --mtime=@0 -czf "$archive" -C "$stage" .
 
 rm -f "$archive.minisig"
-printf '%s\n' "${VQ_UPDATE_SIGNING_KEY_PASSWORD:-}" |
-  minisign -S -s "$key_file" -m "$archive" -t "vasten-quire $version linux-x86_64" >/dev/null ||
+# The password goes in through a process substitution, not a pipe: minisign reads
+# nothing for a key without one, and under pipefail the writer's broken pipe
+# failed the signing whenever minisign had already ended.
+minisign -S -s "$key_file" -m "$archive" -t "vasten-quire $version linux-x86_64" >/dev/null \
+  < <(printf '%s\n' "${VQ_UPDATE_SIGNING_KEY_PASSWORD:-}" 2>/dev/null) ||
   die "signing failed"
 
 python3 - "$version" "$notes" "$url_base/$name" "$archive.minisig" "$out_dir/latest.json" <<'PY'

@@ -117,6 +117,15 @@ TEST_F(ReleaseArchive, InstallsThroughTheUpdaterAndRestartsIntoTheNewProgram) {
 #endif
 }
 
+// minisign reads no password for a key without one; a password longer than a pipe
+// holds makes the script's writer meet a reader that has gone, every time.
+TEST_F(ReleaseArchive, AKeyWithoutPasswordSignsWhateverPasswordIsGiven) {
+    ScopedEnv password("VQ_UPDATE_SIGNING_KEY_PASSWORD", std::string(100000, 'p'));
+    const auto out = temp.path() / "out";
+    ASSERT_EQ(make_release(fake_build(), out), 0) << read_text_file(temp.path() / "release.log");
+    EXPECT_TRUE(fs::exists(out / "vasten-quire-3.4.0-linux-x86_64.tar.gz.minisig"));
+}
+
 TEST_F(ReleaseArchive, ATamperedArchiveIsRefusedAndTheFolderStaysAsItWas) {
 #ifndef VQ_ENABLE_TEST_SEAMS
     GTEST_SKIP() << "this build does not read the test endpoint";
