@@ -250,6 +250,12 @@ describe.skipIf(!binary)('page editor and file editor in Chromium', () => {
     // Those in view and within 300 px below it: a few rows, nowhere near the end.
     expect(first.length).toBeLessThan(80);
     expect(Math.max(...first)).toBeLessThan(100);
+    // A tile's buttons are built when first wanted: the keyboard still reaches them from its checkbox.
+    await page.locator('[data-page-id][data-source-page="2"] input[type="checkbox"]').focus();
+    await page.keyboard.press('Tab');
+    await expect
+      .poll(() => page.evaluate(() => document.activeElement?.getAttribute('data-action') ?? null), SOON)
+      .toBe('view');
     await page.locator('[data-page-id][data-source-page="300"]').scrollIntoViewIfNeeded();
     await page.locator('[data-page-id][data-source-page="300"] img').waitFor({ timeout: 60_000 });
     // Pages between the two views were passed over, not drawn.
