@@ -94,7 +94,9 @@ scenario('the inspector, the fonts list and the narrow layouts of the text edito
       );
       return found ?? null;
     });
-    await input.clear();
+    // Typed over the whole value, as a user replaces it. The chord goes alone: WebKitGTK's driver
+    // keeps Control down for the rest of one call, which would make the digits shortcuts.
+    await input.sendKeys(Key.chord(Key.CONTROL, 'a'));
     await input.sendKeys(value, Key.ENTER);
   };
   const bounds = (kind, id) =>
