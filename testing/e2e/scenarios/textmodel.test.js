@@ -14,7 +14,6 @@ import { By, Key } from 'selenium-webdriver';
 import { pdfPageLines } from '../lib/pdfText.js';
 import { scenario } from '../lib/scenario.js';
 import { pdfFromObjects } from '../lib/small-pdf.js';
-import { CLICK, OPEN_TOOL } from '../lib/page-actions.js';
 import { EDITOR_STATE, editorWith, saveAndDownload, TEXT_EDITOR_FIXTURES } from '../lib/text-editor.js';
 import { waitFor } from '../lib/wait.js';
 
@@ -76,13 +75,28 @@ scenario('the editor opens its file again when the user comes back to it', {}, a
   const handed = path.join(sandbox.root, 'hello.pdf');
   copyFileSync(path.join(TEXT_EDITOR_FIXTURES, 'hello.pdf'), handed);
   const { app } = await editorWith(sandbox, handed, 'Hello world');
-  // A tool is chosen from the picker, which the editor's panel leaves for through its back button.
+  // A tool is chosen from the picker, which the editor's panel leaves for through its back
+  // button; the picker draws its groups as they near the view and may open scrolled past
+  // the tool, so the search runs down the list and starts again from its top.
   const choose = (id) =>
-    waitFor(`the ${id} tool to open`, async () => {
-      if (await app.inPage(OPEN_TOOL, id)) return true;
-      await app.inPage(CLICK, 'button[aria-label="Back to all tools"]');
-      return false;
-    });
+    waitFor(
+      `the ${id} tool to open`,
+      () =>
+        app.inPage(
+          `const [id] = args;
+           const link = document.querySelector('[data-tool-id="' + id + '"] a.vq-tool-button');
+           if (link && !link.getAttribute('aria-disabled')) { link.click(); return true; }
+           const tool = document.querySelector('[data-tool-id]');
+           if (!tool) { document.querySelector('button[aria-label="Back to all tools"]')?.click(); return false; }
+           let list = tool.parentElement;
+           while (list && list.scrollHeight <= list.clientHeight) list = list.parentElement;
+           if (list && list.scrollTop + list.clientHeight >= list.scrollHeight - 1) list.scrollTo(0, 0);
+           else list?.scrollBy(0, list.clientHeight);
+           return false;`,
+          id,
+        ),
+      { timeoutMs: 60000 },
+    );
   const holdsDocument = () =>
     app.inPage('return window.__pdfTextEditorStore?.getState().hasDocument ?? false;');
 

@@ -33,6 +33,8 @@ const PAGES: [string, string][] = [
   ['crop box outside the media box', '/CropBox [1000 1000 1100 1100]'],
   ['empty crop box', '/CropBox [0 0 0 0]'],
   ['media box too short', '/MediaBox [0 0 612] /Rotate 0'],
+  ['media box too long', '/MediaBox [0 0 500 500 9] /Rotate 0'],
+  ['crop box with a name for a corner', '/CropBox [/Left 20 250 380]'],
 ];
 
 function pageTree(): Uint8Array {

@@ -75,14 +75,19 @@ export class UnreadPageGeometry {
     return this.index;
   }
 
-  /** An inherited box as the engine reads it: four numbers, normalised; null when absent or empty. */
+  /**
+   * An inherited box as the engine reads it: exactly four entries, anything not a
+   * number counting as 0, normalised; null when absent or empty.
+   */
   private box(index: RawIndex, page: number, key: string): Box | null {
     const value = index.resolve(this.inherited(index, page, key) ?? undefined);
     if (!value?.startsWith('[')) return null;
-    const numbers = arrayItems(value).map((item) => parseNumber(index.resolve(item) ?? undefined));
-    if (numbers.length < 4 || numbers.some((number) => number === null)) return null;
-    const [left, bottom, right, top] = numbers as number[];
-    return normaliseBox(left!, bottom!, right!, top!);
+    const items = arrayItems(value);
+    if (items.length !== 4) return null;
+    const [left, bottom, right, top] = items.map(
+      (item) => parseNumber(index.resolve(item) ?? undefined) ?? 0,
+    );
+    return normaliseBox(left ?? 0, bottom ?? 0, right ?? 0, top ?? 0);
   }
 
   /** A page's value for a key, looked up through /Parent when the page does not hold it. */
