@@ -27,15 +27,19 @@ const MENU = '[data-testid="annotation-menu"]';
 
 scenario('a polygon and a link to a note are drawn, checked and saved', {}, async (sandbox) => {
   const app = await annotateToolWith(sandbox, 'note.pdf', notePdf());
-  await waitFor('the polygon tool offered', () =>
-    app.inPage(`return Boolean(document.querySelector('button[aria-label="Polygon"]'));`),
-  );
-  await app.driver.findElement(By.css('button[aria-label="Polygon"]')).click();
-  await waitFor('the polygon tool active', () =>
-    app.inPage(
-      `return document.querySelector('button[aria-label="Polygon"]').getAttribute('aria-pressed') === 'true';`,
-    ),
-  );
+  // Pressed until it takes: the panel may still be settling as the page's bars join.
+  await waitFor('the polygon tool active', async () => {
+    const pressed = await app.inPage(
+      `return document.querySelector('button[aria-label="Polygon"]')?.getAttribute('aria-pressed') ?? null;`,
+    );
+    if (pressed === 'true') return true;
+    if (pressed !== null)
+      await app.driver
+        .findElement(By.css('button[aria-label="Polygon"]'))
+        .click()
+        .catch(() => undefined);
+    return false;
+  });
 
   // Three corners in the page's lower half, the last one double-clicked.
   const overlay = await app.driver.findElement(By.css('.vq-page[data-page-index="0"] .vq-page-overlay'));

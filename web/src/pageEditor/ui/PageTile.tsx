@@ -134,7 +134,12 @@ function TileContent(props: PageTileProps & { near: boolean }) {
 /** One page tile; far from the view it is only an empty frame of the same size. */
 export const PageTile = memo(function PageTile(props: PageTileProps) {
   const frame = useRef<HTMLDivElement>(null);
-  const near = useNearView(frame);
+  const { loader, thumbnailKey, loadThumbnail } = props;
+  // The ask goes to the queue as soon as the tile comes near, not after its content
+  // has mounted: the queue's wait and the first renders overlap the mounting.
+  const near = useNearView(frame, (value) => {
+    if (value && thumbnailKey && loadThumbnail) loader.want(thumbnailKey, loadThumbnail);
+  });
   return (
     <div
       ref={frame}
