@@ -16,6 +16,7 @@ import { parseRawIndex } from '../pdfRaw/rawIndex';
 import { dictEntries } from '../pdfRaw/tokenizer';
 import { classicPdf, stream } from '../testing/assemblePdf';
 import { InsertTableCommand } from '../tables/tableCommands';
+import { qpdfCheck } from '../testing/qpdf';
 import { exportDocument } from './exportDocument';
 import { serialize } from './serialize';
 
@@ -179,6 +180,19 @@ const SEQUENCES: [name: string, steps: Step[]][] = [
     ],
   ],
   [
+    'half-transparent lines rewritten, then one deleted',
+    [
+      edit(0, 'Faint one', 'Completely different words here'),
+      edit(0, 'Faint two', 'Other different words there'),
+      serialise,
+      ({ context, runId }) =>
+        makeCommand('delete-object', context, {
+          pageIndex: 0,
+          runId: runId(0, 'Completely different words here'),
+        }),
+    ],
+  ],
+  [
     'two images placed, one deleted',
     [
       image(20),
@@ -214,24 +228,45 @@ const SEQUENCES: [name: string, steps: Step[]][] = [
   ],
 ];
 
+/** Runs the steps on the two-page file, checking each serialisation on the way; gives the saved file. */
+function savedAfter(steps: Step[]): Uint8Array {
+  const { document, context } = openForEdit(engine, sharedResources());
+  populate(document, document.page(1), 'line');
+  const runId: RunFinder = (pageIndex, text) => {
+    const run = document.page(pageIndex).runs.find((candidate) => candidate.text === text);
+    if (!run) throw new Error(`no run "${text}" on page ${pageIndex + 1}`);
+    return run.id;
+  };
+  try {
+    for (const step of steps) {
+      const made = step({ document, context, runId });
+      if (made === 'serialise') expect(undefinedNames(serialize(document))).toEqual([]);
+      else made.apply(document);
+    }
+    return exportDocument(document).bytes;
+  } finally {
+    document.dispose();
+  }
+}
+
 describe('a saved page defines every resource its content names', () => {
   it.each(SEQUENCES)('%s', (_name, steps) => {
-    const { document, context } = openForEdit(engine, sharedResources());
-    populate(document, document.page(1), 'line');
-    const runId: RunFinder = (pageIndex, text) => {
-      const run = document.page(pageIndex).runs.find((candidate) => candidate.text === text);
-      if (!run) throw new Error(`no run "${text}" on page ${pageIndex + 1}`);
-      return run.id;
-    };
-    try {
-      for (const step of steps) {
-        const made = step({ document, context, runId });
-        if (made === 'serialise') expect(undefinedNames(serialize(document))).toEqual([]);
-        else made.apply(document);
-      }
-      expect(undefinedNames(exportDocument(document).bytes)).toEqual([]);
-    } finally {
-      document.dispose();
-    }
+    expect(undefinedNames(savedAfter(steps))).toEqual([]);
+  });
+
+  it('gives a dropped graphics state back as it was: the line left keeps its transparency', async () => {
+    const [, steps] = SEQUENCES.find(([name]) => name.startsWith('half-transparent lines rewritten'))!;
+    const saved = savedAfter(steps);
+    const index = parseRawIndex(saved)!;
+    const content = bytesToLatin1(index.pageContent(index.pageNumberAt(0)!)!);
+    // The first word of the line left, at its own place on the page.
+    const name = /\/(\S+) gs 1 0 0 1 20 160 cm/.exec(content)?.[1];
+    expect(name).toBeDefined();
+    const resources = index.resolve(index.pageInherited(index.pageNumberAt(0)!, 'Resources')!)!;
+    const states = index.resolve(dictEntries(resources, 0)!.entries.get('ExtGState')!.text)!;
+    expect(index.resolve(dictEntries(states, 0)!.entries.get(name!)!.text)).toMatch(/\/ca \.?5|\/ca 0\.5/);
+    const checked = await qpdfCheck(saved);
+    if (checked) expect(checked.output).toContain('No syntax or stream encoding errors');
+    if (checked) expect(checked.ok).toBe(true);
   });
 });
