@@ -1,4 +1,5 @@
 import type { EditorDocument } from '../model/editorDocument';
+import type { PageModel } from '../model/pageModel';
 import { leadingDict, setKey } from '../pdfRaw/dictEdit';
 import { incrementalUpdate, textObject, type UpdateObject } from '../pdfRaw/incrementalWriter';
 import { bytesToLatin1 } from '../pdfRaw/latin1';
@@ -38,14 +39,28 @@ function pageResources(index: RawIndex, pageIndex: number): PageResources | null
   return { pageNum, resources, states, defined };
 }
 
+/** Whether any object on the page is see-through: only those give the engine states to share. */
+function hasTranslucentObjects(document: EditorDocument, page: PageModel): boolean {
+  const { engine } = document;
+  const count = engine.FPDFPage_CountObjects(page.handle);
+  for (let i = 0; i < count; i += 1)
+    if (engine.FPDFPageObj_HasTransparency(engine.FPDFPage_GetObject(page.handle, i))) return true;
+  return false;
+}
+
 /** Notes the graphics states of the pages just written; never throws. */
 export function noteGraphicsStates(
   document: EditorDocument,
   bytes: Uint8Array,
-  pages: readonly number[],
+  written: readonly number[],
 ): void {
-  if (pages.length === 0) return;
   try {
+    // Reading the file back costs a good part of a save: only the pages that need it.
+    const pages = document
+      .loadedPages()
+      .filter((page) => written.includes(page.index) && hasTranslucentObjects(document, page))
+      .map((page) => page.index);
+    if (pages.length === 0) return;
     const index = parseRawIndex(bytes);
     if (!index || index.encrypted) return;
     const byPage = notedStates.get(document) ?? new Map<number, Map<string, string>>();
@@ -73,7 +88,7 @@ export function noteGraphicsStates(
  */
 export function restoreGraphicsStates(document: EditorDocument, saved: Uint8Array): Uint8Array | null {
   const byPage = notedStates.get(document);
-  if (!byPage) return null;
+  if (!byPage || !document.regeneratedPages().some((pageIndex) => byPage.has(pageIndex))) return null;
   const index = parseRawIndex(saved);
   if (!index || index.encrypted || !index.fromXref) return null;
   const objects: UpdateObject[] = [];
