@@ -119,6 +119,28 @@ const image =
       box: { x, y: 20, width: 30, height: 30 },
     });
 
+/** A new table, two of its cells filled, then the first cell's text edited. */
+function tableSteps(): Step[] {
+  let insert: InsertTableCommand | null = null;
+  const fill =
+    (col: number, text: string): Step =>
+    ({ context }) =>
+      makeCommand('fill-table-cell', context, {
+        pageIndex: 0,
+        tableId: insert?.tableId ?? '',
+        row: 0,
+        col,
+        text,
+      });
+  return [
+    () => (insert = new InsertTableCommand(0, 20, 120, 200, 60, 2, 2)),
+    fill(0, 'Cell'),
+    fill(1, 'Next'),
+    serialise,
+    edit(0, 'Cell', 'Ce'),
+  ];
+}
+
 // Each sequence is how a user might reach a page whose objects share one graphics state
 // and then lose one of them.
 const SEQUENCES: [name: string, steps: Step[]][] = [
@@ -202,30 +224,7 @@ const SEQUENCES: [name: string, steps: Step[]][] = [
         makeCommand('delete-image', context, { pageIndex: 0, imageId: document.page(0).images[0]!.id }),
     ],
   ],
-  [
-    'a table filled cell by cell',
-    [
-      () => new InsertTableCommand(0, 20, 120, 200, 60, 2, 2),
-      ({ context, document }) =>
-        makeCommand('fill-table-cell', context, {
-          pageIndex: 0,
-          tableId: document.page(0).tables[0]!.id,
-          row: 0,
-          col: 0,
-          text: 'Cell',
-        }),
-      ({ context, document }) =>
-        makeCommand('fill-table-cell', context, {
-          pageIndex: 0,
-          tableId: document.page(0).tables[0]!.id,
-          row: 0,
-          col: 1,
-          text: 'Next',
-        }),
-      serialise,
-      edit(0, 'Cell', 'Ce'),
-    ],
-  ],
+  ['a table filled cell by cell', tableSteps()],
 ];
 
 /** Runs the steps on the two-page file, checking each serialisation on the way; gives the saved file. */
