@@ -28,10 +28,9 @@ export function unpredict(
 ): Uint8Array | null {
   const bytesPerPixel = Math.max(1, Math.ceil((colors * bitsPerComponent) / 8));
   const rowLength = Math.ceil((colors * bitsPerComponent * columns) / 8);
-  if (!(rowLength > 0)) return null;
+  // A row longer than the data is damage, not a picture to allocate.
+  if (!(rowLength > 0) || rowLength >= data.length) return null;
   const rows = Math.floor(data.length / (rowLength + 1));
-  // A damaged /Columns can claim rows longer than any buffer: no whole row, nothing decoded.
-  if (rows === 0) return new Uint8Array(0);
   const out = new Uint8Array(rows * rowLength);
   let previous = new Uint8Array(rowLength);
   for (let r = 0; r < rows; r += 1) {
