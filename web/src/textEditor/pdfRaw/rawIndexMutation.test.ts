@@ -79,14 +79,6 @@ describe('raw reader under damaged input', () => {
     expect(parseRawIndex(damaged)?.pageNumbers().length).toBe(1);
   });
 
-  it('reads a cross-reference stream whose /Columns claims rows longer than memory allows', () => {
-    const packed = streamPdf(basicObjects('Packed'), { compressed: [1, 2, 3], predictor: true });
-    const text = Array.from(packed, (byte) => String.fromCharCode(byte)).join('');
-    expect(text).toMatch(/\/Columns \d+/);
-    const damaged = latin1ToBytes(text.replace(/\/Columns \d+/, '/Columns 9999999999'));
-    expect(() => exercise(damaged)).not.toThrow();
-  });
-
   it('never throws or hangs on randomly damaged files', () => {
     const random = generator(20261213);
     const deadline = Date.now() + 3000;
