@@ -101,9 +101,7 @@ export const PageView = memo(function PageView({
     const store = editorStore();
     const document = store.document;
     if (!document || document.isDisposed) return;
-    let cancelled = false;
-    const frame = requestAnimationFrame(() => {
-      if (cancelled || document.isDisposed) return;
+    const draw = () => {
       try {
         const image = renderEditorPage(document, summary.pageIndex, pixelWidth, pixelHeight);
         target.width = pixelWidth;
@@ -117,6 +115,19 @@ export const PageView = memo(function PageView({
         console.error(`[pdf-editor] page ${summary.pageIndex + 1} render failed`, error);
         setFailure(error instanceof Error ? error : new Error(String(error)));
       }
+    };
+    // A page already shown at this size that changed (an edit) is drawn now, in the frame
+    // that shows the edit's boxes; waiting for an animation frame cost the keystroke a whole
+    // frame more. New and resized pages wait for one, so the stage is shown first.
+    const previous = drawn.current?.image;
+    if (previous && previous.width === pixelWidth && previous.height === pixelHeight) {
+      draw();
+      return;
+    }
+    let cancelled = false;
+    const frame = requestAnimationFrame(() => {
+      if (cancelled || document.isDisposed) return;
+      draw();
     });
     return () => {
       cancelled = true;
