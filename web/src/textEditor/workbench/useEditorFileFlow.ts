@@ -59,8 +59,12 @@ export function useEditorFileFlow(): EditorActions & {
     async (file: File, fileId: string | null, password?: string): Promise<boolean> => {
       updateEditorFile({ baseName: file.name, fileId, confirmedRisks: null });
       store.setPendingPasswordFile({ file, fileId } satisfies PendingPasswordFile);
+      // The read starts now, so it runs while the engine loads and the editor's view is
+      // drawn for the first time; the loader would only ask for the bytes after that.
+      const reading = file.arrayBuffer();
+      reading.catch(() => undefined);
       const engine = await loadEditorEngine();
-      await loadDocument(store, engine, file, password);
+      await loadDocument(store, engine, { name: file.name, arrayBuffer: () => reading }, password);
       const after = store.getState();
       return after.hasDocument && !after.error && !after.passwordPrompt && !after.loading;
     },
