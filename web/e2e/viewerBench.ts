@@ -76,6 +76,28 @@ function decode(base64: string): Uint8Array {
   return bytes;
 }
 
+/**
+ * Our viewer mounts page boxes only near the view, so a step must also wait until boxes
+ * fill the view: counting only the boxes already there let a step end before the pages
+ * it scrolled to existed (PDF.js's viewer has every page's box from the start).
+ */
+function coversView(pages: HTMLElement[], scroller: HTMLElement): boolean {
+  if (pages.length === 0) return false;
+  // The gap between page boxes, with room to spare.
+  const gap = 80;
+  const top = scroller.scrollTop;
+  const bottom = top + scroller.clientHeight;
+  const first = pages[0]!;
+  const last = pages.at(-1)!;
+  const firstIndex = Number(first.dataset.pageIndex);
+  const lastIndex = Number(last.dataset.pageIndex);
+  if (lastIndex - firstIndex + 1 !== pages.length) return false;
+  const topCovered = firstIndex === 0 || first.offsetTop - gap <= top;
+  const atEnd = bottom >= scroller.scrollHeight - 1;
+  const bottomCovered = atEnd || last.offsetTop + last.offsetHeight + gap >= bottom;
+  return topCovered && bottomCovered;
+}
+
 async function openOurs(bytes: Uint8Array): Promise<OpenViewer & ViewerOpened> {
   const host = box();
   const root = createRoot(host);
@@ -145,7 +167,7 @@ async function openOurs(bytes: Uint8Array): Promise<OpenViewer & ViewerOpened> {
     scroller,
     drawn: () => {
       const pages = inView();
-      return pages.length > 0 && pages.every((page) => page.querySelector('[data-rendered]'));
+      return coversView(pages, scroller()) && pages.every((page) => page.querySelector('[data-rendered]'));
     },
     lastPageInView: () => Number(inView().at(-1)?.dataset.pageIndex ?? -1) + 1,
     close: async () => {

@@ -14,7 +14,7 @@ export interface TextItemBox extends TextRun {
   height: number;
 }
 
-const SIZE_BATCH = 64;
+const SIZE_BATCH = 16;
 /** Background reads wait for the first drawn page at most this long (a page that never draws must not stall them). */
 export const FIRST_DRAW_WAIT_MS = 10_000;
 
@@ -131,10 +131,13 @@ export class ViewerDocument {
    * changed something, so a mixed-size file corrects its layout without a long stall.
    * It starts once the first page is drawn: until then the worker and the main thread
    * would share their time between that page and hundreds of page reads and relayouts.
+   * Each small batch also waits until no picture is drawn or waiting, so a reader who
+   * scrolls right away never has the pages in view queued behind size reads.
    */
   async readAllSizes(onChange: () => void, signal: AbortSignal): Promise<void> {
     await this.afterFirstDraw();
     for (let first = 0; first < this.pageCount; first += SIZE_BATCH) {
+      await this.turns.whenIdle();
       if (signal.aborted || this.destroyed) return;
       const indices = Array.from(
         { length: Math.min(SIZE_BATCH, this.pageCount - first) },

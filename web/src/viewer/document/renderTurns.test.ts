@@ -43,3 +43,26 @@ describe('page pictures take turns', () => {
     await expect(new RenderTurns().take(controller.signal)).rejects.toThrow('CANCELLED');
   });
 });
+
+describe('background work waits for the pictures', () => {
+  it('settles only once nothing is drawn or waiting for its turn', async () => {
+    const turns = new RenderTurns();
+    let idle = 0;
+    const watch = () => void turns.whenIdle().then(() => (idle += 1));
+    watch();
+    await Promise.resolve();
+    expect(idle).toBe(1);
+
+    const endFirst = await turns.take(new AbortController().signal);
+    const second = turns.take(new AbortController().signal);
+    watch();
+    endFirst();
+    await Promise.resolve();
+    expect(idle).toBe(1); // page 2 now holds the turn
+
+    const endSecond = await second;
+    endSecond();
+    await Promise.resolve();
+    expect(idle).toBe(2);
+  });
+});

@@ -5,6 +5,23 @@
 export class RenderTurns {
   private drawing = false;
   private waiting: Array<() => void> = [];
+  private idleWaiters: Array<() => void> = [];
+
+  /**
+   * Settles once no picture is being drawn or waiting for its turn, so background work
+   * (reading page sizes) never stands in the worker's queue ahead of a page in view.
+   */
+  whenIdle(): Promise<void> {
+    if (!this.drawing && this.waiting.length === 0) return Promise.resolve();
+    return new Promise((resolve) => this.idleWaiters.push(resolve));
+  }
+
+  private settleIdle(): void {
+    if (this.drawing || this.waiting.length > 0) return;
+    const waiters = this.idleWaiters;
+    this.idleWaiters = [];
+    waiters.forEach((resolve) => resolve());
+  }
 
   /** Waits for a turn and answers the call that ends it; an aborted wait leaves the line. */
   take(signal: AbortSignal): Promise<() => void> {
@@ -18,6 +35,7 @@ export class RenderTurns {
           ended = true;
           this.drawing = false;
           this.waiting.shift()?.();
+          this.settleIdle();
         });
       };
       const leave = () => {

@@ -20,7 +20,7 @@ export interface PageViewProps {
   /** Search hits on this page, and which of them (if any) is the active one. */
   marks?: PdfRect[][];
   activeMark?: number;
-  overlay?: (viewport: PageViewport) => ReactNode;
+  overlay?: (pageIndex: number, viewport: PageViewport) => ReactNode;
   onRendered?: (pageIndex: number) => void;
 }
 
@@ -267,7 +267,7 @@ function PageViewInner(props: PageViewProps) {
             <SearchMarks marks={marks} activeMark={activeMark} viewport={viewport} />
           )}
           {pictureDrawn && <TextLayerView document={document} pageIndex={pageIndex} viewport={viewport} />}
-          {overlay?.(viewport)}
+          {overlay?.(pageIndex, viewport)}
         </>
       )}
     </div>

@@ -26,6 +26,7 @@ import {
   computeLayout,
   currentPageIndex,
   scrollTopFor,
+  viewKey,
   visiblePages,
   type PageLayout,
 } from '../layout/pageLayout';
@@ -57,6 +58,8 @@ import { useViewerKeys } from './useViewerKeys';
 import { ViewerBar } from './ViewerBar';
 
 const RENDER_MODES: RenderMode[] = ['normal', 'dark', 'sepia'];
+/** The bar, the navigation toolbar and read-aloud, in the order they join. */
+const CHROME_STAGES = 3;
 
 export interface DocumentViewProps {
   file: File;
@@ -132,19 +135,29 @@ export function DocumentView({
   useEffect(() => onDocument?.(document), [document, onDocument]);
 
   // The bars and read-aloud join once the first page is on screen: mounted with the pages,
-  // their registrations re-render the viewer while page 1 is being drawn. Later versions
-  // of the document keep them.
-  const [chromeShown, setChromeShown] = useState(false);
+  // their registrations re-render the viewer while page 1 is being drawn. They then join
+  // one at a time, each when the main thread is idle: mounted together they held it for
+  // ~150 ms, so the page boxes a reader scrolled to right away appeared that much later.
+  // Later versions of the document keep them.
+  const [chromeStage, setChromeStage] = useState(0);
   useEffect(() => {
-    if (!document || chromeShown) return;
+    if (!document || chromeStage >= CHROME_STAGES) return;
     let live = true;
-    // As a transition: rendered in slices, so scrolling right after the first page stays smooth.
-    void document.afterFirstDraw().then(() => live && startTransition(() => setChromeShown(true)));
+    let idle = 0;
+    const ready = chromeStage === 0 ? document.afterFirstDraw() : Promise.resolve();
+    void ready.then(() => {
+      if (!live) return;
+      idle = requestIdleCallback(() => live && startTransition(() => setChromeStage((stage) => stage + 1)), {
+        timeout: 1000,
+      });
+    });
     return () => {
       live = false;
+      cancelIdleCallback(idle);
     };
-  }, [document, chromeShown]);
-  const chrome = document && chromeShown ? document : null;
+  }, [document, chromeStage]);
+  const chrome = (stage: number) => (document && chromeStage >= stage ? document : null);
+  const readAloudDocument = chrome(3);
 
   // Page sizes beyond the first are read in the background; the layout follows.
   useEffect(() => {
@@ -213,12 +226,23 @@ export function DocumentView({
     setScrollTop(element.scrollTop);
   }, [layout, document]);
 
+  // A scroll re-renders the view only when it changes which pages are shown or which one
+  // is current: re-rendering every page box and bar on each frame took most of a step.
+  const shownFor = useRef<{ layout: PageLayout | null; height: number; key: string }>({
+    layout: null,
+    height: 0,
+    key: '',
+  });
   const frame = useRef(0);
   const onScroll = useCallback(() => {
     if (frame.current) return;
     frame.current = requestAnimationFrame(() => {
       frame.current = 0;
-      if (scroller.current) setScrollTop(scroller.current.scrollTop);
+      const element = scroller.current;
+      if (!element) return;
+      const { layout: laidOut, height, key } = shownFor.current;
+      if (laidOut && viewKey(laidOut, element.scrollTop, height) === key) return;
+      setScrollTop(element.scrollTop);
     });
   }, []);
   useEffect(() => () => cancelAnimationFrame(frame.current), []);
@@ -226,6 +250,13 @@ export function DocumentView({
   const pageCount = document?.pageCount ?? 0;
   const currentPage = layout ? currentPageIndex(layout, scrollTop, container.height) + 1 : 1;
   const shown = layout ? visiblePages(layout, scrollTop, container.height, 1) : [];
+  useLayoutEffect(() => {
+    shownFor.current = {
+      layout,
+      height: container.height,
+      key: layout ? viewKey(layout, scrollTop, container.height) : '',
+    };
+  }, [layout, scrollTop, container.height]);
   const zoomPercent = zoomPercentOf(scale);
   const [publishedPercent, setPublishedPercent] = useState<number | null>(null);
   useEffect(() => setPublishedPercent(null), [scale]);
@@ -416,6 +447,26 @@ export function DocumentView({
     return () => element.removeEventListener('wheel', onWheel);
   }, [wheel, zoomBy]);
 
+  // One callback for every page box, so the memoised boxes skip re-rendering when only
+  // the scroll position or the bars changed.
+  const pageOverlay = useCallback(
+    (pageIndex: number, viewport: PageViewport) =>
+      document && (
+        <>
+          {renderOverlay?.(pageIndex, viewport, document)}
+          <ReadAloudHighlight document={document} pageIndex={pageIndex} viewport={viewport} />
+          <LinkLayer
+            document={document}
+            pageIndex={pageIndex}
+            viewport={viewport}
+            onGoToPage={scrollToPage}
+            onDeleteLink={onDeleteLink}
+          />
+        </>
+      ),
+    [document, renderOverlay, scrollToPage, onDeleteLink],
+  );
+
   const activeMarkPage = activeHit?.pageIndex;
   const activeMarkIndex = activeHit
     ? search.hits.filter((hit) => hit.pageIndex === activeHit.pageIndex).indexOf(activeHit)
@@ -456,19 +507,7 @@ export function DocumentView({
               rotation={rotation}
               marks={marks.get(pageIndex)}
               activeMark={pageIndex === activeMarkPage ? activeMarkIndex : undefined}
-              overlay={(viewport) => (
-                <>
-                  {renderOverlay?.(pageIndex, viewport, document)}
-                  <ReadAloudHighlight document={document} pageIndex={pageIndex} viewport={viewport} />
-                  <LinkLayer
-                    document={document}
-                    pageIndex={pageIndex}
-                    viewport={viewport}
-                    onGoToPage={scrollToPage}
-                    onDeleteLink={onDeleteLink}
-                  />
-                </>
-              )}
+              overlay={pageOverlay}
             />
           );
         })}
@@ -493,7 +532,7 @@ export function DocumentView({
       >
         {body}
       </div>
-      {chrome && <ViewerBar />}
+      {chrome(1) && <ViewerBar />}
       {viewer.flags.isSearchOpen && document && (
         <SearchPanel
           total={search.hits.length}
@@ -513,16 +552,16 @@ export function DocumentView({
           onSelect={(page) => scrollToPage(page, 'auto')}
         />
       )}
-      {chrome && (
+      {readAloudDocument && (
         <ReadAloud
-          key={chrome.key}
-          document={chrome}
+          key={readAloudDocument.key}
+          document={readAloudDocument}
           currentPage={currentPage}
           onGoToPage={(page) => scrollToPage(page)}
         />
       )}
       {renderSidebars?.({ document, currentPage, goToPage: (page) => scrollToPage(page) })}
-      {chrome && (
+      {chrome(2) && (
         <NavigationToolbar
           currentPage={currentPage}
           totalPages={pageCount}
