@@ -5,11 +5,12 @@
 //   2. one viewport per step, each step waiting until the pages in view are drawn, over a
 //      bounded walk that still ends on the last page: half the steps from page 1, an
 //      untimed jump, the rest to the end; total and p95 per step (Chromium);
-//   3. figure 1 in WebKitGTK's MiniBrowser (with --webkit, under a display).
+//   3. figure 1 in WebKitGTK's MiniBrowser (with --webkit, under a display; --webkit-only
+//      skips the Chromium figures and takes the scale from our viewer's first run).
 // Every figure is printed as soon as it is measured, so a run that dies still reports.
 // Build the harness first:
 //   (cd web && npx vite build --config vite.e2e.config.ts)
-//   [xvfb-run -a] node bench/viewer_bench.mjs [pages] [--steps=N] [--webkit]
+//   [xvfb-run -a] node bench/viewer_bench.mjs [pages] [--steps=N] [--webkit|--webkit-only]
 import { createRequire } from "node:module";
 import { loadavg } from "node:os";
 import path from "node:path";
@@ -27,7 +28,8 @@ const PAGES = Number(options.find((arg) => /^\d+$/.test(arg)) ?? 500);
 const STEPS = Number(
   options.find((arg) => arg.startsWith("--steps="))?.slice(8) ?? 40,
 );
-const WEBKIT = options.includes("--webkit");
+const WEBKIT_ONLY = options.includes("--webkit-only");
+const WEBKIT = WEBKIT_ONLY || options.includes("--webkit");
 const RUNS = Number(process.env.VQ_BENCH_RUNS ?? 5);
 // A step that never completes would otherwise hang the whole run silently.
 const STEP_LIMIT_MS = 300_000;
@@ -221,11 +223,15 @@ async function webkitFigure(url, pdf, scale) {
           await webkit.load();
           const opened = await webkit.run(
             "return window.vqHarness.bench.viewer.open(arguments[0], arguments[1], arguments[2]);",
-            [kind, pdf, scale],
+            [kind, pdf, scale ?? results.ours[0]?.scale ?? 1],
           );
           results[kind].push(opened);
+          const phases = Object.entries(opened.phases ?? {})
+            .sort(([, a], [, b]) => a - b)
+            .map(([name, at]) => `${name} ${ms(at)}`)
+            .join(", ");
           console.log(
-            `${label}: page 1 drawn after ${ms(opened.firstPageMs)} (load ${load()})`,
+            `${label}: page 1 drawn after ${ms(opened.firstPageMs)} (load ${load()}; ${phases})`,
           );
         } catch (error) {
           console.log(`${label}: failed: ${error.message}`);
@@ -242,8 +248,8 @@ console.log(`making a ${PAGES}-page PDF (load ${load()})`);
 const pdf = await makePdf(PAGES);
 const { server, url } = await serve();
 try {
-  const scale = await chromiumFigures(url, pdf);
-  if (WEBKIT) await webkitFigure(url, pdf, scale ?? 1);
+  const scale = WEBKIT_ONLY ? undefined : await chromiumFigures(url, pdf);
+  if (WEBKIT) await webkitFigure(url, pdf, scale);
 } finally {
   server.close();
 }

@@ -1,3 +1,6 @@
+import { readFileSync } from 'node:fs';
+import { fileURLToPath } from 'node:url';
+
 import { PDFDocument, StandardFonts } from 'pdf-lib';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
@@ -164,18 +167,22 @@ async function describePdf(base64: string) {
   });
 }
 
+/** a.pdf, three Letter pages, and b.pdf, two small ones. */
+const letterAndSmall = async () => ({
+  '/docs/a.pdf': await makePdf(
+    'a',
+    Array.from({ length: 3 }, () => [612, 792] as [number, number]),
+  ),
+  '/docs/b.pdf': await makePdf(
+    'b',
+    Array.from({ length: 2 }, () => [300, 500] as [number, number]),
+  ),
+});
+
 describe.skipIf(!binary)('page editor and file editor in Chromium', () => {
   it('reorders file cards, moves pages between tracks with undo and redo, and saves versions and split files', async () => {
     const page = await openWithFiles({
-      '/docs/a.pdf': await makePdf('a', [
-        [612, 792],
-        [612, 792],
-        [612, 792],
-      ]),
-      '/docs/b.pdf': await makePdf('b', [
-        [300, 500],
-        [300, 500],
-      ]),
+      ...(await letterAndSmall()),
       '/docs/c.pdf': await makePdf('c', [[842, 595]]),
     });
     const cards = page.locator('[data-file-card]');
@@ -220,6 +227,119 @@ describe.skipIf(!binary)('page editor and file editor in Chromium', () => {
     expect(await describePdf(leaves['b_split.pdf']!.base64)).toEqual(['300x500@0']);
     expect(await describePdf(leaves['c.pdf']!.base64)).toEqual(['842x595@0', '842x595@0']);
     expect(await describePdf(leaves['a.pdf']!.base64)).toEqual(['612x792@0']);
+    await page.context().close();
+  }, 120_000);
+
+  it('draws thumbnails for the tiles near the view of a 300-page track only, and for far ones once scrolled to', async () => {
+    const page = await openWithFiles({
+      '/docs/long.pdf': await makePdf(
+        'L',
+        Array.from({ length: 300 }, () => [300, 400] as [number, number]),
+      ),
+    });
+    await page.locator('[data-tool-id="multiTool"] .vq-tool-button').click();
+    const pictured = () =>
+      page.evaluate(() =>
+        [...document.querySelectorAll<HTMLElement>('[data-page-id]')]
+          .filter((tile) => tile.querySelector('img'))
+          .map((tile) => Number(tile.dataset.sourcePage)),
+      );
+    await page.locator('[data-page-id][data-source-page="1"] img').waitFor({ timeout: 60_000 });
+    await expect.poll(async () => (await pictured()).length, SOON).toBeGreaterThan(5);
+    const first = await pictured();
+    // Those in view and within 300 px below it: a few rows, nowhere near the end.
+    expect(first.length).toBeLessThan(80);
+    expect(Math.max(...first)).toBeLessThan(100);
+    // A tile's buttons are built when first wanted: the keyboard still reaches them from its checkbox.
+    await page.locator('[data-page-id][data-source-page="2"] input[type="checkbox"]').focus();
+    await page.keyboard.press('Tab');
+    await expect
+      .poll(() => page.evaluate(() => document.activeElement?.getAttribute('data-action') ?? null), SOON)
+      .toBe('view');
+    await page.locator('[data-page-id][data-source-page="300"]').scrollIntoViewIfNeeded();
+    await page.locator('[data-page-id][data-source-page="300"] img').waitFor({ timeout: 60_000 });
+    // Pages between the two views were passed over, not drawn.
+    expect((await pictured()).filter((number) => number > 120 && number < 200)).toEqual([]);
+    await page.context().close();
+  }, 120_000);
+
+  it('downloads the selected pages as one file, each on its own, and all files, without saving', async () => {
+    const page = await openWithFiles({
+      ...(await letterAndSmall()),
+    });
+    await page.locator('[data-tool-id="multiTool"] .vq-tool-button').click();
+    await expect.poll(() => lanes(page), SOON).toEqual(['a.pdf: a1 a2 a3', 'b.pdf: b1 b2']);
+    await tileAction(page, 0, 1, 'rotateRight');
+    await expect.poll(() => lanes(page), SOON).toEqual(['a.pdf: a1 a2@90 a3', 'b.pdf: b1 b2']);
+    for (const [lane, index] of [
+      [0, 1],
+      [1, 0],
+    ] as const)
+      await page.locator(`${tile(lane, index)} input[type="checkbox"]`).click();
+
+    const downloaded: Array<{ name: string; pages: string[] }> = [];
+    page.on('download', (download) => {
+      void (async () => {
+        const path = await download.path();
+        const { readFileSync } = await import('node:fs');
+        downloaded.push({
+          name: download.suggestedFilename(),
+          pages: await describePdf(readFileSync(path).toString('base64')),
+        });
+      })();
+    });
+    const download = async (mode: string, count: number) => {
+      downloaded.length = 0;
+      await page.locator('[data-tool="download"]').click();
+      await page.locator(`[data-download="${mode}"]`).click();
+      await expect.poll(() => downloaded.length, SOON).toBe(count);
+      return [...downloaded].sort((x, y) => x.name.localeCompare(y.name));
+    };
+    expect(await download('selected', 1)).toEqual([
+      { name: 'a (selected pages).pdf', pages: ['612x792@90', '300x500@0'] },
+    ]);
+    expect(await download('separate', 2)).toEqual([
+      { name: 'a (page 2).pdf', pages: ['612x792@90'] },
+      { name: 'b (page 1).pdf', pages: ['300x500@0'] },
+    ]);
+    expect(await download('all', 2)).toEqual([
+      { name: 'a.pdf', pages: ['612x792@0', '612x792@90', '612x792@0'] },
+      { name: 'b.pdf', pages: ['300x500@0', '300x500@0'] },
+    ]);
+    // The edits stay in the editor as they were.
+    expect(await lanes(page)).toEqual(['a.pdf: a1 a2@90 a3', 'b.pdf: b1 b2']);
+    await page.context().close();
+  }, 120_000);
+
+  it('shows an encrypted file locked until its card or the page editor unlocks it, then gives it a track', async () => {
+    const page = await openWithFiles({
+      '/docs/a.pdf': await makePdf('a', [[612, 792]]),
+      '/docs/secret.pdf': readFileSync(
+        fileURLToPath(new URL('../../testing/fixtures/encrypted/secret.pdf', import.meta.url)),
+      ).toString('base64'),
+    });
+    const prompt = page.getByText('Remove password to continue');
+    await prompt.waitFor();
+    await page.getByRole('button', { name: 'Skip for now' }).click();
+    await prompt.waitFor({ state: 'detached' });
+    // The card offers the prompt again.
+    const card = page.locator('[data-file-card]', { hasText: 'secret.pdf' });
+    await card.getByRole('button', { name: 'Unlock PDF to continue' }).click();
+    await prompt.waitFor();
+    await page.getByRole('button', { name: 'Skip for now' }).click();
+    await prompt.waitFor({ state: 'detached' });
+
+    // In the page editor it is no empty track but a locked file, until unlocked from there.
+    await page.locator('[data-tool-id="multiTool"] .vq-tool-button').click();
+    await expect.poll(() => lanes(page), SOON).toEqual(['a.pdf: a1']);
+    const locked = page.locator('.vq-pe-other[data-kind="encrypted"]', { hasText: 'secret.pdf' });
+    await locked.getByRole('button', { name: 'Unlock PDF to continue' }).click();
+    await page.getByLabel('PDF password').fill('secret');
+    await page.getByRole('button', { name: 'Unlock & Continue' }).click();
+    await expect
+      .poll(() => lanes(page), { ...SOON, timeout: 40_000 })
+      .toEqual(['a.pdf: a1', 'secret.pdf: secret1']);
+    await expect(locked.count()).resolves.toBe(0);
     await page.context().close();
   }, 120_000);
 });

@@ -1,5 +1,5 @@
 // The library page with 2,000 stored files and 200 server entries: time to its
-// first rows painted, and to a new file's row after a store change, against a
+// first rows painted, and from a new file's record stored to its row painted, against a
 // bare page drawing the same records with TanStack Virtual alone, in the same run
 // (bench/library_bench.mjs runs this; it is no test and CTest does not list it).
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
@@ -57,18 +57,66 @@ async function seedStore(page: Page) {
   await changeStoredRecords(page, { seed: STORED });
 }
 
-/** A row with the given name is on screen: polled each frame from the page. */
-const rowShown = (page: Page, name: string) =>
-  page.waitForFunction(
-    (wanted) =>
-      [
-        ...document.querySelectorAll(
+/**
+ * Marks the moment the store holds a record of the watched name (its write's
+ * transaction complete), whoever writes it: the application's own upload or the
+ * bare page's helper. Both figures start there, so the upload before it counts on
+ * neither side.
+ */
+function watchStoreWrites() {
+  const watched = window as unknown as {
+    vqWatchedName?: string;
+    vqStoredAt?: number;
+    vqAfterStored?: () => void;
+  };
+  for (const method of ['put', 'add'] as const) {
+    const original = IDBObjectStore.prototype[method];
+    IDBObjectStore.prototype[method] = function (this: IDBObjectStore, value: unknown, key?: IDBValidKey) {
+      const request = original.call(this, value, key);
+      if (watched.vqWatchedName && (value as { name?: unknown } | null)?.name === watched.vqWatchedName) {
+        this.transaction.addEventListener('complete', () => {
+          watched.vqStoredAt ??= performance.now();
+          watched.vqAfterStored?.();
+        });
+      }
+      return request;
+    };
+  }
+}
+
+/** Starts watching for `name`: its store write, then its row on screen (the frame after it enters). */
+const watchNewRow = (page: Page, name: string) =>
+  page.evaluate((wanted) => {
+    const watched = window as unknown as {
+      vqWatchedName?: string;
+      vqStoredAt?: number;
+      vqNewRowMs?: Promise<number>;
+    };
+    watched.vqWatchedName = wanted;
+    delete watched.vqStoredAt;
+    watched.vqNewRowMs = new Promise<number>((resolve, reject) => {
+      const seen = () => {
+        const rows = document.querySelectorAll(
           '[data-testid="vq-files-list"] [data-file-id], [data-testid="bare-list"] [data-file-id]',
-        ),
-      ].some((row) => row.textContent?.includes(wanted)),
-    name,
-    { polling: 'raf', timeout: 120_000 },
-  );
+        );
+        if (![...rows].some((row) => row.textContent?.includes(wanted))) return false;
+        const storedAt = watched.vqStoredAt;
+        requestAnimationFrame(() =>
+          requestAnimationFrame(() =>
+            storedAt === undefined
+              ? reject(new Error(`${wanted} was listed before it was stored`))
+              : resolve(performance.now() - storedAt),
+          ),
+        );
+        return true;
+      };
+      const observer = new MutationObserver(() => seen() && observer.disconnect());
+      observer.observe(document, { childList: true, subtree: true, characterData: true });
+    });
+  }, name);
+
+const newRowMs = (page: Page) =>
+  page.evaluate(() => (window as unknown as { vqNewRowMs: Promise<number> }).vqNewRowMs);
 
 it('paints the library within 1.5x of a bare virtual list', { timeout: 900_000 }, async () => {
   const binary = standinBinary();
@@ -96,6 +144,7 @@ it('paints the library within 1.5x of a bare virtual list', { timeout: 900_000 }
       },
       context: { viewport: { width: 1400, height: 900 } },
     });
+    await page.addInitScript(watchStoreWrites);
     await page.goto(session.baseUrl);
     await page.getByText('Open a PDF to get started').waitFor();
     await seedStore(page);
@@ -119,14 +168,13 @@ it('paints the library within 1.5x of a bare virtual list', { timeout: 900_000 }
       const chooser = page.waitForEvent('filechooser');
       await page.getByRole('button', { name: 'Upload', exact: true }).click();
       const files = await chooser;
-      const started = Date.now();
+      await watchNewRow(page, name);
       await files.setFiles({
         name,
         mimeType: 'application/pdf',
         buffer: Buffer.from(`%PDF-1.4\n% ${name}\n%%EOF\n`),
       });
-      await rowShown(page, name);
-      ours.afterChangeMs.push(Date.now() - started);
+      ours.afterChangeMs.push(await newRowMs(page));
 
       await page.goto(
         `${session.baseUrl}/e2e/libraryBaseline.html?wait&server=${encodeURIComponent(server)}`,
@@ -134,11 +182,14 @@ it('paints the library within 1.5x of a bare virtual list', { timeout: 900_000 }
       await page.waitForFunction(() => typeof window.vqBaselineShow === 'function');
       bare.firstRowsMs.push(await firstRowAfter(page, 'window.vqBaselineShow();'));
       const bareName = `bare-${round}.pdf`;
-      const bareStarted = Date.now();
+      await watchNewRow(page, bareName);
+      // The bare page is told of the change the moment it is stored, as the application tells its views.
+      await page.evaluate(() => {
+        const watched = window as unknown as { vqAfterStored?: () => void; vqBaselineReload: () => void };
+        watched.vqAfterStored = () => watched.vqBaselineReload();
+      });
       await changeStoredRecords(page, { put: bareName });
-      await page.evaluate(() => (window as never as { vqBaselineReload: () => void }).vqBaselineReload());
-      await rowShown(page, bareName);
-      bare.afterChangeMs.push(Date.now() - bareStarted);
+      bare.afterChangeMs.push(await newRowMs(page));
       // The baseline's record leaves again, so both sides list the same files next round.
       await changeStoredRecords(page, { remove: bareName });
     }

@@ -324,4 +324,35 @@ describe.skipIf(!binary)('server storage against the stand-in', () => {
     await expect.poll(() => folderOf('memo.pdf'), { timeout: 20_000 }).toBe(folderId);
     await page.context().close();
   }, 90_000);
+
+  it.each([
+    ['a 401', 401, 'Sign-in required to load cloud files'],
+    ['a 403', 403, 'Could not reach the cloud library'],
+    ['a stopped server', 0, 'Could not reach the cloud library'],
+  ])(
+    'warns of %s on the server list and keeps listing the files of this device',
+    async (_case, status, title) => {
+      const page = await openApp();
+      await seedChain(page);
+      // From the start of the next load, so the read ahead at idle fails as well as the page's own.
+      await page.route(/\/api\/v1\/storage\/files$/, (route) => {
+        if (route.request().method() !== 'GET') return route.fallback();
+        if (!status) return route.abort('connectionrefused');
+        return route.fulfill({
+          status,
+          json: { error: 'refused' },
+          headers: {
+            'Access-Control-Allow-Origin': new URL(session.baseUrl).origin,
+            'Access-Control-Allow-Credentials': 'true',
+          },
+        });
+      });
+      await page.goto(`${session.baseUrl}/files?view=recent`);
+      await page.getByText(title).waitFor();
+      await page.locator('[data-testid="vq-files-list"] [data-file-id="v3"]').waitFor();
+      expect((await storedChain(page)).map((version) => version.id)).toEqual(['v1', 'v2', 'v3']);
+      await page.context().close();
+    },
+    60_000,
+  );
 });

@@ -267,6 +267,8 @@ async function coldKeystroke(engine: PdfiumEngine, bytes: Uint8Array, { runs, wa
   const [warmMedianMs, coldP95Ms] = [median(warm), percentile(cold, 0.95)];
   return {
     warmMedianMs: +warmMedianMs.toFixed(1),
+    // Beside the p95: a cold keystroke costing what a warm one does shows that the tail is the machine's, not the miss's.
+    coldMedianMs: +median(cold).toFixed(1),
     coldP95Ms: +coldP95Ms.toFixed(1),
     ratio: +(coldP95Ms / warmMedianMs).toFixed(2),
   };

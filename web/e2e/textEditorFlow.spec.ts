@@ -72,4 +72,32 @@ describe('text editor file flow', () => {
       .waitFor();
     await page.context().close();
   });
+
+  it('opens the same file again when the user comes back after the editor let it go', async () => {
+    const page = await rig().open('/pdf-text-editor', 'text-editor-workbench', {
+      '/home/u/kept.pdf': Buffer.from(await onePage('Kept file')).toString('base64'),
+    });
+    page.setDefaultTimeout(90_000);
+    await expect
+      .poll(() => editorState(page), { timeout: 60_000 })
+      .toEqual({ dirty: false, texts: ['Kept file'] });
+
+    await page.getByRole('button', { name: 'Back to all tools' }).click();
+    await page.locator('[data-tool-id="multiTool"] .vq-tool-button').click();
+    // The editor lets its document go a moment after its view goes away.
+    await expect.poll(() => editorState(page), { timeout: 30_000 }).toEqual({ dirty: false, texts: [] });
+    await page.evaluate(() => {
+      const state = (
+        globalThis as { __pdfTextEditorStore?: { getState(): { hasDocument: boolean } } }
+      ).__pdfTextEditorStore?.getState();
+      if (state?.hasDocument) throw new Error('the editor still holds its document');
+    });
+
+    // The page editor shows the tool list beside it.
+    await page.locator('[data-tool-id="pdfTextEditor"] .vq-tool-button').click();
+    await expect
+      .poll(() => editorState(page), { timeout: 60_000 })
+      .toEqual({ dirty: false, texts: ['Kept file'] });
+    await page.context().close();
+  });
 });

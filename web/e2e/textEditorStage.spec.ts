@@ -1,8 +1,9 @@
 import type { Page } from 'playwright-core';
-import { PDFDocument, PDFName } from 'pdf-lib';
+import { PDFDocument } from 'pdf-lib';
 import { describe, expect, it } from 'vitest';
 
 import { buildPdf } from '../src/textEditor/testing/buildPdf';
+import { drawGreyPicture } from './support/greyPicture';
 import { signedPdf } from './support/signedPdf';
 import { storedFileRecords } from './support/storedFiles';
 import { editorPageWith } from './support/textEditorPage';
@@ -202,22 +203,7 @@ describe('text editor stage', () => {
   it('Shift while dragging an image corner keeps its aspect ratio', async () => {
     const doc = await PDFDocument.create();
     const pdfPage = doc.addPage([612, 792]);
-    const pixels = Buffer.alloc(40 * 20 * 3, 90);
-    const image = doc.context.register(
-      doc.context.flateStream(pixels, {
-        Type: 'XObject',
-        Subtype: 'Image',
-        Width: 40,
-        Height: 20,
-        ColorSpace: 'DeviceRGB',
-        BitsPerComponent: 8,
-      }),
-    );
-    const name = pdfPage.node.newXObject('Im', image).asString();
-    pdfPage.node.set(
-      PDFName.of('Contents'),
-      doc.context.register(doc.context.flateStream(`q 160 0 0 80 100 600 cm ${name} Do Q`)),
-    );
+    drawGreyPicture(doc, pdfPage, { x: 100, y: 600, width: 160, height: 80 });
     const page = await editorWith({ '/docs/picture.pdf': await doc.save({ useObjectStreams: false }) });
     await page.locator('.vq-editor-page[data-rendered="true"]').first().waitFor();
     const bounds = () =>
@@ -269,11 +255,7 @@ describe('text editor stage', () => {
     await page.context().close();
   });
 
-  it.each([
-    { drag: 0.3, selected: ['Left', 'Right'], moved: false },
-    { drag: 0.45, selected: ['Left', 'Right'], moved: false },
-    { drag: 3, selected: ['Left'], moved: true },
-  ])('Ctrl+drag of $drag pt on a run: toggles $selected, moved $moved', async ({ drag, selected, moved }) => {
+  it('Ctrl+drag on a run under 0.5 pt only toggles it in the selection; farther moves it', async () => {
     const page = await editorWith({
       '/docs/two.pdf': await buildPdf([
         {
@@ -287,30 +269,37 @@ describe('text editor stage', () => {
     await page.locator('.vq-editor-page[data-rendered="true"]').first().waitFor();
     const left = page.locator('.vq-text-run', { hasText: 'Left' });
     const right = page.locator('.vq-text-run', { hasText: 'Right' });
-    await left.click();
-    await expect.poll(async () => (await editorView(page)).selected).toEqual(['Left']);
-    const before = await editorView(page);
     const pxPerPt = await page
       .locator('.vq-editor-page[data-page-index="0"]')
       .evaluate((view) => view.getBoundingClientRect().width / 612);
 
-    const box = (await right.boundingBox())!;
-    const x = box.x + box.width / 2;
-    const y = box.y + box.height / 2;
-    await page.keyboard.down('Control');
-    await page.mouse.move(x, y);
-    await page.mouse.down();
-    await page.mouse.move(x + drag * pxPerPt, y);
-    await page.mouse.up();
-    await page.keyboard.up('Control');
+    // One page for every case: each starts from "Left" alone selected.
+    for (const { drag, selected, moved } of [
+      { drag: 0.3, selected: ['Left', 'Right'], moved: false },
+      { drag: 0.45, selected: ['Left', 'Right'], moved: false },
+      { drag: 3, selected: ['Left'], moved: true },
+    ]) {
+      await left.click();
+      await expect.poll(async () => (await editorView(page)).selected).toEqual(['Left']);
+      const before = await editorView(page);
+      const box = (await right.boundingBox())!;
+      const x = box.x + box.width / 2;
+      const y = box.y + box.height / 2;
+      await page.keyboard.down('Control');
+      await page.mouse.move(x, y);
+      await page.mouse.down();
+      await page.mouse.move(x + drag * pxPerPt, y);
+      await page.mouse.up();
+      await page.keyboard.up('Control');
 
-    if (moved) await expect.poll(async () => (await editorView(page)).dirty).toBe(true);
-    else await expect.poll(async () => (await editorView(page)).selected).toEqual(selected);
-    const after = await editorView(page);
-    expect(after.selected).toEqual(selected);
-    expect(after.dirty).toBe(moved);
-    expect(after.positions[0]).toEqual(before.positions[0]);
-    expect(after.positions[1]![0]! - before.positions[1]![0]!).toBeCloseTo(moved ? drag : 0, 0);
+      if (moved) await expect.poll(async () => (await editorView(page)).dirty).toBe(true);
+      else await expect.poll(async () => (await editorView(page)).selected).toEqual(selected);
+      const after = await editorView(page);
+      expect(after.selected, `after ${drag} pt`).toEqual(selected);
+      expect(after.dirty, `after ${drag} pt`).toBe(moved);
+      expect(after.positions[0]).toEqual(before.positions[0]);
+      expect(after.positions[1]![0]! - before.positions[1]![0]!).toBeCloseTo(moved ? drag : 0, 0);
+    }
     await page.context().close();
   });
 });

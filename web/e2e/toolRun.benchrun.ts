@@ -8,7 +8,19 @@ import { openPage } from './support/browser';
 import { blankPdf, runWhenReady, startToolRig } from './support/toolRig';
 
 const FILES = 50;
-const ROUNDS = 5;
+const ROUNDS = Number(process.env.VQ_TOOL_RUN_ROUNDS ?? 5);
+// A DevTools trace of the last runner round, for Chromium's performance panel (it slows that round).
+const TRACE = process.env.VQ_TOOL_RUN_TRACE;
+const TRACE_CATEGORIES = [
+  'devtools.timeline',
+  'disabled-by-default-devtools.timeline',
+  'disabled-by-default-devtools.timeline.frame',
+  'disabled-by-default-v8.cpu_profiler',
+  'blink.user_timing',
+  'v8.execute',
+  'toplevel',
+  'loading',
+];
 const median = (values: number[]) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)]!;
 
 it('rotates 50 two-page PDFs within 1.25x of the bare road', { timeout: 900_000 }, async () => {
@@ -22,6 +34,7 @@ it('rotates 50 two-page PDFs within 1.25x of the bare road', { timeout: 900_000 
     await harness.waitForFunction(() => 'vqToolRunBench' in window);
 
     const measured: number[] = [];
+    const fromHarness: number[] = [];
     const baseline: number[] = [];
     const deleteStore = (name: string) =>
       harness.evaluate(
@@ -50,6 +63,7 @@ it('rotates 50 two-page PDFs within 1.25x of the bare road', { timeout: 900_000 
         (count) =>
           document.querySelector('[data-testid="rotate-submit"]')?.textContent === `Rotate (${count} files)`,
         FILES,
+        { timeout: 600_000, polling: 250 },
       );
       // The handed-over files are read and drawn in the background first; the run starts on a quiet page.
       await page.waitForFunction(
@@ -74,8 +88,17 @@ it('rotates 50 two-page PDFs within 1.25x of the bare road', { timeout: 900_000 
         FILES,
         { timeout: 600_000, polling: 500 },
       );
-      // Reading page facts goes on after the thumbnails are stored: the run waits for a second
-      // without a long task, as a user's page would be before the click.
+      // The inputs' page facts are read after their thumbnails are stored, two at a time, each
+      // redrawing the workbench: the run starts once every card shows its page count.
+      await page.waitForFunction(
+        (count) => {
+          const cards = [...document.querySelectorAll('[data-file-card]')];
+          return cards.length === count && cards.every((card) => /2 pages/.test(card.textContent ?? ''));
+        },
+        FILES,
+        { timeout: 600_000, polling: 250 },
+      );
+      // Then a second without a long task, as a user's page would be before the click.
       await page.evaluate(() => {
         const quiet = window as unknown as { __vqQuietSince: number };
         quiet.__vqQuietSince = performance.now();
@@ -89,10 +112,37 @@ it('rotates 50 two-page PDFs within 1.25x of the bare road', { timeout: 900_000 
         undefined,
         { timeout: 600_000, polling: 250 },
       );
+      // Timed in the page, as the baseline is: from the click's event to the review's download
+      // button entering the page. Timed from here, the harness's own steps (the button's
+      // actionability checks, the polling for the review) came to 0.3–1 s under load.
+      await page.evaluate(() => {
+        const timing = { click: 0, shown: 0 };
+        (window as unknown as { __vqRunTiming: typeof timing }).__vqRunTiming = timing;
+        document.addEventListener('click', (event) => (timing.click = event.timeStamp), {
+          capture: true,
+          once: true,
+        });
+        const observer = new MutationObserver(() => {
+          if (!document.querySelector('[data-testid="review-download"]')) return;
+          timing.shown = performance.now();
+          observer.disconnect();
+        });
+        observer.observe(document.body, { childList: true, subtree: true });
+      });
+      const tracing = TRACE && round === ROUNDS - 1 ? page.context().browser() : null;
+      await tracing?.startTracing(page, { path: TRACE, categories: TRACE_CATEGORIES });
       const start = Date.now();
       await runWhenReady(page, 'rotate-submit');
       await page.getByTestId('review-download').waitFor({ timeout: 600_000 });
-      measured.push(Date.now() - start);
+      fromHarness.push(Date.now() - start);
+      await tracing?.stopTracing();
+      measured.push(
+        await page.evaluate(() => {
+          const { click, shown } = (window as unknown as { __vqRunTiming: { click: number; shown: number } })
+            .__vqRunTiming;
+          return shown - click;
+        }),
+      );
       // Each runner round has a browser context, and so a file store, of its own.
       await page.context().close();
       if (round % 2 === 0) await runBaseline();
@@ -102,7 +152,9 @@ it('rotates 50 two-page PDFs within 1.25x of the bare road', { timeout: 900_000 
       `tool run, Rotate on ${FILES} two-page PDFs (goal ≤ 1.25x): runner ${median(measured).toFixed(0)} ms, ` +
         `baseline ${median(baseline).toFixed(0)} ms, ratio ${ratio.toFixed(2)}x ` +
         `(runner ${measured.map((ms) => ms.toFixed(0)).join('/')}, baseline ${baseline.map((ms) => ms.toFixed(0)).join('/')}; ` +
-        `load average ${loadBefore.toFixed(1)} before, ${loadavg()[0]!.toFixed(1)} after)`,
+        `load average ${loadBefore.toFixed(1)} before, ${loadavg()[0]!.toFixed(1)} after; ` +
+        `timed from the harness: runner ${median(fromHarness).toFixed(0)} ms, ` +
+        `ratio ${(median(fromHarness) / median(baseline)).toFixed(2)}x)`,
     );
     expect(measured).toHaveLength(ROUNDS);
   } finally {

@@ -54,6 +54,50 @@ describe('Rotate in the real page', () => {
   }, 120_000);
 });
 
+describe('a per-file run of many files in the real page', () => {
+  it('counts up to the last file, stores each output once and marks every input as an older version', async () => {
+    const count = 12;
+    const files: Record<string, string> = {};
+    for (let index = 0; index < count; index += 1)
+      files[`/home/u/p${index}.pdf`] = await blankPdf(`p${index}`);
+    const page = await rig.open('/rotate', 'rotate-submit', files);
+    await expect.poll(() => storedFileRecords(page).then((records) => records.length), SETTLED).toBe(count);
+    await page.evaluate(() => {
+      const shown: string[] = [];
+      (window as unknown as { __vqRunStatus: string[] }).__vqRunStatus = shown;
+      new MutationObserver(() => {
+        const text = document.querySelector('[data-testid="run-status"]')?.textContent;
+        if (text && text !== shown.at(-1)) shown.push(text);
+      }).observe(document.body, { childList: true, subtree: true, characterData: true });
+    });
+    await runWhenReady(page, 'rotate-submit', `Rotate (${count} files)`);
+    await page.getByTestId('review-download').waitFor();
+
+    const shown = await page.evaluate(() => (window as unknown as { __vqRunStatus: string[] }).__vqRunStatus);
+    const counters = shown.flatMap((text) => {
+      const match = /^Processing p\d+\.pdf \((\d+)\/12\)$/.exec(text);
+      return match ? [Number(match[1])] : [];
+    });
+    expect(counters.length, shown.join(' | ')).toBeGreaterThan(0);
+    expect(counters, shown.join(' | ')).toEqual([...counters].sort((a, b) => a - b));
+    expect(shown).toContain(`Processing p${count - 1}.pdf (${count}/${count})`);
+
+    await expect
+      .poll(async () => {
+        const records = await storedFileRecords(page);
+        return Array.from({ length: count }, (_, index) =>
+          records
+            .filter((record) => record.name === `p${index}.pdf`)
+            .map((record) => `v${record.versionNumber}${record.isLeaf ? ' leaf' : ''}`)
+            .sort()
+            .join(','),
+        );
+      }, SETTLED)
+      .toEqual(Array.from({ length: count }, () => 'v1,v2 leaf'));
+    await page.context().close();
+  }, 180_000);
+});
+
 const AUTO_ROTATE = '/api/v1/misc/auto-rotate-pdf';
 const report = (firstApplies: boolean) => ({
   kind: 'bytes',

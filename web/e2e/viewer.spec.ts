@@ -1,3 +1,4 @@
+import { getDocument } from 'pdfjs-dist/legacy/build/pdf.mjs';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
 
@@ -190,13 +191,69 @@ describe('links', () => {
   });
 });
 
-/** Page 1's annotations of the stored leaf of version `version`, as pdf-lib reads them. */
-async function storedAnnotations(page: Page, version: number) {
+describe('the text selection menu', () => {
+  it('marks selected words for redaction in the redact tool\u2019s manual mode; the save removes them', async () => {
+    const { page, outside } = await openPdf(
+      'words.pdf',
+      await textPdf([{ lines: ['public secret public', 'keep this line'] }]),
+    );
+    // Selected as a drag would leave it, then released on the page.
+    const selectSecret = () =>
+      page.evaluate(() => {
+        const span = [...document.querySelectorAll('.vq-page[data-page-index="0"] .textLayer span')].find(
+          (element) => element.textContent?.includes('secret'),
+        );
+        const text = span?.firstChild;
+        if (!span || !text?.textContent) return false;
+        const range = document.createRange();
+        range.setStart(text, text.textContent.indexOf('secret'));
+        range.setEnd(text, text.textContent.indexOf('secret') + 'secret'.length);
+        getSelection()!.removeAllRanges();
+        getSelection()!.addRange(range);
+        span.dispatchEvent(new PointerEvent('pointerup', { bubbles: true }));
+        return true;
+      });
+    const redact = page.getByTestId('text-selection-menu').getByRole('button', { name: 'Redact' });
+    await expect
+      .poll(async () => (await selectSecret()) && redact.isVisible(), { timeout: 15_000 })
+      .toBe(true);
+    await redact.click();
+
+    await page.getByTestId('manual-redaction').waitFor({ timeout: 15_000 });
+    await page.getByRole('button', { name: 'Apply Redactions (1)' }).waitFor();
+    expect(await page.locator('.vq-page[data-page-index="0"] [data-tool="redact"]').count()).toBe(1);
+    await page.getByRole('button', { name: 'Save Changes' }).click();
+
+    await expect.poll(() => storedLeaf(page, 2), { timeout: 20_000 }).not.toBeNull();
+    const text = await pdfText((await storedLeaf(page, 2))!);
+    expect(text).not.toContain('secret');
+    expect(text).toContain('public');
+    expect(text).toContain('keep this line');
+    expect(outside).toEqual([]);
+    await page.context().close();
+  });
+});
+
+async function storedLeaf(page: Page, version: number): Promise<Uint8Array | null> {
   const leaf = (await storedFileRecords(page)).find(
     (record) => record.isLeaf && record.versionNumber === version,
   );
+  return leaf ? new Uint8Array(leaf.bytes) : null;
+}
+
+/** Page 1's text as PDF.js reads it. */
+async function pdfText(bytes: Uint8Array): Promise<string> {
+  const document = await getDocument({ data: bytes, useSystemFonts: false }).promise;
+  const content = await (await document.getPage(1)).getTextContent();
+  await document.destroy();
+  return content.items.map((item) => ('str' in item ? item.str : '')).join(' ');
+}
+
+/** Page 1's annotations of the stored leaf of version `version`, as pdf-lib reads them. */
+async function storedAnnotations(page: Page, version: number) {
+  const leaf = await storedLeaf(page, version);
   if (!leaf) return null;
-  const document = await PDFDocument.load(leaf.bytes);
+  const document = await PDFDocument.load(leaf);
   return (document.getPage(0).node.Annots()?.asArray() ?? []).map((ref) => {
     const dict = document.context.lookup(ref) as PDFDict;
     const text = (key: string) => {

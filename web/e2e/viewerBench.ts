@@ -5,7 +5,7 @@
 // leaves what it measured.
 import 'pdfjs-dist/web/pdf_viewer.css';
 
-import { createElement } from 'react';
+import { createElement, useState } from 'react';
 import { createRoot } from 'react-dom/client';
 
 import { loadPdfjs, pdfDocumentManager } from '../src/engines';
@@ -20,6 +20,8 @@ export type ViewerKind = 'ours' | 'pdfjs';
 export interface ViewerOpened {
   firstPageMs: number;
   scale: number;
+  /** When each stage of the open was reached, in ms from the start (for finding where time goes). */
+  phases: Record<string, number>;
 }
 
 /** One step's time, or null once the last page is in view. */
@@ -74,11 +76,40 @@ function decode(base64: string): Uint8Array {
   return bytes;
 }
 
+/**
+ * Our viewer mounts page boxes only near the view, so a step must also wait until boxes
+ * fill the view: counting only the boxes already there let a step end before the pages
+ * it scrolled to existed (PDF.js's viewer has every page's box from the start).
+ */
+function coversView(pages: HTMLElement[], scroller: HTMLElement): boolean {
+  if (pages.length === 0) return false;
+  // The gap between page boxes, with room to spare.
+  const gap = 80;
+  const top = scroller.scrollTop;
+  const bottom = top + scroller.clientHeight;
+  const first = pages[0]!;
+  const last = pages.at(-1)!;
+  const firstIndex = Number(first.dataset.pageIndex);
+  const lastIndex = Number(last.dataset.pageIndex);
+  if (lastIndex - firstIndex + 1 !== pages.length) return false;
+  const topCovered = firstIndex === 0 || first.offsetTop - gap <= top;
+  const atEnd = bottom >= scroller.scrollHeight - 1;
+  const bottomCovered = atEnd || last.offsetTop + last.offsetHeight + gap >= bottom;
+  return topCovered && bottomCovered;
+}
+
 async function openOurs(bytes: Uint8Array): Promise<OpenViewer & ViewerOpened> {
   const host = box();
   const root = createRoot(host);
   const file = new File([bytes.slice().buffer], 'bench.pdf', { type: 'application/pdf' });
-  const start = performance.now();
+  // The application's providers are mounted long before a file is shown, so they are
+  // mounted here before the clock starts; the clock covers the viewer showing the file.
+  let show: ((shown: { file: File; key: string }) => void) | null = null;
+  function Slot() {
+    const [shown, setShown] = useState<{ file: File; key: string } | null>(null);
+    show = setShown;
+    return shown ? createElement(DocumentView, { file: shown.file, contentKey: shown.key }) : null;
+  }
   root.render(
     createElement(
       PreferencesProvider,
@@ -86,21 +117,35 @@ async function openOurs(bytes: Uint8Array): Promise<OpenViewer & ViewerOpened> {
       createElement(
         ThemeProvider,
         null,
-        createElement(
-          ViewerProvider,
-          null,
-          createElement(
-            WorkbenchBarProvider,
-            null,
-            createElement(DocumentView, { file, contentKey: `bench-${start}` }),
-          ),
-        ),
+        createElement(ViewerProvider, null, createElement(WorkbenchBarProvider, null, createElement(Slot))),
       ),
     ),
   );
+  await until(() => show !== null, 'the providers mounted');
+  // As for PDF.js's viewer below: the library is loaded before the clock starts.
+  await loadPdfjs();
+  await frame();
+  performance.clearMarks();
+  const start = performance.now();
+  show!({ file, key: `bench-${start}` });
   const firstPage = () => host.querySelector<HTMLElement>('.vq-page[data-page-index="0"] [data-rendered]');
-  await until(() => Boolean(firstPage()), 'page 1 drawn');
+  const phases: Record<string, number> = {};
+  const gaps = { longest: 0, over50: 0 };
+  let lastFrame = performance.now();
+  await until(() => {
+    const now = performance.now();
+    gaps.longest = Math.max(gaps.longest, now - lastFrame);
+    if (now - lastFrame > 50) gaps.over50 += now - lastFrame;
+    lastFrame = now;
+    if (phases['page box'] === undefined && host.querySelector('.vq-page'))
+      phases['page box'] = performance.now() - start;
+    return Boolean(firstPage());
+  }, 'page 1 drawn');
   const firstPageMs = performance.now() - start;
+  for (const mark of performance.getEntriesByType('mark'))
+    if (mark.name.startsWith('vq-viewer:')) phases[mark.name.slice(10)] ??= mark.startTime - start;
+  phases['longest frame gap'] = gaps.longest;
+  phases['frame gaps over 50 ms (sum)'] = gaps.over50;
   assertPainted(firstPage()!.querySelector('canvas'));
   // The view may remount its scroller between calls, so it is looked up each time.
   const scroller = () => host.querySelector<HTMLElement>('.vq-viewer-scroller')!;
@@ -118,10 +163,11 @@ async function openOurs(bytes: Uint8Array): Promise<OpenViewer & ViewerOpened> {
   return {
     firstPageMs,
     scale,
+    phases,
     scroller,
     drawn: () => {
       const pages = inView();
-      return pages.length > 0 && pages.every((page) => page.querySelector('[data-rendered]'));
+      return coversView(pages, scroller()) && pages.every((page) => page.querySelector('[data-rendered]'));
     },
     lastPageInView: () => Number(inView().at(-1)?.dataset.pageIndex ?? -1) + 1,
     close: async () => {
@@ -150,8 +196,13 @@ async function openPdfjs(bytes: Uint8Array, scale: number): Promise<OpenViewer &
   eventBus.on('pagesinit', () => {
     viewer.currentScale = scale;
   });
+  const phases: Record<string, number> = {};
+  eventBus.on('pagesinit', () => {
+    phases['page box'] = performance.now() - start;
+  });
   const start = performance.now();
   const proxy = await pdfDocumentManager.createDocument(bytes);
+  phases.document = performance.now() - start;
   viewer.setDocument(proxy);
   await until(() => firstDrawn, 'page 1 drawn');
   const firstPageMs = performance.now() - start;
@@ -165,6 +216,7 @@ async function openPdfjs(bytes: Uint8Array, scale: number): Promise<OpenViewer &
   return {
     firstPageMs,
     scale,
+    phases,
     scroller: () => host,
     drawn: () => {
       const views = visible();
@@ -193,7 +245,7 @@ export async function openViewer(kind: ViewerKind, base64: string, scale = 1): P
   const bytes = decode(base64);
   const opened = kind === 'ours' ? await openOurs(bytes) : await openPdfjs(bytes, scale);
   current = opened;
-  return { firstPageMs: opened.firstPageMs, scale: opened.scale };
+  return { firstPageMs: opened.firstPageMs, scale: opened.scale, phases: opened.phases };
 }
 
 /** Scrolls the open viewer one viewport and waits until every page in view is drawn. */

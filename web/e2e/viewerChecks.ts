@@ -192,6 +192,29 @@ async function shapesPdf(): Promise<Uint8Array> {
   return document.save();
 }
 
+/** One page holding a blue 12 pt text box that gives its look in DA, DS and RC alike. */
+async function styledTextBoxPdf(): Promise<Uint8Array> {
+  const document = await PDFDocument.create();
+  const page = document.addPage([612, 792]);
+  const { context } = document;
+  const box = context.obj({
+    Type: 'Annot',
+    Subtype: 'FreeText',
+    Rect: [100, 500, 400, 600],
+    NM: PDFString.of('box'),
+    Contents: PDFString.of('Old words'),
+    DA: PDFString.of('/Helv 12 Tf 0 0 1 rg'),
+    DS: PDFString.of('font: Helvetica 12pt; color:#0000FF'),
+    RC: PDFString.of(
+      '<?xml version="1.0"?><body xmlns="http://www.w3.org/1999/xhtml" style="font:Helvetica 12pt;color:#0000FF">' +
+        '<p dir="ltr">Old words</p></body>',
+    ),
+    F: 4,
+  });
+  page.node.set(PDFName.of('Annots'), context.obj([context.register(box)]));
+  return document.save();
+}
+
 /** Page 1's annotations by their NM. */
 function annotationsByName(document: PDFDocument): Map<string, PDFDict> {
   return new Map(
@@ -565,6 +588,37 @@ export const viewerChecks: Record<string, Check> = {
       refused = error instanceof Error ? error.message : String(error);
     }
     expectTrue(refused.includes('http, https or mailto'), `the save refuses it: ${refused}`);
+  },
+
+  async 'a file\u2019s own text box takes a new size, colour, alignment and text in every entry it has'() {
+    const source = await styledTextBoxPdf();
+    const existing = await readExistingAnnotations(source.slice().buffer);
+    const saved = await writeEdits(source, [], {
+      annotations: existing,
+      edits: { box: { textColor: '#ff0000', fontSize: 24, textAlign: 1, contents: 'New words' } },
+    });
+    const box = annotationsByName(await PDFDocument.load(saved)).get('box')!;
+    const text = (key: string) => {
+      const value = box.lookup(PDFName.of(key));
+      return value instanceof PDFString || value instanceof PDFHexString ? value.decodeText() : '';
+    };
+    expectEqual(text('DA'), '/Helv 24 Tf 1 0 0 rg', 'the default appearance');
+    expectEqual(text('DS'), 'font: Helvetica 24pt; color:#ff0000', 'the default style');
+    expectTrue(
+      text('RC').includes('style="font:Helvetica 24pt;color:#ff0000"') &&
+        text('RC').includes('<p dir="ltr">New words</p></body>') &&
+        !text('RC').includes('Old words'),
+      `the rich text: ${text('RC')}`,
+    );
+    expectEqual([numbersOf(box, 'Q'), text('Contents')], [[1], 'New words'], 'alignment and text');
+    const [again] = await readExistingAnnotations(saved.slice().buffer);
+    expectEqual(
+      again && [again.fontSize, again.textColor, again.textAlign],
+      [24, '#ff0000', 1],
+      'read back as the new look',
+    );
+    const [left, right] = await redSpan(saved, [100, 500, 400, 600]);
+    expectTrue(left < right, 'another reader draws the text in red');
   },
 
   async 'viewer save removes redacted text and keeps the rest'() {

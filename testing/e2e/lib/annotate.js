@@ -9,6 +9,7 @@ import path from 'node:path';
 import { By, Key } from 'selenium-webdriver';
 
 import { App, runDirectly } from './app.js';
+import { pdfFromObjects } from './small-pdf.js';
 import { OPEN_TOOL } from './page-actions.js';
 import { waitFor } from './wait.js';
 
@@ -64,4 +65,41 @@ export async function addLinkAfterRefusal(app, menu, refused, address) {
   );
   const typed = await field.getAttribute('value');
   await field.sendKeys(Key.BACK_SPACE.repeat(typed.length), address, Key.ENTER);
+}
+
+/**
+ * A script selecting `words` in page 1's text as a user's drag would leave them, then
+ * releasing on the page; it answers false until the words are laid out.
+ */
+export function selectWordsScript(words) {
+  return `
+  const words = ${JSON.stringify(words)};
+  const span = [...document.querySelectorAll('.vq-page[data-page-index="0"] .textLayer span')]
+    .find((element) => element.textContent.includes(words));
+  if (!span) return false;
+  const text = span.firstChild;
+  const range = document.createRange();
+  range.setStart(text, text.textContent.indexOf(words));
+  range.setEnd(text, text.textContent.indexOf(words) + words.length);
+  getSelection().removeAllRanges();
+  getSelection().addRange(range);
+  span.dispatchEvent(new PointerEvent('pointerup', { bubbles: true }));
+  return true;`;
+}
+
+/**
+ * One US Letter page showing `text` (a content stream in Helvetica as /F1) whose
+ * annotations are the objects `annotations`, numbered from 6; `more` objects follow them.
+ */
+export function textPagePdf(text, annotations, more = []) {
+  const refs = annotations.map((_, index) => `${index + 6} 0 R`).join(' ');
+  return pdfFromObjects([
+    '<< /Type /Catalog /Pages 2 0 R >>',
+    '<< /Type /Pages /Kids [3 0 R] /Count 1 >>',
+    `<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 4 0 R >> >> /Contents 5 0 R /Annots [${refs}] >>`,
+    '<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>',
+    `<< /Length ${text.length} >>\nstream\n${text}\nendstream`,
+    ...annotations,
+    ...more,
+  ]);
 }

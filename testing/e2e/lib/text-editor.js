@@ -47,10 +47,15 @@ export async function editorWith(sandbox, file, text) {
     (await app.inPage(OPENED_FILES)).some((opened) => opened.name === path.basename(file)),
   );
   await waitFor('the PDF Text Editor to open', () => app.inPage(OPEN_TOOL, 'pdfTextEditor'));
-  await waitFor('the handed-over PDF to open in the editor', async () => {
-    const state = await app.inPage(EDITOR_STATE);
-    return state && !state.loading && state.texts.some((shown) => shown.split('\n').includes(text));
-  });
+  // Opening reads the file from the workspace and starts the engine: generous under a loaded machine.
+  await waitFor(
+    'the handed-over PDF to open in the editor',
+    async () => {
+      const state = await app.inPage(EDITOR_STATE);
+      return state && !state.loading && state.texts.some((shown) => shown.split('\n').includes(text));
+    },
+    { timeoutMs: 90000 },
+  );
   return { app, downloads };
 }
 

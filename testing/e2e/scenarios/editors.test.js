@@ -132,9 +132,19 @@ scenario(
       .perform();
     await waitFor('page 3 to come first', async () => (await app.inPage(TILES)).join(' ') === '3 1 2');
 
-    assert.ok(await app.inPage(CLICK, '[data-page-id]:nth-child(2) [data-action="delete"]'));
+    // A tile's buttons are built when the pointer first comes over it.
+    const tileAction = async (position, action) => {
+      await app.driver
+        .actions({ async: true })
+        .move({ origin: await handle(position) })
+        .perform();
+      await waitFor(`the ${action} button of tile ${position}`, () =>
+        app.inPage(CLICK, `[data-page-id]:nth-child(${position}) [data-action="${action}"]`),
+      );
+    };
+    await tileAction(2, 'delete');
     await waitFor('page 1 to be gone', async () => (await app.inPage(TILES)).join(' ') === '3 2');
-    assert.ok(await app.inPage(CLICK, '[data-page-id]:nth-child(1) [data-action="rotateRight"]'));
+    await tileAction(1, 'rotateRight');
     await waitFor('page 3 to be turned', async () => (await app.inPage(TILES)).join(' ') === '3@90 2');
 
     assert.ok(await app.inPage(CLICK, '[data-tool="save"]'));

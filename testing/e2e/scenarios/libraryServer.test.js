@@ -1,6 +1,7 @@
 // Server copies from the real shell: a handed-over PDF's card in the file editor is
 // uploaded to the stand-in's storage and shared by a link, crossing from the app's
-// own scheme to the server (CORS preflights included).
+// own scheme to the server (CORS preflights included); once removed from this device
+// only, the library lists its server copy each time it opens, never empty meanwhile.
 import assert from 'node:assert/strict';
 import { copyFileSync, readdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
@@ -24,6 +25,30 @@ const CARD_ACTION = `
   if (item) { item.click(); return true; }
   card.querySelector('button[aria-label="File actions"]')?.click();
   return false;`;
+
+/** The library's rows, as "id|text". */
+const LIBRARY_ROWS = `
+  return Array.from(document.querySelectorAll('[data-testid="vq-files-list"] [data-file-id]'),
+    (row) => row.dataset.fileId + '|' + row.textContent);`;
+
+/**
+ * Opens the library from the rail, noting whether its list, when it first appears,
+ * already has rows, and whether it ever says it is empty.
+ */
+const OPEN_LIBRARY_WATCHED = `
+  const watch = { firstRows: null, saidEmpty: false };
+  window.__vqLibraryWatch = watch;
+  const check = () => {
+    const list = document.querySelector('[data-testid="vq-files-list"]');
+    if (!list) return;
+    if (watch.firstRows === null) watch.firstRows = list.querySelectorAll('[data-file-id]').length;
+    if (list.textContent.includes('Nothing here yet')) watch.saidEmpty = true;
+  };
+  watch.observer = new MutationObserver(check);
+  watch.observer.observe(document.body, { childList: true, subtree: true, characterData: true });
+  document.querySelector('nav [aria-label="File library"]').click();
+  check();
+  return true;`;
 
 /** The server id each stored file carries, by name ("" when it has none). */
 const SERVER_IDS = `${READ_STORED_RECORDS}
@@ -79,4 +104,44 @@ scenario('a file card is uploaded to server storage and shared by a link', {}, a
   );
   assert.match(address, /\/share\/[^/]+$/);
   assert.equal((await app.inPage(SERVER_IDS))['Contract.pdf'], stored['Contract.pdf']);
+
+  await waitFor('the share dialog to close', () =>
+    app.inPage(CLICK, '[role="dialog"] button.mantine-Modal-close'),
+  );
+  await waitFor('no dialog', () => app.inPage(`return !document.querySelector('[role="dialog"]');`));
+
+  // Removed from this device only: the server copy stays and is listed in its place.
+  await app.inPage(OPEN_LIBRARY_WATCHED);
+  await waitFor('the Contract row in the library', async () =>
+    (await app.inPage(LIBRARY_ROWS)).some((row) => row.includes('Contract.pdf')),
+  );
+  await waitFor('the Contract row menu', () =>
+    app.inPage(CLICK, '[data-testid="vq-files-list"] button[aria-label="Actions for Contract.pdf"]'),
+  );
+  await waitFor('the Delete item', () => app.inPage(CLICK, '[role="menuitem"]', 'Delete'));
+  await waitFor('the device-only choice', () =>
+    app.inPage(CLICK, '[role="dialog"] label', 'This device only'),
+  );
+  await waitFor('the delete button', () => app.inPage(CLICK, '[role="dialog"] button', 'Delete'));
+  await waitFor(
+    'the stored Contract record to go',
+    async () => !('Contract.pdf' in (await app.inPage(SERVER_IDS))),
+  );
+  const serverRow = await waitFor('the server copy listed', async () =>
+    (await app.inPage(LIBRARY_ROWS)).find((row) => row.startsWith(`server-${stored['Contract.pdf']}|`)),
+  );
+  assert.match(serverRow, /Contract\.pdf/);
+
+  // Away and back: the library draws the server copy in the same pass it opens in.
+  await waitFor('the editor', () => app.inPage(CLICK, 'nav [aria-label="Editor"]'));
+  await waitFor('the library to close', async () => (await app.inPage(LIBRARY_ROWS)).length === 0);
+  await app.inPage(OPEN_LIBRARY_WATCHED);
+  await waitFor('the server copy listed again', async () =>
+    (await app.inPage(LIBRARY_ROWS)).some((row) => row.startsWith(`server-${stored['Contract.pdf']}|`)),
+  );
+  const watch = await app.inPage(`
+    const watch = window.__vqLibraryWatch;
+    watch.observer.disconnect();
+    return { firstRows: watch.firstRows, saidEmpty: watch.saidEmpty };`);
+  assert.deepEqual(watch, { firstRows: 1, saidEmpty: false });
 });

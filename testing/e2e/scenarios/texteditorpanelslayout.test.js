@@ -1,15 +1,19 @@
 // The PDF text editor's inspector and layouts in the real shell: a run turned italic
-// from the Selected tab reaches the saved file; the Document tab counts the document
-// and lists its fonts; a picture offers no external editing (WebKitGTK has no save-file
-// picker); a narrower window moves the toolbar's less used items into a menu. (The
-// window's own minimum width stays above the phone layout's, which the browser checks cover.)
+// from the Selected tab reaches the saved file; the position and size fields move a run
+// and resize a picture; the Document tab counts the document and lists its fonts; a
+// picture offers no external editing (WebKitGTK has no save-file picker); a guide pulled
+// from a ruler snaps to a tick and goes when dropped back; in Wrap a box keeps its width
+// while typed into; fit zooms the page to the stage; a narrower window moves the
+// toolbar's less used items into a menu. (The window's own minimum width stays above the
+// phone layout's, which the browser checks cover.)
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import path from 'node:path';
 import { writeFileSync } from 'node:fs';
 
-import { By } from 'selenium-webdriver';
+import { By, Key } from 'selenium-webdriver';
 
+import { pdfPageLines } from '../lib/pdfText.js';
 import { scenario } from '../lib/scenario.js';
 import { pdfFromObjects } from '../lib/small-pdf.js';
 import { EDITOR_STATE, editorWith, saveAndDownload } from '../lib/text-editor.js';
@@ -82,6 +86,43 @@ scenario('the inspector, the fonts list and the narrow layouts of the text edito
   assert.doesNotMatch(imageActions, /Edit in another app/);
   await app.inPage(`${STORE}.selection.clear();`);
 
+  // Position & size: the picture made taller and the second line moved right from their fields.
+  const field = async (name, value) => {
+    const input = await waitFor(`the ${name} field`, async () => {
+      const [found] = await app.driver.findElements(
+        By.css(`[data-testid="text-editor-position"] input[data-field="${name}"]`),
+      );
+      return found ?? null;
+    });
+    // Typed over the whole value, as a user replaces it. The chord goes alone: WebKitGTK's driver
+    // keeps Control down for the rest of one call, which would make the digits shortcuts.
+    await input.sendKeys(Key.chord(Key.CONTROL, 'a'));
+    await input.sendKeys(value, Key.ENTER);
+  };
+  const bounds = (kind, id) =>
+    app.inPage(
+      `return ${STORE}.getState().pages[0][args[0]].find((each) => each.id === args[1]).bounds;`,
+      kind,
+      id,
+    );
+  await app.inPage(`${STORE}.selection.selectImage(args[0]);`, pictureId);
+  await field('height', '80');
+  await waitFor(
+    'the picture to be 80 pt tall',
+    async () => Math.abs((await bounds('images', pictureId)).height - 80) < 0.01,
+  );
+  assert.equal(Math.round((await bounds('images', pictureId)).width), 100);
+  const secondId = await app.inPage(
+    `return ${STORE}.getState().pages[0].runs.find((run) => run.text === 'Second line').id;`,
+  );
+  await app.inPage(`${STORE}.selection.selectOne(args[0]);`, secondId);
+  await field('x', '200');
+  await waitFor(
+    'the second line at 200 pt',
+    async () => Math.abs((await bounds('runs', secondId)).x - 200) < 0.06,
+  );
+  await app.inPage(`${STORE}.selection.clear();`);
+
   // The Document tab: counts and the fonts list (the editor's Helvetica Oblique and the file's Helvetica).
   await waitFor('the Document tab', () => clickButton('Document', '[data-testid="text-editor-inspector"]'));
   const counts = await waitFor('the counts', () => textOf('[data-testid="text-editor-document-counts"]'));
@@ -92,6 +133,81 @@ scenario('the inspector, the fonts list and the narrow layouts of the text edito
   assert.deepEqual(fonts, ['HelveticaStandardPages 1', 'Helvetica-ObliqueStandardPages 1']);
   assert.equal(await textOf('[data-testid="text-editor-fonts-summary"]'), 'All glyphs');
 
+  // Rulers: a guide pulled from the top ruler to just past its second major tick snaps onto it,
+  // and goes again when dragged back onto the ruler; real pointer events through the display.
+  await app.inPage(
+    `[...document.querySelectorAll('label')].find((label) => label.textContent === 'Rulers and guides').click();`,
+  );
+  const topRuler = await waitFor('the top ruler', async () => {
+    const [found] = await app.driver.findElements(
+      By.css('.vq-editor-page[data-page-index="0"] .vq-editor-ruler[data-side="top"]'),
+    );
+    return found ?? null;
+  });
+  const major = Number(
+    await app.inPage(
+      `return document.querySelectorAll('.vq-editor-page[data-page-index="0"] .vq-editor-ruler[data-side="top"] text')[1].textContent;`,
+    ),
+  );
+  const scale = await app.inPage(`return ${STORE}.getState().renderScale;`);
+  const rulerRect = await topRuler.getRect();
+  const fromCentre = Math.round(major * scale + 1 - rulerRect.width / 2);
+  await app.driver
+    .actions({ async: true })
+    .move({ origin: topRuler, x: fromCentre, y: 0 })
+    .press()
+    .move({ origin: topRuler, x: fromCentre, y: 60, duration: 100 })
+    .move({ origin: topRuler, x: fromCentre, y: 200, duration: 200 })
+    .release()
+    .perform();
+  const GUIDES = `return ${STORE}.getState().guides.map((guide) => [guide.axis, Math.round(guide.value * 1000) / 1000]);`;
+  assert.deepEqual(
+    await waitFor('the guide', async () => {
+      const guides = await app.inPage(GUIDES);
+      return guides.length > 0 ? guides : null;
+    }),
+    [['vertical', major]],
+  );
+  const guideLine = await app.driver.findElement(By.css('.vq-editor-guide[data-guide-id]'));
+  await app.driver
+    .actions({ async: true })
+    .move({ origin: guideLine, x: 0, y: 0 })
+    .press()
+    .move({ origin: topRuler, x: fromCentre + 20, y: 60, duration: 100 })
+    .move({ origin: topRuler, x: fromCentre + 20, y: 0, duration: 200 })
+    .release()
+    .perform();
+  await waitFor('the guide to go', async () => (await app.inPage(GUIDES)).length === 0);
+
+  // Wrap: the box keeps its width while typing, and the text flows onto new lines once typing pauses.
+  await waitFor('the Wrap choice', () =>
+    app.inPage(
+      `const label = [...document.querySelectorAll('label')].find((each) => each.textContent === 'Wrap');
+       if (!label) return false; label.click(); return true;`,
+    ),
+  );
+  await waitFor(
+    'wrap mode',
+    async () => (await app.inPage(`return ${STORE}.getState().widthMode;`)) === 'wrap',
+  );
+  const second = await app.driver.findElement(By.css('.vq-text-run[aria-label="Text: Second line"]'));
+  await second.click();
+  await waitFor('the second line to take the focus', () =>
+    app.inPage(`return document.activeElement?.getAttribute('aria-label') === 'Text: Second line';`),
+  );
+  const focusedWidth = (await second.getRect()).width;
+  await second.sendKeys(Key.END, ' and more words');
+  const SECOND = `return ${STORE}.getState().pages[0].runs.find((run) => run.id === args[0]).text;`;
+  await waitFor('the text to wrap', async () => (await app.inPage(SECOND, secondId)).includes('\n'));
+  assert.ok(Math.abs((await second.getRect()).width - focusedWidth) <= 1, 'the box keeps its width');
+  // The caret stays at the end though the wrap rewrote the box's text.
+  await second.sendKeys(' too');
+  await waitFor(
+    'typing to go on at the end',
+    async () =>
+      (await app.inPage(SECOND, secondId)).replace(/\s+/g, ' ') === 'Second line and more words too',
+  );
+
   const { saved, bytes } = await saveAndDownload(
     app,
     downloads,
@@ -100,6 +216,7 @@ scenario('the inspector, the fonts list and the narrow layouts of the text edito
   );
   assert.doesNotMatch(execFileSync('qpdf', ['--check', saved]).toString(), /WARNING/);
   assert.ok(bytes.includes('/Helvetica-Oblique'), 'the saved page uses Helvetica Oblique');
+  assert.match((await pdfPageLines(bytes))[0].join(' '), /more words too/);
 
   // Wide: zoom and help sit on the toolbar. Narrower: they move into "More".
   const overflow = () =>
@@ -108,6 +225,14 @@ scenario('the inspector, the fonts list and the narrow layouts of the text edito
     );
   await app.driver.manage().window().setRect({ width: 1800, height: 1000 });
   await waitFor('the wide toolbar', async () => (await overflow()) === 'false');
+  // Fit: the first page fills the stage's width, 64 px to spare.
+  await app.driver.findElement(By.css('button[aria-label="Fit page width"]')).click();
+  await waitFor('the page fitted to the stage', async () => {
+    const { scale, width } = await app.inPage(
+      `return { scale: ${STORE}.getState().renderScale, width: document.querySelector('[data-testid="text-editor-stage"]').clientWidth };`,
+    );
+    return scale === Math.round(((width - 64) / 612) * 100) / 100;
+  });
   await app.driver.manage().window().setRect({ width: 1100, height: 1000 });
   await waitFor('the toolbar to overflow', async () => (await overflow()) === 'true');
   await app.inPage(`${STORE}.setRenderScale(2);`);

@@ -1,10 +1,12 @@
 // The text editor's save in the real shell on a page painted with a gradient held
 // directly in the page's resources: after a word is typed and the file saved, the
 // download passes qpdf's check, holds the new text, and its shading resource still
-// leads to the gradient (the engine alone would point it at object 0).
+// leads to the gradient (the engine alone would point it at object 0);
+// leaving the editor for another tool and coming back after it let its document go
+// opens the same file again.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { writeFileSync } from 'node:fs';
+import { copyFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 
 import { By, Key } from 'selenium-webdriver';
@@ -12,7 +14,7 @@ import { By, Key } from 'selenium-webdriver';
 import { pdfPageLines } from '../lib/pdfText.js';
 import { scenario } from '../lib/scenario.js';
 import { pdfFromObjects } from '../lib/small-pdf.js';
-import { EDITOR_STATE, editorWith, saveAndDownload } from '../lib/text-editor.js';
+import { EDITOR_STATE, editorWith, saveAndDownload, TEXT_EDITOR_FIXTURES } from '../lib/text-editor.js';
 import { waitFor } from '../lib/wait.js';
 
 const GRADIENT =
@@ -67,4 +69,50 @@ scenario('an edit on a page with a gradient saves a sound PDF that still paints 
   const values = Object.values(shadings).map(resolve);
   assert.equal(values.length, 1);
   assert.equal(values[0]?.['/ShadingType'], 2);
+});
+
+scenario('the editor opens its file again when the user comes back to it', {}, async (sandbox) => {
+  const handed = path.join(sandbox.root, 'hello.pdf');
+  copyFileSync(path.join(TEXT_EDITOR_FIXTURES, 'hello.pdf'), handed);
+  const { app } = await editorWith(sandbox, handed, 'Hello world');
+  // A tool is chosen from the picker, which the editor's panel leaves for through its back
+  // button; the picker draws its groups as they near the view and may open scrolled past
+  // the tool, so the search runs down the list and starts again from its top.
+  const choose = (id) =>
+    waitFor(
+      `the ${id} tool to open`,
+      () =>
+        app.inPage(
+          `const [id] = args;
+           const link = document.querySelector('[data-tool-id="' + id + '"] a.vq-tool-button');
+           if (link && !link.getAttribute('aria-disabled')) { link.click(); return true; }
+           const tool = document.querySelector('[data-tool-id]');
+           if (!tool) { document.querySelector('button[aria-label="Back to all tools"]')?.click(); return false; }
+           let list = tool.parentElement;
+           while (list && list.scrollHeight <= list.clientHeight) list = list.parentElement;
+           if (list && list.scrollTop + list.clientHeight >= list.scrollHeight - 1) list.scrollTo(0, 0);
+           else list?.scrollBy(0, list.clientHeight);
+           return false;`,
+          id,
+        ),
+      { timeoutMs: 60000 },
+    );
+  const holdsDocument = () =>
+    app.inPage('return window.__pdfTextEditorStore?.getState().hasDocument ?? false;');
+
+  await choose('rotate');
+  await waitFor('the editor to let its document go', async () => !(await holdsDocument()), {
+    timeoutMs: 60000,
+  });
+  await choose('pdfTextEditor');
+  const state = await waitFor(
+    'the same file to open in the editor again',
+    async () => {
+      const shown = await app.inPage(EDITOR_STATE);
+      return shown && !shown.loading && shown.texts.includes('Hello world') ? shown : null;
+    },
+    { timeoutMs: 60000 },
+  );
+  assert.equal(state.error, null);
+  assert.equal(state.dirty, false);
 });

@@ -24,6 +24,17 @@ const rotatePosts = (journal) =>
 
 const click = clickWhenReady;
 
+/** Keeps every text the run's status line shows, as the run goes too fast to poll. */
+const watchRunStatus = (app) =>
+  app.inPage(`
+    const shown = [];
+    window.__vqRunStatus = shown;
+    new MutationObserver(() => {
+      const text = document.querySelector('[data-testid="run-status"]')?.textContent;
+      if (text && text !== shown[shown.length - 1]) shown.push(text);
+    }).observe(document.body, { childList: true, subtree: true, characterData: true });
+  `);
+
 async function rotateOnce(app) {
   await click(app, 'the Rotate button to be ready', '[data-testid="rotate-submit"]');
   await waitFor('the review with its download', () =>
@@ -56,7 +67,11 @@ scenario(
 
     await openTool(app, 'rotate');
     await click(app, 'the clockwise turn', 'button[aria-label="Rotate Clockwise"]');
+    await watchRunStatus(app);
     await rotateOnce(app);
+    // The one file's counter shows at once, not held back with the statuses that come fast.
+    const shown = await app.inPage('return window.__vqRunStatus;');
+    assert.ok(shown.includes('Processing report.pdf (1/1)'), `status line showed: ${shown.join(' | ')}`);
     const [post] = rotatePosts(journal);
     assert.ok(post, 'the run posted to the rotate path');
     assert.deepEqual(

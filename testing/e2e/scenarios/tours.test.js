@@ -11,7 +11,7 @@ import { scenario } from '../lib/scenario.js';
 import { pdfFromObjects } from '../lib/small-pdf.js';
 import { waitFor } from '../lib/wait.js';
 import { STORED_LEAVES } from '../lib/workbench.js';
-import { OPENED_FILES, clickWhenReady, handOver, launchWithStandin, openedFilesWhen } from './toolSupport.js';
+import { clickWhenReady, handOver, launchWithStandin, openedFilesWhen } from './toolSupport.js';
 
 const TOUR_STEP = `
   const tour = document.querySelector('[data-testid="tour"]');
@@ -51,7 +51,8 @@ scenario('the tools tour crops the sample and gives the user back their files', 
       timeoutMs: 90000,
     });
     if (from === 4) {
-      const files = await app.inPage(OPENED_FILES);
+      // The list is read from what the workbench has stored, which may trail the step by a moment.
+      const files = await openedFilesWhen(app, 'the sample in the workbench', (opened) => opened.length > 0);
       assert.deepEqual(
         files.map((file) => file.name),
         ['Sample.pdf'],

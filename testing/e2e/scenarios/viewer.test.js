@@ -63,8 +63,11 @@ scenario('a handed-over PDF opens in the viewer, navigates, zooms and searches',
       for (let offset = 0; offset < data.length; offset += 4) if (data[offset] < 100) return true;
       return false;`),
   );
+  // The navigation bar joins once page 1 is on screen.
   assert.equal(
-    await app.inPage(`return document.querySelector('[data-testid="viewer-page-count"]').textContent;`),
+    await waitFor('the page count shown', () =>
+      app.inPage(`return document.querySelector('[data-testid="viewer-page-count"]')?.textContent;`),
+    ),
     '/ 5',
   );
 

@@ -8,9 +8,8 @@ import path from 'node:path';
 
 import { By, Key } from 'selenium-webdriver';
 
-import { addLinkAfterRefusal, annotateToolWith, storedAnnotations } from '../lib/annotate.js';
+import { addLinkAfterRefusal, annotateToolWith, storedAnnotations, textPagePdf } from '../lib/annotate.js';
 import { scenario } from '../lib/scenario.js';
-import { pdfFromObjects } from '../lib/small-pdf.js';
 import { waitFor } from '../lib/wait.js';
 import { storedVersion } from '../lib/workbench.js';
 
@@ -18,12 +17,7 @@ const TEXT = 'BT /F1 20 Tf 72 700 Td (Annotated page) Tj ET';
 
 /** One page of text with a sticky note named "note-1". */
 function notePdf() {
-  return pdfFromObjects([
-    '<< /Type /Catalog /Pages 2 0 R >>',
-    '<< /Type /Pages /Kids [3 0 R] /Count 1 >>',
-    '<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 4 0 R >> >> /Contents 5 0 R /Annots [6 0 R] >>',
-    '<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>',
-    `<< /Length ${TEXT.length} >>\nstream\n${TEXT}\nendstream`,
+  return textPagePdf(TEXT, [
     '<< /Type /Annot /Subtype /Text /Rect [400 600 424 624] /Contents (Read me) /NM (note-1) /F 4 >>',
   ]);
 }
@@ -33,15 +27,19 @@ const MENU = '[data-testid="annotation-menu"]';
 
 scenario('a polygon and a link to a note are drawn, checked and saved', {}, async (sandbox) => {
   const app = await annotateToolWith(sandbox, 'note.pdf', notePdf());
-  await waitFor('the polygon tool offered', () =>
-    app.inPage(`return Boolean(document.querySelector('button[aria-label="Polygon"]'));`),
-  );
-  await app.driver.findElement(By.css('button[aria-label="Polygon"]')).click();
-  await waitFor('the polygon tool active', () =>
-    app.inPage(
-      `return document.querySelector('button[aria-label="Polygon"]').getAttribute('aria-pressed') === 'true';`,
-    ),
-  );
+  // Pressed until it takes: the panel may still be settling as the page's bars join.
+  await waitFor('the polygon tool active', async () => {
+    const pressed = await app.inPage(
+      `return document.querySelector('button[aria-label="Polygon"]')?.getAttribute('aria-pressed') ?? null;`,
+    );
+    if (pressed === 'true') return true;
+    if (pressed !== null)
+      await app.driver
+        .findElement(By.css('button[aria-label="Polygon"]'))
+        .click()
+        .catch(() => undefined);
+    return false;
+  });
 
   // Three corners in the page's lower half, the last one double-clicked.
   const overlay = await app.driver.findElement(By.css('.vq-page[data-page-index="0"] .vq-page-overlay'));

@@ -11,19 +11,14 @@ import { By, Key } from 'selenium-webdriver';
 import { App, runDirectly } from '../lib/app.js';
 import { storedVersion } from '../lib/workbench.js';
 import { scenario } from '../lib/scenario.js';
-import { pdfFromObjects } from '../lib/small-pdf.js';
+import { textPagePdf } from '../lib/annotate.js';
 import { waitFor } from '../lib/wait.js';
 
 const TEXT = 'BT /F1 20 Tf 72 700 Td (Quarterly totals) Tj ET';
 
 /** One page of text with a sticky note by "Alice" (object 6, named "c-1"). */
 function commentedPdf() {
-  return pdfFromObjects([
-    '<< /Type /Catalog /Pages 2 0 R >>',
-    '<< /Type /Pages /Kids [3 0 R] /Count 1 >>',
-    '<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 4 0 R >> >> /Contents 5 0 R /Annots [6 0 R] >>',
-    '<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>',
-    `<< /Length ${TEXT.length} >>\nstream\n${TEXT}\nendstream`,
+  return textPagePdf(TEXT, [
     '<< /Type /Annot /Subtype /Text /Rect [300 690 324 714] /Contents (Please check the total) /T (Alice) /NM (c-1) /M (D:20240305123000Z) /F 4 >>',
   ]);
 }

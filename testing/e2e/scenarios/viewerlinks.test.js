@@ -9,9 +9,14 @@ import path from 'node:path';
 
 import { By, Key } from 'selenium-webdriver';
 
-import { addLinkAfterRefusal, annotateToolWith, storedAnnotations } from '../lib/annotate.js';
+import {
+  addLinkAfterRefusal,
+  annotateToolWith,
+  selectWordsScript,
+  storedAnnotations,
+  textPagePdf,
+} from '../lib/annotate.js';
 import { scenario } from '../lib/scenario.js';
-import { pdfFromObjects } from '../lib/small-pdf.js';
 import { waitFor } from '../lib/wait.js';
 import { storedVersion } from '../lib/workbench.js';
 
@@ -19,12 +24,7 @@ const TEXT = 'BT /F1 20 Tf 72 700 Td (Linked words here) Tj ET';
 
 /** One page of text, a link to a web page (object 6) and a blue 18 pt text box (object 7). */
 function linksPdf() {
-  return pdfFromObjects([
-    '<< /Type /Catalog /Pages 2 0 R >>',
-    '<< /Type /Pages /Kids [3 0 R] /Count 1 >>',
-    '<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 4 0 R >> >> /Contents 5 0 R /Annots [6 0 R 7 0 R] >>',
-    '<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>',
-    `<< /Length ${TEXT.length} >>\nstream\n${TEXT}\nendstream`,
+  return textPagePdf(TEXT, [
     '<< /Type /Annot /Subtype /Link /Rect [72 500 300 530] /Border [0 0 0] /A << /S /URI /URI (https://example.org/old) >> >>',
     '<< /Type /Annot /Subtype /FreeText /Rect [72 300 300 360] /NM (box-1) /Contents (Boxed) /DA (/Helv 18 Tf 0 0 1 rg) /F 4 >>',
   ]);
@@ -34,19 +34,7 @@ const OLD_LINK = '[data-link-id="6R"]';
 const TEXT_MENU = '[data-testid="text-selection-menu"]';
 const MENU = '[data-testid="annotation-menu"]';
 
-/** Selects the page's words "Linked words" as a user's drag would leave them, and releases. */
-const SELECT_WORDS = `
-  const span = [...document.querySelectorAll('.vq-page[data-page-index="0"] .textLayer span')]
-    .find((element) => element.textContent.includes('Linked words'));
-  if (!span) return false;
-  const text = span.firstChild;
-  const range = document.createRange();
-  range.setStart(text, text.textContent.indexOf('Linked'));
-  range.setEnd(text, text.textContent.indexOf('Linked') + 'Linked words'.length);
-  getSelection().removeAllRanges();
-  getSelection().addRange(range);
-  span.dispatchEvent(new PointerEvent('pointerup', { bubbles: true }));
-  return true;`;
+const SELECT_WORDS = selectWordsScript('Linked words');
 
 scenario(
   'a file’s link is cleared, a text box edited in its own style, and selected text linked',

@@ -8,9 +8,8 @@ import path from 'node:path';
 
 import { By, Key } from 'selenium-webdriver';
 
-import { annotateToolWith, storedAnnotations } from '../lib/annotate.js';
+import { annotateToolWith, storedAnnotations, textPagePdf } from '../lib/annotate.js';
 import { scenario } from '../lib/scenario.js';
-import { pdfFromObjects } from '../lib/small-pdf.js';
 import { waitFor } from '../lib/wait.js';
 import { storedVersion } from '../lib/workbench.js';
 
@@ -19,15 +18,15 @@ const BLUE = '0 0 1 rg 0 0 100 50 re f';
 
 /** One page of text and a square (named "sq-1") whose own appearance fills it blue. */
 function squarePdf() {
-  return pdfFromObjects([
-    '<< /Type /Catalog /Pages 2 0 R >>',
-    '<< /Type /Pages /Kids [3 0 R] /Count 1 >>',
-    '<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 4 0 R >> >> /Contents 5 0 R /Annots [6 0 R] >>',
-    '<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>',
-    `<< /Length ${TEXT.length} >>\nstream\n${TEXT}\nendstream`,
-    '<< /Type /Annot /Subtype /Square /Rect [100 500 200 550] /C [1 0 0] /NM (sq-1) /F 4 /AP << /N 7 0 R >> >>',
-    `<< /Type /XObject /Subtype /Form /BBox [0 0 100 50] /Length ${BLUE.length} >>\nstream\n${BLUE}\nendstream`,
-  ]);
+  return textPagePdf(
+    TEXT,
+    [
+      '<< /Type /Annot /Subtype /Square /Rect [100 500 200 550] /C [1 0 0] /NM (sq-1) /F 4 /AP << /N 7 0 R >> >>',
+    ],
+    [
+      `<< /Type /XObject /Subtype /Form /BBox [0 0 100 50] /Length ${BLUE.length} >>\nstream\n${BLUE}\nendstream`,
+    ],
+  );
 }
 
 /** The square as qpdf reads it from the saved file: its bounds and stroke colour. */
@@ -44,14 +43,17 @@ scenario('a square of the file is moved and recoloured, and saved so', {}, async
   await waitFor('the square selectable', () =>
     app.inPage(`return Boolean(document.querySelector('${SQUARE}'));`),
   );
-  await app.driver
-    .actions()
-    .move({ origin: await app.driver.findElement(By.css(SQUARE)) })
-    .click()
-    .perform();
-  await waitFor('the selection frame shown', () =>
-    app.inPage(`return Boolean(document.querySelector('${FRAME}'));`),
-  );
+  // Clicked until it takes: the page may still be settling (its bars join once it is drawn).
+  await waitFor('the selection frame shown', async () => {
+    if (await app.inPage(`return Boolean(document.querySelector('${FRAME}'));`)) return true;
+    await app.driver
+      .actions()
+      .move({ origin: await app.driver.findElement(By.css(SQUARE)) })
+      .click()
+      .perform()
+      .catch(() => undefined);
+    return false;
+  });
 
   // Dragged in steps, as a hand would, 150 px to the right.
   const frame = await app.driver.findElement(By.css(FRAME));

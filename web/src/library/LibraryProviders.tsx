@@ -4,6 +4,7 @@ import { fileSidebarSlot } from '../frame/main/FileSidebarSlot';
 import { registerWorkbenchView } from '../frame/main/workbenchViews';
 import { LoadingView } from '../frame/LoadingView';
 import { ServerStorageProvider } from '../serverStorage/ServerStorageProvider';
+import { useServerListsAhead } from '../serverStorage/useLibraryFiles';
 import { EditorSeams } from './EditorSeams';
 import { FileSidebar } from './FileSidebar';
 import { FilesModalProvider } from './FilesModalProvider';
@@ -51,6 +52,7 @@ export function LibraryFolders({ children }: { children: ReactNode }) {
 /** Server storage, the per-file actions and the file picker; registers the sidebar and the library page. */
 export function LibraryWorkbench({ children }: { children: ReactNode }) {
   const warmStoredLeaves = useWarmStoredLeaves();
+  useServerListsAhead();
   useEffect(() => {
     // The library page's code and its list are ready before the first visit.
     const idle = requestIdleCallback(() => {

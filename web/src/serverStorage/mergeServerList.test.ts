@@ -138,4 +138,18 @@ describe('merging the server list', () => {
     });
     expect(changed.map((entry) => entry.id)).toEqual(['gone']);
   });
+
+  it('a list older than the stored one keeps the server fields of files it does not name', () => {
+    // Stored (and uploaded) after the list was read: neither copy is gone from the server.
+    const stored: LibraryFile[] = [
+      { id: 'uploaded', remoteStorageId: '7', remoteOwnedByCurrentUser: true },
+      { id: 'linked', remoteSharedViaLink: true, remoteShareToken: 'fresh', remoteStorageId: '8' },
+    ];
+    const server = mergeServerFiles(stored, [{ id: 1 }], folders, now, true);
+    expect(server.files.slice(0, 2)).toEqual(stored);
+    expect(server.changed).toEqual([]);
+    const links = mergeAccessedLinks(stored, [], now, true);
+    expect(links.files).toEqual(stored);
+    expect(links.changed).toEqual([]);
+  });
 });

@@ -91,12 +91,17 @@ export interface MergeResult {
   changed: Array<{ id: string; fields: Partial<LibraryFile> }>;
 }
 
-/** Joins the server's list with the stored one; the server list wins on server fields. */
+/**
+ * Joins the server's list with the stored one; the server list wins on server fields.
+ * A list older than the stored one (`keepUnlisted`) may miss copies stored since, so
+ * the stored files it does not name keep their server fields.
+ */
 export function mergeServerFiles(
   stored: readonly LibraryFile[],
   server: readonly ServerFileEntry[],
   foldersById: ReadonlyMap<string, Folder>,
   now = Date.now(),
+  keepUnlisted = false,
 ): MergeResult {
   const byServerId = new Map(server.map((entry) => [String(entry.id), entry]));
   const changed: MergeResult['changed'] = [];
@@ -106,6 +111,7 @@ export function mergeServerFiles(
     storedRemoteIds.add(file.remoteStorageId);
     const entry = byServerId.get(file.remoteStorageId);
     let fields: Partial<LibraryFile>;
+    if (!entry && keepUnlisted) return file;
     if (!entry) {
       if (file.remoteSharedViaLink) {
         if (file.remoteOwnedByCurrentUser === false) return file;
@@ -146,11 +152,12 @@ export function mergeServerFiles(
   return { files, changed };
 }
 
-/** Adds the links the user opened; drops link copies whose link is gone. */
+/** Adds the links the user opened; drops link copies whose link is gone (not when the list is older than the store's). */
 export function mergeAccessedLinks(
   files: readonly LibraryFile[],
   links: readonly AccessedShareLink[],
   now = Date.now(),
+  keepUnlisted = false,
 ): MergeResult {
   const tokens = new Set(links.map((link) => link.shareToken));
   const changed: MergeResult['changed'] = [];
@@ -158,7 +165,7 @@ export function mergeAccessedLinks(
   const merged = files.map((file) => {
     if (!file.remoteSharedViaLink || !file.remoteShareToken) return file;
     present.add(file.remoteShareToken);
-    if (tokens.has(file.remoteShareToken)) return file;
+    if (tokens.has(file.remoteShareToken) || keepUnlisted) return file;
     if (!file.id.startsWith('shared-')) changed.push({ id: file.id, fields: CLEARED_REMOTE_FIELDS });
     return { ...file, ...CLEARED_REMOTE_FIELDS };
   });

@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { useCallback, useEffect, useMemo, useState, useSyncExternalStore } from 'react';
 
 import { useIndexedDB } from '../files/store/IndexedDBProvider';
 import { translate } from '../i18n/translate';
@@ -9,16 +9,10 @@ import { useAppConfig } from '../server/AppConfigProvider';
 import { showToast } from '../ui/toasts/toastStore';
 import { mergeAccessedLinks, mergeServerFiles } from './mergeServerList';
 import { statusOf } from './serverErrors';
-import { storageClient, type AccessedShareLink, type ServerFileEntry } from './storageClient';
+import { serverListSourceFor, type ServerListSource } from './serverListSource';
+import { storageClient } from './storageClient';
 
 export const CLOUD_WARNING_MS = 5_000;
-
-interface ServerLists {
-  files: ServerFileEntry[] | null;
-  links: AccessedShareLink[] | null;
-  /** When the list request started: copies stored after it are not in it. */
-  listedAt: number;
-}
 
 function warnUnreachable(error: unknown) {
   console.warn('[fileSyncService] failed to pull server files', error);
@@ -36,6 +30,39 @@ function warnUnreachable(error: unknown) {
   });
 }
 
+function warnLinks(error: unknown) {
+  console.warn('[fileSyncService] failed to pull share-links', error);
+}
+
+const readers = {
+  files: () => storageClient.listFiles(),
+  links: () => storageClient.accessedShareLinks(),
+  warnFiles: warnUnreachable,
+  warnLinks,
+};
+
+function useServerListSource(storage: object): ServerListSource {
+  return serverListSourceFor(storage, readers);
+}
+
+/**
+ * Lists the server at idle once its storage is known to be on, so the first visit to
+ * the library shows its server files at once; a failure here stays quiet (the page
+ * warns when it lists the server itself).
+ */
+export function useServerListsAhead(): void {
+  const { config } = useAppConfig();
+  const { storage } = useIndexedDB();
+  const source = useServerListSource(storage);
+  const enabled = config?.storageEnabled === true;
+  const links = config?.storageShareLinksEnabled === true;
+  useEffect(() => {
+    if (!enabled) return;
+    const idle = requestIdleCallback(() => void source.pull({ links, quiet: true }));
+    return () => cancelIdleCallback(idle);
+  }, [source, enabled, links]);
+}
+
 /**
  * The library's files: the stored leaves, joined with the server's list when the
  * server keeps copies. Server fields that changed are written back to the store.
@@ -48,62 +75,37 @@ export function useLibraryFiles(onReadError: (error: unknown) => void) {
   const { storage } = useIndexedDB();
   const [serverRevision, setServerRevision] = useState(0);
   const stored = useStoredLeaves(onReadError, serverRevision);
-  const [lists, setLists] = useState<ServerLists>({ files: null, links: null, listedAt: 0 });
-  const pulling = useRef(false);
-  const pullAgain = useRef(false);
+  const source = useServerListSource(storage);
+  const lists = useSyncExternalStore(source.subscribe, source.snapshot);
+  const pullServer = useCallback(
+    () => (storageEnabled ? source.pull({ links: linksEnabled }) : Promise.resolve()),
+    [source, storageEnabled, linksEnabled],
+  );
 
-  const pullServer = useCallback(async () => {
-    if (!storageEnabled) return;
-    if (pulling.current) {
-      pullAgain.current = true;
-      return;
-    }
-    pulling.current = true;
-    const listedAt = Date.now();
-    try {
-      const files = await storageClient.listFiles().catch((error: unknown) => {
-        warnUnreachable(error);
-        return null;
-      });
-      const links = linksEnabled
-        ? await storageClient.accessedShareLinks().catch((error: unknown) => {
-            console.warn('[fileSyncService] failed to pull share-links', error);
-            return null;
-          })
-        : null;
-      setLists({ files, links, listedAt });
-    } finally {
-      pulling.current = false;
-    }
-    if (pullAgain.current) {
-      pullAgain.current = false;
-      await pullServerRef.current();
-    }
-  }, [storageEnabled, linksEnabled]);
-  const pullServerRef = useRef(pullServer);
-  pullServerRef.current = pullServer;
-
-  // A change to the store may be a new server copy: list the server again.
+  // On opening (the last lists stay shown meanwhile), and after each read of the
+  // store: a change to it may be a new server copy.
   useEffect(() => {
     void pullServer();
   }, [pullServer, stored.readAt]);
 
+  // Only a list asked for after the store was read may change the store or drop
+  // server fields: an older one does not know of copies stored since.
+  const listIsCurrent = lists.listedAt >= stored.readAt;
   const merged = useMemo(() => {
     let result = {
       files: stored.files as LibraryFile[],
       changed: [] as Array<{ id: string; fields: Partial<LibraryFile> }>,
     };
-    if (storageEnabled && lists.files) result = mergeServerFiles(result.files, lists.files, foldersById);
+    const now = Date.now();
+    if (storageEnabled && lists.files)
+      result = mergeServerFiles(result.files, lists.files, foldersById, now, !listIsCurrent);
     if (storageEnabled && linksEnabled && lists.links) {
-      const linked = mergeAccessedLinks(result.files, lists.links);
+      const linked = mergeAccessedLinks(result.files, lists.links, now, !listIsCurrent);
       result = { files: linked.files, changed: [...result.changed, ...linked.changed] };
     }
     return result;
-  }, [stored.files, lists, storageEnabled, linksEnabled, foldersById]);
+  }, [stored.files, lists, storageEnabled, linksEnabled, foldersById, listIsCurrent]);
 
-  // Only a list asked for after the store was read may change the store: an
-  // older one does not know of copies stored since.
-  const listIsCurrent = lists.listedAt >= stored.readAt;
   useEffect(() => {
     if (merged.changed.length === 0 || !listIsCurrent) return;
     // Written without a revision bump: the list already shows these fields.
@@ -115,5 +117,7 @@ export function useLibraryFiles(onReadError: (error: unknown) => void) {
     await pullServer();
   }, [pullServer]);
 
-  return { files: merged.files, loading: stored.loading, failed: stored.failed, refresh, storageEnabled };
+  // Until the server has answered once its files are unknown, not absent.
+  const loading = stored.loading || (storageEnabled && !lists.answered);
+  return { files: merged.files, loading, failed: stored.failed, refresh, storageEnabled };
 }

@@ -216,6 +216,72 @@ describe('FileStorage run outputs', () => {
   });
 });
 
+describe('FileStorage run versions', () => {
+  const versionsOf = (inputIds: string[]) => {
+    const outputs = inputIds.map((id) => toTarnwellFile(pdf(`${id}.pdf`, 20), `${id}-v2`));
+    const stubs = outputs.map((file, index) => ({
+      id: file.fileId,
+      name: file.name,
+      versionNumber: 2,
+      parentFileId: inputIds[index],
+    }));
+    return { outputs, stubs };
+  };
+
+  it('marks every input as an older version in one transaction and reports an input no longer stored', async () => {
+    const inputs = ['in-a', 'in-b', 'in-c'];
+    await putRaw(inputs.map((id) => ({ id, fileId: id, name: `${id}.pdf`, size: 1, isLeaf: true })));
+    let transactions = 0;
+    restores.push(
+      overrideIdbSeam({
+        completion: (transaction) => {
+          transactions += 1;
+          return defaultSeam.completion(transaction);
+        },
+      }),
+    );
+    const { outputs, stubs } = versionsOf([...inputs, 'gone']);
+    await new FileStorage().persistVersionedOutputs([...inputs, 'gone'], outputs, stubs);
+    for (const id of inputs) expect((await rawRecord(id))?.isLeaf, id).toBe(false);
+    for (const id of ['in-a-v2', 'in-b-v2', 'in-c-v2', 'gone-v2'])
+      expect(await rawRecord(id), id).toBeDefined();
+    // One for the marks, one for the outputs.
+    expect(transactions).toBe(2);
+    expect(console.warn).toHaveBeenCalledWith('Failed to mark file gone as processed:', 'gone');
+  });
+
+  it('marks the inputs one by one, in memory, when the browser refuses their stored Blob values', async () => {
+    const inputs = ['in-a', 'in-b'];
+    await putRaw(
+      inputs.map((id) => ({
+        id,
+        fileId: id,
+        name: `${id}.pdf`,
+        size: 1,
+        isLeaf: true,
+        data: new Blob(['x']),
+      })),
+    );
+    restores.push(
+      overrideIdbSeam({
+        write: (store, value, kind) => {
+          const record = value as FileRecord;
+          if (record.isLeaf === false && record.data instanceof Blob)
+            throw new DOMException('no blobs', 'DataCloneError');
+          return defaultSeam.write(store, value, kind);
+        },
+      }),
+    );
+    const { outputs, stubs } = versionsOf(inputs);
+    await new FileStorage().persistVersionedOutputs(inputs, outputs, stubs);
+    for (const id of inputs) {
+      const record = await rawRecord(id);
+      expect(record?.isLeaf, id).toBe(false);
+      expect(record?.data, id).toBeInstanceOf(ArrayBuffer);
+    }
+  });
+});
+
 describe('FileStorage Blob defences', () => {
   it('stores an in-memory copy when the browser refuses the Blob value, and remembers it', async () => {
     restores.push(

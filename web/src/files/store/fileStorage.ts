@@ -483,6 +483,36 @@ export class FileStorage {
     );
   }
 
+  /**
+   * Marks records as older versions in one transaction: one transaction each kept a run
+   * of 50 files waiting for 50 commits in turn. Should the batch fail, each is tried on its
+   * own. Answers the ids left unmarked.
+   */
+  private async markAllAsProcessed(ids: readonly string[]): Promise<string[]> {
+    if (ids.length === 0) return [];
+    try {
+      const { transaction, store } = await this.transaction('readwrite');
+      const seam = idbSeam();
+      const done = seam.completion(transaction);
+      const records = (await Promise.all(ids.map((id) => requestResult(store.get(id))))) as Array<
+        FileRecord | undefined
+      >;
+      try {
+        for (const record of records) if (record) seam.write(store, { ...record, isLeaf: false }, 'put');
+      } catch (error) {
+        done.catch(() => undefined);
+        transaction.abort();
+        throw error;
+      }
+      await done;
+      return ids.filter((_, index) => !records[index]);
+    } catch (error) {
+      console.warn('Marking the inputs as older versions together failed; marking them one by one:', error);
+      const marked = await Promise.all(ids.map((id) => this.markFileAsProcessed(id)));
+      return ids.filter((_, index) => !marked[index]);
+    }
+  }
+
   /** Marks the inputs as older versions when the outputs are versions, then stores the outputs. */
   async persistVersionedOutputs(
     inputIds: string[],
@@ -490,13 +520,8 @@ export class FileStorage {
     stubs: TarnwellFileStub[],
   ): Promise<void> {
     if (stubs.some((stub) => (stub.versionNumber ?? 1) !== 1)) {
-      // Queued together: the database runs them in turn without a round trip to the page between.
-      await Promise.all(
-        inputIds.map(async (id) => {
-          if (!(await this.markFileAsProcessed(id)))
-            console.warn(`Failed to mark file ${id} as processed:`, id);
-        }),
-      );
+      for (const id of await this.markAllAsProcessed(inputIds))
+        console.warn(`Failed to mark file ${id} as processed:`, id);
     }
     // A run's outputs go in one transaction; should the batch be refused, each is tried on
     // its own, so one output the database will not take costs the others nothing.

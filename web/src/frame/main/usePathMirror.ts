@@ -34,10 +34,13 @@ export function usePathMirror(): void {
     } else if ((workbench === 'myFiles' || workbench === 'signing') && !isRestoring) {
       nav.restoreWorkbench(workbenchAfterLeaving(files.length));
     }
+    // Reader mode turned on over an open tool keeps the tool's address, and the main view
+    // mounts afresh after the settings or the documentation, so the last address seen need
+    // not be a reader one: the root, the file library and the signing view end it too.
     const readerPath = pathname.startsWith('/reader');
+    const leftReader = seen.current.pathname.startsWith('/reader') || pathname === '/' || !!mirrored;
     if (readerPath && !readerMode) workflow.setReaderMode(true);
-    else if (!readerPath && readerMode && seen.current.pathname.startsWith('/reader'))
-      workflow.setReaderMode(false);
+    else if (!readerPath && readerMode && leftReader) workflow.setReaderMode(false);
     seen.current = { pathname, workbench, readerMode };
     // eslint-disable-next-line react-hooks/exhaustive-deps -- runs per address change
   }, [pathname]);

@@ -1,7 +1,7 @@
 import { useDraggable } from '@dnd-kit/core';
 import { ActionIcon, Checkbox, Tooltip } from '@mantine/core';
 import { ArrowLeft, ArrowRight, Eye, FilePlus2, RotateCcw, RotateCw, Scissors, Trash2 } from 'lucide-react';
-import { memo, useEffect, useRef, useSyncExternalStore } from 'react';
+import { memo, useEffect, useRef, useState, useSyncExternalStore } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { isQuarterTurn } from '../state/pages';
@@ -78,6 +78,36 @@ function PagePicture({ page, src, zoom }: { page: EditorPage; src: string | unde
   );
 }
 
+/** The tile's own buttons, with their tooltips. */
+function TileActions({ onAction }: { onAction: (action: TileAction) => void }) {
+  const { t } = useTranslation();
+  const icon = (action: TileAction, label: string, Icon: typeof Eye) => (
+    <Tooltip label={label} withinPortal openDelay={400}>
+      <ActionIcon
+        size="sm"
+        variant="subtle"
+        aria-label={label}
+        data-action={action}
+        onClick={() => onAction(action)}
+      >
+        <Icon size={14} />
+      </ActionIcon>
+    </Tooltip>
+  );
+  return (
+    <div className="vq-pe-tile-actions">
+      {icon('view', t('pageEditor.view', 'View in viewer'), Eye)}
+      {icon('left', t('pageEditor.moveLeft', 'Move left'), ArrowLeft)}
+      {icon('right', t('pageEditor.moveRight', 'Move right'), ArrowRight)}
+      {icon('rotateLeft', t('pageEditor.rotateLeft', 'Rotate left'), RotateCcw)}
+      {icon('rotateRight', t('pageEditor.rotateRight', 'Rotate right'), RotateCw)}
+      {icon('delete', t('pageEditor.delete', 'Delete'), Trash2)}
+      {icon('insertBlank', t('pageEditor.insertBlank', 'Insert blank page'), FilePlus2)}
+      {icon('split', t('pageEditor.splitHere', 'Split here'), Scissors)}
+    </div>
+  );
+}
+
 function TileContent(props: PageTileProps & { near: boolean }) {
   const { t } = useTranslation();
   const { page, fileId, number, selected, zoom, loader, thumbnailKey, loadThumbnail, onSelect, onAction } =
@@ -87,6 +117,11 @@ function TileContent(props: PageTileProps & { near: boolean }) {
     id: page.id,
     data: { kind: 'page', fileId },
   });
+  // The buttons show only under the pointer or the focus, and eight buttons with
+  // tooltips on each of the dozens of tiles near the view cost more than the tiles'
+  // pictures: they are built when first wanted and then kept.
+  const [actions, setActions] = useState(false);
+  const wantActions = () => setActions(true);
 
   useEffect(() => {
     if (!thumbnailKey || !loadThumbnail) return;
@@ -94,16 +129,13 @@ function TileContent(props: PageTileProps & { near: boolean }) {
     return () => loader.unwant(thumbnailKey);
   }, [loader, thumbnailKey, loadThumbnail]);
 
-  const act = (action: TileAction) => () => onAction(action, page, fileId);
-  const icon = (action: TileAction, label: string, Icon: typeof Eye) => (
-    <Tooltip label={label} withinPortal openDelay={400}>
-      <ActionIcon size="sm" variant="subtle" aria-label={label} data-action={action} onClick={act(action)}>
-        <Icon size={14} />
-      </ActionIcon>
-    </Tooltip>
-  );
   return (
-    <div className="vq-pe-tile-body" data-dragging={isDragging || undefined}>
+    <div
+      className="vq-pe-tile-body"
+      data-dragging={isDragging || undefined}
+      onPointerEnter={wantActions}
+      onFocus={wantActions}
+    >
       <div ref={setNodeRef} className="vq-pe-drag" {...listeners} {...attributes} aria-roledescription="page">
         <PagePicture page={page} src={src} zoom={zoom} />
       </div>
@@ -117,16 +149,7 @@ function TileContent(props: PageTileProps & { near: boolean }) {
         />
         <span className="vq-pe-number">{number}</span>
       </div>
-      <div className="vq-pe-tile-actions">
-        {icon('view', t('pageEditor.view', 'View in viewer'), Eye)}
-        {icon('left', t('pageEditor.moveLeft', 'Move left'), ArrowLeft)}
-        {icon('right', t('pageEditor.moveRight', 'Move right'), ArrowRight)}
-        {icon('rotateLeft', t('pageEditor.rotateLeft', 'Rotate left'), RotateCcw)}
-        {icon('rotateRight', t('pageEditor.rotateRight', 'Rotate right'), RotateCw)}
-        {icon('delete', t('pageEditor.delete', 'Delete'), Trash2)}
-        {icon('insertBlank', t('pageEditor.insertBlank', 'Insert blank page'), FilePlus2)}
-        {icon('split', t('pageEditor.splitHere', 'Split here'), Scissors)}
-      </div>
+      {actions && <TileActions onAction={(action) => onAction(action, page, fileId)} />}
     </div>
   );
 }
@@ -134,7 +157,12 @@ function TileContent(props: PageTileProps & { near: boolean }) {
 /** One page tile; far from the view it is only an empty frame of the same size. */
 export const PageTile = memo(function PageTile(props: PageTileProps) {
   const frame = useRef<HTMLDivElement>(null);
-  const near = useNearView(frame);
+  const { loader, thumbnailKey, loadThumbnail } = props;
+  // The ask goes to the queue as soon as the tile comes near, not after its content
+  // has mounted: the queue's wait and the first renders overlap the mounting.
+  const near = useNearView(frame, (value) => {
+    if (value && thumbnailKey && loadThumbnail) loader.want(thumbnailKey, loadThumbnail);
+  });
   return (
     <div
       ref={frame}

@@ -98,13 +98,28 @@ export function PageTracks() {
 
   const loader = useMemo(() => new ThumbnailLoader(), []);
   useEffect(() => () => loader.close(), [loader]);
-  const watcher = useMemo(() => (scrollArea ? new NearViewWatcher(scrollArea) : null), [scrollArea]);
-  useEffect(() => () => watcher?.disconnect(), [watcher]);
+  const watcher = useMemo(() => new NearViewWatcher(), []);
+  useEffect(() => () => watcher.disconnect(), [watcher]);
+  const attachScrollArea = useCallback(
+    (element: HTMLDivElement | null) => {
+      watcher.attach(element);
+      setScrollArea(element);
+    },
+    [watcher],
+  );
 
   const trackCount = present.order.length;
   useEffect(() => {
     if (wrap === null && trackCount > 0) setWrap(trackCount === 1);
   }, [wrap, trackCount]);
+  // Drawn with the choice the effect is about to make: tiles first laid out in one row
+  // and then wrapped would be watched, measured and asked for twice.
+  const wrapped = wrap ?? trackCount === 1;
+
+  // Read at click time, so the tiles' select handler stays the same across edits and
+  // the 300 memoised tiles are not all drawn again for each one.
+  const presentRef = useRef(present);
+  presentRef.current = present;
 
   const allPages = useMemo(() => pagesInDisplayOrder(present), [present]);
   const liveSelection = useMemo(() => {
@@ -152,24 +167,21 @@ export function PageTracks() {
     [selection, dispatch],
   );
 
-  const onSelect = useCallback(
-    (pageId: string, fileId: string, range: boolean) => {
-      setSelected((current) => {
-        const next = new Set(current);
-        const pages = present.tracks[fileId]?.pages ?? [];
-        const from = anchor.current ? pages.findIndex((page) => page.id === anchor.current) : -1;
-        const to = pages.findIndex((page) => page.id === pageId);
-        if (range && from >= 0 && to >= 0) {
-          const [low, high] = from <= to ? [from, to] : [to, from];
-          for (const page of pages.slice(low, high + 1)) next.add(page.id);
-        } else if (next.has(pageId)) next.delete(pageId);
-        else next.add(pageId);
-        return next;
-      });
-      if (!range) anchor.current = pageId;
-    },
-    [present],
-  );
+  const onSelect = useCallback((pageId: string, fileId: string, range: boolean) => {
+    setSelected((current) => {
+      const next = new Set(current);
+      const pages = presentRef.current.tracks[fileId]?.pages ?? [];
+      const from = anchor.current ? pages.findIndex((page) => page.id === anchor.current) : -1;
+      const to = pages.findIndex((page) => page.id === pageId);
+      if (range && from >= 0 && to >= 0) {
+        const [low, high] = from <= to ? [from, to] : [to, from];
+        for (const page of pages.slice(low, high + 1)) next.add(page.id);
+      } else if (next.has(pageId)) next.delete(pageId);
+      else next.add(pageId);
+      return next;
+    });
+    if (!range) anchor.current = pageId;
+  }, []);
 
   const onAction = useCallback(
     (action: TileAction, page: EditorPage, fileId: string) => {
@@ -285,7 +297,7 @@ export function PageTracks() {
         canRedo={state.future.length > 0}
         dirty={editor.dirty}
         saving={saving}
-        wrap={wrap ?? false}
+        wrap={wrapped}
         onSelectAll={() => setSelected(allSelected ? new Set() : new Set(allPages.map((page) => page.id)))}
         onSelectNumbers={(expression) => {
           const numbers = evaluatePageSelection(expression, allPages.length);
@@ -299,11 +311,11 @@ export function PageTracks() {
         onDownload={(mode) => void editor.download(mode, new Set(liveSelection))}
         onUndo={() => dispatch({ type: 'undo' })}
         onRedo={() => dispatch({ type: 'redo' })}
-        onWrap={() => setWrap((value) => !value)}
+        onWrap={() => setWrap((value) => !(value ?? trackCount === 1))}
         onZoom={zoomBy}
         onSave={() => void save()}
       />
-      <div className="vq-pe-scroll" ref={setScrollArea}>
+      <div className="vq-pe-scroll" ref={attachScrollArea}>
         <NearViewContext.Provider value={watcher}>
           <DndContext
             sensors={sensors}
@@ -318,7 +330,7 @@ export function PageTracks() {
                 changed={changed.has(id)}
                 selected={selected}
                 zoom={zoom}
-                wrap={wrap ?? false}
+                wrap={wrapped}
                 loader={loader}
                 thumbnailFor={thumbnailFor}
                 onSelect={onSelect}

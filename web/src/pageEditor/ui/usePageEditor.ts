@@ -33,7 +33,11 @@ export function usePageEditor() {
   const fileActions = useFileActions();
   const selectors = useFileSelectors();
   const nav = useNavigationActions();
-  const [state, dispatch] = useReducer(editorReducer, undefined, initialEditorState);
+  // The files open now become tracks in the first drawing rather than an effect later,
+  // which would draw the editor empty first; the effect then finds nothing changed.
+  const [state, dispatch] = useReducer(editorReducer, stubs, (opened) =>
+    editorReducer(initialEditorState(), { type: 'sync', sources: syncSourcesOf(opened) }),
+  );
   const stateRef = useRef<EditorState>(state);
   stateRef.current = state;
   const gate = useMemo(() => createSaveGate(), []);

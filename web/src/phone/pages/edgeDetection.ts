@@ -1,27 +1,15 @@
 // OpenCV.js with jscanify, loaded from the front end's own vendor folder only
 // when the camera is used: the engine is large and most phones never need it.
+import { cutPaper, findPaperCorners, type OpenCv } from './paperCut';
 import type { Corners } from './scanning';
 
 interface Scanner {
-  findPaperContour: (image: unknown) => unknown;
   getCornerPoints: (contour: unknown) => Partial<Corners>;
-  extractPaper: (
-    image: HTMLCanvasElement,
-    width: number,
-    height: number,
-    corners?: Corners,
-  ) => HTMLCanvasElement;
-}
-
-interface OpenCv {
-  imread: (source: HTMLCanvasElement) => { delete: () => void };
-  Mat?: unknown;
-  onRuntimeInitialized?: () => void;
 }
 
 declare global {
   interface Window {
-    cv?: OpenCv;
+    cv?: Partial<OpenCv> & { onRuntimeInitialized?: () => void };
     jscanify?: new () => Scanner;
   }
 }
@@ -55,12 +43,6 @@ export interface EdgeDetector {
   extract: (canvas: HTMLCanvasElement, width: number, height: number, corners: Corners) => HTMLCanvasElement;
 }
 
-function complete(points: Partial<Corners>): Corners | null {
-  const { topLeftCorner, topRightCorner, bottomLeftCorner, bottomRightCorner } = points;
-  if (!topLeftCorner || !topRightCorner || !bottomLeftCorner || !bottomRightCorner) return null;
-  return { topLeftCorner, topRightCorner, bottomLeftCorner, bottomRightCorner };
-}
-
 export function loadEdgeDetector(): Promise<EdgeDetector> {
   loading ??= (async () => {
     for (const script of SCRIPTS) await loadScript(script);
@@ -68,22 +50,11 @@ export function loadEdgeDetector(): Promise<EdgeDetector> {
     const Jscanify = window.jscanify;
     if (!Jscanify) throw new Error('jscanify did not load');
     const scanner = new Jscanify();
+    const cv = window.cv as OpenCv;
+    const readCorners = (contour: unknown) => scanner.getCornerPoints(contour);
     return {
-      corners: (canvas) => {
-        const image = window.cv!.imread(canvas);
-        try {
-          const contour = scanner.findPaperContour(image) as { delete?: () => void } | null;
-          if (!contour) return null;
-          try {
-            return complete(scanner.getCornerPoints(contour));
-          } finally {
-            contour.delete?.();
-          }
-        } finally {
-          image.delete();
-        }
-      },
-      extract: (canvas, width, height, corners) => scanner.extractPaper(canvas, width, height, corners),
+      corners: (canvas) => findPaperCorners(cv, readCorners, canvas),
+      extract: (canvas, width, height, corners) => cutPaper(cv, canvas, width, height, corners),
     };
   })();
   loading.catch(() => {

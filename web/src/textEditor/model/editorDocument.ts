@@ -5,6 +5,7 @@ import { DisplayTransform, intersectBoxes, normaliseBox, type Box } from './disp
 import { FileFonts } from './fileFonts';
 import { EditorOpenError } from './openErrors';
 import { PageModel } from './pageModel';
+import { UnreadPageGeometry, type PageGeometry } from './unreadPages';
 
 /** Files above this size are not kept in memory: every save of them is a full rewrite. */
 export const MAX_KEPT_BYTES = 64 * 1024 * 1024;
@@ -26,6 +27,7 @@ export class EditorDocument {
   private formInfo = 0;
   private readonly formPages = new Set<number>();
   private disposed = false;
+  private unread: UnreadPageGeometry | null = null;
 
   private constructor(
     readonly engine: PdfiumEngine,
@@ -83,6 +85,20 @@ export class EditorDocument {
     );
     this.pages.set(index, model);
     return model;
+  }
+
+  /**
+   * The size and display transform of a page not loaded yet, read without loading it
+   * (which would parse its content); null when only loading it can tell.
+   */
+  unreadPageGeometry(index: number): PageGeometry | null {
+    if (this.pages.has(index) || index < 0 || index >= this.pageCount) return null;
+    this.unread ??= new UnreadPageGeometry(this.openedBytes, this.pageCount, (pageIndex) => {
+      const size = this.memory.scratch('page-size', 8);
+      if (!this.engine.FPDF_GetPageSizeByIndexF(this.handle, pageIndex, size)) return null;
+      return { width: this.memory.f32(size, 0), height: this.memory.f32(size, 1) };
+    });
+    return this.unread.of(index);
   }
 
   loadedPages(): PageModel[] {

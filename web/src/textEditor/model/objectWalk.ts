@@ -23,7 +23,7 @@ const SHADING = 4;
 const FORM = 5;
 const MAX_FORM_DEPTH = 4;
 /** Render modes that stroke the glyphs' outlines. */
-const STROKED_MODES = new Set([1, 2, 5, 6]);
+export const STROKED_MODES = new Set([1, 2, 5, 6]);
 
 export interface WalkResult {
   runs: TextRun[];

@@ -34,11 +34,21 @@ const EAGER_PAGES = 5;
 
 const yieldToEventLoop = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
 
-/** The summary of a page that is not read yet: its size and display data, no content. */
+/**
+ * The summary of a page that is not read yet: its size and display data, no content.
+ * Read from the file where it can be, since loading the page would parse its content.
+ */
 function emptySummary(document: EditorDocument, index: number): PageSummary {
-  const summary = summarisePage(document.page(index));
+  const geometry = document.unreadPageGeometry(index);
+  const { width, height, dirty, revision, display } = geometry
+    ? { ...geometry, dirty: false, revision: 0, display: geometry.display.toData() }
+    : summarisePage(document.page(index));
   return {
-    ...summary,
+    pageIndex: index,
+    width,
+    height,
+    dirty,
+    revision,
     runs: [],
     images: [],
     shapes: [],
@@ -46,6 +56,7 @@ function emptySummary(document: EditorDocument, index: number): PageSummary {
     rules: [],
     tables: [],
     detectedTables: [],
+    display,
   };
 }
 

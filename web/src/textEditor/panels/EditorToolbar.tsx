@@ -1,10 +1,11 @@
 import { ActionIcon, Button, Group, Menu, Text, Tooltip } from '@mantine/core';
 import { useElementSize } from '@mantine/hooks';
-import { Ellipsis, Keyboard, ZoomIn, ZoomOut } from 'lucide-react';
+import { Ellipsis, Keyboard, MoveHorizontal, ZoomIn, ZoomOut } from 'lucide-react';
 import { useTranslation } from 'react-i18next';
 
 import { insertPickedImage } from '../dialogs/insertPickedImage';
 import { clampScale } from '../stage/deviceScale';
+import { FIT_PADDING_WIDE_PX, firstPageWidth, fitScale, stageWidthSeam } from '../stage/fitZoom';
 import type { EditorMode } from '../store/editorStore';
 import { editorStore } from '../store/storeInstance';
 import { useEditorState } from '../store/useEditorState';
@@ -18,6 +19,13 @@ const isMac = () => typeof navigator !== 'undefined' && /Mac|iPhone|iPad/.test(n
 function zoomBy(step: number): void {
   const store = editorStore();
   store.setRenderScale(clampScale(store.getState().renderScale + step));
+}
+
+/** Zooms so that the first page fills the stage's width. */
+function fitToWidth(): void {
+  const store = editorStore();
+  const fitted = fitScale(stageWidthSeam.get(), firstPageWidth(store.getState().pages), FIT_PADDING_WIDE_PX);
+  if (fitted !== null) store.setRenderScale(fitted);
 }
 
 /** Arms a click on the page to add something; a second press returns to selecting. */
@@ -48,6 +56,7 @@ export function EditorToolbar() {
   const zoomOutLabel = t('pdfTextEditor.zoom.out', 'Zoom out');
   const zoomInLabel = t('pdfTextEditor.zoom.in', 'Zoom in');
   const resetLabel = t('pdfTextEditor.zoom.reset', 'Reset zoom to 100%');
+  const fitLabel = t('pdfTextEditor.zoom.fit', 'Fit page width');
   const helpLabel = t('pdfTextEditor.toolbar.help', 'Keyboard shortcuts (?)');
   const percent = `${Math.round(state.renderScale * 100)}%`;
   return (
@@ -104,6 +113,9 @@ export function EditorToolbar() {
               {zoomInLabel}
             </Menu.Item>
             <Menu.Item onClick={() => store.setRenderScale(1)}>{resetLabel}</Menu.Item>
+            <Menu.Item leftSection={<MoveHorizontal size={14} />} disabled={disabled} onClick={fitToWidth}>
+              {fitLabel}
+            </Menu.Item>
             <Menu.Divider />
             <Menu.Item leftSection={<Keyboard size={14} />} onClick={() => store.setHelpOpen(true)}>
               {helpLabel}
@@ -125,6 +137,11 @@ export function EditorToolbar() {
           <Tooltip label={zoomInLabel}>
             <ActionIcon variant="subtle" aria-label={zoomInLabel} onClick={() => zoomBy(ZOOM_STEP)}>
               <ZoomIn size={16} />
+            </ActionIcon>
+          </Tooltip>
+          <Tooltip label={fitLabel}>
+            <ActionIcon variant="subtle" aria-label={fitLabel} disabled={disabled} onClick={fitToWidth}>
+              <MoveHorizontal size={16} />
             </ActionIcon>
           </Tooltip>
           <Tooltip label={helpLabel}>

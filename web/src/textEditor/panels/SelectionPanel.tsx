@@ -23,6 +23,8 @@ import { FontNote } from './FontNote';
 import { ImageActions } from './ImageActions';
 import { listedFamilies, useDeviceListing } from './listedDeviceFonts';
 import { OutlineControl } from './OutlineControl';
+import type { PlacedObject } from './placement';
+import { PositionSize } from './PositionSize';
 import { DeleteButton, LockButton } from './SelectionButtons';
 import { colourHex, parseHex, shared } from './styleValues';
 
@@ -198,6 +200,18 @@ function ParagraphButtons({ runs }: { runs: RunSnapshot[] }) {
   );
 }
 
+/** The selection when it is one object, which the position and size fields then show. */
+function onlyObject(
+  runs: RunSnapshot[],
+  images: ImageSnapshot[],
+  shapes: ShapeSnapshot[],
+): PlacedObject | null {
+  if (runs.length + images.length + shapes.length !== 1) return null;
+  if (runs[0]) return { kind: 'run', object: runs[0] };
+  if (images[0]) return { kind: 'image', object: images[0] };
+  return shapes[0] ? { kind: 'shape', object: shapes[0] } : null;
+}
+
 /** Style and arrangement of the selected runs, images and shapes. */
 export function SelectionPanel() {
   const { t } = useTranslation();
@@ -207,6 +221,7 @@ export function SelectionPanel() {
   const images = selectedImages(state.pages, selection);
   const shapes = selectedShapes(state.pages, selection);
   const label = useCountLabel(runs, images, shapes);
+  const placed = onlyObject(runs, images, shapes);
   if (runs.length + images.length + shapes.length === 0)
     return (
       <Stack gap={2}>
@@ -228,6 +243,7 @@ export function SelectionPanel() {
       </Text>
       {runs.length > 0 && <TextStyle runs={runs} />}
       {runs.length > 0 && <ParagraphButtons runs={runs} />}
+      {placed && <PositionSize placed={placed} />}
       {images.length > 0 && <ImageActions images={images} />}
       <Group gap={4}>
         {runs.length > 0 && (

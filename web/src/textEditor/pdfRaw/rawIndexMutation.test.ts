@@ -67,11 +67,14 @@ describe('raw reader under damaged input', () => {
     streamPdf(basicObjects('Hybrid'), { compressed: [2, 3], hybrid: true }),
   ];
 
-  it('reads an object stream whose /N claims billions of objects', () => {
+  it.each([
+    ['an object stream whose /N claims billions of objects', '/N 3 ', '/N 39999999999 '],
+    ['a cross-reference stream whose rows claim billions of columns', '/Columns 7 ', '/Columns 9999999999 '],
+  ])('reads %s', (_name, from, to) => {
     const packed = streamPdf(basicObjects('Packed'), { compressed: [1, 2, 3], predictor: true });
     const text = Array.from(packed, (byte) => String.fromCharCode(byte)).join('');
-    expect(text).toContain('/N 3 ');
-    const damaged = latin1ToBytes(text.replace('/N 3 ', '/N 39999999999 '));
+    expect(text).toContain(from);
+    const damaged = latin1ToBytes(text.replace(from, to));
     expect(() => exercise(damaged)).not.toThrow();
     expect(parseRawIndex(damaged)?.pageNumbers().length).toBe(1);
   });

@@ -28,7 +28,8 @@ export function unpredict(
 ): Uint8Array | null {
   const bytesPerPixel = Math.max(1, Math.ceil((colors * bitsPerComponent) / 8));
   const rowLength = Math.ceil((colors * bitsPerComponent * columns) / 8);
-  if (rowLength <= 0) return null;
+  // A row longer than the data is damage, not a picture to allocate.
+  if (!(rowLength > 0) || rowLength >= data.length) return null;
   const rows = Math.floor(data.length / (rowLength + 1));
   const out = new Uint8Array(rows * rowLength);
   let previous = new Uint8Array(rowLength);

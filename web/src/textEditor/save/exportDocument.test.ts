@@ -5,12 +5,16 @@ import type { PdfiumEngine } from '../engine/pdfiumEngine';
 import { loadTestEngine } from '../engine/testEngine';
 import { EditorDocument } from '../model/editorDocument';
 import { populate } from '../model/populate';
+import { loadDocument } from '../model/progressiveLoader';
+import { EditorStore } from '../store/editorStore';
+import { UnicodeFallbackFont } from '../writer/fallbackFonts';
 import { bytesToLatin1, latin1ToBytes } from '../pdfRaw/latin1';
 import { parseRawIndex } from '../pdfRaw/rawIndex';
 import { readXrefChain } from '../pdfRaw/xrefChain';
 import { basicObjects, classicPdf, page as pageObject, stream, streamPdf } from '../testing/assemblePdf';
 import { buildPdf } from '../testing/buildPdf';
 import { qpdfCheck, qpdfEncrypt } from '../testing/qpdf';
+import { SaveError, saveMessages } from './saveErrors';
 import { exportDocument } from './exportDocument';
 import { editedFileName } from './filename';
 import { serialize } from './serialize';
@@ -66,6 +70,22 @@ const contentArrayPdf = () =>
       { num: 5, body: stream('BT /F1 12 Tf 20 100 Td (Bottom) Tj ET') },
     ]),
   );
+
+/** One page signed by a signature field; the signature itself is a placeholder. */
+const SIGNED_OBJECTS = [
+  { num: 1, body: '<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [6 0 R] /SigFlags 3 >> >>' },
+  { num: 2, body: '<< /Type /Pages /Kids [3 0 R] /Count 1 >>' },
+  { num: 3, body: pageObject('4 0 R').replace('/Type /Page', '/Type /Page /Annots [6 0 R]') },
+  { num: 4, body: stream('BT /F1 12 Tf 20 100 Td (Signed) Tj ET') },
+  {
+    num: 5,
+    body: '<< /Type /Sig /Filter /Adobe.PPKLite /SubFilter /adbe.pkcs7.detached /ByteRange [0 0 0 0] /Contents <00> >>',
+  },
+  {
+    num: 6,
+    body: '<< /Type /Annot /Subtype /Widget /FT /Sig /T (Sig1) /V 5 0 R /Rect [0 0 0 0] /P 3 0 R >>',
+  },
+];
 
 describe('export', () => {
   it.each([
@@ -145,23 +165,9 @@ describe('export', () => {
   });
 
   it('saves a signed file incrementally, beginning with every original byte', async () => {
-    const signedObjects = [
-      { num: 1, body: '<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [6 0 R] /SigFlags 3 >> >>' },
-      { num: 2, body: '<< /Type /Pages /Kids [3 0 R] /Count 1 >>' },
-      { num: 3, body: pageObject('4 0 R').replace('/Type /Page', '/Type /Page /Annots [6 0 R]') },
-      { num: 4, body: stream('BT /F1 12 Tf 20 100 Td (Signed) Tj ET') },
-      {
-        num: 5,
-        body: '<< /Type /Sig /Filter /Adobe.PPKLite /SubFilter /adbe.pkcs7.detached /ByteRange [0 0 0 0] /Contents <00> >>',
-      },
-      {
-        num: 6,
-        body: '<< /Type /Annot /Subtype /Widget /FT /Sig /T (Sig1) /V 5 0 R /Rect [0 0 0 0] /P 3 0 R >>',
-      },
-    ];
     for (const original of [
-      latin1ToBytes(classicPdf(signedObjects)),
-      streamPdf(signedObjects, { compressed: [2] }),
+      latin1ToBytes(classicPdf(SIGNED_OBJECTS)),
+      streamPdf(SIGNED_OBJECTS, { compressed: [2] }),
     ]) {
       const { document } = open(original);
       expect(document.signatureCount()).toBe(1);
@@ -173,6 +179,52 @@ describe('export', () => {
       expect(textsOf(saved)).toEqual(['Edited']);
       const check = await qpdfCheck(saved);
       if (check) expect(check).toMatchObject({ ok: true });
+    }
+  });
+
+  it('refuses to save an edited signed file when the engine has no incremental save, leaving the file as read', () => {
+    const original = latin1ToBytes(classicPdf(SIGNED_OBJECTS));
+    const limited = new Proxy(engine, {
+      get: (target, key) => (key === 'FPDF_SaveAsCopy' ? undefined : Reflect.get(target, key)),
+    });
+    const document = EditorDocument.open(limited, original);
+    try {
+      populate(document, document.page(0));
+      editRun(document, 'Signed', 'Edited');
+      expect(() => exportDocument(document)).toThrow(new SaveError(saveMessages.noIncremental()));
+      expect(document.openedBytes).toEqual(original);
+    } finally {
+      document.dispose();
+    }
+  });
+
+  it('gives back the file as read after it was only opened in the editor and its text and images selected', async () => {
+    const original = await buildPdf(
+      [{ texts: [{ text: 'Select me', x: 20, y: 700 }] }, { texts: [{ text: 'Page two', x: 20, y: 700 }] }],
+      { title: 'Kept' },
+    );
+    vi.useFakeTimers();
+    const store = new EditorStore({
+      writerOptions: { strategy: () => 'helvetica', unicodeFont: new UnicodeFallbackFont(async () => null) },
+    });
+    try {
+      const loading = loadDocument(store, engine, {
+        name: 'report.PDF',
+        arrayBuffer: async () => original.slice().buffer,
+      });
+      await vi.runAllTimersAsync();
+      await loading;
+      const runs = store.getState().pages.flatMap((page) => page.runs);
+      expect(runs.map((run) => run.text)).toEqual(['Select me', 'Page two']);
+      store.selection.selectOne(runs[0]!.id, 3);
+      store.selection.toggle(runs[1]!.id);
+      await vi.runAllTimersAsync();
+      const result = exportDocument(store.document!, 'report.PDF');
+      expect(result.filename).toBe('report_edited.pdf');
+      expect(result.bytes).toEqual(original);
+    } finally {
+      store.dispose();
+      vi.useRealTimers();
     }
   });
 });

@@ -1,16 +1,22 @@
 import type { EditorDocument } from '../model/editorDocument';
+import { noteGraphicsStates } from './graphicsStates';
 import { SaveError, saveMessages } from './saveErrors';
 import { validatePdfBytes } from './validate';
 
 const FPDF_INCREMENTAL = 1;
 const FPDF_REMOVE_SECURITY = 3;
 
-/** Writes pending page changes into their content streams; throws when any page fails. */
-export function flushPages(document: EditorDocument): void {
+/**
+ * Writes pending page changes into their content streams and gives the indexes of the
+ * pages written; throws when any page fails.
+ */
+export function flushPages(document: EditorDocument): number[] {
   const failed: number[] = [];
+  const written: number[] = [];
   for (const page of document.loadedPages()) {
     try {
       if (page.dirty) page.markNeedsGenerate();
+      if (page.needsGenerate) written.push(page.index);
       page.flushGenerate();
       page.clearDirty();
     } catch {
@@ -18,6 +24,7 @@ export function flushPages(document: EditorDocument): void {
     }
   }
   if (failed.length > 0) throw new SaveError(saveMessages.pagesFailed(failed));
+  return written;
 }
 
 /**
@@ -26,7 +33,7 @@ export function flushPages(document: EditorDocument): void {
  * as the user agreed when saving it.
  */
 export function serialize(document: EditorDocument, options: { incremental?: boolean } = {}): Uint8Array {
-  flushPages(document);
+  const written = flushPages(document);
   const { engine } = document;
   if (options.incremental && typeof engine.FPDF_SaveAsCopy !== 'function')
     throw new SaveError(saveMessages.noIncremental());
@@ -43,6 +50,7 @@ export function serialize(document: EditorDocument, options: { incremental?: boo
     const bytes = document.memory.copyOut(buffer, size);
     const problem = validatePdfBytes(bytes);
     if (problem) throw new SaveError(problem);
+    noteGraphicsStates(document, bytes, written);
     return bytes;
   } finally {
     engine.PDFiumExt_CloseFileWriter(writer);

@@ -12,6 +12,9 @@ import { parseRawIndex } from '../pdfRaw/rawIndex';
 import { dictEntries } from '../pdfRaw/tokenizer';
 import { classicPdf, stream } from '../testing/assemblePdf';
 import { qpdfCheck } from '../testing/qpdf';
+import { makeCommand } from '../commands/commandTable';
+import { openForEdit } from '../commands/openForEdit';
+import { pageTexts } from '../testing/engineText';
 import { exportDocument } from './exportDocument';
 import { restoreShadings } from './shadingRestore';
 
@@ -81,6 +84,22 @@ describe('shading restore', () => {
     ]);
     const check = await qpdfCheck(saved);
     if (check) expect(check).toMatchObject({ ok: true });
+  });
+
+  it('keeps the one gradient of a page without text once, behind text placed on it', async () => {
+    const { document, context } = openForEdit(engine, shadedPdf('q /Sh1 sh Q'));
+    try {
+      makeCommand('insert-text', context, { pageIndex: 0, x: 20, y: 100, text: 'Placed' }).apply(document);
+      const saved = exportDocument(document, 'x').bytes;
+      const content = savedContent(saved);
+      expect(content.match(/\bsh\b/g)).toHaveLength(1);
+      expect(content.indexOf('/Sh1 sh')).toBeLessThan(content.indexOf('BT'));
+      expect(pageTexts(engine, saved)).toEqual(['Placed']);
+      const check = await qpdfCheck(saved);
+      if (check) expect(check).toMatchObject({ ok: true });
+    } finally {
+      document.dispose();
+    }
   });
 
   it('puts back shadings that a regeneration dropped: background behind, foreground in front', () => {

@@ -18,21 +18,23 @@ export const FACES: Record<ScanFace, FaceMetrics> = {
 
 export const SCAN_FACES = Object.keys(FACES) as ScanFace[];
 
-const embedders = new Map<ScanFace, StandardFontEmbedder>();
-const FONT_NAMES: Record<ScanFace, StandardFonts> = {
-  Helvetica: StandardFonts.Helvetica,
-  'Times-Roman': StandardFonts.TimesRoman,
-  Courier: StandardFonts.Courier,
+const embedders = new Map<string, StandardFontEmbedder>();
+const FONT_NAMES: Record<ScanFace, [StandardFonts, StandardFonts]> = {
+  Helvetica: [StandardFonts.Helvetica, StandardFonts.HelveticaBold],
+  'Times-Roman': [StandardFonts.TimesRoman, StandardFonts.TimesRomanBold],
+  Courier: [StandardFonts.Courier, StandardFonts.CourierBold],
 };
 
+/** The built-in font name a face is drawn with, in its regular or bold weight. */
+export const faceName = (face: ScanFace, bold: boolean): string => (bold ? FACES[face].bold : face);
+
 /** Advance width of a text in one of the faces, from the faces' own metrics. */
-export function faceWidth(face: ScanFace, text: string, size: number): number {
-  let embedder = embedders.get(face);
+export function faceWidth(face: ScanFace, text: string, size: number, bold = false): number {
+  const name = FONT_NAMES[face][bold ? 1 : 0];
+  let embedder = embedders.get(name);
   if (!embedder) {
-    embedder = StandardFontEmbedder.for(
-      FONT_NAMES[face] as unknown as Parameters<typeof StandardFontEmbedder.for>[0],
-    );
-    embedders.set(face, embedder);
+    embedder = StandardFontEmbedder.for(name as unknown as Parameters<typeof StandardFontEmbedder.for>[0]);
+    embedders.set(name, embedder);
   }
   // The faces carry Latin-1 only; anything else measures as a typical letter.
   const measurable = [...text].map((c) => (c.charCodeAt(0) < 256 ? c : 'n')).join('');
@@ -46,3 +48,6 @@ export function reachOf(face: ScanFace, word: string): number {
   if (/[bdfhklt]/.test(word)) return metrics.ascender / 1000;
   return metrics.xHeight / 1000;
 }
+
+/** Typed words are stretched to the scan's widths, but never beyond what still reads as the face. */
+export const clampStretch = (stretch: number): number => Math.min(1.35, Math.max(0.7, stretch));

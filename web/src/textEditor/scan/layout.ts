@@ -45,8 +45,8 @@ export function layoutWords(
   nextText: string,
   override: ScanOverride,
   fontSize: number,
-  widthOf: (text: string) => number,
   fullRedraw: boolean,
+  widthOf: (text: string, line: number, x: number) => number,
 ): ScanLayout {
   const old = lines.flatMap((line, li) =>
     line.words.map((word, wi) => ({ line: li, word: wi, text: word.text })),
@@ -90,7 +90,6 @@ export function layoutWords(
     const oldIndex = keptFrom.get(j) ?? null;
     const source = oldIndex === null ? null : old[oldIndex];
     const recognised = source ? lines[source.line]?.words[source.word] : undefined;
-    const width = recognised ? recognised.right - recognised.x : widthOf(word.text);
     let x: number;
     if (!previous)
       x = recognised && source?.line === word.line && source.word === 0 ? recognised.x : startOf(word.line);
@@ -104,6 +103,7 @@ export function layoutWords(
       // A typed word before a kept one only pushes it when it runs into it; a deleted one pulls it left.
       x = recognised && previous.oldIndex === null ? Math.max(recognised.x, after) : after;
     }
+    const width = recognised ? recognised.right - recognised.x : widthOf(word.text, word.line, x);
     const baseline = baselineOf(word.line);
     const moved =
       shifted ||

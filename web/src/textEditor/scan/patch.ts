@@ -3,6 +3,7 @@ import type { EditorDocument } from '../model/editorDocument';
 import type { PageModel } from '../model/pageModel';
 import type { Colour } from '../model/types';
 import type { PixelPatch } from './record';
+import { boxBlur } from './pixelMath';
 import { luma, renderRegion, type PageRect } from './region';
 
 const PATCH_SCALE = 4;
@@ -10,16 +11,20 @@ const BGRA = 4;
 /** Pixels fainter than this against the paper are left out, so the patch carries no paper. */
 const FAINTEST = 0.04;
 
-/** Cuts a word's ink out of the page as it stands, its paper made transparent. */
+/**
+ * Cuts a word's ink out of the page as it stands, its paper made transparent; blurred
+ * first by a box of the given radius in pixels, so drawn type gets a scan's soft edges.
+ */
 export function cutPatch(
   document: EditorDocument,
   page: PageModel,
   rect: PageRect,
   background: Colour,
+  blur = 0,
 ): PixelPatch | null {
   const region = renderRegion(document, page, rect, PATCH_SCALE);
   if (!region) return null;
-  const { pixels } = region;
+  const pixels = blurChannels(region.pixels, region.width, region.height, blur);
   const paper = Math.max(1, 0.299 * background.r + 0.587 * background.g + 0.114 * background.b);
   const out = new Uint8ClampedArray(pixels.length);
   for (let at = 0; at < pixels.length; at += 4) {
@@ -33,6 +38,19 @@ export function cutPatch(
     out[at + 3] = Math.round(alpha * 255);
   }
   return { pixels: out, width: region.width, height: region.height, scale: PATCH_SCALE };
+}
+
+function blurChannels(pixels: Uint8ClampedArray, width: number, height: number, radius: number) {
+  if (radius <= 0) return pixels;
+  const out = new Uint8ClampedArray(pixels.length);
+  for (let channel = 0; channel < 3; channel += 1) {
+    const plane = new Float32Array(width * height);
+    for (let i = 0; i < plane.length; i += 1) plane[i] = pixels[i * 4 + channel] as number;
+    const blurred = boxBlur(plane, width, height, radius);
+    for (let i = 0; i < plane.length; i += 1) out[i * 4 + channel] = blurred[i] as number;
+  }
+  for (let i = 3; i < out.length; i += 4) out[i] = 255;
+  return out;
 }
 
 /** Places a patch on the page with its bottom-left corner at (x, y); 0 when the engine refused. */

@@ -55,6 +55,10 @@ export interface ScanRecord {
   lifted: string[];
   override: ScanOverride;
   style: BlockStyle | null;
+  /** Styles per class of type by the size its ink implies, the block's first; absent until the block's is made. */
+  classes?: { size: number; style: BlockStyle }[];
+  /** Whether the block's longest line is set in a monospaced face; absent until measured. */
+  monospaced?: boolean;
   /** Ink per word (line:word), null where the pixels gave none. */
   inks: Record<string, InkAnalysis | null>;
   patches: Record<string, PixelPatch | null>;

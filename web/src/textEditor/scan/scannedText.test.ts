@@ -9,6 +9,7 @@ import type { GroupingMode, TextRun } from '../model/types';
 import { EditTextCommand } from '../plans/editText';
 import { exportDocument } from '../save/exportDocument';
 import { pageTexts } from '../testing/engineText';
+import { popplerText } from '../testing/qpdf';
 import { buildPdf } from '../testing/buildPdf';
 import { readLocalFile } from '../testing/nodeFiles';
 import { UnicodeFallbackFont } from '../writer/fallbackFonts';
@@ -21,6 +22,8 @@ import { routeScannedRuns } from './scannedRouting';
 import { SetFontFamilyCommand } from '../commands/setFontFamily';
 import { SetTextOutlineCommand } from '../commands/setTextOutline';
 import { MoveTextRunCommand } from '../commands/moveTextRun';
+import { SetFontSizeCommand } from '../commands/setFontSize';
+import { objectBox } from '../model/engineReads';
 import { registerScannedText } from './scannedText';
 
 vi.setConfig({ testTimeout: 60_000, hookTimeout: 60_000 });
@@ -125,7 +128,7 @@ describe('editing scanned text', () => {
     expect(words).not.toContain('brown');
   });
 
-  it('deleting a middle word pulls the rest of its line left and keeps every other word findable', () => {
+  it('deleting a middle word pulls the rest of its line left and keeps every other word findable', async () => {
     const opened = open(0);
     const run = runWith(opened.document, 0, 'The quick brown fox jumps over');
     const over = run.mergedFromBounds[5]!;
@@ -145,6 +148,14 @@ describe('editing scanned text', () => {
     for (const word of ['The', 'quick', 'brown', 'fox', 'over', 'lazy', 'river', 'Scanned', 'searchable'])
       expect(words).toContain(word);
     expect(words).not.toContain('jumps');
+    // Another reader finds them too: the re-placed words' invisible copies are plain text.
+    const poppler = await popplerText(exportDocument(opened.document).bytes);
+    if (poppler !== null) {
+      const found = poppler.text.split(/\s+/u);
+      for (const word of ['The', 'quick', 'brown', 'fox', 'over', 'lazy', 'river', 'searchable'])
+        expect(found).toContain(word);
+      expect(found).not.toContain('jumps');
+    }
   });
 
   it.each([
@@ -177,6 +188,23 @@ describe('editing scanned text', () => {
     expect(savedWords(opened.document)).toContain('put');
     second.revert(opened.document);
     expect(changedBox(afterFirst, pixels(opened.document, 0))).toBeNull();
+  });
+
+  it('typing letter by letter with saves between keeps every resource the saved page names', async () => {
+    const opened = open(0);
+    const run = runWith(opened.document, 0, 'Scanned words stay searchable');
+    // The editor serialises the document ahead of a save while the user types.
+    for (const typed of [' t', ' to', ' today']) {
+      new EditTextCommand(opened.context, 0, run.id, `Scanned words stay searchable${typed}`).apply(
+        opened.document,
+      );
+      exportDocument(opened.document);
+    }
+    const poppler = await popplerText(exportDocument(opened.document).bytes);
+    if (poppler !== null) {
+      expect(poppler.complaints).toBe('');
+      expect(poppler.text).toContain('searchable today');
+    }
   });
 
   it('a word typed at the end of a scanned paragraph lands after its last word', () => {
@@ -230,6 +258,21 @@ describe('editing scanned text', () => {
         expect(objects.some((object) => engine.FPDFTextObj_GetTextRenderMode(object) === 2)).toBe(true);
       },
     },
+    {
+      name: 'a larger size draws the words whole at that size',
+      make: (run: TextRun) => new SetFontSizeCommand(0, run.id, 28),
+      check: (record: ScanRecord, objects: number[], document: EditorDocument) => {
+        expect(record.override.fontSize).toBeGreaterThan(25);
+        // Pictures of 28 pt type, not cut down to the height of the scan's 14 pt type.
+        const heights = objects
+          .filter((object) => engine.FPDFPageObj_GetType(object) === 3)
+          .map((object) => {
+            const box = objectBox(document.memory, object)!;
+            return box[3] - box[1];
+          });
+        expect(Math.max(...heights)).toBeGreaterThan(22);
+      },
+    },
   ])('$name on a scanned run, keeping it searchable, and undo restores the scan', ({ make, check }) => {
     const opened = open(0);
     const run = runWith(opened.document, 0, 'Scanned words stay searchable');
@@ -238,11 +281,25 @@ describe('editing scanned text', () => {
     expect(command).toBeInstanceOf(ScannedRunCommand);
     command.apply(opened.document);
     expect(changedBox(before, pixels(opened.document, 0))).not.toBeNull();
-    check(run.scanEdit as ScanRecord, (run.scanEdit as ScanRecord).created);
+    check(run.scanEdit as ScanRecord, (run.scanEdit as ScanRecord).created, opened.document);
     for (const word of ['Scanned', 'words', 'stay', 'searchable'])
       expect(savedWords(opened.document)).toContain(word);
     command.revert(opened.document);
     expect(changedBox(before, pixels(opened.document, 0))).toBeNull();
+  });
+
+  it('a word typed into a scanned line moves with it when the line is moved', () => {
+    const opened = open(0);
+    const { run } = edit(opened, 0, 'Scanned words stay searchable', 'Scanned words stay searchable today');
+    const typed = (run.scanEdit as ScanRecord).created.find(
+      (object) => engine.FPDFPageObj_GetType(object) === 3,
+    )!;
+    const [left, , right] = objectBox(opened.document.memory, typed)!;
+    new ScannedRunCommand(opened.context, 0, run.id, { kind: 'move', dx: 0, dy: -60 }).apply(opened.document);
+    const line = (y: number) => ({ x: left, y: y - 4, width: right - left, height: 16 });
+    const after = pixels(opened.document, 0);
+    expect(analyseInk(after, line(run.matrix.f))).not.toBeNull();
+    expect(analyseInk(after, line(run.matrix.f + 60))).toBeNull();
   });
 
   it('leaves commands on printed text as they are', async () => {

@@ -4,11 +4,12 @@ import type { Colour, TextRun } from '../model/types';
 import { EditJournal } from '../plans/editJournal';
 import { registerScannedTextStrategy, type ScannedTextStrategy } from '../plans/editText';
 import { runEnclosing, type PlanContext } from '../plans/planContext';
-import { coverRect } from '../writer/engineObjects';
+import { objectBox } from '../model/engineReads';
+import { coverRect, discard } from '../writer/engineObjects';
 import { toStandard14 } from '../writer/standard14';
 import { sampleBackgroundAround } from './background';
-import { faceWidth, type ScanFace } from './faces';
-import { analyseInk } from './ink';
+import { blockStyleOf, inkOf, styleAt, typeInkNear } from './blockStyles';
+import { faceName, faceWidth, type ScanFace } from './faces';
 import { layoutWords, type Placement } from './layout';
 import { cutPatch, placePatch } from './patch';
 import {
@@ -19,92 +20,13 @@ import {
   type ScanRecord,
   type ScanWord,
 } from './record';
-import { analysable, renderRegion } from './region';
-import { blockStyle, defaultStyle, isMonospaced, type AnalysedWord, type BlockStyle } from './style';
+import type { BlockStyle } from './style';
 
-const ANALYSIS_SCALE = 4;
 const INVISIBLE = 3;
+const ANALYSIS_SCALE = 4;
 const COVER_MARGIN = 0.5;
 const TEXT_OBJECT = 1;
 const FILL_STROKE = 2;
-
-/** The box a word's ink is looked for in: between its neighbours, from just below the baseline to the line's top. */
-function wordBox(line: ScanLine, index: number) {
-  const word = line.words[index] as ScanWord;
-  const before = line.words[index - 1];
-  const after = line.words[index + 1];
-  const x0 = before
-    ? Math.max((before.right + word.x) / 2, word.x - line.height)
-    : word.x - 0.3 * line.height;
-  const x1 = after
-    ? Math.min((word.right + after.x) / 2, word.right + line.height)
-    : word.right + 0.3 * line.height;
-  // Recognised line heights often stop short of ascenders and descenders; the box reaches past both.
-  const y0 = line.baseline - 0.45 * line.height;
-  return { x: x0, y: y0, width: x1 - x0, height: 1.75 * line.height };
-}
-
-function inkOf(document: EditorDocument, page: PageModel, record: ScanRecord, li: number, wi: number) {
-  const key = wordKey(li, wi);
-  if (key in record.inks) return record.inks[key] ?? null;
-  const line = record.lines[li] as ScanLine;
-  const box = wordBox(line, wi);
-  const margin = Math.max(1.5 * line.height, 6);
-  const region = analysable(page)
-    ? renderRegion(
-        document,
-        page,
-        {
-          x: box.x - margin,
-          y: box.y - margin,
-          width: box.width + 2 * margin,
-          height: box.height + 2 * margin,
-        },
-        ANALYSIS_SCALE,
-      )
-    : null;
-  const ink = region ? analyseInk(region, box) : null;
-  record.inks[key] = ink;
-  return ink;
-}
-
-function monospacedLine(document: EditorDocument, page: PageModel, line: ScanLine): boolean {
-  const first = line.words[0];
-  const last = line.words[line.words.length - 1];
-  if (!first || !last || !analysable(page)) return false;
-  const rect = {
-    x: first.x - 1,
-    y: line.baseline - 0.3 * line.height,
-    width: last.right - first.x + 2,
-    height: 1.3 * line.height,
-  };
-  const region = renderRegion(
-    document,
-    page,
-    { ...rect, x: rect.x - 6, y: rect.y - 6, width: rect.width + 12, height: rect.height + 12 },
-    ANALYSIS_SCALE,
-  );
-  const ink = region ? analyseInk(region, rect) : null;
-  return !!ink && isMonospaced(ink.centres, line.text);
-}
-
-function styleOf(document: EditorDocument, page: PageModel, record: ScanRecord): BlockStyle {
-  if (record.style) return record.style;
-  const longest = record.lines.reduce((best, line) => (line.text.length > best.text.length ? line : best));
-  const analysed: AnalysedWord[] = [];
-  record.lines.forEach((line, li) =>
-    line.words.forEach((word, wi) => {
-      if (analysed.length >= 16) return;
-      const ink = inkOf(document, page, record, li, wi);
-      if (ink) analysed.push({ text: word.text, ink });
-    }),
-  );
-  const height = longest.height;
-  record.style = analysed.length
-    ? blockStyle(analysed, monospacedLine(document, page, longest), height)
-    : defaultStyle(height);
-  return record.style;
-}
 
 /** What the commands other than typing change on a scanned run. */
 export type ScanChange =
@@ -120,10 +42,13 @@ interface Drawn {
   family: string;
   /** The matched face whose widths lay the words out. */
   face: ScanFace;
+  bold: boolean;
   fontSize: number;
   stretch: number;
   fill: Colour;
   outline: { colour: Colour; width: number } | null;
+  /** Blur radius the typed words are drawn with, as pixels; 0 draws them as text. */
+  softness: number;
 }
 
 /** The scan face whose letter widths a built-in face shares. */
@@ -133,16 +58,29 @@ function faceOf(family: string): ScanFace {
   return base.startsWith('Times') ? 'Times-Roman' : 'Helvetica';
 }
 
+/**
+ * The look of typed words: the matched style, with what the user set on the run over
+ * it. A face the user chose is drawn as it comes, unstretched and unthickened.
+ */
 function drawnStyle(style: BlockStyle, record: ScanRecord): Drawn {
   const { override } = record;
-  const family = override.family ?? style.family;
+  const fill = override.fill ?? style.colour;
+  const fontSize = override.fontSize ?? style.fontSize;
+  const matched = !override.family;
+  const thickened =
+    matched && style.weight > 0
+      ? { colour: { ...fill }, width: (style.weight * fontSize) / style.fontSize }
+      : null;
   return {
-    family,
+    family: override.family ?? faceName(style.family, style.bold),
     face: override.family ? faceOf(override.family) : style.family,
-    fontSize: override.fontSize ?? style.fontSize,
+    bold: override.family ? /bold/i.test(toStandard14(override.family)) : style.bold,
+    fontSize,
     stretch: override.family || override.fontSize ? 1 : style.stretch,
-    fill: override.fill ?? style.colour,
-    outline: override.outline ?? null,
+    fill,
+    outline: override.outline ?? thickened,
+    // A face or outline the user chose is drawn as they chose it, crisp.
+    softness: override.family || override.outline ? 0 : style.softness,
   };
 }
 
@@ -156,6 +94,7 @@ function writeWord(
   look: {
     family: string;
     face: ScanFace;
+    bold?: boolean;
     fontSize: number;
     fill: Colour;
     renderMode: number;
@@ -177,12 +116,33 @@ function writeWord(
     originalFont: look.originalFont ?? 0,
     fallbackFamily: look.family,
   });
-  const natural = faceWidth(look.face, text, look.fontSize);
+  // Unstroked words keep an opaque black stroke colour: a transparent one gives each
+  // word a graphics state whose resource a save after an earlier save can leave out,
+  // so other readers meet a name the page does not define.
+  if (!look.outline)
+    for (const object of objects) document.engine.FPDFPageObj_SetStrokeColor(object, 0, 0, 0, 255);
+  const natural = faceWidth(look.face, text, look.fontSize, look.bold ?? false);
   const stretch = fit.width !== undefined && natural > 0 ? fit.width / natural : (fit.stretch ?? 1);
   if (Math.abs(stretch - 1) > 1e-3)
     for (const object of objects)
       document.engine.FPDFPageObj_Transform(object, stretch, 0, 0, 1, at.x - at.x * stretch, 0);
   return objects;
+}
+
+/** The recognised word nearest a place on a line (the last line for lines beyond it). */
+function anchorOf(record: ScanRecord, line: number, x: number): { line: number; word: number } | null {
+  const li = Math.min(line, record.lines.length - 1);
+  const words = record.lines[li]?.words ?? [];
+  let best: { line: number; word: number } | null = null;
+  let distance = Number.POSITIVE_INFINITY;
+  words.forEach((word, wi) => {
+    const away = x < word.x ? word.x - x : x > word.right ? x - word.right : 0;
+    if (away < distance) {
+      distance = away;
+      best = { line: li, word: wi };
+    }
+  });
+  return best;
 }
 
 /**
@@ -277,18 +237,20 @@ export class ScannedTextEditor implements ScannedTextStrategy {
   ): void {
     for (const object of record.created) journal.remove(object, 0, null);
     record.created = [];
-    const style = styleOf(document, page, record);
-    const look = drawnStyle(style, record);
+    const look = drawnStyle(blockStyleOf(document, page, record), record);
     const { override } = record;
     const full = !!(override.family || override.fontSize || override.fill || override.outline);
-    const layout = layoutWords(
-      record.lines,
-      next,
-      override,
-      look.fontSize,
-      (text) => faceWidth(look.face, text, look.fontSize) * look.stretch,
-      full,
-    );
+    const lookAt = (line: number, x: number) => {
+      const anchor = anchorOf(record, line, x);
+      return {
+        anchor,
+        look: anchor ? drawnStyle(styleAt(document, page, record, anchor.line, anchor.word), record) : look,
+      };
+    };
+    const layout = layoutWords(record.lines, next, override, look.fontSize, full, (text, line, x) => {
+      const at = lookAt(line, x).look;
+      return faceWidth(at.face, text, at.fontSize, at.bold) * at.stretch;
+    });
     const gone = [
       ...layout.removed,
       ...layout.placements
@@ -331,17 +293,18 @@ export class ScannedTextEditor implements ScannedTextStrategy {
           continue;
         }
       }
-      created.push(
-        ...writeWord(
-          context,
-          document,
-          page,
-          placement.text,
-          { x: placement.x, y: placement.baseline },
-          { ...look, renderMode: 0 },
-          { stretch: look.stretch },
-        ),
+      const typed = lookAt(placement.line, placement.x - override.dx);
+      const at = { x: this.alignedX(record, placement, typed, layout.removed), y: placement.baseline };
+      const drawn = writeWord(
+        context,
+        document,
+        page,
+        placement.text,
+        at,
+        { ...typed.look, renderMode: 0 },
+        { stretch: typed.look.stretch },
       );
+      created.push(...this.soften(context, document, page, record, placement.text, at, drawn, typed));
     }
     journal.addCreated(created);
     record.created = created;
@@ -355,6 +318,81 @@ export class ScannedTextEditor implements ScannedTextStrategy {
     }
     const texts = created.filter((object) => document.engine.FPDFPageObj_GetType(object) === TEXT_OBJECT);
     this.updateRun(run, record, next, look, texts);
+  }
+
+  /**
+   * A word typed in place of a removed one starts where that word's ink started, when
+   * the layout put it within half a size of there: recognised boxes are rarely exact.
+   */
+  private alignedX(
+    record: ScanRecord,
+    placement: Placement,
+    typed: { anchor: { line: number; word: number } | null; look: Drawn },
+    removed: readonly { line: number; word: number }[],
+  ): number {
+    const { anchor, look } = typed;
+    if (!anchor || !removed.some((gone) => gone.line === anchor.line && gone.word === anchor.word))
+      return placement.x;
+    const ink = record.inks[wordKey(anchor.line, anchor.word)];
+    const dx = record.override.dx;
+    if (!ink || Math.abs(placement.x - dx - ink.body.x) > 0.5 * look.fontSize) return placement.x;
+    return ink.body.x + dx;
+  }
+
+  /**
+   * Typed words on a soft scan: the drawn text is rendered with the page under it, cut
+   * out, blurred as the scan is and put back as a picture, with an invisible copy in
+   * the recognised layer's font so it is still found. The text as drawn when the
+   * picture cannot be made.
+   */
+  private soften(
+    context: PlanContext,
+    document: EditorDocument,
+    page: PageModel,
+    record: ScanRecord,
+    text: string,
+    at: { x: number; y: number },
+    drawn: number[],
+    typed: { anchor: { line: number; word: number } | null; look: Drawn },
+  ): number[] {
+    const { look, anchor } = typed;
+    const boxes = drawn.map((object) => objectBox(document.memory, object));
+    if (look.softness <= 0 || drawn.length === 0 || boxes.some((box) => !box)) return drawn;
+    const margin = look.softness / ANALYSIS_SCALE + 0.25;
+    const left = Math.min(...boxes.map((box) => box![0])) - margin;
+    const right = Math.max(...boxes.map((box) => box![2])) + margin;
+    const ink = anchor ? record.inks[wordKey(anchor.line, anchor.word)] : null;
+    // Held to the height of the scan's type where it was, moved with the run, so the cut
+    // takes no ink of the lines above and below; a size the user set is cut whole.
+    const type = anchor ? typeInkNear(document, page, record, anchor.line, anchor.word) : null;
+    const held = type && !record.override.fontSize ? type.rect : null;
+    const dy = record.override.dy;
+    const bottom = (held ? held.y + dy : Math.min(...boxes.map((box) => box![1]))) - margin;
+    const top = (held ? held.y + dy + held.height : Math.max(...boxes.map((box) => box![3]))) + margin;
+    const rect = { x: left, y: bottom, width: right - left, height: top - bottom };
+    const paper = ink?.background ?? sampleBackgroundAround(document, page, rect).colour;
+    const patch = cutPatch(document, page, rect, paper, look.softness);
+    const image = patch ? placePatch(document, page, patch, rect.x, rect.y) : 0;
+    if (!image) return drawn;
+    for (const object of drawn) discard(document, page, object);
+    const first = record.lines[0]?.words[0];
+    const invisible = writeWord(
+      context,
+      document,
+      page,
+      text,
+      at,
+      {
+        family: 'Helvetica',
+        face: 'Helvetica',
+        originalFont: first ? document.engine.FPDFTextObj_GetFont(first.object) : 0,
+        fontSize: look.fontSize,
+        fill: { r: 0, g: 0, b: 0, a: 255 },
+        renderMode: INVISIBLE,
+      },
+      { width: right - left - 2 * margin },
+    );
+    return [image, ...invisible];
   }
 
   private patchOf(document: EditorDocument, page: PageModel, record: ScanRecord, placement: Placement) {

@@ -6,7 +6,9 @@ import { filesFromDrop, isFileDrag } from '../../files/drop';
 import { editorStore } from '../store/storeInstance';
 import { useEditorSelection, useEditorState } from '../store/useEditorState';
 import { isPdfFile } from '../workbench/chooseFile';
+import { useCompactLayout } from '../panels/compact/useCompactLayout';
 import { clampScale } from './deviceScale';
+import { FIT_PADDING_COMPACT_PX, firstPageWidth, fitScale, stageWidthSeam } from './fitZoom';
 import {
   isMarquee,
   marqueeHits,
@@ -56,6 +58,23 @@ function usePagesNear(root: HTMLElement | null, margin: number, pageCount: numbe
   return near;
 }
 
+/** Publishes the stage's inner width for fitting pages to it, and clears it when the stage goes. */
+function useStageWidth(root: HTMLElement | null): number {
+  const width = stageWidthSeam.use();
+  useEffect(() => {
+    if (!root) return;
+    const measure = () => stageWidthSeam.set(root.clientWidth);
+    measure();
+    const observer = new ResizeObserver(measure);
+    observer.observe(root);
+    return () => {
+      observer.disconnect();
+      stageWidthSeam.set(0);
+    };
+  }, [root]);
+  return width;
+}
+
 export interface PageStageProps {
   onDropFile: (file: File) => void;
 }
@@ -69,6 +88,9 @@ export function PageStage({ onDropFile }: PageStageProps) {
   const pixelRatio = usePixelRatio();
   const near = usePagesNear(root, DRAW_MARGIN_PX, state.pages.length);
   const soon = usePagesNear(root, POPULATE_MARGIN_PX, state.pages.length);
+  const compact = useCompactLayout();
+  const stageWidth = useStageWidth(root);
+  const pageWidth = firstPageWidth(state.pages);
   const drags = useRef(0);
   const [dropping, setDropping] = useState(false);
   const [marquee, setMarquee] = useState<{
@@ -83,6 +105,13 @@ export function PageStage({ onDropFile }: PageStageProps) {
     const store = editorStore();
     for (const index of soon) store.ensurePagePopulated(index);
   }, [soon]);
+
+  // A phone shows the page at the stage's width, whatever that becomes.
+  useEffect(() => {
+    if (!compact) return;
+    const fitted = fitScale(stageWidth, pageWidth, FIT_PADDING_COMPACT_PX);
+    if (fitted !== null) editorStore().setRenderScale(fitted);
+  }, [compact, stageWidth, pageWidth]);
 
   // Ctrl/Cmd with the wheel zooms; the page must not scroll meanwhile.
   useEffect(() => {
@@ -187,7 +216,19 @@ export function PageStage({ onDropFile }: PageStageProps) {
       )}
       <div
         data-stage-fill="true"
-        style={{ display: 'flex', flexDirection: 'column', alignItems: 'center', gap: 16, padding: 24 }}
+        // As wide as the widest page: a page wider than the stage then scrolls into view on
+        // both sides, where centring alone would push its left part out of reach.
+        style={{
+          display: 'flex',
+          flexDirection: 'column',
+          alignItems: 'center',
+          gap: 16,
+          // A phone's page is fitted with 16 px to spare: its margins stay inside that.
+          padding: compact ? '16px 4px' : 24,
+          width: 'max-content',
+          minWidth: '100%',
+          boxSizing: 'border-box',
+        }}
       >
         {state.pages.map((summary) => (
           <PageView
@@ -198,6 +239,8 @@ export function PageStage({ onDropFile }: PageStageProps) {
             near={near.has(summary.pageIndex)}
             selection={selection}
             adding={state.mode === 'addText' ? 'text' : state.mode === 'addTable' ? 'table' : null}
+            widthMode={state.widthMode}
+            guides={state.showRulers ? state.guides : null}
           />
         ))}
       </div>

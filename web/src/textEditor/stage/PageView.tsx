@@ -4,12 +4,15 @@ import { useTranslation } from 'react-i18next';
 
 import { InsertTextCommand } from '../commands/insertText';
 import type { PageSummary } from '../model/snapshot';
+import type { WidthMode } from '../store/editorStore';
 import type { SelectionState } from '../store/selection';
 import { editorStore } from '../store/storeInstance';
 import { deviceScale, rasterSize } from './deviceScale';
 import { renderEditorPage } from './renderEditorPage';
 import { InsertTableCommand } from '../tables/tableCommands';
 import { ObjectHandles } from '../panels/ObjectHandles';
+import type { Guide } from './guides';
+import { Rulers } from './Rulers';
 import { RunBox } from './RunBox';
 import { TableOverlay } from './TableOverlay';
 import { pixelToUser, userToPixel } from './runPlacement';
@@ -47,6 +50,9 @@ interface PageViewProps {
   selection: SelectionState;
   /** What a press on the page adds, if anything. */
   adding: 'text' | 'table' | null;
+  widthMode: WidthMode;
+  /** The guides of every page when rulers are shown, else null. */
+  guides: readonly Guide[] | null;
 }
 
 interface Drawn {
@@ -65,6 +71,8 @@ export const PageView = memo(function PageView({
   near,
   selection,
   adding,
+  widthMode,
+  guides,
 }: PageViewProps) {
   const { t } = useTranslation();
   const canvas = useRef<HTMLCanvasElement>(null);
@@ -93,9 +101,7 @@ export const PageView = memo(function PageView({
     const store = editorStore();
     const document = store.document;
     if (!document || document.isDisposed) return;
-    let cancelled = false;
-    const frame = requestAnimationFrame(() => {
-      if (cancelled || document.isDisposed) return;
+    const draw = () => {
       try {
         const image = renderEditorPage(document, summary.pageIndex, pixelWidth, pixelHeight);
         target.width = pixelWidth;
@@ -109,6 +115,19 @@ export const PageView = memo(function PageView({
         console.error(`[pdf-editor] page ${summary.pageIndex + 1} render failed`, error);
         setFailure(error instanceof Error ? error : new Error(String(error)));
       }
+    };
+    // A page already shown at this size that changed (an edit) is drawn now, in the frame
+    // that shows the edit's boxes; waiting for an animation frame cost the keystroke a whole
+    // frame more. New and resized pages wait for one, so the stage is shown first.
+    const previous = drawn.current?.image;
+    if (previous && previous.width === pixelWidth && previous.height === pixelHeight) {
+      draw();
+      return;
+    }
+    let cancelled = false;
+    const frame = requestAnimationFrame(() => {
+      if (cancelled || document.isDisposed) return;
+      draw();
     });
     return () => {
       cancelled = true;
@@ -224,9 +243,19 @@ export const PageView = memo(function PageView({
           highlighted={selection.highlightedRunId === run.id}
           sampleBackground={sample}
           pageRight={raster.width}
+          widthMode={widthMode}
         />
       ))}
       <TableOverlay summary={summary} scale={scale} pixels={pixels} />
+      {guides && (
+        <Rulers
+          pageIndex={summary.pageIndex}
+          widthPt={summary.width}
+          heightPt={summary.height}
+          scale={scale}
+          guides={guides.filter((guide) => guide.pageIndex === summary.pageIndex)}
+        />
+      )}
     </div>
   );
 });

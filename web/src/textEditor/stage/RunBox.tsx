@@ -1,4 +1,4 @@
-import { useLayoutEffect, useRef, useState, type CSSProperties } from 'react';
+import { useEffect, useLayoutEffect, useRef, useState, type CSSProperties } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import type { DisplayTransformData } from '../model/displayTransform';
@@ -7,6 +7,7 @@ import { MoveTextRunCommand } from '../commands/moveTextRun';
 import { EditTextCommand } from '../plans/editText';
 import { ReflowWrapCommand } from '../plans/reflowWrap';
 import { useSpellLanguage } from '../panels/spellCheck';
+import type { WidthMode } from '../store/editorStore';
 import { editorStore } from '../store/storeInstance';
 import { pixelDeltaToUser, runFont, runPlacement } from './runPlacement';
 import { chromeFor, type Rgb } from './sampleBackground';
@@ -16,12 +17,31 @@ export function boxText(element: HTMLElement): string {
   return (element.textContent ?? '').replace(/\u00a0/g, ' ').replace(/\r\n?/g, '\n');
 }
 
+/** How many characters of the box lie before the caret; null when the caret is elsewhere. */
+function caretOffset(element: HTMLElement): number | null {
+  const selection = window.getSelection();
+  if (!selection?.focusNode || !element.contains(selection.focusNode)) return null;
+  const before = document.createRange();
+  before.selectNodeContents(element);
+  before.setEnd(selection.focusNode, selection.focusOffset);
+  return before.toString().length;
+}
+
+function placeCaret(element: HTMLElement, offset: number): void {
+  const text = element.firstChild;
+  const selection = window.getSelection();
+  if (!text || !selection) return;
+  selection.collapse(text, Math.min(offset, text.textContent?.length ?? 0));
+}
+
 const BLOCKED_INPUTS = /^(format|historyUndo|historyRedo)/;
 
 /** Within this distance of a box's edge the pointer grabs the box instead of placing the caret. */
 const EDGE_PX = 7;
 /** A drag shorter than this, in points, is a click. */
 const CLICK_PT = 0.5;
+/** In wrap mode the text is wrapped to the box once typing has paused this long. */
+export const WRAP_PAUSE_MS = 700;
 
 type Grab = { kind: 'move' | 'width'; x: number; y: number; pointer: number };
 
@@ -49,6 +69,18 @@ interface RunBoxProps {
   /** The colour behind the box on the page bitmap, read when the box takes the focus. */
   sampleBackground: (box: { left: number; top: number; width: number; height: number }) => Rgb | null;
   pageRight: number;
+  /** Grow widens the box with its text; wrap keeps its width and flows the text onto new lines. */
+  widthMode: WidthMode;
+}
+
+/** The width a box keeps in wrap mode: its own wrap width, else its width when focused; at least four ems. */
+export function wrapWidthPx(
+  run: Pick<RunSnapshot, 'wrapWidthPt'>,
+  focusedPx: number,
+  fontPx: number,
+  scale: number,
+) {
+  return Math.max(4 * fontPx, run.wrapWidthPt ? run.wrapWidthPt * scale : focusedPx);
 }
 
 /**
@@ -64,6 +96,7 @@ export function RunBox({
   highlighted,
   sampleBackground,
   pageRight,
+  widthMode,
 }: RunBoxProps) {
   const { t } = useTranslation();
   const ref = useRef<HTMLDivElement>(null);
@@ -75,12 +108,44 @@ export function RunBox({
   const [dragOffset, setDragOffset] = useState<{ dx: number; dy: number } | null>(null);
   const place = runPlacement(display, run, scale);
   const font = runFont(run, null);
+  /** In wrap mode while the box has the focus: the width its text wraps to, in pixels. */
+  const [wrapPx, setWrapPx] = useState<number | null>(null);
+  const wrapTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
+  const latest = useRef({ scale, wrapPx });
+  latest.current = { scale, wrapPx };
+
+  /** Wraps the run to the box's width when its text has grown wider than the box on the page. */
+  const wrapIfWider = () => {
+    if (wrapTimer.current !== null) clearTimeout(wrapTimer.current);
+    wrapTimer.current = null;
+    const { scale: now, wrapPx: width } = latest.current;
+    if (width === null) return;
+    // Rewriting the box's text would break a composition under way: its end types again.
+    if (composing.current) return;
+    const store = editorStore();
+    const current = store
+      .getState()
+      .pages.find((page) => page.pageIndex === run.pageIndex)
+      ?.runs.find((candidate) => candidate.id === run.id);
+    if (!current || current.bounds.width * now <= width + 1) return;
+    store.dispatch(new ReflowWrapCommand(run.pageIndex, run.id, width / now));
+  };
+  useEffect(
+    () => () => {
+      if (wrapTimer.current !== null) clearTimeout(wrapTimer.current);
+    },
+    [],
+  );
 
   // The box keeps its own text while the user types; it follows the run when the
   // run changes from elsewhere (undo, replace, a new document).
   useLayoutEffect(() => {
     const element = ref.current;
-    if (element && boxText(element) !== run.text) element.textContent = run.text;
+    if (!element || boxText(element) === run.text) return;
+    // A wrap while typing turns spaces into breaks: the caret stays after the same character.
+    const caret = document.activeElement === element ? caretOffset(element) : null;
+    element.textContent = run.text;
+    if (caret !== null) placeCaret(element, Math.min(caret, run.text.length));
   }, [run.text]);
 
   const commit = () => {
@@ -91,6 +156,9 @@ export function RunBox({
     const next = boxText(element);
     if (!context || next === run.text) return;
     store.dispatch(new EditTextCommand(context, run.pageIndex, run.id, next));
+    if (latest.current.wrapPx === null) return;
+    if (wrapTimer.current !== null) clearTimeout(wrapTimer.current);
+    wrapTimer.current = setTimeout(wrapIfWider, WRAP_PAUSE_MS);
   };
 
   const fill = `rgb(${run.fill.r}, ${run.fill.g}, ${run.fill.b})`;
@@ -102,6 +170,7 @@ export function RunBox({
       : hovered
         ? '1px dashed rgba(44, 123, 229, 0.8)'
         : 'none';
+  const wrapping = editing !== null && wrapPx !== null;
   const style: CSSProperties = {
     position: 'absolute',
     // A box being moved follows the pointer; the page changes only on release.
@@ -110,14 +179,16 @@ export function RunBox({
     width:
       dragOffset && grab.current?.kind === 'width'
         ? Math.max(4 * place.fontPx, place.width + dragOffset.dx)
-        : undefined,
-    minWidth: place.width,
+        : wrapping
+          ? wrapPx
+          : undefined,
+    minWidth: wrapping ? undefined : place.width,
     minHeight: place.height,
-    maxWidth: editing ? Math.max(place.width, pageRight - place.left) : undefined,
+    maxWidth: editing && !wrapping ? Math.max(place.width, pageRight - place.left) : undefined,
     fontSize: place.fontPx,
     lineHeight: `${place.lineHeightPx}px`,
     ...font,
-    whiteSpace: 'pre',
+    whiteSpace: wrapping ? 'pre-wrap' : 'pre',
     outline,
     outlineOffset: 1,
     cursor: run.locked ? 'default' : 'text',
@@ -214,10 +285,17 @@ export function RunBox({
       }}
       onFocus={() => {
         setEditing({ background: sampleBackground(place) });
+        // The box as it stands, which may be a little wider than the run when the browser's face is.
+        const focusedPx = Math.max(place.width, ref.current?.offsetWidth ?? 0);
+        setWrapPx(widthMode === 'wrap' ? wrapWidthPx(run, focusedPx, place.fontPx, scale) : null);
         const store = editorStore();
         if (!store.selection.get().runIds.includes(run.id)) store.selection.selectOne(run.id);
       }}
-      onBlur={() => setEditing(null)}
+      onBlur={() => {
+        setEditing(null);
+        wrapIfWider();
+        setWrapPx(null);
+      }}
       onBeforeInput={(event) => {
         const inputType = (event.nativeEvent as InputEvent).inputType ?? '';
         if (BLOCKED_INPUTS.test(inputType)) event.preventDefault();

@@ -36,9 +36,13 @@ afterEach(() => {
 });
 
 /** A store with the fixture open; loading yields to the event loop, so timers are run along. */
-async function openStore(bytes: Uint8Array = pdf): Promise<EditorStore> {
+async function openStore(
+  bytes: Uint8Array = pdf,
+  afterPaint?: (task: () => void) => void,
+): Promise<EditorStore> {
   const store = new EditorStore({
     writerOptions: { strategy: () => 'helvetica', unicodeFont: new UnicodeFallbackFont(async () => null) },
+    afterPaint,
   });
   const loading = loadDocument(store, engine, {
     name: 'fixture.pdf',
@@ -199,6 +203,25 @@ describe('saved position and grouping', () => {
     vi.advanceTimersByTime(200);
     const after = firstRun(store).charEndsX?.at(-1) ?? 0;
     expect(after).toBeGreaterThan(before + 20);
+  });
+
+  it('the position refresh waits for the frame that shows the edit, and runs once for edits before it', async () => {
+    const paints: Array<() => void> = [];
+    const store = await openStore(pdf, (task) => paints.push(task));
+    const before = firstRun(store).charEndsX?.at(-1) ?? 0;
+    const listener = vi.fn();
+    store.subscribe(listener);
+    type(store, 'Hello world and');
+    vi.advanceTimersByTime(200);
+    type(store, 'Hello world and more');
+    listener.mockClear();
+    vi.advanceTimersByTime(200);
+    // Both edits are in, but no frame has been drawn yet: nothing was read back.
+    expect(listener).not.toHaveBeenCalled();
+    expect(paints).toHaveLength(2);
+    for (const paint of paints) paint();
+    expect(listener).toHaveBeenCalledTimes(1);
+    expect(firstRun(store).charEndsX?.at(-1)).toBeGreaterThan(before + 20);
   });
 
   it('a stale load leaves the newer document in place', async () => {

@@ -10,6 +10,7 @@ import type { GroupingMode } from '../model/types';
 import { AdoptTableCommand, paragraphRuns } from '../tables/adoptTable';
 import { buildEditableTable, editableTables, tablesOverlap } from '../tables/editableTable';
 import type { PlanContext } from '../plans/planContext';
+import type { Guide } from '../stage/guides';
 import { TextWriter, type TextWriterOptions } from '../writer/textWriter';
 import { History, HistoryStepError } from './history';
 import { Selection } from './selection';
@@ -41,6 +42,8 @@ export interface EditorState {
   groupingMode: GroupingMode;
   widthMode: WidthMode;
   showRulers: boolean;
+  /** Alignment guides of all pages; they belong to the open document. */
+  guides: readonly Guide[];
   findOpen: boolean;
   helpOpen: boolean;
   mobileSheet: string | null;
@@ -63,6 +66,7 @@ export const INITIAL_EDITOR_STATE: EditorState = Object.freeze({
   groupingMode: 'auto',
   widthMode: 'grow',
   showRulers: false,
+  guides: [],
   findOpen: false,
   helpOpen: false,
   mobileSheet: null,
@@ -75,6 +79,20 @@ export const POSITION_REFRESH_MS = 100;
 export interface EditorStoreOptions {
   writerOptions?: TextWriterOptions;
   now?: () => number;
+  /** Runs a task once the next frame is on screen; the default waits for a frame where there are frames. */
+  afterPaint?: (task: () => void) => void;
+}
+
+/**
+ * The task after the next frame's paint: an animation frame callback runs just before the
+ * paint, and a zero timeout queued from it runs after.
+ */
+function afterNextPaint(task: () => void): void {
+  if (typeof requestAnimationFrame !== 'function') {
+    task();
+    return;
+  }
+  requestAnimationFrame(() => setTimeout(task, 0));
 }
 
 const messageOf = (error: unknown) =>
@@ -104,11 +122,14 @@ export class EditorStore implements EditorLoadStore {
   private passwordFile: unknown = null;
   private lastRefresh = Number.NEGATIVE_INFINITY;
   private refreshTimer: ReturnType<typeof setTimeout> | null = null;
+  private refreshTicket = 0;
   private readonly refreshedRevision = new Map<number, number>();
   private readonly now: () => number;
+  private readonly afterPaint: (task: () => void) => void;
 
   constructor(private readonly options: EditorStoreOptions = {}) {
     this.now = options.now ?? (() => Date.now());
+    this.afterPaint = options.afterPaint ?? afterNextPaint;
     this.history = new History(this.now);
   }
 
@@ -198,6 +219,10 @@ export class EditorStore implements EditorLoadStore {
     this.set({ showRulers });
   }
 
+  setGuides(guides: readonly Guide[]): void {
+    this.set({ guides });
+  }
+
   setFindOpen(findOpen: boolean): void {
     this.set({ findOpen });
   }
@@ -235,6 +260,7 @@ export class EditorStore implements EditorLoadStore {
       hasDocument: true,
       pageCount: document.pageCount,
       pages: [],
+      guides: [],
       dirty: false,
       loading: false,
       firstPageRendered: false,
@@ -473,13 +499,27 @@ export class EditorStore implements EditorLoadStore {
     this.selection.retain((kind, id) => ids[kind].has(id));
   }
 
+  /**
+   * The refresh reads every edited page back from the engine (up to a few hundred ms on a
+   * busy machine), so it waits until the frame showing the edit is drawn: run before that
+   * frame, it held the keystroke's redraw back.
+   */
   private schedulePositionRefresh(): void {
-    if (this.refreshTimer !== null) clearTimeout(this.refreshTimer);
+    this.cancelPositionRefresh();
+    const ticket = this.refreshTicket;
     const wait = Math.max(0, POSITION_REFRESH_MS - (this.now() - this.lastRefresh));
     this.refreshTimer = setTimeout(() => {
       this.refreshTimer = null;
-      this.refreshPositions();
+      this.afterPaint(() => {
+        if (ticket === this.refreshTicket) this.refreshPositions();
+      });
     }, wait);
+  }
+
+  private cancelPositionRefresh(): void {
+    this.refreshTicket += 1;
+    if (this.refreshTimer !== null) clearTimeout(this.refreshTimer);
+    this.refreshTimer = null;
   }
 
   /** Re-reads character positions; pages whose revision did not move since the last read are skipped. */
@@ -504,8 +544,7 @@ export class EditorStore implements EditorLoadStore {
   }
 
   private resetEditing(): void {
-    if (this.refreshTimer !== null) clearTimeout(this.refreshTimer);
-    this.refreshTimer = null;
+    this.cancelPositionRefresh();
     this.history.clear();
     this.savedEntry = null;
     this.baked = false;

@@ -133,6 +133,19 @@ describe('table commands on the real engine', () => {
     document.dispose();
   });
 
+  it('a cell filled with text no font can draw records it, so the save warns of it', () => {
+    const { document, context } = open(blank);
+    const insert = new InsertTableCommand(0, 72, 700, 300, 60, 2, 3);
+    insert.apply(document);
+    try {
+      new FillTableCellCommand(context, 0, insert.tableId!, 1, 1, 'Ωμέγα').apply(document);
+    } catch {
+      // Nothing drawable may fail the fill; the dropped record is what matters here.
+    }
+    expect(context.writer.droppedCharacters().sort()).toEqual([...'Ωμέγα'].sort());
+    document.dispose();
+  });
+
   it('aligns a new cell flush right in a right-aligned column', () => {
     const { document, context } = open(gridPdf);
     const table = adopted(document);

@@ -51,3 +51,19 @@ export async function qpdfEncrypt(bytes: Uint8Array, userPassword: string): Prom
     node.rmSync(dir, { recursive: true, force: true });
   }
 }
+
+/**
+ * The text poppler's `pdftotext` reads from bytes, and what it complained of on the way
+ * (Node tests only); null when it is not installed.
+ */
+export async function popplerText(bytes: Uint8Array): Promise<{ text: string; complaints: string } | null> {
+  const node = await nodeBits();
+  const dir = node.mkdtempSync(`${node.tmpdir()}/vq-pdftotext-`);
+  try {
+    node.writeFileSync(`${dir}/in.pdf`, bytes);
+    const result = node.spawnSync('pdftotext', [`${dir}/in.pdf`, '-'], { encoding: 'utf8' });
+    return result.error || result.status !== 0 ? null : { text: result.stdout, complaints: result.stderr };
+  } finally {
+    node.rmSync(dir, { recursive: true, force: true });
+  }
+}

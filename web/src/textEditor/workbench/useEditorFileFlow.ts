@@ -59,8 +59,12 @@ export function useEditorFileFlow(): EditorActions & {
     async (file: File, fileId: string | null, password?: string): Promise<boolean> => {
       updateEditorFile({ baseName: file.name, fileId, confirmedRisks: null });
       store.setPendingPasswordFile({ file, fileId } satisfies PendingPasswordFile);
+      // The read starts now, so it runs while the engine loads and the editor's view is
+      // drawn for the first time; the loader would only ask for the bytes after that.
+      const reading = file.arrayBuffer();
+      reading.catch(() => undefined);
       const engine = await loadEditorEngine();
-      await loadDocument(store, engine, file, password);
+      await loadDocument(store, engine, { name: file.name, arrayBuffer: () => reading }, password);
       const after = store.getState();
       return after.hasDocument && !after.error && !after.passwordPrompt && !after.loading;
     },
@@ -72,7 +76,9 @@ export function useEditorFileFlow(): EditorActions & {
       const file = live.current.context.selectors.getFile(id);
       if (!file) return;
       updateEditorFile({ requestedId: id, triedKey: fileKey({ id }) });
-      await openInEditor(file, id, password);
+      // Only a failed open is held against the file: after the editor let a good
+      // document go (the user left it), coming back opens the file again.
+      if (await openInEditor(file, id, password)) updateEditorFile({ triedKey: null });
     },
     [openInEditor],
   );
@@ -88,7 +94,7 @@ export function useEditorFileFlow(): EditorActions & {
       updateEditorFile({
         fileId: added.fileId,
         requestedId: added.fileId,
-        triedKey: fileKey({ id: added.fileId }),
+        triedKey: null,
       });
       live.current.context.actions.setSelectedFiles([added.fileId]);
     },
@@ -151,7 +157,7 @@ export function useEditorFileFlow(): EditorActions & {
           const [stub] = outputs.stubs;
           if (!stillSame() || !stub) return false;
           // Recorded first, so the workspace change never looks like the file went away.
-          updateEditorFile({ fileId: stub.id, requestedId: stub.id, triedKey: fileKey({ id: stub.id }) });
+          updateEditorFile({ fileId: stub.id, requestedId: stub.id, triedKey: null });
           await files.actions.consumeFiles([parent.id], outputs.files, outputs.stubs);
           return stillSame();
         }
@@ -161,7 +167,7 @@ export function useEditorFileFlow(): EditorActions & {
           updateEditorFile({
             fileId: added.fileId,
             requestedId: added.fileId,
-            triedKey: fileKey({ id: added.fileId }),
+            triedKey: null,
           });
         return stillSame();
       } finally {

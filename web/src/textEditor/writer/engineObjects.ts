@@ -1,5 +1,6 @@
 import type { EditorDocument } from '../model/editorDocument';
 import { objectBox } from '../model/engineReads';
+import { STROKED_MODES } from '../model/objectWalk';
 import type { PageModel } from '../model/pageModel';
 import type { Colour, TagMark } from '../model/types';
 import type { Rotation } from './runGeometry';
@@ -92,8 +93,13 @@ export function finishObjects(document: EditorDocument, objects: readonly number
       engine.FPDFPageObj_SetStrokeColor(object, r, g, b, a);
       engine.FPDFPageObj_SetStrokeWidth(object, finish.strokeWidth ?? 0);
     } else {
+      // Only a mode that strokes needs the stroke hidden. Elsewhere it stays opaque: a
+      // transparent stroke costs each object a graphics state, and the engine drops a
+      // shared one from the page's resources when any one of its users is removed,
+      // while the others still name it.
       engine.FPDFPageObj_SetStrokeWidth(object, 0);
-      engine.FPDFPageObj_SetStrokeColor(object, 0, 0, 0, 0);
+      const hidden = STROKED_MODES.has(finish.renderMode ?? 0);
+      engine.FPDFPageObj_SetStrokeColor(object, 0, 0, 0, hidden ? 0 : 255);
     }
     if (finish.tagMarks?.length && engine.FPDFPageObj_CountMarks(object) === 0)
       copyMarks(document, object, finish.tagMarks);

@@ -44,10 +44,15 @@ import { useTranslation } from 'react-i18next';
 import { showToast } from '../../ui/toasts/toastStore';
 import { pastedCopy, type PendingAnnotation } from '../../viewer/annotation/annotationHistory';
 import { alignmentChoices } from '../../viewer/annotation/AnnotationMenu';
-import { keepsToolOnSelect, panelStyleOf, selectedLookOf } from '../../viewer/annotation/selectionStyle';
+import {
+  fileLookPatch,
+  keepsToolOnSelect,
+  panelStyleOf,
+  selectedLookOf,
+  type PanelPatch,
+} from '../../viewer/annotation/selectionStyle';
 import {
   COMMENT_TOOLS,
-  Subtype,
   TOOLS,
   toolStyle,
   type TextAlign,
@@ -187,26 +192,13 @@ export function AnnotateTools() {
       ? (activeTool as ToolId)
       : null;
   const style = settingsTool ? toolStyle(settingsTool, styles[settingsTool]) : null;
-  const change = (patch: {
-    color?: string;
-    fillColor?: string;
-    backgroundColor?: string;
-    opacity?: number;
-    strokeWidth?: number;
-    fontSize?: number;
-    textAlign?: TextAlign;
-  }) => {
+  const change = (patch: PanelPatch) => {
     if (!settingsTool) return;
     store.setStyle(settingsTool, patch);
     if (!selected || !selectedId) return;
     if (!selected.ownOfFile) store.history.update(selectedId, patch);
-    // A file's text box keeps its text styling: the save cannot rewrite it.
-    else if (selected.subtype !== Subtype.FreeText) {
-      const look = Object.fromEntries(
-        (['color', 'fillColor', 'opacity', 'strokeWidth'] as const)
-          .filter((key) => patch[key] !== undefined)
-          .map((key) => [key, patch[key]]),
-      );
+    else {
+      const look = fileLookPatch(selected.subtype, patch);
       if (Object.keys(look).length > 0) reshapeAnnotation(store, selectedId, look);
     }
   };

@@ -1,4 +1,5 @@
 import { SegmentedControl, Tooltip } from '@mantine/core';
+import { useCallback } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { useFrameFiles } from '../../frame/seams/frameFiles';
@@ -7,6 +8,7 @@ import type { ToolPanelProps } from '../framework/toolDefinition';
 import { INITIAL_TOOL_STATE } from '../framework/useToolState';
 import { SettingsToolPanel, useSettingsTool, type SettingsRun } from '../shared/SettingsToolPanel';
 import { ManualRedaction } from './ManualRedaction';
+import { useManualRequest } from './manualEntry';
 import { redactOperationConfig } from './operation';
 import type { RedactMode, RedactParameters } from './parameters';
 import { RedactAdvancedSettings, RedactWordsSettings } from './Settings';
@@ -62,6 +64,7 @@ export default function RedactPanel(props: ToolPanelProps) {
   };
   const base = useSettingsTool(run, props);
   const { parameters, updateParameter } = base.params;
+  useManualRequest(useCallback(() => updateParameter('mode', 'manual'), [updateParameter]));
   const chooser = (
     <ModeChooser
       mode={parameters.mode}

@@ -1,5 +1,5 @@
 import { act, renderHook } from '@testing-library/react';
-import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 import { createNewStub } from '../../files/model/stubs';
 import { toTarnwellFile } from '../../files/model/tarnwellFile';
@@ -18,6 +18,7 @@ describe('useToolOperation', () => {
     Object.assign(URL, { createObjectURL: () => 'blob:test/out', revokeObjectURL: () => undefined });
   });
   afterEach(() => {
+    vi.restoreAllMocks();
     apiClient.defaults.adapter = original;
     resetBackendStatusForTests();
   });
@@ -57,5 +58,29 @@ describe('useToolOperation', () => {
     });
     await act(() => result.current.undoOperation());
     expect(result.current.errorMessage).toBe('No operation to undo');
+  });
+
+  it('ends a 30-file run on its final status with the progress cleared and every output handed over', async () => {
+    const inputs = Array.from({ length: 30 }, (_, index) =>
+      toTarnwellFile(new File(['%PDF'], `p${index}.pdf`, { type: 'application/pdf' }), `in${index}`),
+    );
+    const model: RunModelSide = {
+      getStub: () => undefined,
+      isInWorkbench: () => true,
+      consumeFiles: async (_inputs, _files, outputs) => outputs.map((stub) => stub.id),
+      undoConsumeFiles: async () => undefined,
+      markFileError: () => undefined,
+      clearFileError: () => undefined,
+    };
+    vi.spyOn(console, 'warn').mockImplementation(() => undefined);
+    const { result } = renderHook(() => useToolOperation(rotateOperationConfig, model));
+    await act(() => result.current.executeOperation({ angle: 90 }, inputs));
+    expect(result.current).toMatchObject({
+      isLoading: false,
+      progress: null,
+      status: 'Successfully processed 30 files',
+      errorMessage: null,
+    });
+    expect(result.current.outputFileIds).toHaveLength(30);
   });
 });

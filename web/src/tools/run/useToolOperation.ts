@@ -9,8 +9,10 @@ import { commitRunOutcome, undoRun, type FileModelSide, type UndoRecord } from '
 import { BlobUrls } from './downloadFile';
 import { downloadInfoFor } from './downloadInfo';
 import { executeRun } from './executeRun';
+import type { RunProgress } from './processFiles';
 import { useFileModelRunSide } from './fileModelRunSide';
 import { earlyThumbnails } from './outputThumbnails';
+import { createRunFeedback } from './runFeedback';
 import { useRunViewSide } from './runViewSide';
 
 export interface RunModelSide extends FileModelSide {
@@ -43,6 +45,7 @@ export function useToolOperation<P>(config: ToolOperationConfig<P>, model?: RunM
   const abort = useRef<AbortController | null>(null);
   const blobUrls = useMemo(() => new BlobUrls(), []);
   const patch = actions.patch;
+  const feedback = useMemo(() => createRunFeedback<ToolState>(patch), [patch]);
 
   const resetResults = useCallback(() => {
     blobUrls.revokeAll();
@@ -52,16 +55,19 @@ export function useToolOperation<P>(config: ToolOperationConfig<P>, model?: RunM
 
   // The panel going away takes its results and URLs with it.
   useEffect(() => () => blobUrls.revokeAll(), [blobUrls]);
+  useEffect(() => () => feedback.cancel(), [feedback]);
 
   const executeOperation = useCallback(
     async (parameters: P, files: readonly TarnwellFile[]): Promise<File[]> => {
       blobUrls.revokeAll();
       undoRecord.current = null;
+      feedback.cancel();
       patch({ ...INITIAL_TOOL_STATE, isLoading: true });
       abort.current = new AbortController();
       try {
         if (!side) throw new Error('No file model to hand the results to');
         const thumbnailsOf = earlyThumbnails();
+        let progressNow: RunProgress | null = null;
         const outcome = await executeRun(
           config,
           parameters,
@@ -70,12 +76,20 @@ export function useToolOperation<P>(config: ToolOperationConfig<P>, model?: RunM
             markFileError: side.markFileError,
             clearFileError: side.clearFileError,
             reportFailure: (report) => void reportFileRunFailure(report),
-            onStatus: (status) => patch({ status }),
-            onProgress: (progress) => patch({ progress }),
+            onStatus: (status) => {
+              feedback.push({ status });
+              // The last file's counter shows at once: the run would end before the interval.
+              if (progressNow && progressNow.current === progressNow.total) feedback.flush();
+            },
+            onProgress: (progress) => {
+              progressNow = progress;
+              feedback.push({ progress });
+            },
             onOutputs: (outputs) => thumbnailsOf.start(outputs),
           },
           abort.current.signal,
         );
+        feedback.flush();
         if (outcome.errorMessage !== null || outcome.outputs.length === 0) {
           patch({ status: outcome.status, errorMessage: outcome.errorMessage });
           return [];
@@ -120,16 +134,18 @@ export function useToolOperation<P>(config: ToolOperationConfig<P>, model?: RunM
         return [];
       } finally {
         abort.current = null;
+        feedback.cancel();
         patch({ isLoading: false, progress: null });
       }
     },
-    [config, side, view, patch, blobUrls],
+    [config, side, view, patch, feedback, blobUrls],
   );
 
   const cancelOperation = useCallback(() => {
     abort.current?.abort('Operation cancelled by user');
+    feedback.cancel();
     patch({ isLoading: false, progress: null, status: 'Operation cancelled' });
-  }, [patch]);
+  }, [patch, feedback]);
 
   const undoOperation = useCallback(async () => {
     const failure = side ? await undoRun(undoRecord.current, side) : 'No operation to undo';

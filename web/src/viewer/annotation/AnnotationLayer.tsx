@@ -15,6 +15,7 @@ import { customDataFor, newAnnotationId, type PendingAnnotation } from './annota
 import { boxToPdf, clipToPage, dragBox, pdfToBox, unionRect } from './pageGeometry';
 import { AnnotationMenu, DeletedNotice, type MenuTarget } from './AnnotationMenu';
 import { menuKindOf } from './menuKind';
+import { redactMark } from './redactMark';
 import { reshapePending } from './reshape';
 import { SelectionFrame } from './SelectionFrame';
 import { FreeTextEditor, type TextEditing } from './FreeTextEditor';
@@ -44,20 +45,8 @@ const DRAWING_TOOLS = new Set<string>([
 ]);
 const TEXT_TOOLS = new Set<string>([...MARKUP_TOOLS, 'replaceText', 'redactText']);
 
-function redactMark(store: EditStore, pageIndex: number, rects: PdfRect[]): PendingAnnotation {
-  const color = store.getState().manualRedactColor;
-  return {
-    id: newAnnotationId(),
-    pageIndex,
-    subtype: Subtype.Redact,
-    tool: 'redact',
-    rect: unionRect(rects),
-    quads: rects,
-    color,
-    fillColor: color,
-    opacity: 1,
-    strokeWidth: 0,
-  };
+function storeRedactMark(store: EditStore, pageIndex: number, rects: PdfRect[]): PendingAnnotation {
+  return redactMark(store.getState().manualRedactColor, pageIndex, rects);
 }
 
 function makeFromText(
@@ -67,7 +56,7 @@ function makeFromText(
   rects: PdfRect[],
   text: string,
 ): PendingAnnotation {
-  if (tool === 'redactText') return redactMark(store, pageIndex, rects);
+  if (tool === 'redactText') return storeRedactMark(store, pageIndex, rects);
   const id = tool as ToolId;
   const style = toolStyle(id, store.getState().styles[id]);
   const made: PendingAnnotation = {
@@ -98,7 +87,7 @@ function makeFromDrag(
   if (tool === 'redactArea') {
     const box = dragBox(start, end, undefined, viewport.scale);
     return box
-      ? redactMark(store, pageIndex, [boxToPdf(viewport, box.left, box.top, box.right, box.bottom)])
+      ? storeRedactMark(store, pageIndex, [boxToPdf(viewport, box.left, box.top, box.right, box.bottom)])
       : null;
   }
   const id = tool as ToolId;

@@ -29,15 +29,19 @@ export interface ExistingEdit {
   fillColor?: string;
   opacity?: number;
   strokeWidth?: number;
+  /** A text box's text colour, font size and alignment (its C entry, `color`, is its background). */
+  textColor?: string;
+  fontSize?: number;
+  textAlign?: TextAlign;
 }
 
 /** What a move, resize or restyle may change on an annotation of either kind. */
-export type LookPatch = Pick<ExistingEdit, 'rect' | 'color' | 'fillColor' | 'opacity' | 'strokeWidth'> & {
-  /** A new text box's background (the file's own keep theirs in their colour). */
+export type LookPatch = Pick<
+  ExistingEdit,
+  'rect' | 'color' | 'fillColor' | 'opacity' | 'strokeWidth' | 'textColor' | 'fontSize' | 'textAlign'
+> & {
+  /** A new text box's background (a file's own text box has it in `color`, its C entry). */
   backgroundColor?: string;
-  /** A new text box's font size and alignment. */
-  fontSize?: number;
-  textAlign?: TextAlign;
 };
 
 export type ExistingEdits = Readonly<Record<string, ExistingEdit>>;

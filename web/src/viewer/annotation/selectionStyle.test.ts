@@ -4,7 +4,8 @@ import { EditStore } from '../editing/editStore';
 import { identify } from '../existing/existingAnnotation';
 import { rawAnnotation as raw } from '../existing/rawAnnotationFixture';
 import type { PendingAnnotation } from './annotationHistory';
-import { keepsToolOnSelect, panelStyleOf, selectedLookOf } from './selectionStyle';
+import { reshapeAnnotation } from '../existing/annotationModel';
+import { fileLookPatch, keepsToolOnSelect, panelStyleOf, selectedLookOf } from './selectionStyle';
 import { Subtype } from './toolStyles';
 
 function pending(patch: Partial<PendingAnnotation>): PendingAnnotation {
@@ -71,6 +72,36 @@ describe('the annotate panel takes over the selected annotation’s look', () =>
   ])('%s', (_name, item, expected) => {
     const look = selectedLookOf(storeWith([item]), item.id)!;
     expect({ tool: look.tool, style: panelStyleOf(look) }).toEqual(expected);
+  });
+
+  it('restyles a file’s text box: panel colour is its text, background its C; each change keeps the last', () => {
+    const existing = identify([
+      raw({ name: 'box', subtype: Subtype.FreeText, color: '#ffffcc', fontSize: 18, textColor: '#0000ff' }),
+      raw({ name: 'shape', subtype: Subtype.Square, color: '#ff0000', fillColor: '#00ff00' }),
+    ]);
+    const store = storeWith([], existing);
+    reshapeAnnotation(store, 'box', fileLookPatch(Subtype.FreeText, { color: '#ff0000' }));
+    reshapeAnnotation(store, 'box', fileLookPatch(Subtype.FreeText, { fontSize: 24, textAlign: 2 }));
+    reshapeAnnotation(store, 'box', fileLookPatch(Subtype.FreeText, { backgroundColor: 'transparent' }));
+    expect(store.history.edits['box']).toEqual({
+      textColor: '#ff0000',
+      fontSize: 24,
+      textAlign: 2,
+      color: 'transparent',
+    });
+    const box = selectedLookOf(store, 'box')!;
+    expect([box.color, box.fontSize, box.textAlign, box.backgroundColor]).toEqual([
+      '#ff0000',
+      24,
+      2,
+      'transparent',
+    ]);
+    // Other kinds have no text styling to take.
+    expect(
+      fileLookPatch(Subtype.Square, { color: '#000000', fontSize: 30, backgroundColor: '#ffffff' }),
+    ).toEqual({
+      color: '#000000',
+    });
   });
 
   it('reads a file’s text box: text colour and size from its own entries, background from C', () => {

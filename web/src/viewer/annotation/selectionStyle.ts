@@ -1,6 +1,7 @@
 // What the annotate panel takes over from a selected annotation: its look becomes the
 // style of the tool it belongs to, so the panel shows it and the next one drawn with
 // that tool matches it.
+import type { LookPatch } from './annotationHistory';
 import type { EditStore } from '../editing/editStore';
 import { shownExisting } from '../existing/existingAnnotation';
 import { INK_TOOLS, MARKUP_TOOLS, Subtype, toolOf, type ToolId, type ToolStyle } from './toolStyles';
@@ -8,7 +9,7 @@ import { INK_TOOLS, MARKUP_TOOLS, Subtype, toolOf, type ToolId, type ToolStyle }
 /** A selected annotation's look, whichever kind it is, in the panel's terms. */
 export interface SelectedLook {
   tool: ToolId;
-  /** The file's own annotations keep what the save cannot rewrite (a text box's text styling). */
+  /** One of the file's own: changes to it are edits of its entries, not of a new annotation. */
   ownOfFile: boolean;
   subtype: number;
   /** Text colour for text boxes, stroke colour for shapes, else the colour. */
@@ -101,4 +102,37 @@ export function selectedLookOf(store: EditStore, id: string): SelectedLook | nul
     textAlign: own.textAlign,
     contents: own.contents,
   };
+}
+
+/** A panel setting changed while one of the file's own annotations is selected. */
+export type PanelPatch = Partial<
+  Pick<
+    ToolStyle,
+    'color' | 'fillColor' | 'backgroundColor' | 'opacity' | 'strokeWidth' | 'fontSize' | 'textAlign'
+  >
+>;
+
+/**
+ * The edit a panel change makes to one of the file's own annotations: only the fields
+ * given, so earlier changes stay. A text box's panel colour is its text colour and its
+ * background is its C entry; other kinds have no text styling.
+ */
+export function fileLookPatch(subtype: number, patch: PanelPatch): LookPatch {
+  const textBox = subtype === Subtype.FreeText;
+  const mapped: LookPatch = textBox
+    ? {
+        textColor: patch.color,
+        color: patch.backgroundColor,
+        fontSize: patch.fontSize,
+        textAlign: patch.textAlign,
+        opacity: patch.opacity,
+        strokeWidth: patch.strokeWidth,
+      }
+    : {
+        color: patch.color,
+        fillColor: patch.fillColor,
+        opacity: patch.opacity,
+        strokeWidth: patch.strokeWidth,
+      };
+  return Object.fromEntries(Object.entries(mapped).filter(([, value]) => value !== undefined)) as LookPatch;
 }

@@ -4,6 +4,7 @@ import type { PDFDocumentProxy, PDFPageProxy } from 'pdfjs-dist/types/src/displa
 
 import { pdfDocumentManager } from '../../engines';
 import type { PageSize } from '../layout/pageLayout';
+import { RenderTurns } from './renderTurns';
 import type { TextRun } from '../search/searchMatch';
 
 export interface TextItemBox extends TextRun {
@@ -13,7 +14,9 @@ export interface TextItemBox extends TextRun {
   height: number;
 }
 
-const SIZE_BATCH = 64;
+const SIZE_BATCH = 16;
+/** Background reads wait for the first drawn page at most this long (a page that never draws must not stall them). */
+export const FIRST_DRAW_WAIT_MS = 10_000;
 
 export class ViewerDocument {
   readonly pageCount: number;
@@ -27,6 +30,12 @@ export class ViewerDocument {
   private hiddenListeners = new Set<() => void>();
   /** Changes whenever the set of annotations kept off the page pictures does. */
   hiddenVersion = 0;
+  private markFirstDrawn: () => void = () => undefined;
+  private turns = new RenderTurns();
+  /** Settles once any page's picture is complete. */
+  readonly firstDrawn = new Promise<void>((resolve) => {
+    this.markFirstDrawn = resolve;
+  });
 
   private constructor(
     readonly proxy: PDFDocumentProxy,
@@ -39,8 +48,10 @@ export class ViewerDocument {
 
   static async open(bytes: ArrayBuffer, key: string, signal?: AbortSignal): Promise<ViewerDocument> {
     const proxy = await pdfDocumentManager.createDocument(bytes, { signal, disableAutoFetch: true });
+    performance.mark('vq-viewer:document');
     try {
       const page = await proxy.getPage(1);
+      performance.mark('vq-viewer:page1');
       const viewport = page.getViewport({ scale: 1 });
       const document = new ViewerDocument(proxy, { width: viewport.width, height: viewport.height }, key);
       document.pages.set(0, Promise.resolve(page));
@@ -87,12 +98,46 @@ export class ViewerDocument {
     return text;
   }
 
+  /** A page's picture is complete (or failed for good). */
+  noteDrawn(): void {
+    this.markFirstDrawn();
+  }
+
+  /**
+   * Settles once the first page is drawn and on screen (a frame later, so the work that
+   * waits for it does not hold that frame back), or after a while when none is drawn.
+   */
+  async afterFirstDraw(): Promise<void> {
+    let timer: ReturnType<typeof setTimeout> | undefined;
+    const drawn = this.firstDrawn.then(
+      () => new Promise<void>((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0))),
+    );
+    await Promise.race([
+      drawn,
+      new Promise((resolve) => {
+        timer = setTimeout(resolve, FIRST_DRAW_WAIT_MS);
+      }),
+    ]);
+    clearTimeout(timer);
+  }
+
+  /** Waits for a page's turn to draw (see `RenderTurns`) and answers the call that ends it. */
+  renderTurn(signal: AbortSignal): Promise<() => void> {
+    return this.turns.take(signal);
+  }
+
   /**
    * Reads the real size of every page in batches, reporting after each batch that
    * changed something, so a mixed-size file corrects its layout without a long stall.
+   * It starts once the first page is drawn: until then the worker and the main thread
+   * would share their time between that page and hundreds of page reads and relayouts.
+   * Each small batch also waits until no picture is drawn or waiting, so a reader who
+   * scrolls right away never has the pages in view queued behind size reads.
    */
   async readAllSizes(onChange: () => void, signal: AbortSignal): Promise<void> {
+    await this.afterFirstDraw();
     for (let first = 0; first < this.pageCount; first += SIZE_BATCH) {
+      await this.turns.whenIdle();
       if (signal.aborted || this.destroyed) return;
       const indices = Array.from(
         { length: Math.min(SIZE_BATCH, this.pageCount - first) },

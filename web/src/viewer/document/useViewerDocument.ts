@@ -2,8 +2,12 @@
 // only once it has loaded, and only the newest request counts.
 import { useEffect, useRef, useState } from 'react';
 
-import { readFileBytes } from '../../engines';
+import { loadPdfjs, readFileBytes } from '../../engines';
 import { ViewerDocument } from './ViewerDocument';
+
+// The viewer's code loads when a file is first shown: PDF.js loads alongside it, rather
+// than after the viewer has mounted and read the file's bytes.
+void loadPdfjs().catch(() => undefined);
 
 export interface DocumentState {
   document: ViewerDocument | null;
@@ -23,7 +27,9 @@ export function useViewerDocument(file: File, key: string): DocumentState {
     setState((current) => ({ ...current, swapping: current.document !== null, error: null }));
     void (async () => {
       try {
+        performance.mark('vq-viewer:open');
         const bytes = await readFileBytes(file);
+        performance.mark('vq-viewer:bytes');
         const opened = await ViewerDocument.open(bytes, key, controller.signal);
         if (mine !== generation.current) {
           // A newer request overtook this one: its document is closed without a word.

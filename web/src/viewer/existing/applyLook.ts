@@ -2,10 +2,12 @@
 // for the save and for the picture the page shows until then.
 import type { PdfiumEngine } from '../../engines';
 import { allocate, copyIn, readFloat, release } from '../../engines/pdfium/pdfiumMemory';
+import { EngineText } from '../../forms/backends/pdfium/engineText';
 import type { ExistingEdit } from '../annotation/annotationHistory';
 import { rectMapping } from '../annotation/reshape';
 import { Subtype } from '../annotation/toolStyles';
 import type { PdfRect } from '../pages/textGeometry';
+import { restyledEntries, type TextBoxEntries } from './freeTextRestyle';
 
 const COLOR = 0;
 const INTERIOR_COLOR = 1;
@@ -113,6 +115,42 @@ function setColor(engine: PdfiumEngine, annot: number, type: number, hex: string
   engine.EPDFAnnot_SetColor(annot, type, r, g, b);
 }
 
+const ENTRY_KEYS: Record<keyof TextBoxEntries, string> = { da: 'DA', ds: 'DS', rc: 'RC' };
+
+/**
+ * Writes a text box's new size, colour, alignment or text into its DA, DS and RC entries
+ * (its Contents are the caller's). Answers whether its look changed.
+ */
+function restyleTextBox(engine: PdfiumEngine, annot: number, edit: ExistingEdit): boolean {
+  const change = {
+    fontSize: edit.fontSize,
+    textColor: edit.textColor,
+    textAlign: edit.textAlign,
+    contents: edit.contents,
+  };
+  const looks =
+    change.fontSize !== undefined || change.textColor !== undefined || change.textAlign !== undefined;
+  if (!looks && change.contents === undefined) return false;
+  const text = new EngineText(engine);
+  try {
+    const keys = Object.keys(ENTRY_KEYS) as Array<keyof TextBoxEntries>;
+    const read = (key: string) =>
+      text.read((buffer, length) => engine.FPDFAnnot_GetStringValue(annot, key, buffer, length));
+    const entries = Object.fromEntries(
+      keys.map((key) => [key, read(ENTRY_KEYS[key])]),
+    ) as unknown as TextBoxEntries;
+    const next = restyledEntries(entries, change);
+    for (const key of keys) {
+      if (next[key] !== entries[key])
+        text.withWide(next[key], (ptr) => engine.FPDFAnnot_SetStringValue(annot, ENTRY_KEYS[key], ptr));
+    }
+  } finally {
+    text.dispose();
+  }
+  if (change.textAlign !== undefined) engine.EPDFAnnot_SetTextAlignment(annot, change.textAlign);
+  return looks;
+}
+
 /** FS_RECTF is left, top, right, bottom. */
 function rectValues([x1, y1, x2, y2]: PdfRect): number[] {
   return [Math.min(x1, x2), Math.max(y1, y2), Math.max(x1, x2), Math.min(y1, y2)];
@@ -122,7 +160,8 @@ function rectValues([x1, y1, x2, y2]: PdfRect): number[] {
  * Writes the edit's bounds and styles into the open annotation. A move or resize keeps
  * the annotation's own appearance (the viewer fits it to the new bounds) and carries
  * the points drawn inside along; a new colour, opacity or width needs a fresh
- * appearance, as the old one has the old style drawn in.
+ * appearance, as the old one has the old style drawn in. A text box's new text is
+ * carried into its rich text too, or readers that prefer rich text keep showing the old.
  */
 export function applyExistingLook(
   engine: PdfiumEngine,
@@ -139,7 +178,7 @@ export function applyExistingLook(
     else if (engine.FPDFAnnot_HasAttachmentPoints(annot)) moveAttachmentPoints(engine, annot, map);
     withFloatsIn(engine, rectValues(edit.rect), (ptr) => engine.FPDFAnnot_SetRect(annot, ptr));
   }
-  let restyled = false;
+  let restyled = subtype === Subtype.FreeText && restyleTextBox(engine, annot, edit);
   if (edit.color !== undefined) {
     setColor(engine, annot, COLOR, edit.color);
     restyled = true;

@@ -94,6 +94,17 @@ export function identify(raw: readonly RawAnnotation[]): ExistingAnnotation[] {
   });
 }
 
+const LOOK_KEYS = [
+  'rect',
+  'color',
+  'fillColor',
+  'opacity',
+  'strokeWidth',
+  'textColor',
+  'fontSize',
+  'textAlign',
+] as const;
+
 /**
  * Whether the edit changes how the annotation looks or where it sits (so the page
  * picture no longer shows it right). A text box shows its contents, other kinds do not.
@@ -102,12 +113,8 @@ export function hasLookEdit(edit: ExistingEdit | undefined, subtype: number): bo
   return Boolean(
     edit &&
     !edit.deleted &&
-    (edit.rect ||
-      (edit.contents !== undefined && subtype === Subtype.FreeText) ||
-      edit.color !== undefined ||
-      edit.fillColor !== undefined ||
-      edit.opacity !== undefined ||
-      edit.strokeWidth !== undefined),
+    (LOOK_KEYS.some((key) => edit[key] !== undefined) ||
+      (edit.contents !== undefined && subtype === Subtype.FreeText)),
   );
 }
 
@@ -122,7 +129,7 @@ export function shownExisting(
     if (edit.deleted) return [];
     const next = { ...item };
     if (edit.contents !== undefined) next.contents = edit.contents;
-    for (const key of ['rect', 'color', 'fillColor', 'opacity', 'strokeWidth'] as const) {
+    for (const key of LOOK_KEYS) {
       if (edit[key] !== undefined) Object.assign(next, { [key]: edit[key] });
     }
     if (edit.isComment !== undefined) {

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 
-import { anchorAt, computeLayout, currentPageIndex, scrollTopFor, visiblePages } from './pageLayout';
+import { anchorAt, computeLayout, currentPageIndex, scrollTopFor, viewKey, visiblePages } from './pageLayout';
 
 const letter = { width: 600, height: 800 };
 const pages = (count: number) => Array.from({ length: count }, () => letter);
@@ -58,5 +58,15 @@ describe('scroll anchors', () => {
     const after = computeLayout(pages(10), { ...options, scale: 2 });
     expect(scrollTopFor(after, anchor, 800)).toBe(after.slots[4]!.top + 400);
     expect(scrollTopFor(before, anchor, 800)).toBe(before.slots[4]!.top + 200);
+  });
+
+  it('a scroll that changes neither the pages shown nor the current page keeps the view key', () => {
+    const layout = computeLayout(pages(10), options);
+    const key = (top: number) => viewKey(layout, top, 600);
+    // 0–100 stay inside page 1 with pages 1–2 shown; 1000 shows page 2 mostly (current changes).
+    expect(key(0)).toBe(key(100));
+    expect(key(0)).not.toBe(key(1000));
+    // Pages 1–3 are shown at 300 (page 2 enters the view), so page 3 joins the drawn set.
+    expect(key(100)).not.toBe(key(300));
   });
 });

@@ -143,3 +143,8 @@ export function scrollTopFor(layout: PageLayout, anchor: ScrollAnchor, previousH
   const sameHeight = previousHeight === undefined || Math.abs(previousHeight - slot.height) <= 1;
   return slot.top + (sameHeight ? anchor.offsetPx : anchor.fraction * slot.height);
 }
+
+/** What a scroll position shows (the pages drawn and the current page): equal keys render alike. */
+export function viewKey(layout: PageLayout, scrollTop: number, viewportHeight: number): string {
+  return `${visiblePages(layout, scrollTop, viewportHeight, 1).join(',')}|${currentPageIndex(layout, scrollTop, viewportHeight)}`;
+}

@@ -31,6 +31,8 @@ export function linkObjectNumber(id: string): number | null {
 }
 
 async function readLinks(document: ViewerDocument, pageIndex: number): Promise<PageLink[]> {
+  // The first picture comes first: the reader waits for it, not for the links.
+  await document.afterFirstDraw();
   const page = await document.page(pageIndex);
   const annotations = (await page.getAnnotations()) as Array<{
     id: string;

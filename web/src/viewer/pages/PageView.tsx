@@ -20,7 +20,7 @@ export interface PageViewProps {
   /** Search hits on this page, and which of them (if any) is the active one. */
   marks?: PdfRect[][];
   activeMark?: number;
-  overlay?: (viewport: PageViewport) => ReactNode;
+  overlay?: (pageIndex: number, viewport: PageViewport) => ReactNode;
   onRendered?: (pageIndex: number) => void;
 }
 
@@ -57,40 +57,68 @@ function PageCanvas({
   useEffect(() => {
     let cancelled = false;
     let task: { cancel(): void; promise: Promise<void> } | null = null;
-    void Promise.all([document.page(pageIndex), loadPdfjs()]).then(([page, pdfjs]) => {
-      if (cancelled || !host.current) return;
-      const ratio = canvasPixelRatio(viewport.width, viewport.height, window.devicePixelRatio);
-      const canvas = window.document.createElement('canvas');
-      canvas.width = Math.max(1, Math.floor(viewport.width * ratio));
-      canvas.height = Math.max(1, Math.floor(viewport.height * ratio));
-      canvas.className = 'vq-page-canvas';
-      task = page.render({
-        canvas,
-        viewport,
-        transform: ratio === 1 ? undefined : [ratio, 0, 0, ratio, 0, 0],
-        // The document's storage holds which of its annotations the user deleted but has not saved.
-        annotationMode: hiddenVersion > 0 ? pdfjs.AnnotationMode.ENABLE_STORAGE : pdfjs.AnnotationMode.ENABLE,
-      });
-      task.promise.then(
-        () => {
-          if (cancelled || !host.current) return;
-          // The old picture stays until the new one is complete, so zooming never flashes blank.
-          const previous = host.current.querySelector('canvas');
-          host.current.appendChild(canvas);
-          if (previous) {
-            previous.width = 0;
-            previous.remove();
+    const turn = new AbortController();
+    // The turn is taken once the page is at hand, so a page that fails to load never holds it.
+    void Promise.all([document.page(pageIndex), loadPdfjs()])
+      .then(([page, pdfjs]) => document.renderTurn(turn.signal).then((endTurn) => ({ page, pdfjs, endTurn })))
+      .then(
+        ({ endTurn, page, pdfjs }) => {
+          if (cancelled || !host.current) {
+            endTurn();
+            return;
           }
-          host.current.dataset.rendered = 'true';
-          onRendered?.(pageIndex);
+          if (pageIndex === 0) performance.mark('vq-viewer:render-page1');
+          const ratio = canvasPixelRatio(viewport.width, viewport.height, window.devicePixelRatio);
+          const canvas = window.document.createElement('canvas');
+          canvas.width = Math.max(1, Math.floor(viewport.width * ratio));
+          canvas.height = Math.max(1, Math.floor(viewport.height * ratio));
+          canvas.className = 'vq-page-canvas';
+          // Drawn in place but hidden: WebKitGTK draws a canvas in the page faster than a
+          // detached one. The old picture stays shown until the new one is complete, so
+          // zooming never flashes blank.
+          const previous = host.current.querySelector('canvas');
+          canvas.style.visibility = 'hidden';
+          host.current.appendChild(canvas);
+          try {
+            task = page.render({
+              canvas,
+              viewport,
+              transform: ratio === 1 ? undefined : [ratio, 0, 0, ratio, 0, 0],
+              // The document's storage holds which of its annotations the user deleted but has not saved.
+              annotationMode:
+                hiddenVersion > 0 ? pdfjs.AnnotationMode.ENABLE_STORAGE : pdfjs.AnnotationMode.ENABLE,
+            });
+          } catch (error) {
+            canvas.remove();
+            endTurn();
+            throw error;
+          }
+          task.promise.finally(endTurn).then(
+            () => {
+              if (cancelled || !host.current) return;
+              canvas.style.visibility = '';
+              if (previous) {
+                previous.width = 0;
+                previous.remove();
+              }
+              host.current.dataset.rendered = 'true';
+              if (pageIndex === 0) performance.mark('vq-viewer:drawn-page1');
+              document.noteDrawn();
+              onRendered?.(pageIndex);
+            },
+            () => {
+              canvas.width = 0;
+              canvas.remove();
+              // A page that cannot be drawn must not hold back what waits for the first picture.
+              if (!cancelled) document.noteDrawn();
+            },
+          );
         },
-        () => {
-          canvas.width = 0;
-        },
+        () => undefined,
       );
-    });
     return () => {
       cancelled = true;
+      turn.abort();
       task?.cancel();
     };
   }, [document, pageIndex, viewport, onRendered, hiddenVersion]);
@@ -239,7 +267,7 @@ function PageViewInner(props: PageViewProps) {
             <SearchMarks marks={marks} activeMark={activeMark} viewport={viewport} />
           )}
           {pictureDrawn && <TextLayerView document={document} pageIndex={pageIndex} viewport={viewport} />}
-          {overlay?.(viewport)}
+          {overlay?.(pageIndex, viewport)}
         </>
       )}
     </div>

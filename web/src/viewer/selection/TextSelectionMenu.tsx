@@ -1,9 +1,12 @@
-// The menu over selected text: copy it, mark it up, or link it to a web or mail address.
+// The menu over selected text: copy it, mark it up, link it to a web or mail address, or
+// mark it for redaction.
 import { ActionIcon, Group, Tooltip } from '@mantine/core';
-import { Copy, Highlighter, Strikethrough, Underline, Waves, type LucideIcon } from 'lucide-react';
+import { Copy, EyeOff, Highlighter, Strikethrough, Underline, Waves, type LucideIcon } from 'lucide-react';
 import { useTranslation } from 'react-i18next';
 
+import { useNavigationActions, useNavigationState } from '../../frame/navigation/NavigationProvider';
 import { useToolWorkflowActions } from '../../frame/toolWorkflow/ToolWorkflowProvider';
+import { requestManualRedaction } from '../../tools/redact/manualEntry';
 import { showToast } from '../../ui/toasts/toastStore';
 import { AddLinkButton } from '../annotation/AnnotationMenu';
 import type { EditStore } from '../editing/editStore';
@@ -11,6 +14,7 @@ import type { PdfRect } from '../pages/textGeometry';
 import {
   linksFromSelection,
   markupsFromSelection,
+  redactionsFromSelection,
   SELECTION_COLOURS,
   type SelectionMarkup,
 } from './selectionActions';
@@ -37,6 +41,8 @@ export function TextSelectionMenu({
 }) {
   const { t } = useTranslation();
   const workflow = useToolWorkflowActions();
+  const { selectedTool } = useNavigationState();
+  const { setSelectedTool } = useNavigationActions();
   const finish = () => {
     window.getSelection()?.removeAllRanges();
     onDone();
@@ -62,6 +68,20 @@ export function TextSelectionMenu({
     );
     finish();
     workflow.handleToolSelect('annotate');
+  };
+
+  // Marks the words, then opens the redact tool in manual mode, where they can be applied.
+  // From another tool's panel the switch skips the unsaved-changes question: the marks are
+  // already part of the document's unsaved changes, which the redact tool keeps and saves,
+  // and the question's save would apply them unseen or its discard drop them.
+  const redact = () => {
+    redactionsFromSelection(pick.pageIndex, pick.rects, store.getState().manualRedactColor).forEach((item) =>
+      store.history.add(item),
+    );
+    finish();
+    requestManualRedaction();
+    if (selectedTool) setSelectedTool('redact');
+    else workflow.handleToolSelect('redact');
   };
 
   const buttons: Array<{ tool: SelectionMarkup; label: string; icon: LucideIcon }> = [
@@ -107,6 +127,11 @@ export function TextSelectionMenu({
             return true;
           }}
         />
+        <Tooltip label={t('viewer.selection.redact', 'Redact')} withArrow>
+          <ActionIcon variant="subtle" aria-label={t('viewer.selection.redact', 'Redact')} onClick={redact}>
+            <EyeOff size={16} />
+          </ActionIcon>
+        </Tooltip>
       </Group>
     </div>
   );

@@ -1,6 +1,11 @@
 import { describe, expect, it } from 'vitest';
 
-import { linksFromSelection, markupsFromSelection, selectionLines } from './selectionActions';
+import {
+  linksFromSelection,
+  markupsFromSelection,
+  redactionsFromSelection,
+  selectionLines,
+} from './selectionActions';
 import { Subtype } from '../annotation/toolStyles';
 import type { PdfRect } from '../pages/textGeometry';
 
@@ -74,5 +79,45 @@ describe('what the text selection menu makes', () => {
       [Subtype.Link, SECOND, 'https://example.org/', undefined],
     ]);
     expect(links.every((link) => /^link-\d+-[0-9a-z]{7}$/.test(link.id))).toBe(true);
+  });
+
+  it('redaction marks over each line, every colour field in the chosen colour, pending', () => {
+    const marks = redactionsFromSelection(1, [FIRST_A, FIRST_B, SECOND], '#aa0000');
+    expect(
+      marks.map(
+        ({ subtype, tool, pageIndex, rect, quads, color, fillColor, backgroundColor, opacity, applied }) => ({
+          subtype,
+          tool,
+          pageIndex,
+          rect,
+          quads,
+          colours: [color, fillColor, backgroundColor],
+          opacity,
+          applied,
+        }),
+      ),
+    ).toEqual([
+      {
+        subtype: Subtype.Redact,
+        tool: 'redact',
+        pageIndex: 1,
+        rect: [72, 700, 200, 720],
+        quads: [FIRST_A, FIRST_B],
+        colours: ['#aa0000', '#aa0000', '#aa0000'],
+        opacity: 1,
+        applied: undefined,
+      },
+      {
+        subtype: Subtype.Redact,
+        tool: 'redact',
+        pageIndex: 1,
+        rect: SECOND,
+        quads: [SECOND],
+        colours: ['#aa0000', '#aa0000', '#aa0000'],
+        opacity: 1,
+        applied: undefined,
+      },
+    ]);
+    expect(new Set(marks.map((item) => item.id)).size).toBe(2);
   });
 });

@@ -1,8 +1,9 @@
 // What the text selection menu makes from the selected words: one markup per line of the
-// selection, covering that line's pieces, or links over the same lines.
+// selection, covering that line's pieces, or links or redaction marks over the same lines.
 import { customDataFor, newAnnotationId, type PendingAnnotation } from '../annotation/annotationHistory';
 import { unionRect } from '../annotation/pageGeometry';
 import { newLinkId } from '../annotation/attachedLinks';
+import { redactMark } from '../annotation/redactMark';
 import { Subtype, TOOLS, type ToolId } from '../annotation/toolStyles';
 import type { PdfRect } from '../pages/textGeometry';
 
@@ -73,4 +74,13 @@ export function linksFromSelection(
     strokeWidth: 0,
     uri: address,
   }));
+}
+
+/** Redaction marks over each line of the selection, in the redaction colour chosen last. */
+export function redactionsFromSelection(
+  pageIndex: number,
+  rects: readonly PdfRect[],
+  color: string,
+): PendingAnnotation[] {
+  return selectionLines(rects).map((line) => redactMark(color, pageIndex, line));
 }

@@ -4,7 +4,16 @@ import '../viewer.css';
 // pages near the viewport, and publishes scroll, zoom, spread, rotation, search and
 // export to the viewer context.
 import { Center, Loader, Text } from '@mantine/core';
-import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import {
+  startTransition,
+  useCallback,
+  useEffect,
+  useLayoutEffect,
+  useMemo,
+  useRef,
+  useState,
+  type ReactNode,
+} from 'react';
 import type { PageViewport } from 'pdfjs-dist/types/src/display/display_utils';
 import { useTranslation } from 'react-i18next';
 
@@ -17,6 +26,7 @@ import {
   computeLayout,
   currentPageIndex,
   scrollTopFor,
+  viewKey,
   visiblePages,
   type PageLayout,
 } from '../layout/pageLayout';
@@ -48,6 +58,8 @@ import { useViewerKeys } from './useViewerKeys';
 import { ViewerBar } from './ViewerBar';
 
 const RENDER_MODES: RenderMode[] = ['normal', 'dark', 'sepia'];
+/** The bar, the navigation toolbar and read-aloud, in the order they join. */
+const CHROME_STAGES = 3;
 
 export interface DocumentViewProps {
   file: File;
@@ -106,7 +118,9 @@ export function DocumentView({
   const scroller = useRef<HTMLDivElement>(null);
   const container = useContainerSize(scroller);
   const [sizesVersion, setSizesVersion] = useState(0);
-  const [level, setLevel] = useState<ZoomLevel>('fit-width');
+  // Laid out at the preferred zoom from the start: a first layout at another zoom would
+  // start page 1's picture only to throw it away.
+  const [level, setLevel] = useState<ZoomLevel>(() => preferredZoom(preferences.defaultViewerZoom));
   const [rotation, setRotation] = useState(0);
   const [spread, setSpread] = useState<'none' | 'odd'>('none');
   const [scrollTop, setScrollTop] = useState(0);
@@ -119,6 +133,31 @@ export function DocumentView({
   const gap = useMemo(() => 3.5 * rootFontSize(), []);
 
   useEffect(() => onDocument?.(document), [document, onDocument]);
+
+  // The bars and read-aloud join once the first page is on screen: mounted with the pages,
+  // their registrations re-render the viewer while page 1 is being drawn. They then join
+  // one at a time, each when the main thread is idle: mounted together they held it for
+  // ~150 ms, so the page boxes a reader scrolled to right away appeared that much later.
+  // Later versions of the document keep them.
+  const [chromeStage, setChromeStage] = useState(0);
+  useEffect(() => {
+    if (!document || chromeStage >= CHROME_STAGES) return;
+    let live = true;
+    let idle = 0;
+    const ready = chromeStage === 0 ? document.afterFirstDraw() : Promise.resolve();
+    void ready.then(() => {
+      if (!live) return;
+      idle = requestIdleCallback(() => live && startTransition(() => setChromeStage((stage) => stage + 1)), {
+        timeout: 1000,
+      });
+    });
+    return () => {
+      live = false;
+      cancelIdleCallback(idle);
+    };
+  }, [document, chromeStage]);
+  const chrome = (stage: number) => (document && chromeStage >= stage ? document : null);
+  const readAloudDocument = chrome(3);
 
   // Page sizes beyond the first are read in the background; the layout follows.
   useEffect(() => {
@@ -187,12 +226,23 @@ export function DocumentView({
     setScrollTop(element.scrollTop);
   }, [layout, document]);
 
+  // A scroll re-renders the view only when it changes which pages are shown or which one
+  // is current: re-rendering every page box and bar on each frame took most of a step.
+  const shownFor = useRef<{ layout: PageLayout | null; height: number; key: string }>({
+    layout: null,
+    height: 0,
+    key: '',
+  });
   const frame = useRef(0);
   const onScroll = useCallback(() => {
     if (frame.current) return;
     frame.current = requestAnimationFrame(() => {
       frame.current = 0;
-      if (scroller.current) setScrollTop(scroller.current.scrollTop);
+      const element = scroller.current;
+      if (!element) return;
+      const { layout: laidOut, height, key } = shownFor.current;
+      if (laidOut && viewKey(laidOut, element.scrollTop, height) === key) return;
+      setScrollTop(element.scrollTop);
     });
   }, []);
   useEffect(() => () => cancelAnimationFrame(frame.current), []);
@@ -200,6 +250,13 @@ export function DocumentView({
   const pageCount = document?.pageCount ?? 0;
   const currentPage = layout ? currentPageIndex(layout, scrollTop, container.height) + 1 : 1;
   const shown = layout ? visiblePages(layout, scrollTop, container.height, 1) : [];
+  useLayoutEffect(() => {
+    shownFor.current = {
+      layout,
+      height: container.height,
+      key: layout ? viewKey(layout, scrollTop, container.height) : '',
+    };
+  }, [layout, scrollTop, container.height]);
   const zoomPercent = zoomPercentOf(scale);
   const [publishedPercent, setPublishedPercent] = useState<number | null>(null);
   useEffect(() => setPublishedPercent(null), [scale]);
@@ -390,6 +447,26 @@ export function DocumentView({
     return () => element.removeEventListener('wheel', onWheel);
   }, [wheel, zoomBy]);
 
+  // One callback for every page box, so the memoised boxes skip re-rendering when only
+  // the scroll position or the bars changed.
+  const pageOverlay = useCallback(
+    (pageIndex: number, viewport: PageViewport) =>
+      document && (
+        <>
+          {renderOverlay?.(pageIndex, viewport, document)}
+          <ReadAloudHighlight document={document} pageIndex={pageIndex} viewport={viewport} />
+          <LinkLayer
+            document={document}
+            pageIndex={pageIndex}
+            viewport={viewport}
+            onGoToPage={scrollToPage}
+            onDeleteLink={onDeleteLink}
+          />
+        </>
+      ),
+    [document, renderOverlay, scrollToPage, onDeleteLink],
+  );
+
   const activeMarkPage = activeHit?.pageIndex;
   const activeMarkIndex = activeHit
     ? search.hits.filter((hit) => hit.pageIndex === activeHit.pageIndex).indexOf(activeHit)
@@ -430,19 +507,7 @@ export function DocumentView({
               rotation={rotation}
               marks={marks.get(pageIndex)}
               activeMark={pageIndex === activeMarkPage ? activeMarkIndex : undefined}
-              overlay={(viewport) => (
-                <>
-                  {renderOverlay?.(pageIndex, viewport, document)}
-                  <ReadAloudHighlight document={document} pageIndex={pageIndex} viewport={viewport} />
-                  <LinkLayer
-                    document={document}
-                    pageIndex={pageIndex}
-                    viewport={viewport}
-                    onGoToPage={scrollToPage}
-                    onDeleteLink={onDeleteLink}
-                  />
-                </>
-              )}
+              overlay={pageOverlay}
             />
           );
         })}
@@ -467,7 +532,7 @@ export function DocumentView({
       >
         {body}
       </div>
-      {document && <ViewerBar />}
+      {chrome(1) && <ViewerBar />}
       {viewer.flags.isSearchOpen && document && (
         <SearchPanel
           total={search.hits.length}
@@ -487,16 +552,16 @@ export function DocumentView({
           onSelect={(page) => scrollToPage(page, 'auto')}
         />
       )}
-      {document && (
+      {readAloudDocument && (
         <ReadAloud
-          key={document.key}
-          document={document}
+          key={readAloudDocument.key}
+          document={readAloudDocument}
           currentPage={currentPage}
           onGoToPage={(page) => scrollToPage(page)}
         />
       )}
       {renderSidebars?.({ document, currentPage, goToPage: (page) => scrollToPage(page) })}
-      {document && (
+      {chrome(2) && (
         <NavigationToolbar
           currentPage={currentPage}
           totalPages={pageCount}

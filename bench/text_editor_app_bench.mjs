@@ -1,0 +1,362 @@
+// The PDF text editor benchmark in the real application: the vasten-quire binary under
+// a display, started by WebKitWebDriver in a private sandbox as the journeys start it,
+// the 100-page document handed over and opened from the tool picker. Each figure is
+// the editor as users meet it (its view, its store, the page drawn on the stage)
+// against PDFium alone doing the same engine work in the same page, with the engine
+// the editor itself loaded:
+//   - open to ready: from choosing the editor to its first page drawn, five pages read,
+//     against opening the document and reading five pages' objects and character boxes;
+//   - populate all: every page read as the Document tab and find read them, until the
+//     next frame, against the same walk over all pages;
+//   - edit then export: a character typed into the first run of page 50 and Ctrl+S
+//     until the new version is saved, against replacing that object's text, writing
+//     the page's content and a full save;
+//   - keystroke: a character typed into that run until page 50 is drawn again on the
+//     stage, against drawing that page alone at the same size;
+//   - cold keystroke: the same with the server's codes forgotten first (drawn by
+//     fallback, a request to the stand-in started); p95 against the warm median.
+// Typing goes through the run box's own input events (insertText on the focused box).
+// Build the application first, then, from the repository:
+//   (cd testing/e2e && npm ci)
+//   VQ_E2E_APP=build/ci/shell/app/vasten-quire VQ_E2E_STANDIN=build/ci/testing/standin-server/vq_standin_server \
+//     xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- ./testing/session/with-keyring.sh \
+//     node bench/text_editor_app_bench.mjs [--runs 9] [--warmups 2] [--only openToReady,keystroke]
+import { writeFileSync } from "node:fs";
+import path from "node:path";
+
+import { killAllWithMarker } from "../testing/e2e/lib/processes.js";
+import { Sandbox } from "../testing/e2e/lib/sandbox.js";
+import { editorWith } from "../testing/e2e/lib/text-editor.js";
+import {
+  benchDocument,
+  benchOptions,
+  printFigures,
+  withLoad,
+} from "./text_editor_bench.mjs";
+
+const EDITED_PAGE = 49;
+
+// Shared by every page script: the editor's store and engine, the raw engine work of
+// the baselines, and the wait for page 50's canvas to be drawn again.
+const PAGE = String.raw`
+const store = window.__pdfTextEditorStore;
+const bench = (window.__vqTextBench ??= {});
+if (!bench.engine) {
+  bench.engine = store.document.engine;
+  bench.bytes = store.document.openedBytes.slice();
+  // Every bitmap put on a canvas, so a keystroke's end is the moment its page is drawn.
+  const put = CanvasRenderingContext2D.prototype.putImageData;
+  bench.waiters = [];
+  CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+    put.apply(this, args);
+    const at = performance.now();
+    bench.waiters = bench.waiters.filter((waiter) => !(waiter.canvas === this.canvas && (waiter.resolve(at), true)));
+  };
+}
+const { engine, bytes } = bench;
+const exports = engine.pdfium.wasmExports;
+const heap = () => engine.pdfium.HEAPU8;
+const median = (values) => [...values].sort((p, q) => p - q)[Math.floor(values.length / 2)];
+const percentile = (values, share) =>
+  [...values].sort((p, q) => p - q)[Math.max(0, Math.ceil(share * values.length) - 1)];
+const figure = (base, measured) => ({
+  baselineMs: +median(base).toFixed(1),
+  measuredMs: +median(measured).toFixed(1),
+  ratio: +median(measured.map((value, at) => value / Math.max(base[at], 0.01))).toFixed(2),
+  rounds: measured.length,
+});
+const frame = () => new Promise((resolve) => requestAnimationFrame(() => resolve()));
+const task = () => new Promise((resolve) => setTimeout(resolve, 0));
+/** Resolves with the time at which the store's state first satisfies check. */
+const stateWhen = (what, check, limitMs = 120000) =>
+  new Promise((resolve, reject) => {
+    if (check(store.getState())) return resolve(performance.now());
+    const timer = setTimeout(() => (off(), reject(new Error('the editor never came to ' + what + ': ' + JSON.stringify({ ...store.getState(), pages: undefined, at: location.href })))), limitMs);
+    const off = store.subscribe(() => {
+      if (!check(store.getState())) return;
+      clearTimeout(timer);
+      off();
+      resolve(performance.now());
+    });
+  });
+const pageCanvas = (index) => document.querySelector('.vq-editor-page[data-page-index="' + index + '"] canvas');
+const drawnAgain = (canvas, limitMs = 60000) =>
+  new Promise((resolve, reject) => {
+    const waiter = { canvas, resolve };
+    bench.waiters.push(waiter);
+    setTimeout(() => {
+      if (!bench.waiters.includes(waiter)) return;
+      bench.waiters = bench.waiters.filter((other) => other !== waiter);
+      reject(new Error('the page was never drawn again'));
+    }, limitMs);
+  });
+function openRaw() {
+  const data = exports.malloc(bytes.length);
+  heap().set(bytes, data);
+  const handle = exports.FPDF_LoadMemDocument(data, bytes.length, 0);
+  if (!handle) throw new Error('the engine cannot open the benchmark document');
+  return { handle, data };
+}
+function closeRaw(raw) {
+  exports.FPDF_CloseDocument(raw.handle);
+  exports.free(raw.data);
+}
+/** PDFium alone reading a page's objects with their bounds and its characters with their boxes. */
+function walkPage(document, index, scratch) {
+  const page = exports.FPDF_LoadPage(document, index);
+  const objects = exports.FPDFPage_CountObjects(page);
+  for (let at = 0; at < objects; at += 1) {
+    const object = exports.FPDFPage_GetObject(page, at);
+    exports.FPDFPageObj_GetType(object);
+    exports.FPDFPageObj_GetBounds(object, scratch, scratch + 4, scratch + 8, scratch + 12);
+  }
+  const text = exports.FPDFText_LoadPage(page);
+  const count = exports.FPDFText_CountChars(text);
+  for (let at = 0; at < count; at += 1) {
+    exports.FPDFText_GetUnicode(text, at);
+    exports.FPDFText_GetCharBox(text, at, scratch, scratch + 8, scratch + 16, scratch + 24);
+  }
+  exports.FPDFText_ClosePage(text);
+  exports.FPDF_ClosePage(page);
+}
+function walkRaw(pages) {
+  const started = performance.now();
+  const raw = openRaw();
+  const scratch = exports.malloc(32);
+  for (let index = 0; index < pages; index += 1) walkPage(raw.handle, index, scratch);
+  exports.free(scratch);
+  closeRaw(raw);
+  return performance.now() - started;
+}
+/** PDFium alone drawing a page (annotations, RGBA order) into a canvas of the given size. */
+function drawRaw(pageHandle, canvas) {
+  const started = performance.now();
+  const { width, height } = canvas;
+  const bitmap = exports.FPDFBitmap_Create(width, height, 1);
+  exports.FPDFBitmap_FillRect(bitmap, 0, 0, width, height, 0xffffffff);
+  exports.FPDF_RenderPageBitmap(bitmap, pageHandle, 0, 0, width, height, 0, 0x11);
+  const stride = exports.FPDFBitmap_GetStride(bitmap);
+  const buffer = exports.FPDFBitmap_GetBuffer(bitmap);
+  const pixels = new Uint8ClampedArray(width * height * 4);
+  const source = heap();
+  for (let row = 0; row < height; row += 1)
+    pixels.set(source.subarray(buffer + row * stride, buffer + row * stride + width * 4), row * width * 4);
+  exports.FPDFBitmap_Destroy(bitmap);
+  canvas.getContext('2d').putImageData(new ImageData(pixels, width, height), 0, 0);
+  return performance.now() - started;
+}
+/** The first run of page 50 on the stage, drawn, its box focused with the caret at its end. */
+async function focusedRun() {
+  store.ensurePagePopulated(${EDITED_PAGE});
+  let box = null;
+  for (let tries = 0; tries < 600 && !box; tries += 1) {
+    const page = document.querySelector('.vq-editor-page[data-page-index="${EDITED_PAGE}"]');
+    page?.scrollIntoView({ block: 'center' });
+    box = page?.dataset.rendered === 'true' ? page.querySelector('.vq-text-run') : null;
+    if (!box) await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+  if (!box) throw new Error('page 50 was never drawn with its runs');
+  box.focus();
+  const range = document.createRange();
+  range.selectNodeContents(box);
+  range.collapse(false);
+  getSelection().removeAllRanges();
+  getSelection().addRange(range);
+  await frame();
+  return box;
+}
+/** Types one character into the focused run; the time until page 50 is drawn again. */
+async function keystroke(character) {
+  const canvas = pageCanvas(${EDITED_PAGE});
+  const drawn = drawnAgain(canvas);
+  const started = performance.now();
+  if (!document.execCommand('insertText', false, character)) throw new Error('the run took no input');
+  return (await drawn) - started;
+}
+`;
+
+const pageScript = (body) => `${PAGE}\n${body}`;
+
+const FIGURE_SCRIPTS = {
+  // Leaves the editor for another tool until its document is let go, then chooses it
+  // again; against PDFium opening the bytes and walking five pages.
+  openToReadyAndPopulate: pageScript(String.raw`
+    const [{ runs, warmups }] = args;
+    const choose = async (id) => {
+      for (let tries = 0; tries < 600; tries += 1) {
+        const link = document.querySelector('[data-tool-id="' + id + '"] a.vq-tool-button');
+        if (link && !link.getAttribute('aria-disabled')) return link;
+        // From the editor's panel back to the picker, whose groups are drawn as they near the view.
+        const tool = document.querySelector('[data-tool-id]');
+        let list = tool?.parentElement ?? null;
+        while (list && list.scrollHeight <= list.clientHeight) list = list.parentElement;
+        if (!tool) document.querySelector('button[aria-label="Back to all tools"]')?.click();
+        else if (list && list.scrollTop + list.clientHeight >= list.scrollHeight - 1) list.scrollTo(0, 0);
+        else list?.scrollBy(0, list.clientHeight);
+        await new Promise((resolve) => setTimeout(resolve, 50));
+      }
+      throw new Error('no link to ' + id);
+    };
+    const open = { base: [], measured: [] };
+    const all = { base: [], measured: [] };
+    for (let round = 0; round < warmups + runs; round += 1) {
+      (await choose('rotate')).click();
+      await stateWhen('let its document go', (state) => !state.hasDocument, 20000);
+      await task();
+      const link = await choose('pdfTextEditor');
+      const baseFirst = round % 2 === 0;
+      const openBase = baseFirst ? walkRaw(5) : 0;
+      const started = performance.now();
+      link.click();
+      const ready = await stateWhen('its first page drawn', (state) => state.hasDocument && !state.loading && state.firstPageRendered);
+      const openMs = ready - started;
+      const openBaseMs = baseFirst ? openBase : walkRaw(5);
+      await task();
+      const pages = store.getState().pageCount;
+      const allBase = baseFirst ? walkRaw(pages) : 0;
+      const allStarted = performance.now();
+      for (let page = 0; page < pages; page += 1) store.ensurePagePopulated(page);
+      await frame();
+      const allMs = performance.now() - allStarted;
+      const allBaseMs = baseFirst ? allBase : walkRaw(pages);
+      if (round < warmups) continue;
+      open.base.push(openBaseMs);
+      open.measured.push(openMs);
+      all.base.push(allBaseMs);
+      all.measured.push(allMs);
+    }
+    return { openToReady: figure(open.base, open.measured), populateAll: figure(all.base, all.measured) };
+  `),
+  // Typing into page 50's first run with its codes known (the first keystrokes teach
+  // them), each keystroke's page drawn against drawing it alone; then with them
+  // forgotten before each cold keystroke, the warm one after the server has answered.
+  keystrokes: pageScript(String.raw`
+    // Four keystrokes for each round of the other figures, as in the browser benchmark.
+    const [{ runs: rounds, warmups: warmupRounds }] = args;
+    const [runs, warmups] = [rounds * 4, warmupRounds * 4];
+    const box = await focusedRun();
+    const canvas = pageCanvas(${EDITED_PAGE});
+    const scratch = document.createElement('canvas');
+    [scratch.width, scratch.height] = [canvas.width, canvas.height];
+    const pageHandle = () => store.document.page(${EDITED_PAGE}).handle;
+    const run = store.document.page(${EDITED_PAGE}).runs[0];
+    const font = engine.FPDFTextObj_GetFont(run.pdfiumObjPtr);
+    const letters = [...new Set(run.text.replace(/\s/gu, ''))];
+    const writer = store.writer;
+    const warm = { base: [], measured: [] };
+    for (let round = 0; round < warmups + runs; round += 1) {
+      const baseFirst = round % 2 === 0;
+      const before = baseFirst ? drawRaw(pageHandle(), scratch) : 0;
+      const typed = await keystroke('e');
+      const base = baseFirst ? before : drawRaw(pageHandle(), scratch);
+      await task();
+      if (round < warmups) continue;
+      warm.base.push(base);
+      warm.measured.push(typed);
+    }
+    const cold = [];
+    const warmAfter = [];
+    for (let sample = 0; sample < warmups + runs; sample += 1) {
+      const character = letters[sample % letters.length] ?? 'e';
+      writer.backend.clear();
+      const coldMs = await keystroke(character);
+      const started = performance.now();
+      while (writer.backend.lookup(font, character) === undefined) {
+        if (performance.now() - started > 60000) throw new Error('the stand-in never answered');
+        await new Promise((resolve) => setTimeout(resolve, 5));
+      }
+      const warmMs = await keystroke(character);
+      if (sample < warmups) continue;
+      cold.push(coldMs);
+      warmAfter.push(warmMs);
+    }
+    box.blur();
+    const [warmMedianMs, coldP95Ms] = [median(warmAfter), percentile(cold, 0.95)];
+    return {
+      keystroke: figure(warm.base, warm.measured),
+      keystrokeColdCache: {
+        warmMedianMs: +warmMedianMs.toFixed(1),
+        coldMedianMs: +median(cold).toFixed(1),
+        coldP95Ms: +coldP95Ms.toFixed(1),
+        ratio: +(coldP95Ms / warmMedianMs).toFixed(2),
+      },
+    };
+  `),
+  // One character typed into page 50's first run, then Ctrl+S until the new version is
+  // saved; against PDFium replacing that object's text, writing the page and saving.
+  editThenExport: pageScript(String.raw`
+    const [{ runs, warmups }] = args;
+    const rawEditAndSave = () => {
+      const raw = openRaw();
+      const started = performance.now();
+      const page = exports.FPDF_LoadPage(raw.handle, ${EDITED_PAGE});
+      for (let at = 0; at < exports.FPDFPage_CountObjects(page); at += 1) {
+        const object = exports.FPDFPage_GetObject(page, at);
+        if (exports.FPDFPageObj_GetType(object) !== 1) continue;
+        const text = 'Changed words';
+        const wide = exports.malloc((text.length + 1) * 2);
+        engine.pdfium.HEAPU16.set([...text].map((c) => c.charCodeAt(0)).concat(0), wide / 2);
+        exports.FPDFText_SetText(object, wide);
+        exports.free(wide);
+        break;
+      }
+      exports.FPDFPage_GenerateContent(page);
+      exports.FPDF_ClosePage(page);
+      const writer = engine.PDFiumExt_OpenFileWriter();
+      if (!engine.FPDF_SaveAsCopy(raw.handle, writer, 0)) throw new Error('save failed');
+      const size = engine.PDFiumExt_GetFileWriterSize(writer);
+      const buffer = exports.malloc(size);
+      engine.PDFiumExt_GetFileWriterData(writer, buffer, size);
+      heap().slice(buffer, buffer + size);
+      exports.free(buffer);
+      engine.PDFiumExt_CloseFileWriter(writer);
+      const elapsed = performance.now() - started;
+      closeRaw(raw);
+      return elapsed;
+    };
+    const base = [];
+    const measured = [];
+    for (let round = 0; round < warmups + runs; round += 1) {
+      await focusedRun();
+      const baseFirst = round % 2 === 0;
+      const before = baseFirst ? rawEditAndSave() : 0;
+      const started = performance.now();
+      if (!document.execCommand('insertText', false, 'e')) throw new Error('the run took no input');
+      window.dispatchEvent(new KeyboardEvent('keydown', { key: 's', ctrlKey: true, bubbles: true }));
+      const saved = await stateWhen('saved', (state) => !state.dirty);
+      const after = baseFirst ? before : rawEditAndSave();
+      if (document.querySelector('[data-testid="text-editor-risks"]')) throw new Error('the save asked about risks');
+      // The next round starts once the saved version has stood in for the file.
+      await new Promise((resolve) => setTimeout(resolve, 0));
+      if (round < warmups) continue;
+      base.push(after);
+      measured.push(saved - started);
+    }
+    return { editThenExport: figure(base, measured) };
+  `),
+};
+
+const options = { runs: 9, warmups: 2, ...benchOptions() };
+const only = options.only ?? Object.keys(FIGURE_SCRIPTS);
+const pdf = benchDocument();
+const sandbox = new Sandbox();
+let app = null;
+try {
+  const handed = path.join(sandbox.root, "typeset.pdf");
+  writeFileSync(handed, pdf);
+  ({ app } = await editorWith(sandbox, handed, "Section 1"));
+  await app.driver.manage().setTimeouts({ script: 1_800_000 });
+  const figures = await withLoad(async () => {
+    const found = { pages: 100, runs: options.runs, warmups: options.warmups };
+    for (const name of Object.keys(FIGURE_SCRIPTS))
+      if (only.includes(name))
+        Object.assign(found, await app.inPage(FIGURE_SCRIPTS[name], options));
+    return found;
+  });
+  console.log("the real application (WebKitGTK), rounds inside one session");
+  printFigures(figures);
+} finally {
+  for (const running of [...sandbox.running]) await running.dispose();
+  await killAllWithMarker(sandbox.marker);
+  sandbox.remove();
+}

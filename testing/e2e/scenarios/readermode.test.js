@@ -1,0 +1,79 @@
+// Reader mode ends whenever the address leaves the reader, in the real shell: the
+// file library opened over a tool read in reader mode, and "Editor" pressed in the
+// documentation after the reader, both show the tools again (they used to keep the
+// reader's rail and layout, with "Reader" still marked as the current view).
+import assert from 'node:assert/strict';
+import { writeFileSync } from 'node:fs';
+import path from 'node:path';
+
+import { App, runDirectly } from '../lib/app.js';
+import { OPENED_FILES } from '../lib/open-files.js';
+import { CLICK_TEXT, OPEN_TOOL } from '../lib/page-actions.js';
+import { scenario } from '../lib/scenario.js';
+import { pdfFromObjects } from '../lib/small-pdf.js';
+import { waitFor } from '../lib/wait.js';
+
+/** The address and the rail entries marked as the current view. */
+const WHERE = `
+  return {
+    path: location.pathname,
+    current: Array.from(document.querySelectorAll('.vq-rail-entry[aria-current="page"]'), (entry) =>
+      entry.textContent.trim()),
+  };`;
+
+const RAIL = '.vq-rail-entry';
+
+async function press(app, label) {
+  await waitFor(`the rail entry "${label}"`, () => app.inPage(CLICK_TEXT, RAIL, label));
+}
+
+async function waitWhere(app, what, path, current) {
+  return waitFor(what, async () => {
+    const where = await app.inPage(WHERE);
+    return where.path === path && where.current.join(',') === current.join(',') ? where : null;
+  });
+}
+
+scenario('leaving the reader by another address shows the tools again', {}, async (sandbox) => {
+  const source = path.join(sandbox.root, 'notes.pdf');
+  writeFileSync(
+    source,
+    pdfFromObjects([
+      '<< /Type /Catalog /Pages 2 0 R >>',
+      '<< /Type /Pages /Kids [3 0 R] /Count 1 >>',
+      '<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>',
+    ]),
+  );
+  const app = await App.launch(sandbox);
+  await waitFor(
+    'the server to be online',
+    async () => (await app.inPage('return document.title;')) === 'Tarnwell PDF (stand-in)',
+  );
+  const second = await runDirectly(sandbox, [source]);
+  assert.equal(second.code, 0, second.output);
+  await waitFor(
+    'the handed-over file in the workbench',
+    async () => (await app.inPage(OPENED_FILES)).length === 1,
+  );
+
+  // Reader mode over an open tool, then the file library.
+  await waitFor('Compress to open', () => app.inPage(OPEN_TOOL, 'compress'));
+  await waitFor('the address to name the tool', async () => (await app.inPage(WHERE)).path === '/compress');
+  await press(app, 'Reader');
+  await waitWhere(app, 'the reader over the tool', '/compress', ['Reader']);
+  await press(app, 'File library');
+  await waitWhere(app, 'the file library without the reader', '/files', ['File library']);
+
+  // The reader, the documentation, then "Editor".
+  await press(app, 'Editor');
+  await waitWhere(app, 'the editor', '/', ['Editor']);
+  await press(app, 'Reader');
+  await waitWhere(app, 'the reader', '/reader', ['Reader']);
+  await press(app, 'Documentation');
+  await waitWhere(app, 'the documentation', '/docs', ['Documentation']);
+  await press(app, 'Editor');
+  await waitWhere(app, 'the editor after the documentation', '/', ['Editor']);
+  await waitFor('the tool picker', () =>
+    app.inPage(`return document.querySelector('[data-tool-id="compress"]') !== null;`),
+  );
+});

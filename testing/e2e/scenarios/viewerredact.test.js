@@ -1,0 +1,101 @@
+// Marking for redaction and restyling in the real shell: the file's own text box takes a
+// new size and alignment from the annotate panel; selected words are marked from their
+// menu's "Redact", which opens the redact tool in manual mode; "Save Changes" stores a
+// version where pdftotext no longer finds the words and the text box carries its new
+// look in its own entries.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { writeFileSync } from 'node:fs';
+import path from 'node:path';
+
+import { By, Key } from 'selenium-webdriver';
+
+import { annotateToolWith, selectWordsScript, storedAnnotations, textPagePdf } from '../lib/annotate.js';
+import { scenario } from '../lib/scenario.js';
+import { waitFor } from '../lib/wait.js';
+import { storedVersion } from '../lib/workbench.js';
+
+const TEXT = 'BT /F1 20 Tf 72 700 Td (public secret public) Tj ET';
+
+/** One page of text and a blue 12 pt text box (object 6) that gives its look in DA and DS. */
+function redactPdf() {
+  return textPagePdf(TEXT, [
+    '<< /Type /Annot /Subtype /FreeText /Rect [72 300 300 360] /NM (box-1) /Contents (Boxed) /DA (/Helv 12 Tf 0 0 1 rg) /DS (font: Helvetica 12pt; color:#0000FF) /F 4 >>',
+  ]);
+}
+
+const BOX = '[data-existing-annotation-id="box-1"]';
+const SIZE_THUMB = '[data-testid="annotation-settings"] [aria-label="Font size"] [role="slider"]';
+const TEXT_MENU = '[data-testid="text-selection-menu"]';
+
+const buttonWithText = (text) =>
+  `[...document.querySelectorAll('button')].find((button) => button.textContent.trim() === ${JSON.stringify(text)})`;
+
+scenario(
+  'a file’s text box restyled and selected words redacted from their menu, saved without them',
+  {},
+  async (sandbox) => {
+    const app = await annotateToolWith(sandbox, 'redact.pdf', redactPdf());
+
+    // The box's own 12 pt shows in the panel; six steps up make it 18 pt, then centred.
+    await waitFor('the file’s text box can be picked', () =>
+      app.inPage(`return Boolean(document.querySelector('${BOX}'));`),
+    );
+    await waitFor('the box’s size in the panel', async () => {
+      if (
+        await app.inPage(
+          `return document.querySelector('${SIZE_THUMB}')?.getAttribute('aria-valuenow') === '12';`,
+        )
+      )
+        return true;
+      await app.driver
+        .actions()
+        .move({ origin: await app.driver.findElement(By.css(`${BOX} rect`)) })
+        .click()
+        .perform();
+      return false;
+    });
+    // The thumb takes arrow keys once focused; each press is one step.
+    await app.inPage(`document.querySelector('${SIZE_THUMB}').focus();`);
+    await waitFor('18 pt chosen', async () => {
+      const size = Number(
+        await app.inPage(`return document.querySelector('${SIZE_THUMB}')?.getAttribute('aria-valuenow');`),
+      );
+      if (size === 18) return true;
+      await app.driver
+        .actions()
+        .sendKeys(size < 18 ? Key.ARROW_RIGHT : Key.ARROW_LEFT)
+        .perform();
+      return false;
+    });
+    await app.inPage(
+      `[...document.querySelectorAll('[data-testid="annotation-settings"] label')].find((label) => label.textContent === 'Centre').click();`,
+    );
+
+    // The words' own menu marks them and opens manual redaction.
+    await waitFor(
+      'the words selected and their menu shown',
+      async () =>
+        (await app.inPage(selectWordsScript('secret'))) &&
+        app.inPage(`return Boolean(document.querySelector('${TEXT_MENU} button[aria-label="Redact"]'));`),
+    );
+    await app.driver.findElement(By.css(`${TEXT_MENU} button[aria-label="Redact"]`)).click();
+    await waitFor('manual redaction with one pending mark', () =>
+      app.inPage(
+        `return Boolean(document.querySelector('[data-testid="manual-redaction"]')) && Boolean(${buttonWithText('Apply Redactions (1)')});`,
+      ),
+    );
+    await app.inPage(`${buttonWithText('Save Changes')}.click();`);
+
+    const saved = path.join(sandbox.root, 'saved.pdf');
+    writeFileSync(saved, await storedVersion(app, 2));
+    const text = execFileSync('pdftotext', [saved, '-']).toString();
+    assert.ok(!text.includes('secret') && text.includes('public'), `the marked word is gone: ${text}`);
+    const { annotations } = storedAnnotations(saved);
+    const box = annotations.find(({ dict }) => dict?.['/Subtype'] === '/FreeText')?.dict;
+    assert.ok(box, `the text box is kept: ${annotations.map(({ dict }) => dict?.['/Subtype'])}`);
+    assert.equal(box['/DA'], 'u:/Helv 18 Tf 0 0 1 rg');
+    assert.equal(box['/DS'], 'u:font: Helvetica 18pt; color:#0000FF');
+    assert.equal(box['/Q'], 1);
+  },
+);

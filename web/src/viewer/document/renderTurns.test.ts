@@ -1,0 +1,68 @@
+import { describe, expect, it } from 'vitest';
+
+import { RenderTurns } from './renderTurns';
+
+describe('page pictures take turns', () => {
+  it('one at a time in the order asked; a wait given up leaves the line; ending twice ends once', async () => {
+    const turns = new RenderTurns();
+    const order: string[] = [];
+    const ask = (name: string, signal = new AbortController().signal) =>
+      turns.take(signal).then(
+        (end) => {
+          order.push(name);
+          return end;
+        },
+        () => {
+          order.push(`${name} gave up`);
+          return () => undefined;
+        },
+      );
+    const endFirst = await ask('page 1');
+    const leaving = new AbortController();
+    const second = ask('page 2', leaving.signal);
+    const third = ask('page 3');
+    const fourth = ask('page 4');
+    await Promise.resolve();
+    expect(order).toEqual(['page 1']);
+
+    leaving.abort();
+    await second;
+    endFirst();
+    endFirst();
+    const endThird = await third;
+    await Promise.resolve();
+    expect(order).toEqual(['page 1', 'page 2 gave up', 'page 3']);
+    endThird();
+    await fourth;
+    expect(order).toEqual(['page 1', 'page 2 gave up', 'page 3', 'page 4']);
+  });
+
+  it('an already aborted wait never takes a turn', async () => {
+    const controller = new AbortController();
+    controller.abort();
+    await expect(new RenderTurns().take(controller.signal)).rejects.toThrow('CANCELLED');
+  });
+});
+
+describe('background work waits for the pictures', () => {
+  it('settles only once nothing is drawn or waiting for its turn', async () => {
+    const turns = new RenderTurns();
+    let idle = 0;
+    const watch = () => void turns.whenIdle().then(() => (idle += 1));
+    watch();
+    await Promise.resolve();
+    expect(idle).toBe(1);
+
+    const endFirst = await turns.take(new AbortController().signal);
+    const second = turns.take(new AbortController().signal);
+    watch();
+    endFirst();
+    await Promise.resolve();
+    expect(idle).toBe(1); // page 2 now holds the turn
+
+    const endSecond = await second;
+    endSecond();
+    await Promise.resolve();
+    expect(idle).toBe(2);
+  });
+});
