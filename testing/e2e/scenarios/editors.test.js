@@ -169,5 +169,19 @@ scenario(
       }),
       ['300x500@90', '595x842@0'],
     );
+
+    // Files downloaded together all land: WebKitGTK dropped a download when the page
+    // began the next before the shell had taken the first over.
+    for (const name of ['invoice.pdf', 'notes.pdf']) {
+      const file = path.join(sandbox.root, name);
+      writeFileSync(file, plainPdf([[612, 792]]));
+      const handed = await runDirectly(sandbox, [file]);
+      assert.equal(handed.code, 0, handed.output);
+    }
+    await waitFor('a track for each file', async () => (await app.inPage(TILES)).length === 4);
+    assert.ok(await app.inPage(CLICK, '[data-tool="download"]'));
+    await waitFor('the download menu', () => app.inPage(CLICK, '[data-download="all"]'));
+    const together = ['report (1).pdf', 'invoice.pdf', 'notes.pdf'].map((name) => path.join(downloads, name));
+    await waitFor('every file downloaded together to land', () => together.every((file) => existsSync(file)));
   },
 );

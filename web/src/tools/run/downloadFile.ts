@@ -17,6 +17,40 @@ export function downloadUrl(url: string, filename: string): void {
   }
 }
 
+// How long a download's frame stays: the shell takes the download over when WebKit
+// starts it, and removing the frame before that cancels it.
+const DOWNLOAD_FRAME_HOLD_MS = 60_000;
+
+/**
+ * WebKitGTK drops a link download when the page follows another link before the
+ * shell has taken the first over (three files downloaded together left one), so
+ * in the shell each download navigates a hidden frame of its own.
+ */
+function downloadThroughOwnFrame(url: string, filename: string): void {
+  const frame = document.createElement('iframe');
+  frame.style.display = 'none';
+  frame.setAttribute('aria-hidden', 'true');
+  frame.tabIndex = -1;
+  document.body.appendChild(frame);
+  const inner = frame.contentDocument;
+  if (!inner?.body) {
+    frame.remove();
+    downloadUrl(url, filename);
+    return;
+  }
+  const link = inner.createElement('a');
+  link.href = url;
+  link.download = filename;
+  link.rel = 'noopener';
+  inner.body.appendChild(link);
+  try {
+    link.click();
+  } finally {
+    link.remove();
+    setTimeout(() => frame.remove(), DOWNLOAD_FRAME_HOLD_MS);
+  }
+}
+
 function readAsDataUrl(blob: Blob): Promise<string> {
   return new Promise((resolve, reject) => {
     const reader = new FileReader();
@@ -38,7 +72,7 @@ function inDesktopShell(): boolean {
 export async function downloadBlob(blob: Blob, filename: string): Promise<void> {
   if (inDesktopShell()) {
     try {
-      downloadUrl(await readAsDataUrl(blob), filename);
+      downloadThroughOwnFrame(await readAsDataUrl(blob), filename);
       return;
     } catch (error) {
       console.warn('[download] Could not hand the bytes over as a data: link; trying a blob: link', error);
