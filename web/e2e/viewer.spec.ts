@@ -72,7 +72,7 @@ const canvasHasInk = (page: Page, index: number) =>
 vi.setConfig({ testTimeout: 90_000 });
 
 describe('viewer in Chromium', () => {
-  it('renders page 1 at device resolution, navigates, zooms with Ctrl+wheel and keeps pages virtual', async () => {
+  it('renders page 1 at device resolution, navigates, zooms with Ctrl+wheel, turns, pairs pages and keeps them virtual', async () => {
     const pages = Array.from({ length: 40 }, (_, index) => ({ lines: [`Page ${index + 1}`] }));
     const { page, outside } = await openPdf('long.pdf', await textPdf(pages));
     expect(await canvasHasInk(page, 0)).toBe(true);
@@ -113,6 +113,35 @@ describe('viewer in Chromium', () => {
       .toBeLessThanOrEqual(1);
     // The web view itself did not zoom.
     expect(await page.evaluate(() => window.visualViewport?.scale ?? 1)).toBe(1);
+
+    // A quarter turn lays every page on its side; dual page pairs 29 with 30.
+    const box30 = page.locator('.vq-page[data-page-index="29"]');
+    await page.getByRole('button', { name: 'Rotate right' }).first().click();
+    await expect.poll(() => box30.getAttribute('data-page-rotation'), { timeout: 15_000 }).toBe('1');
+    const turned = await box30.evaluate((element: HTMLElement) => [
+      element.offsetWidth,
+      element.offsetHeight,
+    ]);
+    expect(turned[0]).toBeGreaterThan(turned[1]!);
+    await page.getByRole('button', { name: 'Dual page' }).click();
+    // Every box shown shares its row with its partner: pages 1–2, 3–4… (0-based even, odd).
+    const rows = () =>
+      page.evaluate(() =>
+        [...document.querySelectorAll<HTMLElement>('.vq-page')].map((element) => [
+          Number(element.dataset.pageIndex),
+          element.offsetTop,
+        ]),
+      );
+    await expect
+      .poll(
+        async () => {
+          const boxes = new Map((await rows()).map(([index, top]) => [index!, top!]));
+          const pairs = [...boxes].filter(([index]) => index % 2 === 0 && boxes.has(index + 1));
+          return pairs.length > 0 && pairs.every(([index, top]) => boxes.get(index + 1) === top);
+        },
+        { timeout: 15_000 },
+      )
+      .toBe(true);
     expect(outside).toEqual([]);
     await page.context().close();
   });

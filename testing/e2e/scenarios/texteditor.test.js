@@ -1,12 +1,14 @@
 // The PDF text editor in the real shell: a PDF handed over opens in the editor from
 // the tool picker; a word typed into its text and Ctrl+S make a new version in the
-// workspace, and the downloaded copy is a sound PDF whose text holds the new word;
+// workspace, and the downloaded copy is a sound PDF, read by poppler without complaint,
+// whose text holds the new word, as it is after the word is removed, saved, and
+// another typed;
 // a table found on the page takes a new row whose cell is typed into, its first column
 // is widened by dragging its edge, and the file is saved;
 // a signed PDF downloaded without edits is the file as it was.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { copyFileSync, readFileSync, writeFileSync } from 'node:fs';
+import { execFileSync, spawnSync } from 'node:child_process';
+import { copyFileSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 
 import { By, Key, Origin } from 'selenium-webdriver';
@@ -48,8 +50,36 @@ scenario(
     assert.match(check, /No syntax or stream encoding errors found/);
     assert.doesNotMatch(check, /WARNING/);
     assert.deepEqual(await pdfPageLines(bytes), [['Hello world again', 'A second line stays as it is.']]);
+    readsWithoutComplaint(saved);
+
+    // The typed word taken away and saved, then another typed: the engine names the new
+    // words' look as it named the removed ones', and the saved page must still define it.
+    await run.sendKeys(Key.END, ...Array(' again'.length).fill(Key.BACK_SPACE));
+    await waitFor('the typed word to be gone', async () =>
+      (await app.inPage(EDITOR_STATE))?.texts.includes('Hello world'),
+    );
+    await run.sendKeys(Key.chord(Key.CONTROL, 's'));
+    await waitFor('the second save to finish', async () => (await app.inPage(EDITOR_STATE))?.dirty === false);
+    await run.sendKeys(' more');
+    await waitFor('the new word to reach the document', async () => {
+      const state = await app.inPage(EDITOR_STATE);
+      return state?.dirty && state.texts.includes('Hello world more');
+    });
+    rmSync(saved);
+    const again = await saveAndDownload(app, downloads, run, 'hello_edited.pdf');
+    assert.deepEqual(await pdfPageLines(again.bytes), [
+      ['Hello world more', 'A second line stays as it is.'],
+    ]);
+    readsWithoutComplaint(again.saved);
   },
 );
+
+/** Poppler reads the file without complaint: every resource its pages name is defined. */
+function readsWithoutComplaint(file) {
+  const poppler = spawnSync('pdftotext', [file, '-'], { encoding: 'utf8' });
+  assert.equal(poppler.status, 0, poppler.stderr);
+  assert.equal(poppler.stderr, '');
+}
 
 /** A one-page PDF whose form holds a signature field with its signature dictionary. */
 function signedPdf() {

@@ -8,7 +8,7 @@ import { clampScale } from '../stage/deviceScale';
 import { FIT_PADDING_WIDE_PX, firstPageWidth, fitScale, stageWidthSeam } from '../stage/fitZoom';
 import type { EditorMode } from '../store/editorStore';
 import { editorStore } from '../store/storeInstance';
-import { useEditorState } from '../store/useEditorState';
+import { useEditorFields } from '../store/useEditorState';
 
 /** Below this width the less used items (zoom and the shortcuts help) go into the "More" menu. */
 export const TOOLBAR_OVERFLOW_WIDTH = 900;
@@ -30,7 +30,7 @@ function fitToWidth(): void {
 
 /** Arms a click on the page to add something; a second press returns to selecting. */
 function ModeButton({ mode, idle, armed }: { mode: EditorMode; idle: string; armed: string }) {
-  const state = useEditorState();
+  const state = useEditorFields('mode', 'hasDocument');
   const on = state.mode === mode;
   return (
     <Button
@@ -48,7 +48,7 @@ function ModeButton({ mode, idle, armed }: { mode: EditorMode; idle: string; arm
 export function EditorToolbar() {
   const { t } = useTranslation();
   const { ref, width } = useElementSize();
-  const state = useEditorState();
+  const state = useEditorFields('hasDocument', 'renderScale', 'findOpen');
   const store = editorStore();
   const disabled = !state.hasDocument;
   // Until the first measure the width reads 0: show the wide form rather than flash the menu.

@@ -3,14 +3,14 @@ import { Redo2, Undo2 } from 'lucide-react';
 import { useTranslation } from 'react-i18next';
 
 import { editorStore } from '../store/storeInstance';
-import { useEditorState } from '../store/useEditorState';
+import { useEditorFields } from '../store/useEditorState';
 
 const isMac = () => typeof navigator !== 'undefined' && /Mac|iPhone|iPad/.test(navigator.platform);
 
 /** Undo and redo, each disabled while its side of the history is empty. */
 export function HistoryButtons() {
   const { t } = useTranslation();
-  const state = useEditorState();
+  const state = useEditorFields('canUndo', 'canRedo');
   const store = editorStore();
   const mod = isMac() ? '⌘' : 'Ctrl+';
   const undo = t('pdfTextEditor.history.undo', 'Undo');

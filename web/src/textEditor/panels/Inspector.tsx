@@ -1,7 +1,7 @@
 import { Tabs } from '@mantine/core';
 import { useTranslation } from 'react-i18next';
 
-import { useEditorState } from '../store/useEditorState';
+import { useEditorFields } from '../store/useEditorState';
 import { ScannedPagesNotice } from '../workbench/ScannedPagesNotice';
 import { DocumentTab } from './DocumentTab';
 import { SelectionPanel } from './SelectionPanel';
@@ -9,7 +9,7 @@ import { SelectionPanel } from './SelectionPanel';
 /** The selection's controls on one tab, the document's settings and facts on the other. */
 export function Inspector() {
   const { t } = useTranslation();
-  const state = useEditorState();
+  const state = useEditorFields('hasDocument');
   if (!state.hasDocument) return null;
   return (
     <Tabs defaultValue="selected" keepMounted={false} data-testid="text-editor-inspector">

@@ -2,7 +2,7 @@ import { Button, Group, List, Modal, PasswordInput, Stack, Text } from '@mantine
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
-import { useEditorState } from '../store/useEditorState';
+import { useEditorFields } from '../store/useEditorState';
 import { editorDialogSeam } from './editorSession';
 
 /** The save-risk and discard questions the file flow waits on. */
@@ -85,7 +85,7 @@ export function EditorPasswordDialog({
   onCancel: () => void;
 }) {
   const { t } = useTranslation();
-  const { passwordPrompt } = useEditorState();
+  const { passwordPrompt } = useEditorFields('passwordPrompt');
   const [password, setPassword] = useState('');
   if (!passwordPrompt) return null;
   const submit = () => {

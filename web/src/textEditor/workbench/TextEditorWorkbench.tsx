@@ -12,7 +12,7 @@ import { HistoryButtons } from '../panels/HistoryButtons';
 import { FindReplaceBar } from '../panels/find/FindReplaceBar';
 import { PageStage } from '../stage/PageStage';
 import { editorStore } from '../store/storeInstance';
-import { useEditorState } from '../store/useEditorState';
+import { useEditorFields } from '../store/useEditorState';
 import { editorActionsSeam, editorFileSeam } from './editorSession';
 
 const isMac = () => typeof navigator !== 'undefined' && /Mac|iPhone|iPad/.test(navigator.platform);
@@ -82,7 +82,7 @@ function useEditorKeys() {
 
 function FileBar() {
   const { t } = useTranslation();
-  const state = useEditorState();
+  const state = useEditorFields('hasDocument', 'loading', 'dirty', 'findOpen');
   const actions = editorActionsSeam.use();
   const record = editorFileSeam.use();
   const store = editorStore();
@@ -149,7 +149,7 @@ function FileBar() {
 /** The editor's workbench: the file bar, the load or save error, and the page stage. */
 export function TextEditorWorkbench() {
   const { t } = useTranslation();
-  const state = useEditorState();
+  const state = useEditorFields('findOpen', 'hasDocument', 'error');
   const record = editorFileSeam.use();
   const compact = useCompactLayout();
   useEditorKeys();

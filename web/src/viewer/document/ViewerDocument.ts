@@ -121,6 +121,11 @@ export class ViewerDocument {
     clearTimeout(timer);
   }
 
+  /** Settles once no page picture is drawn or waiting: work the reader sees later waits for this. */
+  picturesIdle(): Promise<void> {
+    return this.turns.whenIdle();
+  }
+
   /** Waits for a page's turn to draw (see `RenderTurns`) and answers the call that ends it. */
   renderTurn(signal: AbortSignal): Promise<() => void> {
     return this.turns.take(signal);
@@ -137,7 +142,7 @@ export class ViewerDocument {
   async readAllSizes(onChange: () => void, signal: AbortSignal): Promise<void> {
     await this.afterFirstDraw();
     for (let first = 0; first < this.pageCount; first += SIZE_BATCH) {
-      await this.turns.whenIdle();
+      await this.picturesIdle();
       if (signal.aborted || this.destroyed) return;
       const indices = Array.from(
         { length: Math.min(SIZE_BATCH, this.pageCount - first) },

@@ -148,27 +148,31 @@ function TextLayerView({
     let cancelled = false;
     const container = host.current;
     if (!container) return;
-    void Promise.all([loadPdfjs(), document.page(pageIndex)]).then(async ([pdfjs, page]) => {
-      if (cancelled) return;
-      const fresh = window.document.createElement('div');
-      fresh.className = 'textLayer';
-      const textLayer = new pdfjs.TextLayer({
-        textContentSource: page.streamTextContent({ includeMarkedContent: true }),
-        container: fresh,
-        viewport,
-      });
-      layer = textLayer;
-      try {
-        await textLayer.render();
-      } catch {
-        return;
-      }
-      if (cancelled) return;
-      const end = window.document.createElement('div');
-      end.className = 'endOfContent';
-      fresh.appendChild(end);
-      container.replaceChildren(fresh);
-    });
+    // Pictures go first: a text layer built while the next page is drawn shares the worker
+    // and the main thread with it, and that picture is what a scrolling reader waits for.
+    void Promise.all([loadPdfjs(), document.page(pageIndex), document.picturesIdle()]).then(
+      async ([pdfjs, page]) => {
+        if (cancelled) return;
+        const fresh = window.document.createElement('div');
+        fresh.className = 'textLayer';
+        const textLayer = new pdfjs.TextLayer({
+          textContentSource: page.streamTextContent({ includeMarkedContent: true }),
+          container: fresh,
+          viewport,
+        });
+        layer = textLayer;
+        try {
+          await textLayer.render();
+        } catch {
+          return;
+        }
+        if (cancelled) return;
+        const end = window.document.createElement('div');
+        end.className = 'endOfContent';
+        fresh.appendChild(end);
+        container.replaceChildren(fresh);
+      },
+    );
     return () => {
       cancelled = true;
       layer?.cancel();

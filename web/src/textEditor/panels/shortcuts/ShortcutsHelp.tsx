@@ -3,7 +3,7 @@ import { useEffect } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { editorStore } from '../../store/storeInstance';
-import { useEditorState } from '../../store/useEditorState';
+import { useEditorFields } from '../../store/useEditorState';
 import { copiedText, cutSelection, pasteAsRun } from './clipboard';
 import { handleShortcut, typingTarget } from './editorShortcuts';
 import { shortcutSections } from './shortcutTable';
@@ -77,7 +77,7 @@ function useEditorShortcuts(): void {
 /** The "Keyboard shortcuts" dialog, and the keys it lists. */
 export function ShortcutsHelp() {
   const { t } = useTranslation();
-  const state = useEditorState();
+  const state = useEditorFields('helpOpen');
   useEditorShortcuts();
   return (
     <Modal
