@@ -143,6 +143,29 @@ it('rotates 50 two-page PDFs within 1.25x of the bare road', { timeout: 900_000 
           return shown - click;
         }),
       );
+      // The round's versions are stored before its page goes: writes cut off by closing the
+      // page ran into the next round (and one next page's files then never finished loading).
+      await page.waitForFunction(
+        async (count) => {
+          const db = await new Promise<IDBDatabase>((resolve, reject) => {
+            const open = indexedDB.open('tarnwell-pdf-files');
+            open.onsuccess = () => resolve(open.result);
+            open.onerror = () => reject(open.error);
+          });
+          try {
+            const records = await new Promise<Array<Record<string, unknown>>>((resolve, reject) => {
+              const request = db.transaction('files').objectStore('files').getAll();
+              request.onsuccess = () => resolve(request.result as Array<Record<string, unknown>>);
+              request.onerror = () => reject(request.error);
+            });
+            return records.filter((record) => record.isLeaf && record.versionNumber === 2).length >= count;
+          } finally {
+            db.close();
+          }
+        },
+        FILES,
+        { timeout: 600_000, polling: 250 },
+      );
       // Each runner round has a browser context, and so a file store, of its own.
       await page.context().close();
       if (round % 2 === 0) await runBaseline();
