@@ -78,8 +78,9 @@ beforeAll(async () => {
   server = await startPhoneServer(binary, session, fixtures);
 });
 afterAll(async () => {
-  await server?.standin.close();
+  // The browser first: the stand-in waits for the phone page's open connections before it ends.
   await session?.close();
+  await server?.standin.close();
   rmSync(folder, { recursive: true, force: true });
 });
 
