@@ -78,11 +78,11 @@ beforeAll(async () => {
   server = await startPhoneServer(binary, session, fixtures);
 });
 afterAll(async () => {
-  // The browser first: the stand-in waits for the phone page's open connections before it ends.
   await session?.close();
   await server?.standin.close();
   rmSync(folder, { recursive: true, force: true });
-});
+  // Closing the browser and the stand-in took over 30 s when many suites shared the machine.
+}, 90_000);
 
 const api = (path: string, init?: RequestInit) => server.api(path, init);
 
