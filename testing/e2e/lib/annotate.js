@@ -50,9 +50,14 @@ const LINK_FIELD = 'input[placeholder="https://..."]';
  */
 export async function addLinkAfterRefusal(app, menu, refused, address) {
   // A toast sliding over the menu can take the first press; press again until it lands.
+  // The button toggles the field, so a press the page is still drawing must not be doubled
+  // (on a loaded machine the second press closed the field the first had opened).
   const fieldShown = () => app.inPage(`return Boolean(document.querySelector('${LINK_FIELD}'));`);
+  let pressedAt = -Infinity;
   await waitFor('the address field shown', async () => {
     if (await fieldShown()) return true;
+    if (Date.now() - pressedAt < 3000) return false;
+    pressedAt = Date.now();
     await app.driver.findElement(By.css(`${menu} button[aria-label="Add link"]`)).click();
     return false;
   });
