@@ -79,13 +79,24 @@ scenario('a handed-over form is filled and saved as a new version, then redesign
     return found && (await found.isDisplayed()) ? found : null;
   });
   await nameInput.sendKeys('Ada Lovelace');
-  const agree = await waitFor('the agreement box shown', async () => {
-    const [found] = await app.driver.findElements(
+  // The panel may still be settling and refuse the click; a click that took is not repeated,
+  // since a second one would untick the box.
+  let clickedAt = -Infinity;
+  await waitFor('the agreement box ticked', async () => {
+    const [agree] = await app.driver.findElements(
       By.css('[data-testid="form-editor"] [data-field-name="agree"] input[type="checkbox"]'),
     );
-    return found && (await found.isDisplayed()) ? found : null;
+    if (!agree || !(await agree.isDisplayed())) return false;
+    if (await agree.isSelected()) return true;
+    if (Date.now() - clickedAt < 2000) return false;
+    try {
+      await agree.click();
+      clickedAt = Date.now();
+    } catch (error) {
+      if (error.name !== 'ElementNotInteractableError') throw error;
+    }
+    return false;
   });
-  await agree.click();
   await waitFor('the unsaved status', async () =>
     (await app.driver.findElement(By.css('[data-testid="form-save-status"]')).getText()).includes(
       'Unsaved changes',
