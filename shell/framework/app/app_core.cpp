@@ -3,9 +3,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 #include "framework/app/app_handle.h"
+#include "framework/app/child_processes.h"
 #include "framework/app/main_loop.h"
 #include "framework/ipc/bridge_script.h"
 #include "framework/ipc/command_router.h"
@@ -99,7 +101,16 @@ void AppCore::request_exit(std::optional<int> code) {
     RunEvent exit_event = Exit{};
     dispatch_run_event(exit_event);
     cleanup_plugins();
-    end_process(code.value_or(0));
+    // The last window may be inside its own destruction here, its web view still
+    // alive further up the stack: the process ends once the loop has let it go.
+    auto* pending = new std::pair<std::shared_ptr<AppCore>, int>(shared_from_this(), code.value_or(0));
+    g_idle_add_full(
+        G_PRIORITY_HIGH,
+        [](gpointer data) -> gboolean {
+            auto* exit = static_cast<std::pair<std::shared_ptr<AppCore>, int>*>(data);
+            exit->first->end_process(exit->second);
+        },
+        pending, nullptr);
 }
 
 void AppCore::route(Invocation invocation, const Responder& responder) {
@@ -123,7 +134,25 @@ void AppCore::cleanup_plugins() {
     for (const auto& plugin : plugins) plugin->cleanup_before_exit();
 }
 
+void AppCore::release_web_content() {
+    if (web_context == nullptr || std::this_thread::get_id() != main_thread) return;
+    // WebKit keeps local storage in its network process and writes it to disk
+    // lazily; that process writes what it holds and ends once the last web view
+    // and the context are gone, and dies unwritten with us otherwise.
+    const auto network = child_processes_named("WebKitNetwork");
+    std::vector<GtkWidget*> open;
+    for (const auto& [label, record] : windows_) open.push_back(record->window);
+    for (auto* window : open) gtk_widget_destroy(window);
+    g_clear_object(&web_context);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    const auto ended = [&network] { return std::ranges::all_of(network, child_process_ended); };
+    while (!ended() && std::chrono::steady_clock::now() < deadline) {
+        if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(5000);
+    }
+}
+
 void AppCore::end_process(int code) {
+    release_web_content();
     // Worker threads may still hold the process's statics, so they are not torn
     // down: flush what was written and leave.
     std::fflush(stdout);

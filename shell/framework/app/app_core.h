@@ -87,6 +87,8 @@ class AppCore : public std::enable_shared_from_this<AppCore> {
     void request_exit(std::optional<int> code);
     void route(Invocation invocation, const Responder& responder);
     void cleanup_plugins();
+    // Lets WebKit write what its pages stored before the process ends (bounded).
+    void release_web_content();
     [[noreturn]] void end_process(int code);
 
     // Thread-safe copy of the open windows' labels.

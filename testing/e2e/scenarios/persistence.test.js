@@ -52,3 +52,25 @@ scenario('IndexedDB and local storage survive a restart', {}, async (sandbox) =>
   const second = await App.launch(sandbox);
   assert.deepEqual(await second.inPage(READ), { local: value, indexed: value });
 });
+
+// WebKit writes local storage to disk lazily; a value set just before the window
+// closes must still land before the process ends. Several rounds, since a lost
+// write shows only now and then.
+scenario('a local storage value set just before closing survives each restart', {}, async (sandbox) => {
+  let kept = null;
+  for (let round = 1; round <= 4; round += 1) {
+    const app = await App.launch(sandbox);
+    assert.equal(
+      await app.inPage(`return localStorage.getItem('vq-e2e-last');`),
+      kept,
+      `round ${round} finds the value of the round before`,
+    );
+    kept = randomUUID();
+    await app.inPage(`localStorage.setItem('vq-e2e-last', args[0]);`, kept);
+    await app.closeWindow();
+    assert.equal(await app.waitForExit(), 0);
+    await app.dispose();
+  }
+  const last = await App.launch(sandbox);
+  assert.equal(await last.inPage(`return localStorage.getItem('vq-e2e-last');`), kept);
+});
