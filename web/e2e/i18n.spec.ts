@@ -156,4 +156,18 @@ describe('plural forms', () => {
     });
     expect(rendered).toEqual(expected);
   });
+
+  it('en-US says "1 item" and "1 page" from the English file, and counts on in the plural', async () => {
+    await pickLanguage(page, session.baseUrl, 'de-DE');
+    await pickLanguage(page, session.baseUrl, 'en-US');
+    const rendered = await page.evaluate(() => {
+      const library = (window as unknown as { i18next: { t(key: string, options: object): string } }).i18next;
+      return [
+        ['filesPage.itemCount', '{{count}} items'],
+        ['pageEditor.pageCount', '{{count}} pages'],
+        ['fileEditor.pages', '{{count}} pages'],
+      ].flatMap(([key, english]) => [1, 3].map((count) => library.t(key!, { count, defaultValue: english })));
+    });
+    expect(rendered).toEqual(['1 item', '3 items', '1 page', '3 pages', '1 page', '3 pages']);
+  });
 });

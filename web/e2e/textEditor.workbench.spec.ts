@@ -76,7 +76,7 @@ describe('text editor workbench', () => {
     await page.keyboard.press('Control+s');
     await page
       .getByTestId('text-editor-file-name')
-      .filter({ hasText: /^hello\.pdf$/ })
+      .filter({ hasText: /^hello_edited\.pdf$/ })
       .waitFor();
     const saved = await editorState(page);
     expect(saved).toEqual({ dirty: false, texts: ['Hello world again'] });

@@ -77,10 +77,10 @@ describe('text editor file flow', () => {
       for (let i = 0; i < 2; i++)
         window.dispatchEvent(new KeyboardEvent('keydown', { key: 's', ctrlKey: true, bubbles: true }));
     });
-    await savedAs(page, /^notes\.pdf$/);
+    await savedAs(page, /^notes_edited\.pdf$/);
     await typeAtEnd(page, 'Notes one', ' two');
     await page.keyboard.press('Control+s');
-    await savedAs(page, /^notes\.pdf$/);
+    await savedAs(page, /^notes_edited\.pdf$/);
     // Had the second press saved too, a fourth version would be there by the time the third is.
     expect(await versionsOnceThere(page, 3)).toEqual([
       { name: 'notes.pdf', versionNumber: 1, isLeaf: false },
@@ -108,12 +108,12 @@ describe('text editor file flow', () => {
     await save.click();
     await risks.waitFor();
     await page.getByRole('button', { name: 'Save anyway' }).click();
-    await savedAs(page, /^signed\.pdf$/);
+    await savedAs(page, /^signed_edited\.pdf$/);
 
     // The same risks: the next save goes through without the question.
     await typeAtEnd(page, 'Signed text a', ' b');
     await save.click();
-    await savedAs(page, /^signed\.pdf$/);
+    await savedAs(page, /^signed_edited\.pdf$/);
     expect((await versionsOnceThere(page, 3)).map((v) => v.versionNumber)).toEqual([1, 2, 3]);
     expect(await risks.count()).toBe(0);
 

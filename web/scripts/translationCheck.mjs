@@ -104,11 +104,12 @@ export function checkTranslationFile({ code, file, text, reference }) {
   const pluralForms = new Map();
 
   for (const [key, translated] of leaves) {
-    let english = reference.get(key);
+    const plural = PLURAL_SUFFIX.exec(key);
+    const base = plural ? reference.get(plural[1]) : undefined;
+    // English may carry a form of its own ("_one"); a language still gives its forms for the base text.
+    let english = base === undefined ? reference.get(key) : undefined;
     let pluralForm = false;
     if (english === undefined) {
-      const plural = PLURAL_SUFFIX.exec(key);
-      const base = plural && reference.get(plural[1]);
       if (!plural || base === undefined) {
         errors.push(`${file}: ${key}: key is not in the English file`);
         continue;
@@ -140,7 +141,10 @@ export function checkTranslationFile({ code, file, text, reference }) {
     }
   }
 
-  const missing = [...reference.keys()].filter((key) => !leaves.has(key) && !pluralForms.has(key));
+  const englishForm = (key) => reference.has(PLURAL_SUFFIX.exec(key)?.[1] ?? '');
+  const missing = [...reference.keys()].filter(
+    (key) => !leaves.has(key) && !pluralForms.has(key) && !englishForm(key),
+  );
   return { errors, missing };
 }
 

@@ -108,6 +108,27 @@ describe('translation check', () => {
     expect(check(code, text).errors).toEqual([`${code}.toml: ${fault}`]);
   });
 
+  it('takes an English "_one" form as a plural form of its base text', () => {
+    const reference = new Map([...REFERENCE, ['files.count_one', '{{count}} file']]);
+    const checkWith = (code: string, text: string) =>
+      checkTranslationFile({ code, file: `${code}.toml`, text, reference });
+    const german = GOOD_GERMAN.replace(
+      'count = "{{count}} Dateien"',
+      'count_one = "eine Datei"\ncount_other = "{{count}} Dateien"',
+    );
+    expect(checkWith('de-DE', german)).toEqual({ errors: [], missing: [] });
+    // A language without a singular, or with the plain text only, lacks nothing.
+    expect(checkWith('ja-JP', GOOD_GERMAN)).toEqual({ errors: [], missing: [] });
+    expect(checkWith('de-DE', '[files]\ntitle = "Dateien"\n').missing).toEqual([
+      'files.count',
+      'native.update.title',
+      'viewer.hint',
+    ]);
+    expect(
+      checkWith('pl-PL', '[files]\ncount_one = "1 plik"\ncount_other = "{{count}} pliku"').errors,
+    ).toEqual(['pl-PL.toml: files.count: plural forms "_few", "_many" missing for pl-PL']);
+  });
+
   it('names invalid TOML with its file', () => {
     const { errors } = check('de-DE', '[files\ntitle = "Dateien"');
     expect(errors).toHaveLength(1);

@@ -1,6 +1,7 @@
 // Builds the English (US) reference translation file from the code itself: every
 // lookup is written as t('key', 'English text') or translate('key', 'English text'),
-// so the keys and their English texts live in one place.
+// so the keys and their English texts live in one place. A count text may give its
+// singular as `defaultValue_one` in the options; it is written as the key's "_one" form.
 import { readdirSync, readFileSync } from 'node:fs';
 import { join, relative } from 'node:path';
 
@@ -63,6 +64,38 @@ function skipSpace(text, index) {
   return i;
 }
 
+const SINGULAR_OPTION = /(?<![\w$])defaultValue_one\s*:\s*/y;
+
+/**
+ * The English singular of a count text: the `defaultValue_one` of the options object
+ * that follows the English text at `index`, or null. Strings are stepped over whole,
+ * so braces inside them ("{{count}}") do not end the object early.
+ */
+function readSingular(text, index) {
+  const comma = skipSpace(text, index);
+  if (text[comma] !== ',') return null;
+  const open = skipSpace(text, comma + 1);
+  if (text[open] !== '{') return null;
+  let depth = 0;
+  for (let i = open; i < text.length; i += 1) {
+    const char = text[i];
+    if (char === "'" || char === '"' || char === '`') {
+      const literal = readStringLiteral(text, i);
+      if (!literal) return null;
+      i = literal.end - 1;
+    } else if (char === '{') depth += 1;
+    else if (char === '}') {
+      depth -= 1;
+      if (depth === 0) return null;
+    } else if (depth === 1) {
+      SINGULAR_OPTION.lastIndex = i;
+      const option = SINGULAR_OPTION.exec(text);
+      if (option) return readStringLiteral(text, i + option[0].length)?.value ?? null;
+    }
+  }
+  return null;
+}
+
 function lineOf(text, index) {
   return text.slice(0, index).split('\n').length;
 }
@@ -89,12 +122,15 @@ export function collectFromSources(sources) {
         problems.push(`${where}: "${key.value}" has no English text`);
         continue;
       }
-      const known = entries.get(key.value);
-      if (known !== undefined && known !== english.value) {
-        problems.push(`${where}: "${key.value}" has two English texts`);
-        continue;
+      const texts = [[key.value, english.value]];
+      const singular = readSingular(text, english.end);
+      if (singular !== null) texts.push([`${key.value}_one`, singular]);
+      for (const [name, value] of texts) {
+        const known = entries.get(name);
+        if (known !== undefined && known !== value)
+          problems.push(`${where}: "${name}" has two English texts`);
+        else entries.set(name, value);
       }
-      entries.set(key.value, english.value);
     }
   }
   return { entries, problems };

@@ -33,6 +33,30 @@ describe('English reference extraction', () => {
     ]);
   });
 
+  it('writes an English singular given as defaultValue_one as the key\'s "_one" form', () => {
+    const { entries, problems } = collectFromSources([
+      {
+        name: 'b.tsx',
+        text: [
+          "t('b.items', '{{count}} items', { count: n, defaultValue_one: '{{count}} item' })",
+          "t('b.pages', '{{count}} pages', {\n  count: size({ a: '}' }),\n  defaultValue_one: \"{{count}} page\",\n})",
+          "t('b.plain', '{{count}} rows', { count: n }); call({ defaultValue_one: 'not mine' })",
+          "t('b.nested', '{{count}} files', { count: n, inner: { defaultValue_one: 'deeper' } })",
+          "t('b.items', '{{count}} items', { count: n, defaultValue_one: 'one item' })",
+        ].join('\n'),
+      },
+    ]);
+    expect(Object.fromEntries(entries)).toEqual({
+      'b.items': '{{count}} items',
+      'b.items_one': '{{count}} item',
+      'b.pages': '{{count}} pages',
+      'b.pages_one': '{{count}} page',
+      'b.plain': '{{count}} rows',
+      'b.nested': '{{count}} files',
+    });
+    expect(problems).toEqual(['b.tsx:8: "b.items_one" has two English texts']);
+  });
+
   it('writes nested tables and refuses a key that is both text and table', () => {
     const { toml, problems } = toToml(
       new Map([

@@ -28,6 +28,10 @@ export const EDITOR_STATE = `
   return state ? { dirty: state.dirty, loading: state.loading, error: state.error,
     texts: state.pages.flatMap((page) => page.runs.map((run) => run.text)) } : null;`;
 
+/** The file name the editor's file bar shows, with any unsaved mark. */
+const FILE_BAR_NAME = `
+  return document.querySelector('[data-testid="text-editor-file-name"]')?.textContent.trim() ?? null;`;
+
 /**
  * The application with `file` handed over and opened in the editor, once the editor
  * shows `text`; with the download folder.
@@ -79,6 +83,8 @@ export async function saveAndDownload(app, downloads, target, name) {
     const opened = await app.inPage(OPENED_FILES);
     return opened.length === 1 && opened[0].name === name;
   });
+  // The file bar names the version the editor now holds, not the one it opened.
+  await waitFor(`the file bar to name ${name}`, async () => (await app.inPage(FILE_BAR_NAME)) === name);
   await app.driver.findElement(By.css('button[aria-label="Download"]')).click();
   const saved = path.join(downloads, name);
   return { saved, bytes: await downloaded(saved) };

@@ -39,6 +39,19 @@ scenario(
   async (sandbox) => {
     const first = await App.launch(sandbox);
     await frameIn(first, 'en-US');
+    // The English (US) file the executable serves carries the singular of count texts;
+    // asked for by name, since the machine's own language may be another English.
+    await waitFor('the English texts loaded', () =>
+      first.inPage(`return window.i18next.hasResourceBundle('en-US', 'translation');`),
+    );
+    assert.deepEqual(
+      await first.inPage(`
+      return [1, 2].flatMap((count) => [
+        window.i18next.t('filesPage.itemCount', { lng: 'en-US', count, defaultValue: '{{count}} items' }),
+        window.i18next.t('pageEditor.pageCount', { lng: 'en-US', count, defaultValue: '{{count}} pages' }),
+      ]);`),
+      ['1 item', '1 page', '2 items', '2 pages'],
+    );
     await first.driver.executeScript(`setTimeout(() => window.location.assign('/settings/general'), 0);`);
     await waitFor('the language menu', () =>
       first.inPage(`return Boolean(document.querySelector('[data-testid="language-menu"]'));`),

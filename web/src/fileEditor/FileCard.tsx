@@ -110,7 +110,9 @@ export const FileCard = memo(function FileCard(props: FileCardProps) {
           {extensionLabel(name)}
         </Badge>
         {pages !== undefined && pages > 0 && (
-          <Text size="xs">{t('fileEditor.pages', '{{count}} pages', { count: pages })}</Text>
+          <Text size="xs">
+            {t('fileEditor.pages', '{{count}} pages', { count: pages, defaultValue_one: '{{count}} page' })}
+          </Text>
         )}
         <Text size="xs" c="dimmed">
           {formatSize(stub.size ?? 0)}

@@ -463,7 +463,10 @@ function FileManagerBody() {
         )}
         <Group gap="xs" wrap="nowrap">
           <Text size="xs" c="dimmed" data-testid="vq-files-count">
-            {t('filesPage.itemCount', '{{count}} items', { count: items.length })}
+            {t('filesPage.itemCount', '{{count}} items', {
+              count: items.length,
+              defaultValue_one: '{{count}} item',
+            })}
             {selected.length > 0 &&
               ` · ${t('filesPage.selected', '{{count}} selected', { count: selected.length })}`}
           </Text>

@@ -84,7 +84,10 @@ function TrackHeader({
         </Text>
       )}
       <Text size="xs" c="dimmed">
-        {t('pageEditor.pageCount', '{{count}} pages', { count: track.pages.length })}
+        {t('pageEditor.pageCount', '{{count}} pages', {
+          count: track.pages.length,
+          defaultValue_one: '{{count}} page',
+        })}
       </Text>
       <Tooltip label={t('pageEditor.rename', 'Rename')} withinPortal>
         <ActionIcon

@@ -42,6 +42,8 @@ export function askEditorDialog(
 export interface EditorFileRecord {
   /** The name the document was opened under; saved copies are named after it. */
   baseName: string | null;
+  /** The name of the version the editor holds: after a save, the saved copy's name. */
+  fileName: string | null;
   /** The workspace file the document stands for; null for a file from disk not yet added. */
   fileId: string | null;
   requestedId: string | null;
@@ -55,6 +57,7 @@ export interface EditorFileRecord {
 
 export const editorFileSeam = createSeam<EditorFileRecord>({
   baseName: null,
+  fileName: null,
   fileId: null,
   requestedId: null,
   triedKey: null,

@@ -57,7 +57,7 @@ export function useEditorFileFlow(): EditorActions & {
   /** Opens bytes in the editor; true when the document is open and asks for nothing. */
   const openInEditor = useCallback(
     async (file: File, fileId: string | null, password?: string): Promise<boolean> => {
-      updateEditorFile({ baseName: file.name, fileId, confirmedRisks: null });
+      updateEditorFile({ baseName: file.name, fileName: file.name, fileId, confirmedRisks: null });
       store.setPendingPasswordFile({ file, fileId } satisfies PendingPasswordFile);
       // The read starts now, so it runs while the engine loads and the editor's view is
       // drawn for the first time; the loader would only ask for the bytes after that.
@@ -157,7 +157,7 @@ export function useEditorFileFlow(): EditorActions & {
           const [stub] = outputs.stubs;
           if (!stillSame() || !stub) return false;
           // Recorded first, so the workspace change never looks like the file went away.
-          updateEditorFile({ fileId: stub.id, requestedId: stub.id, triedKey: null });
+          updateEditorFile({ fileName: name, fileId: stub.id, requestedId: stub.id, triedKey: null });
           await files.actions.consumeFiles([parent.id], outputs.files, outputs.stubs);
           return stillSame();
         }
@@ -165,6 +165,7 @@ export function useEditorFileFlow(): EditorActions & {
         const [added] = await files.actions.addFiles([file], { selectFiles: true, derivedFromTool: true });
         if (added && stillSame())
           updateEditorFile({
+            fileName: name,
             fileId: added.fileId,
             requestedId: added.fileId,
             triedKey: null,
@@ -265,7 +266,7 @@ export function useEditorFileFlow(): EditorActions & {
   const fileRecord = editorFileSeam.use();
   const actions = useMemo<EditorActions>(
     () => ({
-      fileName: fileRecord.baseName,
+      fileName: fileRecord.fileName,
       fileId: fileRecord.fileId,
       save: () => void save(false),
       download: () => void save(true),
@@ -276,7 +277,7 @@ export function useEditorFileFlow(): EditorActions & {
       ocrAvailable: ocr.available,
     }),
     [
-      fileRecord.baseName,
+      fileRecord.fileName,
       fileRecord.fileId,
       save,
       pickFile,
