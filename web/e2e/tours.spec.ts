@@ -114,8 +114,10 @@ describe('tools tour', { timeout: 240_000 }, () => {
     while (step < last) {
       await waitForStep(page, step);
       if (step === 4) {
-        const sampleOnly = await workbenchOf(page);
-        expect(sampleOnly.files.map((file) => file.name)).toEqual(['Sample.pdf']);
+        // The open-file record is written 300 ms after a change, so it may trail the step.
+        await expect
+          .poll(async () => (await workbenchOf(page)).files.map((file) => file.name), SETTLED)
+          .toEqual(['Sample.pdf']);
       }
       if (step === 6) {
         // One look back, then on again by the arrow key: going back runs no action a second time.
