@@ -14,9 +14,9 @@ import {
   isMonospaced,
   type AnalysedWord,
   type BlockStyle,
+  ANALYSIS_SCALE,
 } from './style';
 
-const ANALYSIS_SCALE = 4;
 /** Words whose ink the face guess and the sizes are read from. */
 const ANALYSED = 16;
 /** Words drawn in every candidate face: the longest ones show the face best. */

@@ -6,7 +6,7 @@ import type { InkAnalysis } from './ink';
 import { boxBlur, edgeSoftness, inkRunLength, lumaImage } from './pixelMath';
 import { scanPixelSize } from './scanPixelSize';
 import { renderRegion, type PageRect } from './region';
-import { impliedSize } from './style';
+import { ANALYSIS_SCALE, impliedSize } from './style';
 
 /** A word whose pixels the faces are tried against. */
 export interface SampleWord {
@@ -27,13 +27,7 @@ export interface FaceChoice {
   score: number;
 }
 
-interface Candidate {
-  family: ScanFace;
-  bold: boolean;
-  k: number;
-  weight: number;
-  softness: number;
-  score: number;
+interface Candidate extends FaceChoice {
   /** Drawn stroke thickness over the scan's: 1 when the weights agree. */
   weightRatio: number;
   drawn: Drawn;
@@ -42,7 +36,6 @@ interface Candidate {
 /** Each sample as a look drew it, null where nothing could be drawn. */
 type Drawn = (Float32Array | null)[];
 
-const SCALE = 4;
 const COMPARE_BLUR = 2;
 const SIZE_FACTORS = [0.88, 0.91, 0.94, 0.97, 1, 1.03];
 const STROKES = [0, 0.025, 0.05];
@@ -141,7 +134,7 @@ function renderCandidate(
     engine.FPDFPageObj_Transform(object, stretch, 0, 0, 1, ink.body.x, ink.baseline);
     engine.FPDFPage_InsertObject(page.handle, object);
     inserted = true;
-    const region = renderRegion(document, page, sample.box, SCALE);
+    const region = renderRegion(document, page, sample.box, ANALYSIS_SCALE);
     return region ? lumaImage(region) : null;
   } finally {
     if (object && inserted) discard(document, page, object);
@@ -159,7 +152,7 @@ function sampleOf(document: EditorDocument, page: PageModel, word: SampleWord): 
     width: rect.width + 2 * margin,
     height: rect.height + 2 * margin,
   };
-  const region = renderRegion(document, page, box, SCALE);
+  const region = renderRegion(document, page, box, ANALYSIS_SCALE);
   if (!region) return null;
   const pixels = lumaImage(region);
   const run = inkRunLength(pixels, region.width, region.height);
@@ -248,7 +241,7 @@ export function chooseFace(
   const faces: readonly ScanFace[] = options.monospaced ? ['Courier'] : SCAN_FACES;
   // Drawn words are never crisper than half a pixel of the scan.
   const first = samples[0] as Sample;
-  const least = Math.min(2, Math.round(0.5 * scanPixelSize(document, page, first.box) * SCALE));
+  const least = Math.min(2, Math.round(0.5 * scanPixelSize(document, page, first.box) * ANALYSIS_SCALE));
   const bests: Candidate[] = [];
   for (const family of faces)
     for (const bold of [false, true]) {

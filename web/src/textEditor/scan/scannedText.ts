@@ -20,10 +20,9 @@ import {
   type ScanRecord,
   type ScanWord,
 } from './record';
-import type { BlockStyle } from './style';
+import { ANALYSIS_SCALE, type BlockStyle } from './style';
 
 const INVISIBLE = 3;
-const ANALYSIS_SCALE = 4;
 const COVER_MARGIN = 0.5;
 const TEXT_OBJECT = 1;
 const FILL_STROKE = 2;

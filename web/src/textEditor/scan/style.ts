@@ -3,6 +3,12 @@ import type { Colour } from '../model/types';
 import { clampStretch, FACES, faceWidth, reachOf, SCAN_FACES, type ScanFace } from './faces';
 import type { InkAnalysis } from './ink';
 
+/**
+ * Pixels per point at which a scan is rendered to read its ink and to match faces; a style's
+ * softness is a blur radius at this scale, so every reader and drawer of it must agree.
+ */
+export const ANALYSIS_SCALE = 4;
+
 /** How typed words are drawn so they pass for the scan's own type. */
 export interface BlockStyle {
   family: ScanFace;
