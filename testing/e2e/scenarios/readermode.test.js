@@ -2,16 +2,14 @@
 // file library opened over a tool read in reader mode, and "Editor" pressed in the
 // documentation after the reader, both show the tools again (they used to keep the
 // reader's rail and layout, with "Reader" still marked as the current view).
-import assert from 'node:assert/strict';
 import { writeFileSync } from 'node:fs';
 import path from 'node:path';
 
-import { App, runDirectly } from '../lib/app.js';
-import { OPENED_FILES } from '../lib/open-files.js';
 import { CLICK_TEXT, OPEN_TOOL } from '../lib/page-actions.js';
 import { scenario } from '../lib/scenario.js';
 import { pdfFromObjects } from '../lib/small-pdf.js';
 import { waitFor } from '../lib/wait.js';
+import { handOver, launchWithStandin } from './toolSupport.js';
 
 /** The address and the rail entries marked as the current view. */
 const WHERE = `
@@ -44,17 +42,8 @@ scenario('leaving the reader by another address shows the tools again', {}, asyn
       '<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>',
     ]),
   );
-  const app = await App.launch(sandbox);
-  await waitFor(
-    'the server to be online',
-    async () => (await app.inPage('return document.title;')) === 'Tarnwell PDF (stand-in)',
-  );
-  const second = await runDirectly(sandbox, [source]);
-  assert.equal(second.code, 0, second.output);
-  await waitFor(
-    'the handed-over file in the workbench',
-    async () => (await app.inPage(OPENED_FILES)).length === 1,
-  );
+  const { app } = await launchWithStandin(sandbox);
+  await handOver(sandbox, app, source);
 
   // Reader mode over an open tool, then the file library.
   await waitFor('Compress to open', () => app.inPage(OPEN_TOOL, 'compress'));
