@@ -120,6 +120,9 @@ describe('open-file restore', () => {
     await waitForOpenFiles(page, 2);
     expect(await openedFiles(page)).toEqual(before);
 
+    // Deleted while the app is not running: a running app drops a file it finds gone
+    // from its record, and then has nothing to report.
+    await page.goto(`${session.baseUrl}/e2e/harness.html`);
     await page.evaluate(async (id) => {
       const db = await new Promise<IDBDatabase>((resolve, reject) => {
         const open = indexedDB.open('tarnwell-pdf-files');
@@ -133,7 +136,8 @@ describe('open-file restore', () => {
       });
       db.close();
     }, before[1]?.id ?? '');
-    await page.reload();
+    // The warning lasts 6 s and may come before a loaded machine fires "load": wait from the start.
+    await page.goto(session.baseUrl, { waitUntil: 'commit' });
     await page.getByText('Restored 1 of 2 files. The rest are no longer stored on this device.').waitFor();
     expect(await openedFiles(page)).toEqual([before[0]]);
     await page.context().close();
