@@ -28,6 +28,7 @@ import { familyKey, scanPageFonts, styleOfName, type FontStyle, type PageFontSca
 import { runRotation, type Rotation } from './runGeometry';
 import { removedBySanitising, sanitiseLatin1 } from './sanitise';
 import { bytesToBase64, requestCharcodesFromServer, type CharcodeRequester } from './serverRequest';
+import { sharedStandardFont } from './sharedStandardFont';
 import { isStandard14, toStandard14 } from './standard14';
 import { activeStrategy, type CharcodeStrategy } from './strategy';
 
@@ -412,18 +413,28 @@ export class TextWriter {
       removed.filter((c) => /\S/u.test(c)).forEach((c) => this.dropped.add(c));
     }
     if (sanitised === '') return [];
-    const engine = this.document.engine;
-    let object = engine.FPDFPageObj_NewTextObj(this.document.handle, family, req.fontSize);
-    const mapped = toStandard14(family);
-    if (!object && mapped !== family)
-      object = engine.FPDFPageObj_NewTextObj(this.document.handle, mapped, req.fontSize);
+    const object = this.standardFontObject(family, req.fontSize);
     if (!object) return [];
     setUnicodeText(this.document, object, sanitised);
     setFill(this.document, object, req.fill);
     moveBy(this.document, object, x, y);
-    engine.FPDFPage_InsertObject(req.page.handle, object);
+    this.document.engine.FPDFPage_InsertObject(req.page.handle, object);
     req.objectTexts?.push(sanitised);
     return [object];
+  }
+
+  /** A text object in the standard font for a family: the document's shared one, else the engine's own. */
+  private standardFontObject(family: string, size: number): number {
+    const { engine } = this.document;
+    const mapped = toStandard14(family);
+    const shared = sharedStandardFont(this.document, isStandard14(family) ? family : mapped);
+    if (shared) {
+      const object = engine.FPDFPageObj_CreateTextObj(this.document.handle, shared, size);
+      if (object) return object;
+    }
+    const object = engine.FPDFPageObj_NewTextObj(this.document.handle, family, size);
+    if (object || mapped === family) return object;
+    return engine.FPDFPageObj_NewTextObj(this.document.handle, mapped, size);
   }
 
   private emitInOwnedFont(
