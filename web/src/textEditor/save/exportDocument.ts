@@ -1,7 +1,7 @@
 import type { EditorDocument } from '../model/editorDocument';
 import { readXrefChain } from '../pdfRaw/xrefChain';
 import { editedFileName } from './filename';
-import { restoreGraphicsStates } from './graphicsStates';
+import { withGraphicsStates } from './graphicsStates';
 import { SaveError, saveMessages } from './saveErrors';
 import { serialize } from './serialize';
 import { retagMarkedContent } from './mcidRetag';
@@ -65,7 +65,7 @@ export function exportDocument(
   const signed = document.signatureCount() > 0;
   applyPendingFormRemovals(document);
   const serialised = readableOrRepaired(serialize(document, { incremental: signed }));
-  let bytes = safely(() => restoreGraphicsStates(document, serialised)) ?? serialised;
+  let bytes = withGraphicsStates(document, serialised);
   // Each repair reads whole files back; pages that gave them nothing to do skip them.
   const regenerated = document.regeneratedPages().map((index) => document.page(index));
   if (regenerated.some((page) => page.paintsShadings) && opened.length > 0 && repairs.restoreShadings) {

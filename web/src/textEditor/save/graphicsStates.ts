@@ -110,3 +110,12 @@ export function restoreGraphicsStates(document: EditorDocument, saved: Uint8Arra
   }
   return objects.length > 0 ? incrementalUpdate(index, objects) : null;
 }
+
+/** The file with its dropped graphics states given back; the file as it was when none are or they cannot be. */
+export function withGraphicsStates(document: EditorDocument, saved: Uint8Array): Uint8Array {
+  try {
+    return restoreGraphicsStates(document, saved) ?? saved;
+  } catch {
+    return saved;
+  }
+}

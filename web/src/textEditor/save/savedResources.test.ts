@@ -19,6 +19,8 @@ import { InsertTableCommand } from '../tables/tableCommands';
 import { qpdfCheck } from '../testing/qpdf';
 import { exportDocument } from './exportDocument';
 import { serialize } from './serialize';
+import type { CharcodeRequest } from '../writer/serverRequest';
+import { TextWriter } from '../writer/textWriter';
 
 // Other readers drop what a page names but its resources do not define (poppler:
 // "ExtGState 'FXE2' is unknown"). The editor serialises the document ahead of a save
@@ -227,8 +229,11 @@ const SEQUENCES: [name: string, steps: Step[]][] = [
   ['a table filled cell by cell', tableSteps()],
 ];
 
-/** Runs the steps on the two-page file, checking each serialisation on the way; gives the saved file. */
-function savedAfter(steps: Step[]): Uint8Array {
+/** Runs the steps on the two-page file, checking each serialisation on the way; gives what `finish` makes of it. */
+async function afterSteps<T>(
+  steps: Step[],
+  finish: (document: EditorDocument) => T | Promise<T>,
+): Promise<T> {
   const { document, context } = openForEdit(engine, sharedResources());
   populate(document, document.page(1), 'line');
   const runId: RunFinder = (pageIndex, text) => {
@@ -242,20 +247,45 @@ function savedAfter(steps: Step[]): Uint8Array {
       if (made === 'serialise') expect(undefinedNames(serialize(document))).toEqual([]);
       else made.apply(document);
     }
-    return exportDocument(document).bytes;
+    return await finish(document);
   } finally {
     document.dispose();
   }
 }
 
+const savedAfter = (steps: Step[]) => afterSteps(steps, (document) => exportDocument(document).bytes);
+
+/** The file the writer sends the char-code server when a character typed on page 1 misses its cache. */
+const sentToServerAfter = (steps: Step[]) =>
+  afterSteps(steps, async (document) => {
+    const sent: CharcodeRequest[] = [];
+    const writer = new TextWriter(document, {
+      strategy: () => 'backend',
+      requester: async (request) => {
+        sent.push(request);
+        return null;
+      },
+    });
+    const font = engine.FPDFTextObj_GetFont(document.page(0).runs[0]!.pdfiumObjPtr);
+    await writer.prefetch(font, ['Z'], 0);
+    const pdf = sent[0]?.pdfBase64;
+    if (!pdf) throw new Error('nothing was sent');
+    return Uint8Array.from(atob(pdf), (c) => c.charCodeAt(0));
+  });
+
 describe('a saved page defines every resource its content names', () => {
-  it.each(SEQUENCES)('%s', (_name, steps) => {
-    expect(undefinedNames(savedAfter(steps))).toEqual([]);
+  it.each(SEQUENCES)('%s', async (_name, steps) => {
+    expect(undefinedNames(await savedAfter(steps))).toEqual([]);
+  });
+
+  // The server finds fonts on the page it is given: it gets the page as a save writes it.
+  it.each(SEQUENCES)('%s, as sent to the char-code server', async (_name, steps) => {
+    expect(undefinedNames(await sentToServerAfter(steps))).toEqual([]);
   });
 
   it('gives a dropped graphics state back as it was: the line left keeps its transparency', async () => {
     const [, steps] = SEQUENCES.find(([name]) => name.startsWith('half-transparent lines rewritten'))!;
-    const saved = savedAfter(steps);
+    const saved = await savedAfter(steps);
     const index = parseRawIndex(saved)!;
     const content = bytesToLatin1(index.pageContent(index.pageNumberAt(0)!)!);
     // The first word of the line left, at its own place on the page.

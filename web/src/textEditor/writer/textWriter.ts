@@ -1,6 +1,7 @@
 import type { EditorDocument } from '../model/editorDocument';
 import type { PageModel } from '../model/pageModel';
 import type { Colour, TagMark, TextRun } from '../model/types';
+import { withGraphicsStates } from '../save/graphicsStates';
 import { serialize } from '../save/serialize';
 import { BackendCodeCache } from './backendCache';
 import { CharcodeEventLog, type CharcodeOutcome } from './charcodeEvents';
@@ -625,7 +626,8 @@ export class TextWriter {
     if (reuse && this.serialised && Date.now() - this.serialised.at < SERIALISATION_REUSE_MS)
       return this.serialised.bytes;
     try {
-      const bytes = serialize(this.document);
+      // The server reads the document as a save would write it, with the same repairs.
+      const bytes = withGraphicsStates(this.document, serialize(this.document));
       this.serialised = { bytes, at: Date.now() };
       return bytes;
     } catch {
