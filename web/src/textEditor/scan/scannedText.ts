@@ -115,11 +115,6 @@ function writeWord(
     originalFont: look.originalFont ?? 0,
     fallbackFamily: look.family,
   });
-  // Unstroked words keep an opaque black stroke colour: a transparent one gives each
-  // word a graphics state whose resource a save after an earlier save can leave out,
-  // so other readers meet a name the page does not define.
-  if (!look.outline)
-    for (const object of objects) document.engine.FPDFPageObj_SetStrokeColor(object, 0, 0, 0, 255);
   const natural = faceWidth(look.face, text, look.fontSize, look.bold ?? false);
   const stretch = fit.width !== undefined && natural > 0 ? fit.width / natural : (fit.stretch ?? 1);
   if (Math.abs(stretch - 1) > 1e-3)
