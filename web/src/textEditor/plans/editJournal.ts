@@ -116,6 +116,8 @@ export class EditJournal {
   /** Puts the page's objects and the run's model back as they were before the edit. */
   undo(run?: TextRun): void {
     const engine = this.document.engine;
+    // Objects this edit made are freed below: their matrices must not be set afterwards.
+    const made = new Set(this.created);
     for (const object of [...this.created].reverse()) {
       if (engine.FPDFPage_RemoveObject(this.page.handle, object)) engine.FPDFPageObj_Destroy(object);
     }
@@ -142,6 +144,7 @@ export class EditJournal {
     }
     this.removed.length = 0;
     for (const [object, matrix] of this.matrices) {
+      if (made.has(object)) continue;
       const ptr = this.document.memory.scratch('matrix-set', 24);
       this.document.memory.setF32(ptr, [matrix.a, matrix.b, matrix.c, matrix.d, matrix.e, matrix.f]);
       engine.FPDFPageObj_SetMatrix(object, ptr);

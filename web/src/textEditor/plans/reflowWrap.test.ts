@@ -9,6 +9,9 @@ import type { PageModel } from '../model/pageModel';
 import { populate } from '../model/populate';
 import type { TextRun } from '../model/types';
 import { buildPdf, helveticaWidth, type TextItem } from '../testing/buildPdf';
+import { openForEdit } from '../commands/openForEdit';
+import { exportDocument } from '../save/exportDocument';
+import { popplerText } from '../testing/qpdf';
 import { ReflowWrapCommand } from './reflowWrap';
 
 // The real engine under a loaded machine: generous time per test, never a fixed wait.
@@ -81,6 +84,38 @@ describe('reflow wrap', () => {
     new ReflowWrapCommand(0, run.id, 500, true).apply(document);
     expect(run.text).toBe('one two\nthree four');
     expect(run.paragraphSoftStarts).toEqual([false, false]);
+    document.dispose();
+  });
+
+  it('wraps a line drawn as one object, drawing its words one object each, and reverts', async () => {
+    const sentence = 'alpha beta gamma delta epsilon';
+    const { document, page } = openForEdit(
+      engine,
+      await buildPdf([{ texts: [{ text: sentence, x: 72, y: 700 }] }]),
+    );
+    const run = page.runs[0] as TextRun;
+    expect(run.text).toBe(sentence);
+    const object = run.pdfiumObjPtr;
+    // A width the line already fits leaves its one object alone.
+    new ReflowWrapCommand(0, run.id, 400, true).apply(document);
+    expect(engine.FPDFPage_CountObjects(page.handle)).toBe(1);
+    expect(run.pdfiumObjPtr).toBe(object);
+    const before = matrices(document, page);
+    const model = { ...structuredClone(run), dirty: true };
+    const command = new ReflowWrapCommand(0, run.id, 70, true);
+    command.apply(document);
+    const lines = run.text.split('\n');
+    expect(lines.length).toBeGreaterThanOrEqual(3);
+    expect(lines.join(' ')).toBe(sentence);
+    const baselines = run.paragraphLineSlots.map((slot) => slot.baselineY);
+    expect((baselines[0] as number) - (baselines[1] as number)).toBeCloseTo(14.4);
+    for (const slot of run.paragraphLineSlots)
+      for (const bounds of slot.mergedFromBounds) expect(bounds.right).toBeLessThanOrEqual(72 + 70 + 0.5);
+    const read = await popplerText(exportDocument(document).bytes);
+    if (read) expect(read.text.trim().split(/\n+/u)).toEqual(lines);
+    command.revert(document);
+    expect(matrices(document, page)).toEqual(before);
+    expect(run).toEqual(model);
     document.dispose();
   });
 });

@@ -1,13 +1,15 @@
 import { translate } from '../../i18n/translate';
 import type { Command } from '../commands/command';
 import type { EditorDocument } from '../model/editorDocument';
-import { objectBox, objectMatrix, objectTexts } from '../model/engineReads';
-import { compose, median } from '../model/geometry';
+import { objectBox, objectMatrix, objectTexts, textObjectFontSize } from '../model/engineReads';
+import { compose, median, type Matrix } from '../model/geometry';
 import type { PageModel } from '../model/pageModel';
 import { leafObjects, type LineSlot, type TextRun } from '../model/types';
+import { discard } from '../writer/engineObjects';
 import { runRotation } from '../writer/runGeometry';
+import { documentWriter } from '../writer/textWriter';
 import { EditJournal } from './editJournal';
-import { runEnclosing } from './planContext';
+import { lineStyle, runEnclosing } from './planContext';
 
 interface Leaf {
   ptr: number;
@@ -61,6 +63,62 @@ function readLeaves(document: EditorDocument, page: PageModel, run: TextRun): Le
   }
 }
 
+const lineKey = (leaf: Leaf) => Math.round(leaf.baseline / 2);
+
+/** The baseline keys of the lines reaching beyond `right`. */
+function linesBeyond(leaves: readonly Leaf[], right: number): Set<number> {
+  const rights = new Map<number, number>();
+  for (const leaf of leaves)
+    rights.set(lineKey(leaf), Math.max(rights.get(lineKey(leaf)) ?? -Infinity, leaf.right));
+  return new Set([...rights].filter(([, lineRight]) => lineRight > right).map(([key]) => key));
+}
+
+/**
+ * A line drawn as one object holds all its words in it, and moving objects cannot
+ * break it. On the lines too long for the limit, each object with several words is
+ * drawn again one object per word, as typing into the run would draw it; the
+ * originals are kept for revert. Objects that cannot be split stay as they are.
+ */
+function splitWords(
+  document: EditorDocument,
+  page: PageModel,
+  run: TextRun,
+  leaves: Leaf[],
+  tooLong: ReadonlySet<number>,
+  journal: EditJournal,
+  enclosing: Matrix | null,
+): Leaf[] {
+  const writer = documentWriter(document);
+  if (!writer) return leaves;
+  return leaves.flatMap((leaf) => {
+    if (!tooLong.has(lineKey(leaf)) || !/\S\s+\S/u.test(leaf.text)) return [leaf];
+    if (!journal.editable(leaf.ptr, leaf.container, enclosing)) return [leaf];
+    const own = objectMatrix(document.memory, leaf.ptr);
+    const objectTexts: string[] = [];
+    const created = writer.emit({
+      page,
+      text: leaf.text,
+      x: own.e,
+      y: own.f,
+      fontSize: textObjectFontSize(document.memory, leaf.ptr) * (Math.hypot(own.a, own.b) || 1),
+      ...lineStyle({ writer }, run),
+      originalFont: document.engine.FPDFTextObj_GetFont(leaf.ptr),
+      subset: run.fontSubset,
+      objectTexts,
+    });
+    if (created.length < 2 || !journal.remove(leaf.ptr, leaf.container, enclosing)) {
+      for (const object of created) discard(document, page, object);
+      return [leaf];
+    }
+    journal.addCreated(created);
+    return created.flatMap((ptr, i) => {
+      const box = objectBox(document.memory, ptr);
+      const text = objectTexts[i] ?? '';
+      return box ? [{ ptr, container: 0, text, x: box[0], right: box[2], baseline: own.f }] : [];
+    });
+  });
+}
+
 function orderLeaves(leaves: Leaf[]): Leaf[] {
   return [...leaves].sort((p, q) =>
     Math.abs(p.baseline - q.baseline) > 2 ? q.baseline - p.baseline : p.x - q.x,
@@ -71,7 +129,7 @@ function buildClusters(leaves: Leaf[], size: number): Cluster[] {
   const singleGaps = new Map<number, number>();
   const lines = new Map<number, Leaf[]>();
   for (const leaf of leaves) {
-    const key = Math.round(leaf.baseline / 2);
+    const key = lineKey(leaf);
     lines.set(key, [...(lines.get(key) ?? []), leaf]);
   }
   for (const [key, line] of lines) {
@@ -94,7 +152,7 @@ function buildClusters(leaves: Leaf[], size: number): Cluster[] {
         !white(last.text) && !white(leaf.text) && (/\s$/u.test(last.text) || /^\s/u.test(leaf.text));
       const singles = [...last.text].length === 1 && [...leaf.text].length === 1;
       const allowance = singles
-        ? Math.max(0.18 * size, (singleGaps.get(Math.round(leaf.baseline / 2)) ?? 0) + 0.15 * size)
+        ? Math.max(0.18 * size, (singleGaps.get(lineKey(leaf)) ?? 0) + 0.15 * size)
         : 0.18 * size;
       joins = !whiteSplit && leaf.x - last.right <= allowance;
     }
@@ -179,27 +237,22 @@ export class ReflowWrapCommand implements Command {
     page.flushGenerate();
     const size = run.fontSize || 12;
     const h = run.paragraphLineHeight || 1.2 * size;
-    const leaves = orderLeaves(readLeaves(document, page, run));
-    if (leaves.length === 0) return;
-    const L = Math.min(...leaves.map((leaf) => leaf.x));
+    const read = orderLeaves(readLeaves(document, page, run));
+    if (read.length === 0) return;
+    const L = Math.min(...read.map((leaf) => leaf.x));
     const visibleRight = page.display.cropLeft + page.display.cropWidth;
     const requested = this.explicit ? Math.max(this.maxWidthPt, 4 * size) : this.maxWidthPt;
     const limit = Math.min(requested, Math.max(4 * size, visibleRight - L));
-    if (!this.explicit) {
-      const lineRights = new Map<number, number>();
-      for (const leaf of leaves) {
-        const key = Math.round(leaf.baseline / 2);
-        lineRights.set(key, Math.max(lineRights.get(key) ?? -Infinity, leaf.right));
-      }
-      if (![...lineRights.values()].some((right) => right > L + limit + 0.5)) return;
-    }
-    const clusters = buildClusters(leaves, size);
-    const breaks = hardBreaks(run.text, run.paragraphSoftStarts);
-    const top = Math.max(...leaves.map((leaf) => leaf.baseline)) + breaks.leading * h;
+    const tooLong = linesBeyond(read, L + limit + 0.5);
+    if (!this.explicit && tooLong.size === 0) return;
     const journal = new EditJournal(document, page);
     journal.remember(run);
     this.journal = journal;
     const enclosing = runEnclosing(document, run);
+    const leaves = orderLeaves(splitWords(document, page, run, read, tooLong, journal, enclosing));
+    const clusters = buildClusters(leaves, size);
+    const breaks = hardBreaks(run.text, run.paragraphSoftStarts);
+    const top = Math.max(...leaves.map((leaf) => leaf.baseline)) + breaks.leading * h;
     const lines: Cluster[][] = [];
     const soft: boolean[] = [];
     let lineIndex = 0;
@@ -335,6 +388,8 @@ export class ReflowWrapCommand implements Command {
     run.paragraphMemberContainers = firsts.map(() => 0);
     run.paragraphMemberFs = firsts.map((leaf) => leaf.baseline);
     run.containerPtr = 0;
+    // The run's own object may have been split into words and taken off the page.
+    if (all[0] && !all.some((leaf) => leaf.ptr === run.pdfiumObjPtr)) run.pdfiumObjPtr = all[0].ptr;
     run.matrix = { ...run.matrix, e: m.L, f: m.top };
     const right = Math.max(m.L, ...all.map((leaf) => leaf.right));
     run.bounds = {

@@ -80,6 +80,13 @@ export interface TextWriterOptions {
   deviceFonts?: DeviceFonts;
 }
 
+const writers = new WeakMap<EditorDocument, TextWriter>();
+
+/** The writer of an open document (the last one made for it); null before there is one. */
+export function documentWriter(document: EditorDocument): TextWriter | null {
+  return writers.get(document) ?? null;
+}
+
 /**
  * Puts text on pages, preferring the font the document already used and falling back
  * through a local font, the bundled Unicode font and the standard 14. One writer per
@@ -112,6 +119,7 @@ export class TextWriter {
     this.requester = options.requester ?? requestCharcodesFromServer;
     this.unicodeFont = options.unicodeFont ?? new UnicodeFallbackFont();
     this.deviceFonts = options.deviceFonts ?? new DeviceFonts();
+    writers.set(document, this);
   }
 
   droppedCharacters(): string[] {
