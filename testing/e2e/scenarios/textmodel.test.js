@@ -3,7 +3,8 @@
 // download passes qpdf's check, holds the new text, and its shading resource still
 // leads to the gradient (the engine alone would point it at object 0);
 // leaving the editor for another tool and coming back after it let its document go
-// opens the same file again.
+// opens the same file again; a line drawn as one text object, never typed into, wraps
+// to the width typed into its field and saves wrapped.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { copyFileSync, writeFileSync } from 'node:fs';
@@ -115,4 +116,45 @@ scenario('the editor opens its file again when the user comes back to it', {}, a
   );
   assert.equal(state.error, null);
   assert.equal(state.dirty, false);
+});
+
+scenario('a line drawn as one text object wraps to the width typed into its field', {}, async (sandbox) => {
+  const sentence = 'alpha beta gamma delta epsilon zeta';
+  const content = `BT /F1 12 Tf 72 700 Td (${sentence}) Tj ET`;
+  const handed = path.join(sandbox.root, 'oneline.pdf');
+  writeFileSync(
+    handed,
+    pdfFromObjects([
+      '<< /Type /Catalog /Pages 2 0 R >>',
+      '<< /Type /Pages /Kids [3 0 R] /Count 1 >>',
+      '<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>',
+      `<< /Length ${content.length} >>\nstream\n${content}\nendstream`,
+      '<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>',
+    ]),
+  );
+  const { app, downloads } = await editorWith(sandbox, handed, sentence);
+  const store = 'window.__pdfTextEditorStore';
+  const runId = await app.inPage(`return ${store}.getState().pages[0].runs[0].id;`);
+  await app.inPage(`${store}.selection.selectOne(args[0]);`, runId);
+  const width = await waitFor('the Width field', async () => {
+    const [found] = await app.driver.findElements(
+      By.css('[data-testid="text-editor-position"] input[data-field="width"]'),
+    );
+    return found ?? null;
+  });
+  // The chord goes alone: WebKitGTK's driver keeps Control down for the rest of one call.
+  await width.sendKeys(Key.chord(Key.CONTROL, 'a'));
+  await width.sendKeys('90', Key.ENTER);
+  const lines = await waitFor('the line to wrap into several', async () => {
+    const text = await app.inPage(`return ${store}.getState().pages[0].runs[0].text;`);
+    return text.split('\n').length >= 3 ? text.split('\n') : null;
+  });
+  assert.equal(lines.join(' '), sentence);
+
+  const run = await app.driver.findElement(By.css('.vq-text-run'));
+  const { saved, bytes } = await saveAndDownload(app, downloads, run, 'oneline_edited.pdf');
+  const check = execFileSync('qpdf', ['--check', saved]).toString();
+  assert.match(check, /No syntax or stream encoding errors found/);
+  assert.doesNotMatch(check, /WARNING/);
+  assert.deepEqual(await pdfPageLines(bytes), [lines]);
 });
