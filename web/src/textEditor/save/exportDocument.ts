@@ -1,4 +1,5 @@
 import type { EditorDocument } from '../model/editorDocument';
+import { withoutUnreachable } from '../pdfRaw/compact';
 import { readXrefChain } from '../pdfRaw/xrefChain';
 import { editedFileName } from './filename';
 import { withGraphicsStates } from './graphicsStates';
@@ -64,7 +65,9 @@ export function exportDocument(
   if (opened.length > 0 && !hasChanges(document)) return { bytes: opened, filename };
   const signed = document.signatureCount() > 0;
   applyPendingFormRemovals(document);
-  const serialised = readableOrRepaired(serialize(document, { incremental: signed }));
+  const whole = readableOrRepaired(serialize(document, { incremental: signed }));
+  // A signed file's update only appends; a whole file is written without its dead objects.
+  const serialised = signed ? whole : (safely(() => withoutUnreachable(whole)) ?? whole);
   let bytes = withGraphicsStates(document, serialised);
   // Each repair reads whole files back; pages that gave them nothing to do skip them.
   const regenerated = document.regeneratedPages().map((index) => document.page(index));

@@ -12,10 +12,12 @@ import { popplerText, qpdfCheck } from '../testing/qpdf';
 import { exportDocument } from './exportDocument';
 import { serialize } from './serialize';
 
-// Edited words drawn in a standard font must share one font object: the engine's own
-// standard fonts gave each word a font object at every regeneration, and the editor
-// regenerates whenever it serialises ahead of a save, so files grew with the square of
-// the edits (ten edited lines came to 110 font objects).
+// A saved file grows with what was edited, not with how often the page was regenerated.
+// The engine gave each word in one of its standard fonts a font object at every
+// regeneration, and kept every content stream it ever wrote for a page; the editor
+// regenerates whenever it serialises ahead of a save and whenever it reads positions
+// back while the user types. Ten edited lines came to 110 font objects; forty
+// keystrokes into one line of a 2.6 KB page saved 22.7 KB.
 
 vi.setConfig({ testTimeout: 60_000, hookTimeout: 60_000 });
 
@@ -65,7 +67,7 @@ async function edited(count: number, serialiseBetween: boolean) {
   }
 }
 
-describe('edited words share their font object', () => {
+describe('a saved file grows with the edits, not with the regenerations', () => {
   it.each([
     ['saved once', false],
     ['serialised after every edit, as ahead of a save', true],
@@ -81,6 +83,41 @@ describe('edited words share their font object', () => {
       expect(read.complaints).toBe('');
     }
     const checked = await qpdfCheck(many.saved);
+    if (checked) expect(checked.ok, checked.output).toBe(true);
+  });
+
+  it('typing into a line, its positions read back after each keystroke, saves the page once', async () => {
+    const texts = Array.from({ length: 30 }, (_, i) => ({
+      text: `Line ${i} of a page with some ordinary text on it`,
+      x: 20,
+      y: 760 - i * 20,
+    }));
+    const bytes = await buildPdf([{ texts }]);
+    const typed = async (keystrokes: number) => {
+      const { document, context, page } = openForEdit(engine, bytes);
+      try {
+        let text = texts[0]!.text;
+        const runId = page.runs.find((run) => run.text === text)!.id;
+        for (let i = 0; i < keystrokes; i += 1) {
+          text += 'x';
+          makeCommand('edit-text', context, { pageIndex: 0, runId, nextText: text }).apply(document);
+          // What the editor does to read the positions back.
+          page.markNeedsGenerate();
+          page.flushGenerate();
+        }
+        return exportDocument(document).bytes;
+      } finally {
+        document.dispose();
+      }
+    };
+    const once = await typed(1);
+    const many = await typed(40);
+    // Thirty-nine more letters, not thirty-nine more copies of the page.
+    expect(many.length - once.length).toBeLessThan(2000);
+    expect(parseRawIndex(many)?.objectNumbers().length).toBe(parseRawIndex(once)?.objectNumbers().length);
+    const read = await popplerText(many);
+    if (read) expect(read.text).toContain(`${texts[0]!.text}${'x'.repeat(40)}`);
+    const checked = await qpdfCheck(many);
     if (checked) expect(checked.ok, checked.output).toBe(true);
   });
 });

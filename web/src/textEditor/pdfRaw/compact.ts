@@ -1,0 +1,85 @@
+import { bytesToLatin1, concatBytes, latin1ToBytes } from './latin1';
+import { headerAt, lastStartxref, readXrefChain } from './xrefChain';
+
+// The engine writes every object it ever made for the document, used or not. Each
+// regeneration of an edited page makes a new content stream, and the editor regenerates
+// while the user types (to read positions back) and before each serialisation, so a
+// saved file carried one dead copy of the page's content per refresh. A whole file as
+// the engine writes it (one classic section) is copied without the objects nothing
+// reaches; object numbers stay as they are, so every reference still holds.
+
+const REFERENCE = /(\d+)\s+(\d+)\s+R\b/g;
+
+interface Span {
+  num: number;
+  gen: number;
+  start: number;
+  end: number;
+}
+
+/** The objects a text refers to. Stream data may look like a reference: that only keeps more. */
+function referencesIn(text: string): number[] {
+  return [...text.matchAll(REFERENCE)].map((match) => Number(match[1]));
+}
+
+/**
+ * The file without its unreachable objects; null when it has none, or when it is not a
+ * single classic section of plain objects (updates, streams of objects, encryption).
+ */
+export function withoutUnreachable(bytes: Uint8Array): Uint8Array | null {
+  const text = bytesToLatin1(bytes);
+  const chain = readXrefChain(bytes, text);
+  const xrefAt = lastStartxref(text);
+  if (!chain || chain.usesXrefStream || xrefAt <= 0 || xrefAt > text.length) return null;
+  if (['Prev', 'XRefStm', 'Encrypt'].some((key) => chain.trailer.has(key))) return null;
+  const spans: Span[] = [];
+  for (const [num, location] of chain.entries) {
+    if (location.kind === 'compressed') return null;
+    if (location.kind === 'offset') spans.push({ num, gen: location.gen, start: location.offset, end: 0 });
+  }
+  spans.sort((p, q) => p.start - q.start);
+  const byNumber = new Map<number, Span>();
+  for (let i = 0; i < spans.length; i += 1) {
+    const span = spans[i] as Span;
+    span.end = spans[i + 1]?.start ?? xrefAt;
+    const header = headerAt(text, span.start);
+    const body = text.slice(span.start, span.end).trimEnd();
+    if (header?.num !== span.num || !body.endsWith('endobj')) return null;
+    byNumber.set(span.num, span);
+  }
+  const reached = new Set<number>();
+  const pending = [...chain.trailer.values()].flatMap((value) => referencesIn(value.text));
+  while (pending.length > 0) {
+    const num = pending.pop() as number;
+    const span = byNumber.get(num);
+    if (reached.has(num) || !span) continue;
+    reached.add(num);
+    pending.push(...referencesIn(text.slice(span.start, span.end)));
+  }
+  if (reached.size === spans.length) return null;
+  const first = spans[0]?.start ?? xrefAt;
+  const parts: Uint8Array[] = [bytes.subarray(0, first)];
+  let length = first;
+  const offsets = new Map<number, { offset: number; gen: number }>();
+  for (const span of spans) {
+    if (!reached.has(span.num)) continue;
+    offsets.set(span.num, { offset: length, gen: span.gen });
+    const part = bytes.subarray(span.start, span.end);
+    parts.push(part);
+    length += part.length;
+  }
+  const size = Math.max(...chain.sizes, ...spans.map((span) => span.num + 1));
+  let section = `xref\n0 ${size}\n`;
+  for (let num = 0; num < size; num += 1) {
+    const entry = offsets.get(num);
+    section += entry
+      ? `${String(entry.offset).padStart(10, '0')} ${String(entry.gen).padStart(5, '0')} n \n`
+      : `0000000000 ${num === 0 ? '65535' : '00001'} f \n`;
+  }
+  const kept = [...chain.trailer]
+    .filter(([key]) => key !== 'Size')
+    .map(([key, value]) => ` /${key} ${value.text}`)
+    .join('');
+  section += `trailer\n<< /Size ${size}${kept} >>\nstartxref\n${length}\n%%EOF\n`;
+  return concatBytes([...parts, latin1ToBytes(section)]);
+}
