@@ -4,7 +4,8 @@
 // leads to the gradient (the engine alone would point it at object 0);
 // leaving the editor for another tool and coming back after it let its document go
 // opens the same file again; a line drawn as one text object, never typed into, wraps
-// to the width typed into its field and saves wrapped.
+// to the width typed into its field and saves wrapped; neither download keeps objects
+// nothing reaches.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { copyFileSync, writeFileSync } from 'node:fs';
@@ -21,6 +22,16 @@ import { waitFor } from '../lib/wait.js';
 const GRADIENT =
   '<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 612 0] ' +
   '/Function << /FunctionType 2 /Domain [0 1] /C0 [1 0.9 0.6] /C1 [0.6 0.8 1] /N 1 >> >>';
+
+/** How many objects the file lists that nothing reaches (qpdf writes only the reachable ones). */
+function unreachableObjects(file) {
+  const listed =
+    execFileSync('qpdf', ['--show-xref', file])
+      .toString()
+      .match(/uncompressed/g) ?? [];
+  const written = execFileSync('qpdf', ['--object-streams=disable', file, '-']).toString('latin1');
+  return listed.length - (written.match(/^\d+ 0 obj/gm) ?? []).length;
+}
 
 function shadedPdf() {
   const content =
@@ -57,6 +68,8 @@ scenario('an edit on a page with a gradient saves a sound PDF that still paints 
   assert.match(check, /No syntax or stream encoding errors found/);
   assert.doesNotMatch(check, /WARNING/);
   assert.deepEqual(await pdfPageLines(bytes), [['Gradient text kept', 'Plain line below']]);
+  // Each keystroke regenerated the page; the file keeps only the content it draws.
+  assert.equal(unreachableObjects(saved), 0);
 
   // The page's shading resources, as qpdf resolves them (its JSON, version 2).
   const json = JSON.parse(
@@ -157,4 +170,5 @@ scenario('a line drawn as one text object wraps to the width typed into its fiel
   assert.match(check, /No syntax or stream encoding errors found/);
   assert.doesNotMatch(check, /WARNING/);
   assert.deepEqual(await pdfPageLines(bytes), [lines]);
+  assert.equal(unreachableObjects(saved), 0);
 });
