@@ -110,24 +110,48 @@ describe('page editor sync', () => {
 
   it.each([
     ['the later file ready first', [['b'], ['a', 'b']], ['a', 'b']],
-    ['the middle file ready last', [['a', 'c'], ['a', 'b', 'c']], ['a', 'b', 'c']],
-    ['the first file ready last', [['b', 'c'], ['a', 'b', 'c']], ['a', 'b', 'c']],
-    ['files added later go to the end', [['a', 'b'], ['a', 'b', 'c']], ['a', 'b', 'c']],
-  ])('places tracks in workbench order whatever order their pages become known: %s', (_name, rounds, order) => {
-    const workbench = ['a', 'b', 'c'].slice(0, rounds.at(-1)!.length);
-    const state = rounds.reduce(
-      (current, ready) =>
-        run(current, {
-          type: 'sync',
-          sources: workbench.map((id) =>
-            ready.includes(id) ? source(id, 1) : ({ status: 'pending', fileId: id } as const),
-          ),
-        }),
-      synced(),
-    );
-    expect(state.present.order).toEqual(order);
-    expect(state.baseline.order).toEqual(order);
-  });
+    [
+      'the middle file ready last',
+      [
+        ['a', 'c'],
+        ['a', 'b', 'c'],
+      ],
+      ['a', 'b', 'c'],
+    ],
+    [
+      'the first file ready last',
+      [
+        ['b', 'c'],
+        ['a', 'b', 'c'],
+      ],
+      ['a', 'b', 'c'],
+    ],
+    [
+      'files added later go to the end',
+      [
+        ['a', 'b'],
+        ['a', 'b', 'c'],
+      ],
+      ['a', 'b', 'c'],
+    ],
+  ])(
+    'places tracks in workbench order whatever order their pages become known: %s',
+    (_name, rounds, order) => {
+      const workbench = ['a', 'b', 'c'].slice(0, rounds.at(-1)!.length);
+      const state = rounds.reduce(
+        (current, ready) =>
+          run(current, {
+            type: 'sync',
+            sources: workbench.map((id) =>
+              ready.includes(id) ? source(id, 1) : ({ status: 'pending', fileId: id } as const),
+            ),
+          }),
+        synced(),
+      );
+      expect(state.present.order).toEqual(order);
+      expect(state.baseline.order).toEqual(order);
+    },
+  );
 
   it('places a late track by the workbench among reordered and split tracks', () => {
     const start = synced(source('a', 2), { status: 'pending', fileId: 'b' }, source('c', 1));

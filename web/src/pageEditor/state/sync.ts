@@ -58,7 +58,7 @@ function withoutTracks(snapshot: Snapshot, ids: ReadonlySet<string>): Snapshot {
  * workbench. Files' pages become known in any order (a small file first), and a track
  * appended as its file became ready would put the lanes out of the workbench's order.
  */
-function withTrackPlaced(order: readonly string[], fileId: string, position: ReadonlyMap<string, number>) {
+function withTrackPlaced(order: string[], fileId: string, position: ReadonlyMap<string, number>): string[] {
   if (order.includes(fileId)) return order;
   const at = position.get(fileId) ?? Infinity;
   const before = order.findIndex((id) => (position.get(id) ?? -Infinity) > at);
