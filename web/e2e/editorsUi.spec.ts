@@ -1,6 +1,7 @@
 import { readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 
+import { zipSync } from 'fflate';
 import { PDFDocument, StandardFonts } from 'pdf-lib';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
@@ -340,6 +341,42 @@ describe.skipIf(!binary)('page editor and file editor in Chromium', () => {
       .poll(() => lanes(page), { ...SOON, timeout: 40_000 })
       .toEqual(['a.pdf: a1', 'secret.pdf: secret1']);
     await expect(locked.count()).resolves.toBe(0);
+    await page.context().close();
+  }, 120_000);
+
+  it('unzips a ZIP of three PDFs from its card into three files in the archive order', async () => {
+    const bytes = async (label: string, count: number) =>
+      Buffer.from(
+        await makePdf(
+          label,
+          Array.from({ length: count }, () => [300, 500] as [number, number]),
+        ),
+        'base64',
+      );
+    const zip = zipSync({
+      'one.pdf': await bytes('one', 1),
+      'two.pdf': await bytes('two', 2),
+      'three.pdf': await bytes('three', 3),
+    });
+    const page = await openWithFiles({
+      '/docs/lead.pdf': await makePdf('lead', [[300, 500]]),
+      '/docs/set.zip': Buffer.from(zip).toString('base64'),
+    });
+    const card = page.locator('[data-file-card]', { hasText: 'set.zip' });
+    await card.getByRole('button', { name: 'File actions' }).click({ timeout: 30_000 });
+    await page.locator('[data-card-action="unzip"]').click();
+    await page.getByText('Extracted 3 files from set.zip').waitFor({ timeout: 30_000 });
+    // Each card as its name and page count.
+    const cards = () =>
+      page.locator('[data-file-card]').evaluateAll((found) =>
+        found.map((item) => {
+          const text = item.textContent ?? '';
+          return `${/[a-z]+\.(pdf|zip)/.exec(text)?.[0]} ${/\d+ pages?/.exec(text)?.[0]}`;
+        }),
+      );
+    await expect
+      .poll(cards, { ...SOON, timeout: 30_000 })
+      .toEqual(['lead.pdf 1 page', 'one.pdf 1 page', 'two.pdf 2 pages', 'three.pdf 3 pages']);
     await page.context().close();
   }, 120_000);
 });

@@ -8,6 +8,7 @@ import type { Page } from 'playwright-core';
 import { expect, it } from 'vitest';
 
 import { openPage, startSession } from './support/browser';
+import { waitUntilQuiet } from './support/quietPage';
 import { standinBinary, startStandin } from './support/standinServer';
 
 const ROUNDS = 3;
@@ -98,6 +99,9 @@ it(
         await page.locator('[data-tool-id="multiTool"] .vq-tool-button').waitFor();
         await page.getByText('shared-300.pdf').first().waitFor();
         await page.waitForLoadState('networkidle');
+        // The file is open once its page facts are read (300 pages: a second or more under
+        // load, which the service's baseline never pays); the click comes after that.
+        await waitUntilQuiet(page);
         const measured = await editorThumbnails(page);
         editor.push(measured.ms);
         tilesDrawn.push(measured.tilesMs);

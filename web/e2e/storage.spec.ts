@@ -247,6 +247,36 @@ describe.skipIf(!binary)('server storage against the stand-in', () => {
     expect(listed.filter((entry) => entry.fileName.startsWith('card.pdf'))).toHaveLength(1);
     await page.context().close();
   }, 120_000);
+  it('shares a file never uploaded by storing it first, then making its link', async () => {
+    const document = await PDFDocument.create();
+    document.addPage([200, 200]);
+    const bytes = Buffer.from(await document.save()).toString('base64');
+    const page = await openApp({ '/docs/fresh.pdf': bytes, '/docs/second.pdf': bytes });
+    const storedCopies = async () =>
+      (
+        (await (await fetch(`http://127.0.0.1:${standin.port}/api/v1/storage/files`)).json()) as Array<{
+          fileName: string;
+        }>
+      ).filter((entry) => entry.fileName.startsWith('fresh.pdf')).length;
+    expect(await storedCopies()).toBe(0);
+    const card = page.locator('[data-file-card]', { hasText: 'fresh.pdf' });
+    await card.getByRole('button', { name: 'File actions' }).click({ timeout: 30_000 });
+    await page.locator('[data-card-action="share"]').click();
+    const share = page.getByRole('dialog', { name: 'Share File' });
+    await share.getByRole('button', { name: 'Generate Link' }).click();
+    const address = share.getByRole('textbox', { name: 'Link', exact: true });
+    await address.waitFor({ timeout: 30_000 });
+    expect(await address.inputValue()).toMatch(/\/share\/[^/]+$/);
+    expect(await storedCopies()).toBe(1);
+    await page.keyboard.press('Escape');
+    await share.waitFor({ state: 'detached' });
+    // Stored by the share: the card offers no upload any more.
+    await card.getByRole('button', { name: 'File actions' }).click();
+    await page.locator('[data-card-action="share"]').waitFor();
+    expect(await page.locator('[data-card-action="upload"]').count()).toBe(0);
+    await page.context().close();
+  }, 120_000);
+
   it('adds device files to a server folder or the root chosen in the picker, and moves one by dragging its row onto a folder', async () => {
     const folderId = '6f1c2d3e-4b5a-4c6d-8e7f-000000000042';
     const server = `http://127.0.0.1:${standin.port}/api/v1/storage`;

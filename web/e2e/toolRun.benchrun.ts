@@ -5,6 +5,7 @@ import { loadavg } from 'node:os';
 import { expect, it } from 'vitest';
 
 import { openPage } from './support/browser';
+import { waitUntilQuiet } from './support/quietPage';
 import { blankPdf, runWhenReady, startToolRig } from './support/toolRig';
 
 const FILES = 50;
@@ -99,19 +100,7 @@ it('rotates 50 two-page PDFs within 1.25x of the bare road', { timeout: 900_000 
         { timeout: 600_000, polling: 250 },
       );
       // Then a second without a long task, as a user's page would be before the click.
-      await page.evaluate(() => {
-        const quiet = window as unknown as { __vqQuietSince: number };
-        quiet.__vqQuietSince = performance.now();
-        new PerformanceObserver((list) => {
-          for (const entry of list.getEntries())
-            quiet.__vqQuietSince = Math.max(quiet.__vqQuietSince, entry.startTime + entry.duration);
-        }).observe({ type: 'longtask' });
-      });
-      await page.waitForFunction(
-        () => performance.now() - (window as unknown as { __vqQuietSince: number }).__vqQuietSince >= 1_000,
-        undefined,
-        { timeout: 600_000, polling: 250 },
-      );
+      await waitUntilQuiet(page);
       // Timed in the page, as the baseline is: from the click's event to the review's download
       // button entering the page. Timed from here, the harness's own steps (the button's
       // actionability checks, the polling for the review) came to 0.3–1 s under load.

@@ -4,8 +4,10 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { FileProviders } from '../files/FileProviders';
 import { useFileActions } from '../files/model/hooks';
 import { useFreshIndexedDb } from '../files/store/storeTestSupport';
+import { useNavigationActions } from '../frame/navigation/NavigationProvider';
 import { FileModelFrameFiles } from '../frame/seams/frameFiles';
 import { renderInFrame } from '../testing/frameHarness';
+import { createToolRegistryFixture } from '../testing/toolRegistryFixture';
 import { FileEditor } from './FileEditor';
 
 // Every drawing of a card asks the drag library for its handle: a record of which cards were drawn.
@@ -46,21 +48,34 @@ function ActionsProbe({ onReady }: { onReady: (actions: Actions) => void }) {
   return null;
 }
 
-async function editorWithThreeFiles() {
+type Navigation = ReturnType<typeof useNavigationActions>;
+
+function NavigationProbe({ onReady }: { onReady: (navigation: Navigation) => void }) {
+  onReady(useNavigationActions());
+  return null;
+}
+
+async function editorWithThreeFiles(toolMode = false) {
   let actions: Actions | null = null;
+  let navigation: Navigation | null = null;
+  const fixture = createToolRegistryFixture();
+  // A two-file tool beside the fixture's one-file text editor.
+  const registry = { ...fixture, merge: { ...fixture.merge!, maxFiles: 2 } };
   renderInFrame(
     <FileProviders>
       <FileModelFrameFiles>
         <ActionsProbe onReady={(value) => (actions = value)} />
-        <FileEditor />
+        <NavigationProbe onReady={(value) => (navigation = value)} />
+        <FileEditor toolMode={toolMode} />
       </FileModelFrameFiles>
     </FileProviders>,
+    { registry },
   );
   await waitFor(() => expect(actions).not.toBeNull());
   const pdf = (name: string) => new File([`%PDF-1.7 ${name}`], name, { type: 'application/pdf' });
   const added = await act(() => actions!.addFiles([pdf('a.pdf'), pdf('b.pdf'), pdf('c.pdf')]));
   await waitFor(() => expect(document.querySelectorAll('[data-file-card]')).toHaveLength(3));
-  return { actions: actions!, ids: added.map((file) => file.fileId) };
+  return { actions: actions!, navigation: navigation!, ids: added.map((file) => file.fileId) };
 }
 
 describe('file editor drawing', () => {
@@ -88,3 +103,20 @@ function checkboxOf(id: string): HTMLElement {
   const card = document.querySelector(`[data-file-card="${id}"]`)!;
   return card.querySelector('input[type="checkbox"]')!;
 }
+
+describe('file editor in a tool', () => {
+  it("keeps the last files chosen within the tool's maximum, and trims again when the maximum changes", async () => {
+    const { actions, navigation, ids } = await editorWithThreeFiles(true);
+    const [a, b, c] = ids;
+    const ticked = () => ids.filter((id) => (checkboxOf(id) as HTMLInputElement).checked);
+    act(() => actions.setSelectedFiles([a!, b!, c!]));
+    act(() => navigation.setSelectedTool('merge'));
+    await waitFor(() => expect(ticked()).toEqual([b, c]));
+    act(() => navigation.setSelectedTool('pdfTextEditor'));
+    await waitFor(() => expect(ticked()).toEqual([c]));
+    // No maximum: the choice stands.
+    act(() => navigation.setSelectedTool('compress'));
+    act(() => actions.setSelectedFiles([a!, b!, c!]));
+    await waitFor(() => expect(ticked()).toEqual([a, b, c]));
+  });
+});

@@ -1,4 +1,8 @@
+import { memo } from 'react';
+
 import { registerWorkbenchView } from '../frame/main/workbenchViews';
 import { PageTracks } from './ui/PageTracks';
 
-registerWorkbenchView('pageEditor', PageTracks);
+// The editor takes nothing from the frame's redraws (it reads what it needs itself), and a
+// redraw while the frame settles after the switch would run over its hundreds of tiles.
+registerWorkbenchView('pageEditor', memo(PageTracks));

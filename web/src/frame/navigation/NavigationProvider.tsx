@@ -40,10 +40,12 @@ export interface NavigationActions {
 interface NavigationContextValue {
   state: NavigationState;
   actions: NavigationActions;
-  warningHandlers: NavigationWarningHandlers;
 }
 
 const NavigationContext = createContext<NavigationContextValue | null>(null);
+// Apart from the state: a workbench registers its handlers as it opens, and only the
+// unsaved-changes dialog reads them, so registering must not redraw the whole frame.
+const WarningHandlersContext = createContext<NavigationWarningHandlers | null>(null);
 
 export function NavigationProvider({ children }: { children: ReactNode }) {
   const [state, dispatch] = useReducer(navigationReducer, INITIAL_NAVIGATION_STATE);
@@ -94,8 +96,12 @@ export function NavigationProvider({ children }: { children: ReactNode }) {
     [hasUnsavedNow],
   );
 
-  const value = useMemo(() => ({ state, actions, warningHandlers }), [state, actions, warningHandlers]);
-  return <NavigationContext.Provider value={value}>{children}</NavigationContext.Provider>;
+  const value = useMemo(() => ({ state, actions }), [state, actions]);
+  return (
+    <NavigationContext.Provider value={value}>
+      <WarningHandlersContext.Provider value={warningHandlers}>{children}</WarningHandlersContext.Provider>
+    </NavigationContext.Provider>
+  );
 }
 
 function useNavigationContext(hook: string): NavigationContextValue {
@@ -113,7 +119,9 @@ export function useNavigationActions(): NavigationActions {
 }
 
 export function useNavigationWarningHandlers(): NavigationWarningHandlers {
-  return useNavigationContext('useNavigationWarningHandlers').warningHandlers;
+  const handlers = useContext(WarningHandlersContext);
+  if (!handlers) throw new Error('useNavigationWarningHandlers must be used within NavigationProvider');
+  return handlers;
 }
 
 /** The navigation actions when mounted, else null (for hooks that also run outside the frame). */

@@ -80,3 +80,31 @@ describe('unsaved-changes dialog', () => {
     },
   );
 });
+
+describe('leave handlers', () => {
+  let drawn = 0;
+  function NavigationReader() {
+    useNavigationState();
+    useNavigationActions();
+    drawn += 1;
+    return null;
+  }
+
+  it('are registered without redrawing what reads the navigation, and the dialog still offers them', async () => {
+    const view = renderInFrame(
+      <>
+        <NavigationReader />
+        <Probe handlers={{}} />
+      </>,
+    );
+    const before = drawn;
+    // A workbench registers its handlers as it opens; the views around it stay as drawn.
+    act(() => actions.registerNavigationWarningHandlers({ onApplyAndContinue: vi.fn() }));
+    expect(drawn).toBe(before);
+    act(() => actions.restoreWorkbench('pageEditor'));
+    act(() => actions.setHasUnsavedChanges(true));
+    act(() => actions.setWorkbench('viewer'));
+    expect(await screen.findByRole('button', { name: 'Save & Leave' })).toBeTruthy();
+    view.unmount();
+  });
+});

@@ -108,6 +108,58 @@ describe('page editor sync', () => {
     expect(next.present.tracks.a!.pages.map((page) => page.id)).not.toContain(pageIdsOf(start, 'a', 0)[0]);
   });
 
+  it.each([
+    ['the later file ready first', [['b'], ['a', 'b']], ['a', 'b']],
+    [
+      'the middle file ready last',
+      [
+        ['a', 'c'],
+        ['a', 'b', 'c'],
+      ],
+      ['a', 'b', 'c'],
+    ],
+    [
+      'the first file ready last',
+      [
+        ['b', 'c'],
+        ['a', 'b', 'c'],
+      ],
+      ['a', 'b', 'c'],
+    ],
+    [
+      'files added later go to the end',
+      [
+        ['a', 'b'],
+        ['a', 'b', 'c'],
+      ],
+      ['a', 'b', 'c'],
+    ],
+  ])(
+    'places tracks in workbench order whatever order their pages become known: %s',
+    (_name, rounds, order) => {
+      const workbench = ['a', 'b', 'c'].slice(0, rounds.at(-1)!.length);
+      const state = rounds.reduce(
+        (current, ready) =>
+          run(current, {
+            type: 'sync',
+            sources: workbench.map((id) =>
+              ready.includes(id) ? source(id, 1) : ({ status: 'pending', fileId: id } as const),
+            ),
+          }),
+        synced(),
+      );
+      expect(state.present.order).toEqual(order);
+      expect(state.baseline.order).toEqual(order);
+    },
+  );
+
+  it('places a late track by the workbench among reordered and split tracks', () => {
+    const start = synced(source('a', 2), { status: 'pending', fileId: 'b' }, source('c', 1));
+    const split = run(start, { type: 'split', fileId: 'a', startPageId: pageIdsOf(start, 'a', 1)[0]! });
+    const next = run(split, { type: 'sync', sources: [source('a', 2), source('b', 1), source('c', 1)] });
+    expect(layout(next)).toEqual(['a.pdf: a1', 'a_split.pdf: a2', 'b.pdf: b1', 'c.pdf: c1']);
+  });
+
   it('places the tracks of new versions in the order expected after a save', () => {
     const start = synced(source('a', 1), source('b', 1), source('c', 1));
     const saved = run(start, { type: 'reconcileAfterSave', dropTrackIds: [], order: ['a', 'b2', 'n', 'c'] });

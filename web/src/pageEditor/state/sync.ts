@@ -53,6 +53,18 @@ function withoutTracks(snapshot: Snapshot, ids: ReadonlySet<string>): Snapshot {
   return { order: snapshot.order.filter((id) => !ids.has(id)), tracks };
 }
 
+/**
+ * A new track's place: before the first track of a file that comes after it in the
+ * workbench. Files' pages become known in any order (a small file first), and a track
+ * appended as its file became ready would put the lanes out of the workbench's order.
+ */
+function withTrackPlaced(order: string[], fileId: string, position: ReadonlyMap<string, number>): string[] {
+  if (order.includes(fileId)) return order;
+  const at = position.get(fileId) ?? Infinity;
+  const before = order.findIndex((id) => (position.get(id) ?? -Infinity) > at);
+  return before < 0 ? [...order, fileId] : [...order.slice(0, before), fileId, ...order.slice(before)];
+}
+
 function orderedBy(snapshot: Snapshot, expected: readonly string[]): Snapshot {
   const listed = expected.filter((id) => snapshot.order.includes(id));
   const order = [...listed, ...snapshot.order.filter((id) => !listed.includes(id))];
@@ -66,6 +78,7 @@ function orderedBy(snapshot: Snapshot, expected: readonly string[]): Snapshot {
  */
 export function syncTracks(state: EditorState, sources: readonly SyncSource[]): EditorState {
   const inWorkbench = new Set(sources.map((source) => source.fileId));
+  const position = new Map(sources.map((source, index) => [source.fileId, index]));
   const ready = sources.filter((source): source is ReadySource => source.status === 'ready');
 
   const resetIds = new Set<string>();
@@ -108,7 +121,7 @@ export function syncTracks(state: EditorState, sources: readonly SyncSource[]): 
     seq = built.seq;
     signatures[source.fileId] = sourceSignature(source);
     const place = (snapshot: Snapshot): Snapshot => ({
-      order: snapshot.order.includes(source.fileId) ? snapshot.order : [...snapshot.order, source.fileId],
+      order: withTrackPlaced(snapshot.order, source.fileId, position),
       tracks: { ...snapshot.tracks, [source.fileId]: built.track },
     });
     present = place(present);

@@ -90,24 +90,19 @@ export function PageTracks() {
   const [selected, setSelected] = useState<ReadonlySet<string>>(new Set());
   const anchor = useRef<string | null>(null);
   const [zoom, setZoom] = useState(1);
-  const [wrap, setWrap] = useState<boolean | null>(null);
+  // Wrapping starts on for a lone file; the open files are tracks from the first drawing,
+  // so the choice is made here rather than in an effect that would draw every tile again.
+  const [wrap, setWrap] = useState<boolean | null>(() =>
+    present.order.length > 0 ? present.order.length === 1 : null,
+  );
   const [saving, setSaving] = useState(false);
   const [closing, setClosing] = useState<CloseRequest | null>(null);
   const [dragging, setDragging] = useState<{ kind: 'page' | 'track'; count: number } | null>(null);
-  const [scrollArea, setScrollArea] = useState<HTMLDivElement | null>(null);
 
   const loader = useMemo(() => new ThumbnailLoader(), []);
   useEffect(() => () => loader.close(), [loader]);
   const watcher = useMemo(() => new NearViewWatcher(), []);
   useEffect(() => () => watcher.disconnect(), [watcher]);
-  const attachScrollArea = useCallback(
-    (element: HTMLDivElement | null) => {
-      watcher.attach(element);
-      setScrollArea(element);
-    },
-    [watcher],
-  );
-
   const trackCount = present.order.length;
   useEffect(() => {
     if (wrap === null && trackCount > 0) setWrap(trackCount === 1);
@@ -220,14 +215,18 @@ export function PageTracks() {
   }, [editor]);
 
   const zoomBy = useCallback((step: number | 'reset') => setZoom((value) => nextZoom(value, step)), []);
-  usePageKeyboard(
-    {
-      undo: () => dispatch({ type: 'undo' }),
-      redo: () => dispatch({ type: 'redo' }),
-      deleteSelected: () => run((ids) => ({ type: 'delete', pageIds: ids })),
-      zoom: zoomBy,
+  const bindWheel = usePageKeyboard({
+    undo: () => dispatch({ type: 'undo' }),
+    redo: () => dispatch({ type: 'redo' }),
+    deleteSelected: () => run((ids) => ({ type: 'delete', pageIds: ids })),
+    zoom: zoomBy,
+  });
+  const attachScrollArea = useCallback(
+    (element: HTMLDivElement | null) => {
+      watcher.attach(element);
+      bindWheel(element);
     },
-    scrollArea,
+    [watcher, bindWheel],
   );
 
   const sensors = useSensors(
@@ -268,8 +267,17 @@ export function PageTracks() {
     dispatch({ type: 'move', pageIds, targetFileId: target.laneId, beforePageId });
   };
 
-  const requestClose = (fileIds: string[], all: boolean) =>
-    setClosing({ fileIds, all, unsaved: editor.hasChangesIn(fileIds) });
+  const { hasChangesIn } = editor;
+  const requestClose = useCallback(
+    (fileIds: string[], all: boolean) => setClosing({ fileIds, all, unsaved: hasChangesIn(fileIds) }),
+    [hasChangesIn],
+  );
+  // Stable, so that the lanes (each mapping hundreds of tiles) skip the editor's own redraws.
+  const onRename = useCallback(
+    (fileId: string, name: string) => dispatch({ type: 'renameTrack', fileId, name }),
+    [dispatch],
+  );
+  const onCloseTrack = useCallback((fileId: string) => requestClose([fileId], false), [requestClose]);
 
   const others = stubs.filter((stub) => {
     const kind = sourceKindOf(stub);
@@ -335,8 +343,8 @@ export function PageTracks() {
                 thumbnailFor={thumbnailFor}
                 onSelect={onSelect}
                 onAction={onAction}
-                onRename={(fileId, name) => dispatch({ type: 'renameTrack', fileId, name })}
-                onClose={(fileId) => requestClose([fileId], false)}
+                onRename={onRename}
+                onClose={onCloseTrack}
               />
             ))}
             <DragOverlay dropAnimation={null}>

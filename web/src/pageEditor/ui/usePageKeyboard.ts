@@ -1,4 +1,4 @@
-import { useEffect, useRef } from 'react';
+import { useCallback, useEffect, useRef } from 'react';
 
 export interface PageKeyboardHandlers {
   undo: () => void;
@@ -14,8 +14,12 @@ function isOwnedTarget(target: EventTarget | null): boolean {
   return Boolean(target.closest('[role="dialog"], [role="menu"], [role="listbox"]'));
 }
 
-/** Undo, redo, delete and zoom keys, and the modifier wheel on the editor's scroll area. */
-export function usePageKeyboard(handlers: PageKeyboardHandlers, scrollArea: HTMLElement | null): void {
+/**
+ * Undo, redo, delete and zoom keys, and the modifier wheel on the editor's scroll area.
+ * Returns the scroll area's ref: the wheel is bound as the area mounts, so the editor
+ * need not hold the element in its state and draw its 300 tiles again to learn of it.
+ */
+export function usePageKeyboard(handlers: PageKeyboardHandlers): (scrollArea: HTMLElement | null) => void {
   const current = useRef(handlers);
   current.current = handlers;
 
@@ -39,7 +43,10 @@ export function usePageKeyboard(handlers: PageKeyboardHandlers, scrollArea: HTML
     return () => window.removeEventListener('keydown', onKey);
   }, []);
 
-  useEffect(() => {
+  const unbindWheel = useRef<(() => void) | null>(null);
+  return useCallback((scrollArea: HTMLElement | null) => {
+    unbindWheel.current?.();
+    unbindWheel.current = null;
     if (!scrollArea) return;
     const onWheel = (event: WheelEvent) => {
       if (!(event.ctrlKey || event.metaKey)) return;
@@ -47,8 +54,8 @@ export function usePageKeyboard(handlers: PageKeyboardHandlers, scrollArea: HTML
       current.current.zoom(event.deltaY < 0 ? 0.1 : -0.1);
     };
     scrollArea.addEventListener('wheel', onWheel, { passive: false });
-    return () => scrollArea.removeEventListener('wheel', onWheel);
-  }, [scrollArea]);
+    unbindWheel.current = () => scrollArea.removeEventListener('wheel', onWheel);
+  }, []);
 }
 
 export const MIN_ZOOM = 0.5;
