@@ -15,6 +15,8 @@ export interface TextItemBox extends TextRun {
 }
 
 const SIZE_BATCH = 16;
+/** Size reads wait until pictures have rested this long (see `RenderTurns.whenQuiet`). */
+const SIZE_READ_QUIET_MS = 250;
 /** Background reads wait for the first drawn page at most this long (a page that never draws must not stall them). */
 export const FIRST_DRAW_WAIT_MS = 10_000;
 
@@ -126,6 +128,24 @@ export class ViewerDocument {
     return this.turns.whenIdle();
   }
 
+  /**
+   * Settles once no picture is drawn or waiting and the last one drawn has reached the
+   * screen: work that holds the main thread (building a text layer) would otherwise hold
+   * back the frame that shows it.
+   */
+  async afterPictures(): Promise<void> {
+    for (;;) {
+      await this.turns.whenIdle();
+      await new Promise<void>((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+      if (this.turns.isIdle) return;
+    }
+  }
+
+  /** A page picture is on its way: background work waits until the answered call (see `RenderTurns`). */
+  announcePicture(): () => void {
+    return this.turns.announce();
+  }
+
   /** Waits for a page's turn to draw (see `RenderTurns`) and answers the call that ends it. */
   renderTurn(signal: AbortSignal): Promise<() => void> {
     return this.turns.take(signal);
@@ -136,13 +156,14 @@ export class ViewerDocument {
    * changed something, so a mixed-size file corrects its layout without a long stall.
    * It starts once the first page is drawn: until then the worker and the main thread
    * would share their time between that page and hundreds of page reads and relayouts.
-   * Each small batch also waits until no picture is drawn or waiting, so a reader who
-   * scrolls right away never has the pages in view queued behind size reads.
+   * Each small batch also waits until no picture has been drawn, waiting or fetched for a
+   * moment, so a reader who keeps scrolling never has the pages in view queued behind
+   * size reads (a batch holds the worker for tens of milliseconds).
    */
   async readAllSizes(onChange: () => void, signal: AbortSignal): Promise<void> {
     await this.afterFirstDraw();
     for (let first = 0; first < this.pageCount; first += SIZE_BATCH) {
-      await this.picturesIdle();
+      await this.turns.whenQuiet(SIZE_READ_QUIET_MS);
       if (signal.aborted || this.destroyed) return;
       const indices = Array.from(
         { length: Math.min(SIZE_BATCH, this.pageCount - first) },
