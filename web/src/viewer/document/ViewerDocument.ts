@@ -17,6 +17,8 @@ export interface TextItemBox extends TextRun {
 const SIZE_BATCH = 16;
 /** Size reads wait until pictures have rested this long (see `RenderTurns.whenQuiet`). */
 const SIZE_READ_QUIET_MS = 250;
+/** Text layers wait until pictures have rested this long (see `textLayerTurn`). */
+const TEXT_LAYER_QUIET_MS = 120;
 /** Background reads wait for the first drawn page at most this long (a page that never draws must not stall them). */
 export const FIRST_DRAW_WAIT_MS = 10_000;
 
@@ -34,6 +36,7 @@ export class ViewerDocument {
   hiddenVersion = 0;
   private markFirstDrawn: () => void = () => undefined;
   private turns = new RenderTurns();
+  private textTurns = new RenderTurns();
   /** Settles once any page's picture is complete. */
   readonly firstDrawn = new Promise<void>((resolve) => {
     this.markFirstDrawn = resolve;
@@ -129,16 +132,25 @@ export class ViewerDocument {
   }
 
   /**
-   * Settles once no picture is drawn or waiting and the last one drawn has reached the
-   * screen: work that holds the main thread (building a text layer) would otherwise hold
-   * back the frame that shows it.
+   * Waits until text layers may be built, one at a time, once pictures have rested (see
+   * `RenderTurns.whenQuiet`), and answers the call that ends the turn. A text layer asks
+   * the worker for the page's text and then holds the main thread while it lays the text
+   * out: built between two pictures of a reader who keeps scrolling, it stood ahead of the
+   * next page's fetch and drawing.
    */
-  async afterPictures(): Promise<void> {
-    for (;;) {
-      await this.turns.whenIdle();
-      await new Promise<void>((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
-      if (this.turns.isIdle) return;
+  async textLayerTurn(signal: AbortSignal): Promise<() => void> {
+    const end = await this.textTurns.take(signal);
+    try {
+      await this.turns.whenQuiet(TEXT_LAYER_QUIET_MS);
+    } catch (error) {
+      end();
+      throw error;
     }
+    if (signal.aborted) {
+      end();
+      throw new Error('CANCELLED');
+    }
+    return end;
   }
 
   /** A page picture is on its way: background work waits until the answered call (see `RenderTurns`). */

@@ -12,7 +12,7 @@ export class RenderTurns {
 
   constructor(private readonly now: () => number = () => performance.now()) {}
 
-  get isIdle(): boolean {
+  private get isIdle(): boolean {
     return !this.drawing && this.waiting.length === 0 && this.coming === 0;
   }
 

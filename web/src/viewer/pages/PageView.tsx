@@ -174,35 +174,48 @@ function TextLayerView({
   useEffect(() => {
     let layer: { cancel(): void } | null = null;
     let cancelled = false;
+    const turn = new AbortController();
     const container = host.current;
     if (!container) return;
-    // Pictures go first: a text layer built while the next page is drawn shares the worker
-    // and the main thread with it, and that picture is what a scrolling reader waits for.
-    void Promise.all([loadPdfjs(), document.page(pageIndex), document.afterPictures()]).then(
-      async ([pdfjs, page]) => {
-        if (cancelled) return;
-        const fresh = window.document.createElement('div');
-        fresh.className = 'textLayer';
-        const textLayer = new pdfjs.TextLayer({
-          textContentSource: page.streamTextContent({ includeMarkedContent: true }),
-          container: fresh,
-          viewport,
-        });
-        layer = textLayer;
-        try {
-          await textLayer.render();
-        } catch {
-          return;
-        }
-        if (cancelled) return;
-        const end = window.document.createElement('div');
-        end.className = 'endOfContent';
-        fresh.appendChild(end);
-        container.replaceChildren(fresh);
-      },
-    );
+    // Pictures go first: a text layer built while the next page is fetched or drawn shares
+    // the worker and the main thread with it, and that picture is what a scrolling reader
+    // waits for.
+    // The turn is taken once the page is at hand, so a page that fails to load never holds it.
+    void Promise.all([loadPdfjs(), document.page(pageIndex)])
+      .then(([pdfjs, page]) =>
+        document.textLayerTurn(turn.signal).then((endTurn) => ({ pdfjs, page, endTurn })),
+      )
+      .then(
+        async ({ pdfjs, page, endTurn }) => {
+          try {
+            if (cancelled) return;
+            const fresh = window.document.createElement('div');
+            fresh.className = 'textLayer';
+            const textLayer = new pdfjs.TextLayer({
+              textContentSource: page.streamTextContent({ includeMarkedContent: true }),
+              container: fresh,
+              viewport,
+            });
+            layer = textLayer;
+            try {
+              await textLayer.render();
+            } catch {
+              return;
+            }
+            if (cancelled) return;
+            const end = window.document.createElement('div');
+            end.className = 'endOfContent';
+            fresh.appendChild(end);
+            container.replaceChildren(fresh);
+          } finally {
+            endTurn();
+          }
+        },
+        () => undefined,
+      );
     return () => {
       cancelled = true;
+      turn.abort();
       layer?.cancel();
     };
   }, [document, pageIndex, viewport]);
