@@ -15,6 +15,10 @@ export interface TextItemBox extends TextRun {
 }
 
 const SIZE_BATCH = 16;
+/** Size reads wait until pictures have rested this long (see `RenderTurns.whenQuiet`). */
+const SIZE_READ_QUIET_MS = 250;
+/** Text layers wait until pictures have rested this long (see `textLayerTurn`). */
+const TEXT_LAYER_QUIET_MS = 120;
 /** Background reads wait for the first drawn page at most this long (a page that never draws must not stall them). */
 export const FIRST_DRAW_WAIT_MS = 10_000;
 
@@ -32,6 +36,7 @@ export class ViewerDocument {
   hiddenVersion = 0;
   private markFirstDrawn: () => void = () => undefined;
   private turns = new RenderTurns();
+  private textTurns = new RenderTurns();
   /** Settles once any page's picture is complete. */
   readonly firstDrawn = new Promise<void>((resolve) => {
     this.markFirstDrawn = resolve;
@@ -126,6 +131,33 @@ export class ViewerDocument {
     return this.turns.whenIdle();
   }
 
+  /**
+   * Waits until text layers may be built, one at a time, once pictures have rested (see
+   * `RenderTurns.whenQuiet`), and answers the call that ends the turn. A text layer asks
+   * the worker for the page's text and then holds the main thread while it lays the text
+   * out: built between two pictures of a reader who keeps scrolling, it stood ahead of the
+   * next page's fetch and drawing.
+   */
+  async textLayerTurn(signal: AbortSignal): Promise<() => void> {
+    const end = await this.textTurns.take(signal);
+    try {
+      await this.turns.whenQuiet(TEXT_LAYER_QUIET_MS);
+    } catch (error) {
+      end();
+      throw error;
+    }
+    if (signal.aborted) {
+      end();
+      throw new Error('CANCELLED');
+    }
+    return end;
+  }
+
+  /** A page picture is on its way: background work waits until the answered call (see `RenderTurns`). */
+  announcePicture(): () => void {
+    return this.turns.announce();
+  }
+
   /** Waits for a page's turn to draw (see `RenderTurns`) and answers the call that ends it. */
   renderTurn(signal: AbortSignal): Promise<() => void> {
     return this.turns.take(signal);
@@ -136,13 +168,14 @@ export class ViewerDocument {
    * changed something, so a mixed-size file corrects its layout without a long stall.
    * It starts once the first page is drawn: until then the worker and the main thread
    * would share their time between that page and hundreds of page reads and relayouts.
-   * Each small batch also waits until no picture is drawn or waiting, so a reader who
-   * scrolls right away never has the pages in view queued behind size reads.
+   * Each small batch also waits until no picture has been drawn, waiting or fetched for a
+   * moment, so a reader who keeps scrolling never has the pages in view queued behind
+   * size reads (a batch holds the worker for tens of milliseconds).
    */
   async readAllSizes(onChange: () => void, signal: AbortSignal): Promise<void> {
     await this.afterFirstDraw();
     for (let first = 0; first < this.pageCount; first += SIZE_BATCH) {
-      await this.picturesIdle();
+      await this.turns.whenQuiet(SIZE_READ_QUIET_MS);
       if (signal.aborted || this.destroyed) return;
       const indices = Array.from(
         { length: Math.min(SIZE_BATCH, this.pageCount - first) },

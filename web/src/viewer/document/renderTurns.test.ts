@@ -1,4 +1,4 @@
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 
 import { RenderTurns } from './renderTurns';
 
@@ -64,5 +64,57 @@ describe('background work waits for the pictures', () => {
     endSecond();
     await Promise.resolve();
     expect(idle).toBe(2);
+  });
+});
+
+describe('a picture on its way', () => {
+  it('holds background work until it joins the line or gives up', async () => {
+    const turns = new RenderTurns();
+    let idle = 0;
+    const arrived = turns.announce();
+    const failed = turns.announce();
+    void turns.whenIdle().then(() => (idle += 1));
+
+    const end = await turns.take(new AbortController().signal);
+    arrived();
+    arrived();
+    end();
+    await Promise.resolve();
+    expect(idle).toBe(0); // the second page is still being fetched
+
+    failed();
+    await Promise.resolve();
+    expect(idle).toBe(1);
+  });
+});
+
+describe('size reads wait for a quiet moment', () => {
+  it('settles only once pictures have rested for the whole quiet time', async () => {
+    vi.useFakeTimers();
+    try {
+      let clock = 0;
+      const turns = new RenderTurns(() => clock);
+      const later = async (ms: number) => {
+        clock += ms;
+        await vi.advanceTimersByTimeAsync(ms);
+      };
+      let quiet = false;
+      const end = await turns.take(new AbortController().signal);
+      void turns.whenQuiet(250).then(() => (quiet = true));
+      await later(400);
+      expect(quiet).toBe(false); // still drawing
+
+      end();
+      await later(200);
+      const arrived = turns.announce(); // the next page scrolls in before the quiet time is up
+      await later(100);
+      arrived();
+      await later(200);
+      expect(quiet).toBe(false);
+      await later(60);
+      expect(quiet).toBe(true);
+    } finally {
+      vi.useRealTimers();
+    }
   });
 });

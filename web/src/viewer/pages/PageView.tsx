@@ -1,6 +1,16 @@
 // One page box: the rendered canvas at the screen's density, the text layer for
 // selection, search marks and whatever overlays the viewer stacks on top.
-import { memo, useCallback, useEffect, useRef, useState, useSyncExternalStore, type ReactNode } from 'react';
+import {
+  memo,
+  useCallback,
+  useEffect,
+  useLayoutEffect,
+  useRef,
+  useState,
+  useSyncExternalStore,
+  type ReactNode,
+} from 'react';
+import type { PDFPageProxy } from 'pdfjs-dist/types/src/display/api';
 import type { PageViewport } from 'pdfjs-dist/types/src/display/display_utils';
 
 import { loadPdfjs } from '../../engines';
@@ -30,7 +40,7 @@ function usePageViewport(document: ViewerDocument, pageIndex: number, scale: num
     let live = true;
     void document.page(pageIndex).then(
       (page) => {
-        if (live) setViewport(page.getViewport({ scale, rotation: (page.rotate + rotation * 90) % 360 }));
+        if (live) setViewport(viewportOf(page, scale, rotation));
       },
       () => undefined,
     );
@@ -41,26 +51,42 @@ function usePageViewport(document: ViewerDocument, pageIndex: number, scale: num
   return viewport;
 }
 
+/** The page's viewport at a scale, with the view's quarter turns added to its own rotation. */
+function viewportOf(page: PDFPageProxy, scale: number, rotation: number): PageViewport {
+  return page.getViewport({ scale, rotation: (page.rotate + rotation * 90) % 360 });
+}
+
 function PageCanvas({
   document,
   pageIndex,
-  viewport,
+  scale,
+  rotation,
   onRendered,
 }: {
   document: ViewerDocument;
   pageIndex: number;
-  viewport: PageViewport;
+  scale: number;
+  rotation: number;
   onRendered?: (pageIndex: number) => void;
 }) {
   const host = useRef<HTMLDivElement>(null);
   const hiddenVersion = useSyncExternalStore(document.subscribeHidden, document.getHiddenVersion);
-  useEffect(() => {
+  // Started as the box is committed and straight from the page, not from the viewport the
+  // overlays wait for: a page scrolled into view is drawn without waiting for another
+  // render of the box or for the browser to paint first.
+  useLayoutEffect(() => {
     let cancelled = false;
     let task: { cancel(): void; promise: Promise<void> } | null = null;
     const turn = new AbortController();
+    // Background work keeps out of the worker while this page is fetched.
+    const arrived = document.announcePicture();
     // The turn is taken once the page is at hand, so a page that fails to load never holds it.
     void Promise.all([document.page(pageIndex), loadPdfjs()])
-      .then(([page, pdfjs]) => document.renderTurn(turn.signal).then((endTurn) => ({ page, pdfjs, endTurn })))
+      .then(([page, pdfjs]) => {
+        const taking = document.renderTurn(turn.signal).then((endTurn) => ({ page, pdfjs, endTurn }));
+        arrived();
+        return taking;
+      })
       .then(
         ({ endTurn, page, pdfjs }) => {
           if (cancelled || !host.current) {
@@ -68,6 +94,7 @@ function PageCanvas({
             return;
           }
           if (pageIndex === 0) performance.mark('vq-viewer:render-page1');
+          const viewport = viewportOf(page, scale, rotation);
           const ratio = canvasPixelRatio(viewport.width, viewport.height, window.devicePixelRatio);
           const canvas = window.document.createElement('canvas');
           canvas.width = Math.max(1, Math.floor(viewport.width * ratio));
@@ -114,14 +141,15 @@ function PageCanvas({
             },
           );
         },
-        () => undefined,
+        () => arrived(),
       );
     return () => {
       cancelled = true;
+      arrived();
       turn.abort();
       task?.cancel();
     };
-  }, [document, pageIndex, viewport, onRendered, hiddenVersion]);
+  }, [document, pageIndex, scale, rotation, onRendered, hiddenVersion]);
   useEffect(
     () => () => {
       host.current?.querySelectorAll('canvas').forEach((canvas) => {
@@ -146,35 +174,48 @@ function TextLayerView({
   useEffect(() => {
     let layer: { cancel(): void } | null = null;
     let cancelled = false;
+    const turn = new AbortController();
     const container = host.current;
     if (!container) return;
-    // Pictures go first: a text layer built while the next page is drawn shares the worker
-    // and the main thread with it, and that picture is what a scrolling reader waits for.
-    void Promise.all([loadPdfjs(), document.page(pageIndex), document.picturesIdle()]).then(
-      async ([pdfjs, page]) => {
-        if (cancelled) return;
-        const fresh = window.document.createElement('div');
-        fresh.className = 'textLayer';
-        const textLayer = new pdfjs.TextLayer({
-          textContentSource: page.streamTextContent({ includeMarkedContent: true }),
-          container: fresh,
-          viewport,
-        });
-        layer = textLayer;
-        try {
-          await textLayer.render();
-        } catch {
-          return;
-        }
-        if (cancelled) return;
-        const end = window.document.createElement('div');
-        end.className = 'endOfContent';
-        fresh.appendChild(end);
-        container.replaceChildren(fresh);
-      },
-    );
+    // Pictures go first: a text layer built while the next page is fetched or drawn shares
+    // the worker and the main thread with it, and that picture is what a scrolling reader
+    // waits for.
+    // The turn is taken once the page is at hand, so a page that fails to load never holds it.
+    void Promise.all([loadPdfjs(), document.page(pageIndex)])
+      .then(([pdfjs, page]) =>
+        document.textLayerTurn(turn.signal).then((endTurn) => ({ pdfjs, page, endTurn })),
+      )
+      .then(
+        async ({ pdfjs, page, endTurn }) => {
+          try {
+            if (cancelled) return;
+            const fresh = window.document.createElement('div');
+            fresh.className = 'textLayer';
+            const textLayer = new pdfjs.TextLayer({
+              textContentSource: page.streamTextContent({ includeMarkedContent: true }),
+              container: fresh,
+              viewport,
+            });
+            layer = textLayer;
+            try {
+              await textLayer.render();
+            } catch {
+              return;
+            }
+            if (cancelled) return;
+            const end = window.document.createElement('div');
+            end.className = 'endOfContent';
+            fresh.appendChild(end);
+            container.replaceChildren(fresh);
+          } finally {
+            endTurn();
+          }
+        },
+        () => undefined,
+      );
     return () => {
       cancelled = true;
+      turn.abort();
       layer?.cancel();
     };
   }, [document, pageIndex, viewport]);
@@ -259,14 +300,15 @@ function PageViewInner(props: PageViewProps) {
       onDrop={(event) => event.preventDefault()}
       onContextMenu={(event) => event.preventDefault()}
     >
+      <PageCanvas
+        document={document}
+        pageIndex={pageIndex}
+        scale={scale}
+        rotation={rotation}
+        onRendered={handleRendered}
+      />
       {viewport && (
         <>
-          <PageCanvas
-            document={document}
-            pageIndex={pageIndex}
-            viewport={viewport}
-            onRendered={handleRendered}
-          />
           {marks && marks.length > 0 && (
             <SearchMarks marks={marks} activeMark={activeMark} viewport={viewport} />
           )}

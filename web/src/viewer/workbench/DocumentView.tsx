@@ -14,6 +14,7 @@ import {
   useState,
   type ReactNode,
 } from 'react';
+import { flushSync } from 'react-dom';
 import type { PageViewport } from 'pdfjs-dist/types/src/display/display_utils';
 import { useTranslation } from 'react-i18next';
 
@@ -233,19 +234,17 @@ export function DocumentView({
     height: 0,
     key: '',
   });
-  const frame = useRef(0);
+  // Checked in the scroll event itself (browsers send one per frame): waiting for another
+  // frame first put a frame between a page scrolling into view and its box asking for it.
   const onScroll = useCallback(() => {
-    if (frame.current) return;
-    frame.current = requestAnimationFrame(() => {
-      frame.current = 0;
-      const element = scroller.current;
-      if (!element) return;
-      const { layout: laidOut, height, key } = shownFor.current;
-      if (laidOut && viewKey(laidOut, element.scrollTop, height) === key) return;
-      setScrollTop(element.scrollTop);
-    });
+    const element = scroller.current;
+    if (!element) return;
+    const { layout: laidOut, height, key } = shownFor.current;
+    if (laidOut && viewKey(laidOut, element.scrollTop, height) === key) return;
+    // Rendered in the event: the boxes of pages coming into view then ask for their pages
+    // at once, not after whatever else is queued on the main thread (text layers, drawing).
+    flushSync(() => setScrollTop(element.scrollTop));
   }, []);
-  useEffect(() => () => cancelAnimationFrame(frame.current), []);
 
   const pageCount = document?.pageCount ?? 0;
   const currentPage = layout ? currentPageIndex(layout, scrollTop, container.height) + 1 : 1;
