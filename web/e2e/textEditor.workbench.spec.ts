@@ -33,18 +33,42 @@ afterAll(async () => {
 const editorWith = (files: Record<string, Uint8Array>, viewport = { width: 1400, height: 900 }) =>
   editorPageWith(session, files, { serverPort: server.port, viewport });
 
-const editorState = (page: Page) =>
+/** What the editor holds: its error, texts and undo history, for checks and a failure's message. */
+const editorDetails = (page: Page) =>
   page.evaluate(() => {
     const store = (
       globalThis as {
-        __pdfTextEditorStore?: { getState(): { dirty: boolean; pages: { runs: { text: string }[] }[] } };
+        __pdfTextEditorStore?: {
+          getState(): { dirty: boolean; error: string | null; pages: { runs: { text: string }[] }[] };
+          historyLabels(): string[];
+        };
       }
     ).__pdfTextEditorStore;
     const state = store?.getState();
     return state
-      ? { dirty: state.dirty, texts: state.pages.flatMap((p) => p.runs.map((r) => r.text)) }
+      ? {
+          dirty: state.dirty,
+          error: state.error,
+          texts: state.pages.flatMap((p) => p.runs.map((r) => r.text)),
+          history: store!.historyLabels(),
+        }
       : null;
   });
+
+const editorState = async (page: Page) => {
+  const details = await editorDetails(page);
+  return details && { dirty: details.dirty, texts: details.texts };
+};
+
+/** The page's console errors and uncaught exceptions from now on. */
+function pageErrors(page: Page): string[] {
+  const errors: string[] = [];
+  page.on('console', (message) => {
+    if (message.type() === 'error') errors.push(message.text());
+  });
+  page.on('pageerror', (error) => errors.push(String(error)));
+  return errors;
+}
 
 /** The stored files, oldest version first. */
 const storedVersions = async (page: Page) =>
@@ -57,6 +81,7 @@ describe('text editor workbench', () => {
   it('types into a run, undoes, and saves a new version that keeps the history', async () => {
     const pdf = await buildPdf([{ texts: [{ text: 'Hello world', x: 72, y: 700, size: 18 }] }]);
     const page = await editorWith({ '/docs/hello.pdf': pdf });
+    const errors = pageErrors(page);
     const run = page.locator('.vq-text-run', { hasText: 'Hello world' });
     await run.waitFor();
     await page.locator('.vq-editor-page[data-rendered="true"]').first().waitFor();
@@ -72,6 +97,10 @@ describe('text editor workbench', () => {
     );
     expect((await editorState(page))?.texts).toContain('Hello world again');
     await page.getByTestId('text-editor-file-name').filter({ hasText: '(unsaved)' }).waitFor();
+    // Keystrokes more than the coalescing window apart are undo steps of their own: a
+    // loaded machine can type that slowly, so the typing may be more than one step.
+    const typing = (await editorDetails(page))!.history;
+    expect(typing.length).toBeGreaterThan(0);
 
     await page.keyboard.press('Control+s');
     await page
@@ -100,17 +129,23 @@ describe('text editor workbench', () => {
     const [, leaf] = await storedVersions(page);
     expect(pageTexts(await loadTestEngine(), leaf!.bytes)).toEqual(['Hello world again']);
 
-    // The history outlives the save: undo brings the old word back and counts as a change.
+    // The history outlives the save: undoing the typing brings the old word back and counts as a change.
+    expect((await editorDetails(page))?.history).toEqual(typing);
     await page.locator('.vq-editor-stage').click({ position: { x: 5, y: 5 } });
-    await page.keyboard.press('Control+z');
-    await page.waitForFunction(() => {
-      const state = (
-        globalThis as {
-          __pdfTextEditorStore?: { getState(): { dirty: boolean; pages: { runs: { text: string }[] }[] } };
-        }
-      ).__pdfTextEditorStore?.getState();
-      return state?.dirty && state.pages[0]?.runs[0]?.text === 'Hello world';
-    });
+    for (let step = 0; step < typing.length; step++) await page.keyboard.press('Control+z');
+    await page
+      .waitForFunction(() => {
+        const state = (
+          globalThis as {
+            __pdfTextEditorStore?: { getState(): { dirty: boolean; pages: { runs: { text: string }[] }[] } };
+          }
+        ).__pdfTextEditorStore?.getState();
+        return state?.dirty && state.pages[0]?.runs[0]?.text === 'Hello world';
+      })
+      .catch(async (error: unknown) => {
+        const details = JSON.stringify({ editor: await editorDetails(page), errors });
+        throw new Error(`${String(error)}\nafter undo: ${details}`);
+      });
     await page.context().close();
   });
 
