@@ -1,10 +1,12 @@
 import { Progress, Stack, Text } from '@mantine/core';
-import { useEffect, useRef, useState, type DragEvent } from 'react';
+import { useEffect, useMemo, useRef, useState, type DragEvent } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { filesFromDrop, isFileDrag } from '../../files/drop';
 import { editorStore } from '../store/storeInstance';
-import { useEditorSelection, useEditorState } from '../store/useEditorState';
+import type { PageSummary } from '../model/snapshot';
+import type { SelectionState } from '../store/selection';
+import { useEditorFields, useEditorSelection } from '../store/useEditorState';
 import { isPdfFile } from '../workbench/chooseFile';
 import { useCompactLayout } from '../panels/compact/useCompactLayout';
 import { clampScale } from './deviceScale';
@@ -75,6 +77,24 @@ function useStageWidth(root: HTMLElement | null): number {
   return width;
 }
 
+/** The pages on which something is selected or highlighted. */
+function pagesHolding(pages: readonly PageSummary[], selection: SelectionState): ReadonlySet<number> {
+  const held = new Set<number>();
+  const runs = new Set(selection.runIds);
+  if (selection.highlightedRunId) runs.add(selection.highlightedRunId);
+  const images = new Set(selection.imageIds);
+  const shapes = new Set(selection.shapeIds);
+  if (runs.size + images.size + shapes.size === 0) return held;
+  for (const page of pages)
+    if (
+      page.runs.some((run) => runs.has(run.id)) ||
+      page.images.some((image) => images.has(image.id)) ||
+      page.shapes.some((shape) => shapes.has(shape.id))
+    )
+      held.add(page.pageIndex);
+  return held;
+}
+
 export interface PageStageProps {
   onDropFile: (file: File) => void;
 }
@@ -82,8 +102,21 @@ export interface PageStageProps {
 /** All pages top to bottom, drawn near the view, with their runs editable in place. */
 export function PageStage({ onDropFile }: PageStageProps) {
   const { t } = useTranslation();
-  const state = useEditorState();
+  const state = useEditorFields(
+    'pages',
+    'hasDocument',
+    'loading',
+    'firstPageRendered',
+    'error',
+    'progress',
+    'renderScale',
+    'mode',
+    'widthMode',
+    'showRulers',
+    'guides',
+  );
   const selection = useEditorSelection();
+  const holding = useMemo(() => pagesHolding(state.pages, selection), [state.pages, selection]);
   const [root, setRoot] = useState<HTMLDivElement | null>(null);
   const pixelRatio = usePixelRatio();
   const near = usePagesNear(root, DRAW_MARGIN_PX, state.pages.length);
@@ -237,6 +270,7 @@ export function PageStage({ onDropFile }: PageStageProps) {
             scale={state.renderScale}
             pixelRatio={pixelRatio}
             near={near.has(summary.pageIndex)}
+            holding={holding.has(summary.pageIndex)}
             selection={selection}
             adding={state.mode === 'addText' ? 'text' : state.mode === 'addTable' ? 'table' : null}
             widthMode={state.widthMode}

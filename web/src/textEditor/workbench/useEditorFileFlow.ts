@@ -10,7 +10,7 @@ import { loadEditorEngine } from '../engine/pdfiumEngine';
 import { loadDocument } from '../model/progressiveLoader';
 import { exportDocument } from '../save/exportDocument';
 import { editorStore } from '../store/storeInstance';
-import { useEditorState } from '../store/useEditorState';
+import { useEditorFields } from '../store/useEditorState';
 import { chooseFileToOpen, fileKey, isPdfFile } from './chooseFile';
 import {
   askEditorDialog,
@@ -44,7 +44,7 @@ export function useEditorFileFlow(): EditorActions & {
   applyResult: (bytes: Uint8Array, name: string, toolId: string) => Promise<boolean>;
 } {
   const store = editorStore();
-  const state = useEditorState();
+  const state = useEditorFields('loading', 'passwordPrompt', 'hasDocument', 'dirty');
   const context = useFileContext();
   const { selectedTool } = useNavigationState();
   const nav = useNavigationActions();
