@@ -1,5 +1,5 @@
 import { Progress, Stack, Text } from '@mantine/core';
-import { useEffect, useMemo, useRef, useState, type DragEvent } from 'react';
+import { useEffect, useLayoutEffect, useMemo, useRef, useState, type DragEvent } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { filesFromDrop, isFileDrag } from '../../files/drop';
@@ -37,12 +37,32 @@ function usePixelRatio(): number {
   return ratio;
 }
 
+/** The pages whose views lie within a margin of the root's visible part, measured now. */
+function pagesWithin(root: HTMLElement, margin: number): Set<number> {
+  const view = root.getBoundingClientRect();
+  const within = new Set<number>();
+  root.querySelectorAll<HTMLElement>('.vq-editor-page').forEach((page) => {
+    const box = page.getBoundingClientRect();
+    if (
+      box.bottom >= view.top - margin &&
+      box.top <= view.bottom + margin &&
+      box.right >= view.left - margin &&
+      box.left <= view.right + margin
+    )
+      within.add(Number(page.dataset.pageIndex));
+  });
+  return within;
+}
+
 /** Indices of the pages whose views lie within a margin of the stage's visible part. */
 function usePagesNear(root: HTMLElement | null, margin: number, pageCount: number): ReadonlySet<number> {
   const [near, setNear] = useState<ReadonlySet<number>>(new Set());
-  useEffect(() => {
+  // Measured before the first paint of new pages: the observer's first report comes a frame
+  // later, and the first page's drawing would wait for it.
+  useLayoutEffect(() => {
     if (!root) return;
-    const inside = new Set<number>();
+    const inside = pagesWithin(root, margin);
+    setNear(inside);
     const observer = new IntersectionObserver(
       (entries) => {
         for (const entry of entries) {

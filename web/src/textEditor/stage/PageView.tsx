@@ -134,8 +134,11 @@ export const PageView = memo(function PageView({
     // A page already shown at this size that changed (an edit) is drawn now, in the frame
     // that shows the edit's boxes; waiting for an animation frame cost the keystroke a whole
     // frame more. New and resized pages wait for one, so the stage is shown first.
+    // The document's first page is drawn at once too: until then the stage shows only its
+    // loading overlay, and a frame's wait is all the user would gain.
     const previous = drawn.current?.image;
-    if (previous && previous.width === pixelWidth && previous.height === pixelHeight) {
+    const resized = !previous || previous.width !== pixelWidth || previous.height !== pixelHeight;
+    if (!resized || (summary.pageIndex === 0 && !store.getState().firstPageRendered)) {
       draw();
       return;
     }

@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useMemo, useRef } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef } from 'react';
 
 import { computePageMetadata } from '../../files/model/enginesAdapter';
 import { useFileContext, useFileState } from '../../files/model/hooks';
@@ -225,9 +225,10 @@ export function useEditorFileFlow(): EditorActions & {
 
   const cancelPassword = useCallback(() => store.clearPasswordPrompt(), [store]);
 
-  // Which file opens by itself while the editor is the selected tool.
+  // Which file opens by itself while the editor is the selected tool. Decided before the
+  // editor's first paint, so the file's read runs while the browser draws the new view.
   const activeId = frameFiles[activeFileIndex]?.id ?? null;
-  useEffect(() => {
+  useLayoutEffect(() => {
     if (selectedTool !== TEXT_EDITOR_TOOL_ID || state.loading || state.passwordPrompt) return;
     const record = editorFileSeam.get();
     const currentGone = record.fileId !== null && !allIds.includes(record.fileId);
