@@ -1,9 +1,10 @@
 import { SegmentedControl, Stack, Switch, Text } from '@mantine/core';
-import { useEffect } from 'react';
+import { memo, useDeferredValue, useEffect } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { editorStore } from '../store/storeInstance';
-import { useEditorState } from '../store/useEditorState';
+import type { PageSummary } from '../model/snapshot';
+import { useEditorFields } from '../store/useEditorState';
 import { FontsList } from './FontsList';
 import { SpellCheckSettings } from './SpellCheckSettings';
 
@@ -46,13 +47,13 @@ function Choice({ label, value, options, onChange, hint }: ChoiceProps) {
 export function DocumentTab() {
   const { t } = useTranslation();
   const store = editorStore();
-  const state = useEditorState();
+  const state = useEditorFields('pageCount', 'showRulers', 'groupingMode', 'widthMode');
+  // Read at a lower priority than the stage, as the Selected tab is: a keystroke is drawn first.
+  const pages = useDeferredValue(useEditorFields('pages').pages);
   // Counts and fonts cover the whole document, so every page is read, as find does.
   useEffect(() => {
     for (let page = 0; page < state.pageCount; page += 1) store.ensurePagePopulated(page);
   }, [store, state.pageCount]);
-  const runs = state.pages.reduce((sum, page) => sum + page.runs.length, 0);
-  const images = state.pages.reduce((sum, page) => sum + page.images.length, 0);
   return (
     <Stack gap={8} data-testid="text-editor-document-tab">
       <Heading>{t('pdfTextEditor.document.view', 'View')}</Heading>
@@ -90,16 +91,32 @@ export function DocumentTab() {
           'Grow widens a box as you type; Wrap keeps its width and flows onto new lines.',
         )}
       />
+      <DocumentFacts pages={pages} pageCount={state.pageCount} />
+    </Stack>
+  );
+}
+
+/** Counts and fonts of the whole document, drawn again only when its pages change. */
+const DocumentFacts = memo(function DocumentFacts({
+  pages,
+  pageCount,
+}: {
+  pages: readonly PageSummary[];
+  pageCount: number;
+}) {
+  const { t } = useTranslation();
+  const runs = pages.reduce((sum, page) => sum + page.runs.length, 0);
+  const images = pages.reduce((sum, page) => sum + page.images.length, 0);
+  return (
+    <>
       <Stack gap={0} data-testid="text-editor-document-counts">
-        <Text size="xs">
-          {t('pdfTextEditor.document.pages', 'Pages: {{count}}', { count: state.pageCount })}
-        </Text>
+        <Text size="xs">{t('pdfTextEditor.document.pages', 'Pages: {{count}}', { count: pageCount })}</Text>
         <Text size="xs">
           {t('pdfTextEditor.document.textBoxes', 'Text boxes: {{count}}', { count: runs })}
         </Text>
         <Text size="xs">{t('pdfTextEditor.document.images', 'Images: {{count}}', { count: images })}</Text>
       </Stack>
-      <FontsList pages={state.pages} />
-    </Stack>
+      <FontsList pages={pages} />
+    </>
   );
-}
+});

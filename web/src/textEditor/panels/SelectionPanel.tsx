@@ -1,4 +1,5 @@
 import { Button, ColorInput, Group, Menu, NumberInput, Stack, Text, Tooltip } from '@mantine/core';
+import { memo, useDeferredValue } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { DuplicateRunCommand } from '../commands/duplicateRun';
@@ -13,9 +14,10 @@ import {
   type CaseMode,
 } from '../commands/selectionActions';
 import { UngroupParagraphCommand } from '../commands/ungroupParagraph';
-import type { ImageSnapshot, RunSnapshot, ShapeSnapshot } from '../model/snapshot';
+import type { ImageSnapshot, PageSummary, RunSnapshot, ShapeSnapshot } from '../model/snapshot';
+import type { SelectionState } from '../store/selection';
 import { editorStore } from '../store/storeInstance';
-import { useEditorSelection, useEditorState } from '../store/useEditorState';
+import { useEditorFields, useEditorSelection } from '../store/useEditorState';
 import { ArrangeMenu } from './ArrangeMenu';
 import { dispatchCommand, withContext } from './dispatchCommand';
 import { FontFamilyPicker } from './FontFamilyPicker';
@@ -212,14 +214,28 @@ function onlyObject(
   return shapes[0] ? { kind: 'shape', object: shapes[0] } : null;
 }
 
-/** Style and arrangement of the selected runs, images and shapes. */
+/**
+ * Style and arrangement of the selected runs, images and shapes. The pages are read at a
+ * lower priority than the stage: a keystroke's own frame shows the typed text and page, and
+ * the fields follow once it is drawn.
+ */
 export function SelectionPanel() {
-  const { t } = useTranslation();
-  const state = useEditorState();
+  const pages = useDeferredValue(useEditorFields('pages').pages);
   const selection = useEditorSelection();
-  const runs = selectedRuns(state.pages, selection);
-  const images = selectedImages(state.pages, selection);
-  const shapes = selectedShapes(state.pages, selection);
+  return <SelectionBody pages={pages} selection={selection} />;
+}
+
+const SelectionBody = memo(function SelectionBody({
+  pages,
+  selection,
+}: {
+  pages: readonly PageSummary[];
+  selection: SelectionState;
+}) {
+  const { t } = useTranslation();
+  const runs = selectedRuns(pages, selection);
+  const images = selectedImages(pages, selection);
+  const shapes = selectedShapes(pages, selection);
   const label = useCountLabel(runs, images, shapes);
   const placed = onlyObject(runs, images, shapes);
   if (runs.length + images.length + shapes.length === 0)
@@ -268,4 +284,4 @@ export function SelectionPanel() {
       </Group>
     </Stack>
   );
-}
+});

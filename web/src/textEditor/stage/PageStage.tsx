@@ -1,10 +1,12 @@
 import { Progress, Stack, Text } from '@mantine/core';
-import { useEffect, useRef, useState, type DragEvent } from 'react';
+import { useEffect, useLayoutEffect, useMemo, useRef, useState, type DragEvent } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { filesFromDrop, isFileDrag } from '../../files/drop';
 import { editorStore } from '../store/storeInstance';
-import { useEditorSelection, useEditorState } from '../store/useEditorState';
+import type { PageSummary } from '../model/snapshot';
+import type { SelectionState } from '../store/selection';
+import { useEditorFields, useEditorSelection } from '../store/useEditorState';
 import { isPdfFile } from '../workbench/chooseFile';
 import { useCompactLayout } from '../panels/compact/useCompactLayout';
 import { clampScale } from './deviceScale';
@@ -35,12 +37,32 @@ function usePixelRatio(): number {
   return ratio;
 }
 
+/** The pages whose views lie within a margin of the root's visible part, measured now. */
+function pagesWithin(root: HTMLElement, margin: number): Set<number> {
+  const view = root.getBoundingClientRect();
+  const within = new Set<number>();
+  root.querySelectorAll<HTMLElement>('.vq-editor-page').forEach((page) => {
+    const box = page.getBoundingClientRect();
+    if (
+      box.bottom >= view.top - margin &&
+      box.top <= view.bottom + margin &&
+      box.right >= view.left - margin &&
+      box.left <= view.right + margin
+    )
+      within.add(Number(page.dataset.pageIndex));
+  });
+  return within;
+}
+
 /** Indices of the pages whose views lie within a margin of the stage's visible part. */
 function usePagesNear(root: HTMLElement | null, margin: number, pageCount: number): ReadonlySet<number> {
   const [near, setNear] = useState<ReadonlySet<number>>(new Set());
-  useEffect(() => {
+  // Measured before the first paint of new pages: the observer's first report comes a frame
+  // later, and the first page's drawing would wait for it.
+  useLayoutEffect(() => {
     if (!root) return;
-    const inside = new Set<number>();
+    const inside = pagesWithin(root, margin);
+    setNear(inside);
     const observer = new IntersectionObserver(
       (entries) => {
         for (const entry of entries) {
@@ -75,6 +97,24 @@ function useStageWidth(root: HTMLElement | null): number {
   return width;
 }
 
+/** The pages on which something is selected or highlighted. */
+function pagesHolding(pages: readonly PageSummary[], selection: SelectionState): ReadonlySet<number> {
+  const held = new Set<number>();
+  const runs = new Set(selection.runIds);
+  if (selection.highlightedRunId) runs.add(selection.highlightedRunId);
+  const images = new Set(selection.imageIds);
+  const shapes = new Set(selection.shapeIds);
+  if (runs.size + images.size + shapes.size === 0) return held;
+  for (const page of pages)
+    if (
+      page.runs.some((run) => runs.has(run.id)) ||
+      page.images.some((image) => images.has(image.id)) ||
+      page.shapes.some((shape) => shapes.has(shape.id))
+    )
+      held.add(page.pageIndex);
+  return held;
+}
+
 export interface PageStageProps {
   onDropFile: (file: File) => void;
 }
@@ -82,8 +122,21 @@ export interface PageStageProps {
 /** All pages top to bottom, drawn near the view, with their runs editable in place. */
 export function PageStage({ onDropFile }: PageStageProps) {
   const { t } = useTranslation();
-  const state = useEditorState();
+  const state = useEditorFields(
+    'pages',
+    'hasDocument',
+    'loading',
+    'firstPageRendered',
+    'error',
+    'progress',
+    'renderScale',
+    'mode',
+    'widthMode',
+    'showRulers',
+    'guides',
+  );
   const selection = useEditorSelection();
+  const holding = useMemo(() => pagesHolding(state.pages, selection), [state.pages, selection]);
   const [root, setRoot] = useState<HTMLDivElement | null>(null);
   const pixelRatio = usePixelRatio();
   const near = usePagesNear(root, DRAW_MARGIN_PX, state.pages.length);
@@ -237,6 +290,7 @@ export function PageStage({ onDropFile }: PageStageProps) {
             scale={state.renderScale}
             pixelRatio={pixelRatio}
             near={near.has(summary.pageIndex)}
+            holding={holding.has(summary.pageIndex)}
             selection={selection}
             adding={state.mode === 'addText' ? 'text' : state.mode === 'addTable' ? 'table' : null}
             widthMode={state.widthMode}

@@ -1,5 +1,5 @@
 import { Button, Loader, Text } from '@mantine/core';
-import { memo, useCallback, useEffect, useRef, useState } from 'react';
+import { memo, useCallback, useEffect, useRef, useState, type CSSProperties } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { InsertTextCommand } from '../commands/insertText';
@@ -47,6 +47,11 @@ interface PageViewProps {
   pixelRatio: number;
   /** Within 800 px of the visible part of the stage: the page holds a bitmap. */
   near: boolean;
+  /**
+   * Holds part of the selection: its boxes stay even far from the view, so typing, find and
+   * the inspector keep their run. Other far pages are only their size and placeholder.
+   */
+  holding: boolean;
   selection: SelectionState;
   /** What a press on the page adds, if anything. */
   adding: 'text' | 'table' | null;
@@ -60,6 +65,15 @@ interface Drawn {
   image: ImageData;
 }
 
+const PLACEHOLDER_STYLE: CSSProperties = {
+  position: 'absolute',
+  inset: 0,
+  display: 'flex',
+  alignItems: 'center',
+  justifyContent: 'center',
+  background: 'repeating-linear-gradient(45deg, #f6f7f9, #f6f7f9 10px, #eceef2 10px, #eceef2 20px)',
+};
+
 const drawKey = (summary: PageSummary, width: number, height: number, device: number, retry: number) =>
   [summary.revision, width, height, device.toFixed(4), retry].join(':');
 
@@ -69,6 +83,7 @@ export const PageView = memo(function PageView({
   scale,
   pixelRatio,
   near,
+  holding,
   selection,
   adding,
   widthMode,
@@ -119,8 +134,11 @@ export const PageView = memo(function PageView({
     // A page already shown at this size that changed (an edit) is drawn now, in the frame
     // that shows the edit's boxes; waiting for an animation frame cost the keystroke a whole
     // frame more. New and resized pages wait for one, so the stage is shown first.
+    // The document's first page is drawn at once too: until then the stage shows only its
+    // loading overlay, and a frame's wait is all the user would gain.
     const previous = drawn.current?.image;
-    if (previous && previous.width === pixelWidth && previous.height === pixelHeight) {
+    const resized = !previous || previous.width !== pixelWidth || previous.height !== pixelHeight;
+    if (!resized || (summary.pageIndex === 0 && !store.getState().firstPageRendered)) {
       draw();
       return;
     }
@@ -163,6 +181,7 @@ export const PageView = memo(function PageView({
   }, [raster.width, scale, summary.display]);
 
   const selectedRuns = new Set(selection.runIds);
+  const boxes = near || holding;
   return (
     <div
       className="vq-editor-page"
@@ -195,20 +214,11 @@ export const PageView = memo(function PageView({
         style={{ position: 'absolute', inset: 0, width: raster.width, height: raster.height }}
       />
       {!shown && !failure && (
-        <div
-          className="vq-editor-page-placeholder"
-          style={{
-            position: 'absolute',
-            inset: 0,
-            display: 'flex',
-            alignItems: 'center',
-            justifyContent: 'center',
-            background: 'repeating-linear-gradient(45deg, #f6f7f9, #f6f7f9 10px, #eceef2 10px, #eceef2 20px)',
-          }}
-        >
-          <Text c="dimmed">
+        // Plain elements: a hundred of these are drawn at once when a document opens.
+        <div className="vq-editor-page-placeholder" style={PLACEHOLDER_STYLE}>
+          <span style={{ color: 'var(--mantine-color-dimmed)' }}>
             {t('pdfTextEditor.stage.page', 'Page {{page}}', { page: summary.pageIndex + 1 })}
-          </Text>
+          </span>
           {near && <Loader size="xs" ml="xs" />}
         </div>
       )}
@@ -232,22 +242,23 @@ export const PageView = memo(function PageView({
           </Button>
         </div>
       )}
-      <ObjectHandles summary={summary} scale={scale} selection={selection} />
-      {summary.runs.map((run) => (
-        <RunBox
-          key={run.id}
-          run={run}
-          display={summary.display}
-          scale={scale}
-          selected={selectedRuns.has(run.id)}
-          highlighted={selection.highlightedRunId === run.id}
-          sampleBackground={sample}
-          pageRight={raster.width}
-          widthMode={widthMode}
-        />
-      ))}
-      <TableOverlay summary={summary} scale={scale} pixels={pixels} />
-      {guides && (
+      {boxes && <ObjectHandles summary={summary} scale={scale} selection={selection} />}
+      {boxes &&
+        summary.runs.map((run) => (
+          <RunBox
+            key={run.id}
+            run={run}
+            display={summary.display}
+            scale={scale}
+            selected={selectedRuns.has(run.id)}
+            highlighted={selection.highlightedRunId === run.id}
+            sampleBackground={sample}
+            pageRight={raster.width}
+            widthMode={widthMode}
+          />
+        ))}
+      {boxes && <TableOverlay summary={summary} scale={scale} pixels={pixels} />}
+      {boxes && guides && (
         <Rulers
           pageIndex={summary.pageIndex}
           widthPt={summary.width}

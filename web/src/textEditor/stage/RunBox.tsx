@@ -1,4 +1,4 @@
-import { useEffect, useLayoutEffect, useRef, useState, type CSSProperties } from 'react';
+import { memo, useEffect, useLayoutEffect, useRef, useState, type CSSProperties } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import type { DisplayTransformData } from '../model/displayTransform';
@@ -86,9 +86,10 @@ export function wrapWidthPx(
 /**
  * One text run as an editable box over the page bitmap. At rest it is transparent
  * and the bitmap shows the text; while typing it shows its own text over the
- * page's colour, and every input becomes an "edit-text" in the history.
+ * page's colour, and every input becomes an "edit-text" in the history. Drawn again
+ * only when its own props change: a keystroke elsewhere on the page leaves it alone.
  */
-export function RunBox({
+export const RunBox = memo(function RunBox({
   run,
   display,
   scale,
@@ -315,4 +316,4 @@ export function RunBox({
       }}
     />
   );
-}
+});

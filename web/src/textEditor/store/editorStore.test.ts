@@ -205,6 +205,20 @@ describe('saved position and grouping', () => {
     expect(after).toBeGreaterThan(before + 20);
   });
 
+  it('an edit is published once, and the runs it left alone keep their snapshots', async () => {
+    const store = await openStore();
+    const [, untouched] = store.getState().pages[0]!.runs;
+    const listener = vi.fn();
+    store.subscribe(listener);
+    type(store, 'Hello world!');
+    expect(listener).toHaveBeenCalledTimes(1);
+    vi.advanceTimersByTime(200);
+    const [typed, kept] = store.getState().pages[0]!.runs;
+    expect(typed?.text).toBe('Hello world!');
+    // The same object, so the views of that run are not drawn again.
+    expect(kept).toBe(untouched);
+  });
+
   it('the position refresh waits for the frame that shows the edit, and runs once for edits before it', async () => {
     const paints: Array<() => void> = [];
     const store = await openStore(pdf, (task) => paints.push(task));

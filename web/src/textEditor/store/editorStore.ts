@@ -14,6 +14,7 @@ import type { Guide } from '../stage/guides';
 import { TextWriter, type TextWriterOptions } from '../writer/textWriter';
 import { History, HistoryStepError } from './history';
 import { Selection } from './selection';
+import { shareUnchanged } from './sharedSummaries';
 
 // Scanned runs are edited as pictures: the one editor of them serves every document.
 registerScannedText();
@@ -422,7 +423,8 @@ export class EditorStore implements EditorLoadStore {
 
   private afterChange(): void {
     this.changeCount += 1;
-    this.replaceSummaries(this.changedSummaries());
+    // One published change for the pages, dirtiness and undo state: views draw once per edit.
+    this.state = { ...this.state, pages: this.mergedSummaries(this.changedSummaries()) };
     this.dropVanishedSelection();
     this.set({ dirty: this.computeDirty(), ...this.historyFlags() });
     this.schedulePositionRefresh();
@@ -479,14 +481,19 @@ export class EditorStore implements EditorLoadStore {
 
   private replaceSummaries(summaries: PageSummary[]): void {
     if (summaries.length === 0) return;
+    this.set({ pages: this.mergedSummaries(summaries) });
+  }
+
+  private mergedSummaries(summaries: PageSummary[]): PageSummary[] {
+    if (summaries.length === 0) return this.state.pages;
     const pages = [...this.state.pages];
     for (const summary of summaries) {
       const at = pages.findIndex((page) => page.pageIndex === summary.pageIndex);
-      if (at >= 0) pages[at] = summary;
+      if (at >= 0) pages[at] = shareUnchanged(pages[at], summary);
       else pages.push(summary);
     }
     pages.sort((p, q) => p.pageIndex - q.pageIndex);
-    this.set({ pages });
+    return pages;
   }
 
   private dropVanishedSelection(): void {

@@ -1,17 +1,18 @@
 import { Alert, Button, Stack, Text } from '@mantine/core';
+import { useMemo } from 'react';
 import { useTranslation } from 'react-i18next';
 
-import { useEditorState } from '../store/useEditorState';
+import { useEditorFields } from '../store/useEditorState';
 import { editorActionsSeam, editorFileSeam } from './editorSession';
 import { scannedPageIndexes } from './scannedPages';
 
 /** Says which pages are scans without text, and offers OCR to make them editable. */
 export function ScannedPagesNotice() {
   const { t } = useTranslation();
-  const state = useEditorState();
+  const state = useEditorFields('hasDocument', 'pages', 'loading');
   const actions = editorActionsSeam.use();
   const record = editorFileSeam.use();
-  const count = scannedPageIndexes(state.pages).length;
+  const count = useMemo(() => scannedPageIndexes(state.pages).length, [state.pages]);
   if (!state.hasDocument || count === 0) return null;
   return (
     <Alert color="blue" variant="light" data-testid="text-editor-scanned-notice">

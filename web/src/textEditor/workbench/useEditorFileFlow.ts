@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useMemo, useRef } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef } from 'react';
 
 import { computePageMetadata } from '../../files/model/enginesAdapter';
 import { useFileContext, useFileState } from '../../files/model/hooks';
@@ -10,7 +10,7 @@ import { loadEditorEngine } from '../engine/pdfiumEngine';
 import { loadDocument } from '../model/progressiveLoader';
 import { exportDocument } from '../save/exportDocument';
 import { editorStore } from '../store/storeInstance';
-import { useEditorState } from '../store/useEditorState';
+import { useEditorFields } from '../store/useEditorState';
 import { chooseFileToOpen, fileKey, isPdfFile } from './chooseFile';
 import {
   askEditorDialog,
@@ -44,7 +44,7 @@ export function useEditorFileFlow(): EditorActions & {
   applyResult: (bytes: Uint8Array, name: string, toolId: string) => Promise<boolean>;
 } {
   const store = editorStore();
-  const state = useEditorState();
+  const state = useEditorFields('loading', 'passwordPrompt', 'hasDocument', 'dirty');
   const context = useFileContext();
   const { selectedTool } = useNavigationState();
   const nav = useNavigationActions();
@@ -225,9 +225,10 @@ export function useEditorFileFlow(): EditorActions & {
 
   const cancelPassword = useCallback(() => store.clearPasswordPrompt(), [store]);
 
-  // Which file opens by itself while the editor is the selected tool.
+  // Which file opens by itself while the editor is the selected tool. Decided before the
+  // editor's first paint, so the file's read runs while the browser draws the new view.
   const activeId = frameFiles[activeFileIndex]?.id ?? null;
-  useEffect(() => {
+  useLayoutEffect(() => {
     if (selectedTool !== TEXT_EDITOR_TOOL_ID || state.loading || state.passwordPrompt) return;
     const record = editorFileSeam.get();
     const currentGone = record.fileId !== null && !allIds.includes(record.fileId);

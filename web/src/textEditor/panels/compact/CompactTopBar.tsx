@@ -2,14 +2,14 @@ import { ActionIcon, Button, Group, Text } from '@mantine/core';
 import { Download } from 'lucide-react';
 import { useTranslation } from 'react-i18next';
 
-import { useEditorState } from '../../store/useEditorState';
+import { useEditorFields } from '../../store/useEditorState';
 import { HistoryButtons } from '../HistoryButtons';
 import { editorActionsSeam, editorFileSeam } from '../../workbench/editorSession';
 
 /** The file, undo and redo, and both saves, in one row for a phone. */
 export function CompactTopBar() {
   const { t } = useTranslation();
-  const state = useEditorState();
+  const state = useEditorFields('hasDocument', 'loading', 'dirty');
   const actions = editorActionsSeam.use();
   const record = editorFileSeam.use();
   const idle = state.hasDocument && !state.loading && !record.saving;

@@ -1,10 +1,11 @@
 import { ActionIcon, Button, Checkbox, Group, Text, TextInput, Tooltip } from '@mantine/core';
 import { ChevronDown, ChevronUp, X } from 'lucide-react';
 import { useEffect, useMemo, useRef, useState, type KeyboardEvent } from 'react';
+import { flushSync } from 'react-dom';
 import { useTranslation } from 'react-i18next';
 
 import { editorStore } from '../../store/storeInstance';
-import { useEditorState } from '../../store/useEditorState';
+import { useEditorFields } from '../../store/useEditorState';
 import {
   DEFAULT_FIND_OPTIONS,
   findMatches,
@@ -16,8 +17,11 @@ import {
 /** Selects the match's run, marks it, and brings it to the middle of the stage. */
 function showMatch(match: FindMatch): void {
   const store = editorStore();
-  store.selection.selectOne(match.runId);
-  store.selection.highlight(match.runId);
+  // Drawn at once: a page far from the view gets its boxes only once it holds the selection.
+  flushSync(() => {
+    store.selection.selectOne(match.runId);
+    store.selection.highlight(match.runId);
+  });
   const box = document.querySelector(`.vq-text-run[data-run-id="${CSS.escape(match.runId)}"]`);
   const target = box ?? document.querySelector(`.vq-editor-page[data-page-index="${match.pageIndex}"]`);
   target?.scrollIntoView({ block: 'center', inline: 'center' });
@@ -31,7 +35,7 @@ export const stepMatch = (index: number, by: 1 | -1, total: number) =>
 export function FindReplaceBar() {
   const { t } = useTranslation();
   const store = editorStore();
-  const state = useEditorState();
+  const state = useEditorFields('pageCount', 'pages');
   const [query, setQuery] = useState('');
   const [replacement, setReplacement] = useState('');
   const [options, setOptions] = useState<FindOptions>(DEFAULT_FIND_OPTIONS);

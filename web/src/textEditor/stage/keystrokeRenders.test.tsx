@@ -1,0 +1,139 @@
+// @vitest-environment jsdom
+import { MantineProvider } from '@mantine/core';
+import { act, cleanup, render } from '@testing-library/react';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+
+import { DisplayTransform } from '../model/displayTransform';
+import type { PageSummary, RunSnapshot } from '../model/snapshot';
+import { EditorStore } from '../store/editorStore';
+import { shareUnchanged } from '../store/sharedSummaries';
+import { PageStage } from './PageStage';
+
+// Rendering with Mantine is slow on a loaded machine.
+vi.setConfig({ testTimeout: 30_000 });
+
+const state = vi.hoisted(() => ({
+  store: null as EditorStore | null,
+  /** How often each run's box was drawn, by run id. */
+  draws: new Map<string, number>(),
+  /** Pages the stage's watcher reports as near the view. */
+  nearPages: new Set<number>([0]),
+}));
+
+vi.mock('../store/storeInstance', () => ({
+  editorStore: () => state.store,
+  retainEditorStore: () => () => undefined,
+}));
+// Every drawing of a run box places it once.
+vi.mock('./runPlacement', async (importOriginal) => {
+  const original = await importOriginal<typeof import('./runPlacement')>();
+  return {
+    ...original,
+    runPlacement: (...args: Parameters<typeof original.runPlacement>) => {
+      const run: RunSnapshot = args[1];
+      state.draws.set(run.id, (state.draws.get(run.id) ?? 0) + 1);
+      return original.runPlacement(...args);
+    },
+  };
+});
+
+const run = (page: number, at: number, text: string): RunSnapshot => ({
+  id: `p${page}-r${at}`,
+  pageIndex: page,
+  bounds: { x: 72, y: 700 - 100 * at, width: 120, height: 14 },
+  matrix: { a: 1, b: 0, c: 0, d: 1, e: 72, f: 700 - 100 * at },
+  text,
+  fontId: 'base14:Helvetica',
+  fontSize: 12,
+  fill: { r: 0, g: 0, b: 0, a: 255 },
+});
+
+/** A page as the store reads it: three runs, nothing else. */
+const page = (
+  index: number,
+  revision = 1,
+  texts = ['first words', 'second words', 'third words'],
+): PageSummary => ({
+  pageIndex: index,
+  width: 612,
+  height: 792,
+  dirty: false,
+  revision,
+  runs: texts.map((text, at) => run(index, at, text)),
+  images: [],
+  shapes: [],
+  annotations: [],
+  rules: [],
+  tables: [],
+  detectedTables: [],
+  display: DisplayTransform.forBox({ left: 0, bottom: 0, right: 612, top: 792 }, 0).toData(),
+});
+
+beforeEach(() => {
+  state.nearPages = new Set([0]);
+  vi.stubGlobal(
+    'IntersectionObserver',
+    class {
+      constructor(private readonly callback: IntersectionObserverCallback) {}
+      observe(target: HTMLElement) {
+        const isIntersecting = state.nearPages.has(Number(target.dataset.pageIndex));
+        this.callback([{ target, isIntersecting } as unknown as IntersectionObserverEntry], this as never);
+      }
+      disconnect() {}
+    },
+  );
+  vi.stubGlobal(
+    'ResizeObserver',
+    class {
+      observe() {}
+      disconnect() {}
+    },
+  );
+  vi.spyOn(HTMLCanvasElement.prototype, 'getContext').mockReturnValue(null);
+});
+afterEach(() => {
+  cleanup();
+  vi.unstubAllGlobals();
+  vi.restoreAllMocks();
+});
+
+function openStage(): EditorStore {
+  state.store = new EditorStore();
+  act(() => state.store?.publishPages([page(0), page(1), page(2)]));
+  render(
+    <MantineProvider>
+      <PageStage onDropFile={() => undefined} />
+    </MantineProvider>,
+  );
+  return state.store;
+}
+
+const runsOn = (store: EditorStore, index: number) => store.getState().pages[index]?.runs ?? [];
+const boxesOn = (page: number) =>
+  document.querySelectorAll(`.vq-editor-page[data-page-index="${page}"] .vq-text-run`).length;
+
+describe('a keystroke on the stage', () => {
+  it('draws again only the box typed into', () => {
+    const store = openStage();
+    const before = store.getState().pages;
+    state.draws.clear();
+    // A keystroke's page as the store publishes it: read again, its unchanged runs shared.
+    const typed = shareUnchanged(before[0], page(0, 2, ['first words!', 'second words', 'third words']));
+    act(() => store.publishPages([typed, before[1]!, before[2]!]));
+    expect([...state.draws.keys()]).toEqual(['p0-r0']);
+    expect(document.querySelector('.vq-text-run')?.getAttribute('aria-label')).toContain('first words!');
+  });
+
+  it('leaves far pages as placeholders of their size until they hold the selection', async () => {
+    const store = openStage();
+    expect(boxesOn(0)).toBe(3);
+    expect(boxesOn(2)).toBe(0);
+    const far = document.querySelector<HTMLElement>('.vq-editor-page[data-page-index="2"]');
+    expect(far?.style.height).toBe(document.querySelector<HTMLElement>('.vq-editor-page')?.style.height);
+    expect(far?.textContent).toContain('Page 3');
+    const [target] = runsOn(store, 2);
+    if (!target) throw new Error('page 3 has no run');
+    act(() => store.selection.selectOne(target.id));
+    expect(boxesOn(2)).toBe(3);
+  });
+});
