@@ -1,4 +1,3 @@
-import { getDocument } from 'pdfjs-dist/legacy/build/pdf.mjs';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
 
@@ -7,6 +6,7 @@ import { startFakeProcessingServer } from './support/fakeProcessingServer';
 import { viewerChecks } from './viewerChecks';
 import { base64, commentedPdf, linkPdf, squarePdf, textPdf } from './viewerFixtures';
 import { storedFileRecords } from './support/storedFiles';
+import { markWords, openTool, pdfText, storedLeaf } from './support/viewerEdits';
 import { PDFArray, PDFDocument, PDFDict, PDFHexString, PDFName, PDFRef, PDFString } from 'pdf-lib';
 
 let session: Session;
@@ -226,27 +226,7 @@ describe('the text selection menu', () => {
       'words.pdf',
       await textPdf([{ lines: ['public secret public', 'keep this line'] }]),
     );
-    // Selected as a drag would leave it, then released on the page.
-    const selectSecret = () =>
-      page.evaluate(() => {
-        const span = [...document.querySelectorAll('.vq-page[data-page-index="0"] .textLayer span')].find(
-          (element) => element.textContent?.includes('secret'),
-        );
-        const text = span?.firstChild;
-        if (!span || !text?.textContent) return false;
-        const range = document.createRange();
-        range.setStart(text, text.textContent.indexOf('secret'));
-        range.setEnd(text, text.textContent.indexOf('secret') + 'secret'.length);
-        getSelection()!.removeAllRanges();
-        getSelection()!.addRange(range);
-        span.dispatchEvent(new PointerEvent('pointerup', { bubbles: true }));
-        return true;
-      });
-    const redact = page.getByTestId('text-selection-menu').getByRole('button', { name: 'Redact' });
-    await expect
-      .poll(async () => (await selectSecret()) && redact.isVisible(), { timeout: 15_000 })
-      .toBe(true);
-    await redact.click();
+    await markWords(page, 'secret', 'Redact');
 
     await page.getByTestId('manual-redaction').waitFor({ timeout: 15_000 });
     await page.getByRole('button', { name: 'Apply Redactions (1)' }).waitFor();
@@ -262,21 +242,6 @@ describe('the text selection menu', () => {
     await page.context().close();
   });
 });
-
-async function storedLeaf(page: Page, version: number): Promise<Uint8Array | null> {
-  const leaf = (await storedFileRecords(page)).find(
-    (record) => record.isLeaf && record.versionNumber === version,
-  );
-  return leaf ? new Uint8Array(leaf.bytes) : null;
-}
-
-/** Page 1's text as PDF.js reads it. */
-async function pdfText(bytes: Uint8Array): Promise<string> {
-  const document = await getDocument({ data: bytes, useSystemFonts: false }).promise;
-  const content = await (await document.getPage(1)).getTextContent();
-  await document.destroy();
-  return content.items.map((item) => ('str' in item ? item.str : '')).join(' ');
-}
 
 /** Page 1's annotations of the stored leaf of version `version`, as pdf-lib reads them. */
 async function storedAnnotations(page: Page, version: number) {
@@ -456,23 +421,7 @@ describe('the file\u2019s own annotations on the page', () => {
 describe('the annotate tool', () => {
   it('makes a centred red text box, takes typed text through the menu\u2019s edit button, and saves it so', async () => {
     const { page, outside } = await openPdf('plain.pdf', await textPdf([{ lines: ['Plain page'] }]));
-    // The picker draws a group only as it nears the view: scroll on until the row is there.
-    await expect
-      .poll(
-        () =>
-          page.evaluate(() => {
-            const link = window.document.querySelector<HTMLElement>(
-              '[data-tool-id="annotate"] a.vq-tool-button',
-            );
-            if (link) return (link.click(), true);
-            let list = window.document.querySelector('[data-tool-id]')?.parentElement ?? null;
-            while (list && list.scrollHeight <= list.clientHeight) list = list.parentElement;
-            list?.scrollBy(0, list.clientHeight);
-            return false;
-          }),
-        { timeout: 15_000 },
-      )
-      .toBe(true);
+    await openTool(page, 'annotate');
     await page.getByRole('button', { name: 'Text box' }).click();
     const settings = page.getByTestId('annotation-settings');
     await settings.getByLabel('Text colour').fill('#ff0000');
