@@ -9,6 +9,7 @@ import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 
 import { storedFileRecords } from './support/storedFiles';
+import { storedLeaves } from './support/storedLeaves';
 import { viewerRig } from './support/viewerRig';
 
 // A text field, a check box, two script buttons, a drawn signature field and an empty one.
@@ -130,6 +131,25 @@ describe('form layers in Chromium', { timeout: 90_000 }, () => {
     const form = (await PDFDocument.load((await stored())!.bytes)).getForm();
     expect(form.getTextField('name').getText()).toBe('Ada Lovelace');
     expect(form.getCheckBox('agree').isChecked()).toBe(true);
+    await page.context().close();
+  });
+
+  it('the form bar downloads the filled file under its own name and stores no version', async () => {
+    const { page } = await openForm();
+    await control(page, 'name').fill('Grace Hopper');
+    const bar = page.getByTestId('form-bar');
+    await bar.getByText('You have unsaved changes').waitFor();
+    const [download] = await Promise.all([
+      page.waitForEvent('download'),
+      bar.getByRole('button', { name: 'Download PDF' }).click(),
+    ]);
+    expect(download.suggestedFilename()).toBe('form.pdf');
+    const path = await download.path();
+    const form = (await PDFDocument.load(readFileSync(path))).getForm();
+    expect(form.getTextField('name').getText()).toBe('Grace Hopper');
+    // Both buttons are free again, and the values stay unsaved in the viewer.
+    await expect.poll(() => bar.getByRole('button', { name: 'Apply Changes' }).isEnabled(), POLL).toBe(true);
+    expect(await storedLeaves(page)).toEqual(['form.pdf v1']);
     await page.context().close();
   });
 });

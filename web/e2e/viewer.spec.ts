@@ -265,6 +265,57 @@ async function storedAnnotations(page: Page, version: number) {
   });
 }
 
+describe('thumbnails', () => {
+  it('draws a picture for every page and releases every one when the pane closes', async () => {
+    const pages = Array.from({ length: 12 }, (_, index) => ({ lines: [`Page ${index + 1}`] }));
+    const { page, outside } = await openPdf('twelve.pdf', await textPdf(pages));
+    await page.evaluate(() => {
+      const made: string[] = [];
+      const revoked: string[] = [];
+      const create = URL.createObjectURL.bind(URL);
+      const revoke = URL.revokeObjectURL.bind(URL);
+      URL.createObjectURL = (object) => {
+        const url = create(object);
+        made.push(url);
+        return url;
+      };
+      URL.revokeObjectURL = (url) => {
+        revoked.push(url);
+        revoke(url);
+      };
+      Object.assign(window, { objectUrls: { made, revoked } });
+    });
+    const urls = () =>
+      page.evaluate(
+        () => (window as unknown as { objectUrls: { made: string[]; revoked: string[] } }).objectUrls,
+      );
+    const toggle = page.getByRole('button', { name: 'Page thumbnails' }).first();
+    await toggle.click();
+    const pictures = page.locator('.vq-thumbnail img');
+    await expect.poll(() => pictures.count(), { timeout: 30_000 }).toBe(12);
+    const shown = await pictures.evaluateAll((images) =>
+      images.map((image) => (image as HTMLImageElement).src),
+    );
+    expect(new Set(shown).size).toBe(12);
+    expect((await urls()).made).toEqual(expect.arrayContaining(shown));
+    expect((await urls()).revoked.filter((url) => shown.includes(url))).toEqual([]);
+
+    await toggle.click();
+    await pictures.first().waitFor({ state: 'detached' });
+    await expect
+      .poll(
+        async () => {
+          const { revoked } = await urls();
+          return shown.filter((url) => !revoked.includes(url));
+        },
+        { timeout: 15_000 },
+      )
+      .toEqual([]);
+    expect(outside).toEqual([]);
+    await page.context().close();
+  });
+});
+
 describe('print', () => {
   it('prints every page as a picture from its own frame, and removes the frame after printing', async () => {
     const { page } = await openPdf(
