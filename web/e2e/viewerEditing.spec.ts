@@ -217,4 +217,57 @@ describe('viewer editing in Chromium', { timeout: 120_000 }, () => {
     ]);
     await page.context().close();
   });
+
+  it('a typed signature undone and redone keeps its picture, on the page and in the saved stamp', async () => {
+    const page = await openWords();
+    await openTool(page, 'sign');
+    await page.getByTestId('typed-signature-name').fill('Ada Lovelace');
+    await page.getByTestId('typed-signature-create').click();
+    const layer = page.locator('.vq-page[data-page-index="0"] .vq-signature-layer[data-placing]');
+    await layer.waitFor(POLL);
+    const area = (await layer.boundingBox())!;
+    await layer.click({ position: { x: area.width / 2, y: area.height * 0.6 } });
+    const placed = page.locator('.vq-page[data-page-index="0"] .vq-placed-signature img');
+    await placed.waitFor(POLL);
+    const picture = await placed.getAttribute('src');
+    expect(picture).toMatch(/^data:image\//);
+
+    await page.getByRole('button', { name: 'Undo', exact: true }).click();
+    await placed.waitFor({ state: 'detached', ...POLL });
+    await page.getByRole('button', { name: 'Redo', exact: true }).click();
+    await placed.waitFor(POLL);
+    expect(await placed.getAttribute('src')).toBe(picture);
+    // The picture still draws the name: dark pixels on its light ground.
+    const dark = await placed.evaluate(async (element) => {
+      const image = element as HTMLImageElement;
+      await image.decode();
+      const canvas = document.createElement('canvas');
+      canvas.width = image.naturalWidth;
+      canvas.height = image.naturalHeight;
+      const context = canvas.getContext('2d')!;
+      context.drawImage(image, 0, 0);
+      const data = context.getImageData(0, 0, canvas.width, canvas.height).data;
+      let count = 0;
+      for (let offset = 0; offset < data.length; offset += 4)
+        if (data[offset + 3]! > 128 && data[offset]! < 100) count += 1;
+      return count;
+    });
+    expect(dark).toBeGreaterThan(50);
+
+    await page.getByTestId('sign-apply').click();
+    const saved = await PDFDocument.load(await leaf(page, 2));
+    const stamps = (saved.getPage(0).node.Annots()?.asArray() ?? [])
+      .map((ref) => saved.context.lookup(ref) as PDFDict)
+      .filter((dict) => dict.lookup(PDFName.of('Subtype'))?.toString() === '/Stamp');
+    expect(stamps).toHaveLength(1);
+    // Its appearance draws a picture.
+    const appearance = (stamps[0]!.lookup(PDFName.of('AP')) as PDFDict).lookup(
+      PDFName.of('N'),
+    ) as unknown as { dict: PDFDict };
+    const pictures = (appearance.dict.lookup(PDFName.of('Resources')) as PDFDict | undefined)?.lookup(
+      PDFName.of('XObject'),
+    ) as PDFDict | undefined;
+    expect(pictures?.keys().length ?? 0).toBeGreaterThan(0);
+    await page.context().close();
+  });
 });
