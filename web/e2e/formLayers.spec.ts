@@ -8,6 +8,7 @@ import { PDFDocument } from 'pdf-lib';
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 
+import { pictureOf } from './support/pictureOf';
 import { storedFileRecords } from './support/storedFiles';
 import { storedLeaves } from './support/storedLeaves';
 import { viewerRig } from './support/viewerRig';
@@ -35,20 +36,6 @@ async function openForm(): Promise<Opened> {
   });
   return { page, logs, requests };
 }
-
-/** The decoded picture's size and the colour at its centre. */
-const pictureOf = (page: Page, selector: string) =>
-  page.locator(selector).evaluate(async (element) => {
-    const image = element as HTMLImageElement;
-    await image.decode();
-    const canvas = document.createElement('canvas');
-    canvas.width = image.naturalWidth;
-    canvas.height = image.naturalHeight;
-    const context = canvas.getContext('2d')!;
-    context.drawImage(image, 0, 0);
-    const [r, g, b, a] = context.getImageData(canvas.width >> 1, canvas.height >> 1, 1, 1).data;
-    return { width: image.naturalWidth, height: image.naturalHeight, centre: [r, g, b, a] };
-  });
 
 const POLL = { timeout: 15_000 };
 

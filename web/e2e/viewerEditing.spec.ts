@@ -14,6 +14,7 @@ import {
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 
+import { pictureOf } from './support/pictureOf';
 import { storedLeaves } from './support/storedLeaves';
 import { viewerRig } from './support/viewerRig';
 import { markWords, openTool, pdfText, storedLeaf } from './support/viewerEdits';
@@ -238,20 +239,7 @@ describe('viewer editing in Chromium', { timeout: 120_000 }, () => {
     await placed.waitFor(POLL);
     expect(await placed.getAttribute('src')).toBe(picture);
     // The picture still draws the name: dark pixels on its light ground.
-    const dark = await placed.evaluate(async (element) => {
-      const image = element as HTMLImageElement;
-      await image.decode();
-      const canvas = document.createElement('canvas');
-      canvas.width = image.naturalWidth;
-      canvas.height = image.naturalHeight;
-      const context = canvas.getContext('2d')!;
-      context.drawImage(image, 0, 0);
-      const data = context.getImageData(0, 0, canvas.width, canvas.height).data;
-      let count = 0;
-      for (let offset = 0; offset < data.length; offset += 4)
-        if (data[offset + 3]! > 128 && data[offset]! < 100) count += 1;
-      return count;
-    });
+    const { dark } = await pictureOf(page, '.vq-page[data-page-index="0"] .vq-placed-signature img');
     expect(dark).toBeGreaterThan(50);
 
     await page.getByTestId('sign-apply').click();
