@@ -258,4 +258,28 @@ describe('viewer editing in Chromium', { timeout: 120_000 }, () => {
     expect(pictures?.keys().length ?? 0).toBeGreaterThan(0);
     await page.context().close();
   });
+
+  it('the bar hides the annotations without changing the file, but never while a signature is placed', async () => {
+    const page = await openWords();
+    await openTool(page, 'annotate');
+    const toggle = bar(page).getByRole('button', { name: 'Toggle Annotations Visibility' });
+    const hidden = page.locator('.vq-viewer[data-annotations-hidden]');
+    const pen = page.getByTestId('annotate-tools').getByRole('button', { name: 'Pen' });
+    await toggle.click();
+    await hidden.waitFor(POLL);
+    expect(await pen.isDisabled()).toBe(true);
+    await toggle.click();
+    await hidden.waitFor({ state: 'detached', ...POLL });
+    expect(await pen.isEnabled()).toBe(true);
+
+    // Hidden, then the sign tool: the layer it places on shows and the toggle waits.
+    await toggle.click();
+    await hidden.waitFor(POLL);
+    await page.getByRole('button', { name: 'All tools' }).click();
+    await openTool(page, 'sign');
+    await hidden.waitFor({ state: 'detached', ...POLL });
+    await expect.poll(() => toggle.isDisabled(), POLL).toBe(true);
+    expect(await storedLeaves(page)).toEqual(['words.pdf v1']);
+    await page.context().close();
+  });
 });

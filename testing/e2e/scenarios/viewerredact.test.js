@@ -4,7 +4,7 @@
 // version where pdftotext no longer finds the words and the text box carries its new
 // look in its own entries. The viewer's bar then leaves redaction mode for the picker, and
 // its Redact, asked with a highlight unsaved, saves it as a version and opens manual
-// redaction again.
+// redaction again; its visibility toggle hides the marks layer and shows it again.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { writeFileSync } from 'node:fs';
@@ -145,5 +145,15 @@ scenario(
         `return Boolean(document.querySelector('${MANUAL}')) && Boolean(document.querySelector('${barButton('Exit Redaction Mode')}'));`,
       ),
     );
+
+    const layerHidden = () =>
+      app.inPage(`return Boolean(document.querySelector('.vq-viewer[data-annotations-hidden]'));`);
+    for (const hidden of [true, false]) {
+      await app.driver.findElement(By.css(barButton('Toggle Annotations Visibility'))).click();
+      await waitFor(
+        hidden ? 'the layer hidden' : 'the layer shown',
+        async () => (await layerHidden()) === hidden,
+      );
+    }
   },
 );

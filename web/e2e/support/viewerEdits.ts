@@ -32,7 +32,7 @@ export async function markWords(page: Page, word: string, action: string): Promi
   await button.click();
 }
 
-/** Chooses a tool in the picker, which draws a group only as it nears the view. */
+/** Chooses a tool in the picker, which draws a group only as it nears the view: scrolls round until it is there. */
 export async function openTool(page: Page, toolId: string): Promise<void> {
   await expect
     .poll(
@@ -42,7 +42,10 @@ export async function openTool(page: Page, toolId: string): Promise<void> {
           if (link) return (link.click(), true);
           let list = window.document.querySelector('[data-tool-id]')?.parentElement ?? null;
           while (list && list.scrollHeight <= list.clientHeight) list = list.parentElement;
-          list?.scrollBy(0, list.clientHeight);
+          if (!list) return false;
+          // From the end back to the top: a group passed while the picker was still settling.
+          if (list.scrollTop + list.clientHeight >= list.scrollHeight - 1) list.scrollTo(0, 0);
+          else list.scrollBy(0, list.clientHeight);
           return false;
         }, toolId),
       { timeout: 15_000 },
