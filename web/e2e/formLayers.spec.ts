@@ -8,7 +8,9 @@ import { PDFDocument } from 'pdf-lib';
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 
+import { pictureOf } from './support/pictureOf';
 import { storedFileRecords } from './support/storedFiles';
+import { storedLeaves } from './support/storedLeaves';
 import { viewerRig } from './support/viewerRig';
 
 // A text field, a check box, two script buttons, a drawn signature field and an empty one.
@@ -34,20 +36,6 @@ async function openForm(): Promise<Opened> {
   });
   return { page, logs, requests };
 }
-
-/** The decoded picture's size and the colour at its centre. */
-const pictureOf = (page: Page, selector: string) =>
-  page.locator(selector).evaluate(async (element) => {
-    const image = element as HTMLImageElement;
-    await image.decode();
-    const canvas = document.createElement('canvas');
-    canvas.width = image.naturalWidth;
-    canvas.height = image.naturalHeight;
-    const context = canvas.getContext('2d')!;
-    context.drawImage(image, 0, 0);
-    const [r, g, b, a] = context.getImageData(canvas.width >> 1, canvas.height >> 1, 1, 1).data;
-    return { width: image.naturalWidth, height: image.naturalHeight, centre: [r, g, b, a] };
-  });
 
 const POLL = { timeout: 15_000 };
 
@@ -130,6 +118,25 @@ describe('form layers in Chromium', { timeout: 90_000 }, () => {
     const form = (await PDFDocument.load((await stored())!.bytes)).getForm();
     expect(form.getTextField('name').getText()).toBe('Ada Lovelace');
     expect(form.getCheckBox('agree').isChecked()).toBe(true);
+    await page.context().close();
+  });
+
+  it('the form bar downloads the filled file under its own name and stores no version', async () => {
+    const { page } = await openForm();
+    await control(page, 'name').fill('Grace Hopper');
+    const bar = page.getByTestId('form-bar');
+    await bar.getByText('You have unsaved changes').waitFor();
+    const [download] = await Promise.all([
+      page.waitForEvent('download'),
+      bar.getByRole('button', { name: 'Download PDF' }).click(),
+    ]);
+    expect(download.suggestedFilename()).toBe('form.pdf');
+    const path = await download.path();
+    const form = (await PDFDocument.load(readFileSync(path))).getForm();
+    expect(form.getTextField('name').getText()).toBe('Grace Hopper');
+    // Both buttons are free again, and the values stay unsaved in the viewer.
+    await expect.poll(() => bar.getByRole('button', { name: 'Apply Changes' }).isEnabled(), POLL).toBe(true);
+    expect(await storedLeaves(page)).toEqual(['form.pdf v1']);
     await page.context().close();
   });
 });

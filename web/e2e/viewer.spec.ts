@@ -1,4 +1,3 @@
-import { getDocument } from 'pdfjs-dist/legacy/build/pdf.mjs';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
 
@@ -7,6 +6,7 @@ import { startFakeProcessingServer } from './support/fakeProcessingServer';
 import { viewerChecks } from './viewerChecks';
 import { base64, commentedPdf, linkPdf, squarePdf, textPdf } from './viewerFixtures';
 import { storedFileRecords } from './support/storedFiles';
+import { markWords, openTool, pdfText, storedLeaf } from './support/viewerEdits';
 import { PDFArray, PDFDocument, PDFDict, PDFHexString, PDFName, PDFRef, PDFString } from 'pdf-lib';
 
 let session: Session;
@@ -154,15 +154,8 @@ describe('viewer in Chromium', () => {
     await page.getByTestId('viewer-scroller').hover();
     await page.keyboard.press('Control+f');
     const input = page.getByRole('textbox', { name: 'Search in document' });
-    await input.fill('needle');
-    await expect
-      .poll(() => page.getByTestId('viewer-search-count').textContent(), { timeout: 15_000 })
-      .toBe('of 3');
-    await page.locator('.vq-search-marks rect[data-active]').waitFor();
-    expect(await pageField(page).inputValue()).toBe('3');
-    await input.press('Enter');
-    await expect.poll(() => pageField(page).inputValue(), { timeout: 15_000 }).toBe('103');
-
+    // The first search reads every page's text (later ones find it read and may end within
+    // a frame), so it is the one typed over while it runs.
     await input.fill('needl');
     await page.getByRole('status', { name: 'Searching' }).waitFor();
     await input.fill('thread');
@@ -170,6 +163,15 @@ describe('viewer in Chromium', () => {
       .poll(() => page.getByTestId('viewer-search-count').textContent(), { timeout: 15_000 })
       .toBe('of 1');
     await expect.poll(() => pageField(page).inputValue(), { timeout: 15_000 }).toBe('251');
+
+    await input.fill('needle');
+    await expect
+      .poll(() => page.getByTestId('viewer-search-count').textContent(), { timeout: 15_000 })
+      .toBe('of 3');
+    await page.locator('.vq-search-marks rect[data-active]').waitFor();
+    await expect.poll(() => pageField(page).inputValue(), { timeout: 15_000 }).toBe('3');
+    await input.press('Enter');
+    await expect.poll(() => pageField(page).inputValue(), { timeout: 15_000 }).toBe('103');
     await page.context().close();
   });
 });
@@ -226,27 +228,7 @@ describe('the text selection menu', () => {
       'words.pdf',
       await textPdf([{ lines: ['public secret public', 'keep this line'] }]),
     );
-    // Selected as a drag would leave it, then released on the page.
-    const selectSecret = () =>
-      page.evaluate(() => {
-        const span = [...document.querySelectorAll('.vq-page[data-page-index="0"] .textLayer span')].find(
-          (element) => element.textContent?.includes('secret'),
-        );
-        const text = span?.firstChild;
-        if (!span || !text?.textContent) return false;
-        const range = document.createRange();
-        range.setStart(text, text.textContent.indexOf('secret'));
-        range.setEnd(text, text.textContent.indexOf('secret') + 'secret'.length);
-        getSelection()!.removeAllRanges();
-        getSelection()!.addRange(range);
-        span.dispatchEvent(new PointerEvent('pointerup', { bubbles: true }));
-        return true;
-      });
-    const redact = page.getByTestId('text-selection-menu').getByRole('button', { name: 'Redact' });
-    await expect
-      .poll(async () => (await selectSecret()) && redact.isVisible(), { timeout: 15_000 })
-      .toBe(true);
-    await redact.click();
+    await markWords(page, 'secret', 'Redact');
 
     await page.getByTestId('manual-redaction').waitFor({ timeout: 15_000 });
     await page.getByRole('button', { name: 'Apply Redactions (1)' }).waitFor();
@@ -262,21 +244,6 @@ describe('the text selection menu', () => {
     await page.context().close();
   });
 });
-
-async function storedLeaf(page: Page, version: number): Promise<Uint8Array | null> {
-  const leaf = (await storedFileRecords(page)).find(
-    (record) => record.isLeaf && record.versionNumber === version,
-  );
-  return leaf ? new Uint8Array(leaf.bytes) : null;
-}
-
-/** Page 1's text as PDF.js reads it. */
-async function pdfText(bytes: Uint8Array): Promise<string> {
-  const document = await getDocument({ data: bytes, useSystemFonts: false }).promise;
-  const content = await (await document.getPage(1)).getTextContent();
-  await document.destroy();
-  return content.items.map((item) => ('str' in item ? item.str : '')).join(' ');
-}
 
 /** Page 1's annotations of the stored leaf of version `version`, as pdf-lib reads them. */
 async function storedAnnotations(page: Page, version: number) {
@@ -299,6 +266,57 @@ async function storedAnnotations(page: Page, version: number) {
     };
   });
 }
+
+describe('thumbnails', () => {
+  it('draws a picture for every page and releases every one when the pane closes', async () => {
+    const pages = Array.from({ length: 12 }, (_, index) => ({ lines: [`Page ${index + 1}`] }));
+    const { page, outside } = await openPdf('twelve.pdf', await textPdf(pages));
+    await page.evaluate(() => {
+      const made: string[] = [];
+      const revoked: string[] = [];
+      const create = URL.createObjectURL.bind(URL);
+      const revoke = URL.revokeObjectURL.bind(URL);
+      URL.createObjectURL = (object) => {
+        const url = create(object);
+        made.push(url);
+        return url;
+      };
+      URL.revokeObjectURL = (url) => {
+        revoked.push(url);
+        revoke(url);
+      };
+      Object.assign(window, { objectUrls: { made, revoked } });
+    });
+    const urls = () =>
+      page.evaluate(
+        () => (window as unknown as { objectUrls: { made: string[]; revoked: string[] } }).objectUrls,
+      );
+    const toggle = page.getByRole('button', { name: 'Page thumbnails' }).first();
+    await toggle.click();
+    const pictures = page.locator('.vq-thumbnail img');
+    await expect.poll(() => pictures.count(), { timeout: 30_000 }).toBe(12);
+    const shown = await pictures.evaluateAll((images) =>
+      images.map((image) => (image as HTMLImageElement).src),
+    );
+    expect(new Set(shown).size).toBe(12);
+    expect((await urls()).made).toEqual(expect.arrayContaining(shown));
+    expect((await urls()).revoked.filter((url) => shown.includes(url))).toEqual([]);
+
+    await toggle.click();
+    await pictures.first().waitFor({ state: 'detached' });
+    await expect
+      .poll(
+        async () => {
+          const { revoked } = await urls();
+          return shown.filter((url) => !revoked.includes(url));
+        },
+        { timeout: 15_000 },
+      )
+      .toEqual([]);
+    expect(outside).toEqual([]);
+    await page.context().close();
+  });
+});
 
 describe('print', () => {
   it('prints every page as a picture from its own frame, and removes the frame after printing', async () => {
@@ -456,23 +474,7 @@ describe('the file\u2019s own annotations on the page', () => {
 describe('the annotate tool', () => {
   it('makes a centred red text box, takes typed text through the menu\u2019s edit button, and saves it so', async () => {
     const { page, outside } = await openPdf('plain.pdf', await textPdf([{ lines: ['Plain page'] }]));
-    // The picker draws a group only as it nears the view: scroll on until the row is there.
-    await expect
-      .poll(
-        () =>
-          page.evaluate(() => {
-            const link = window.document.querySelector<HTMLElement>(
-              '[data-tool-id="annotate"] a.vq-tool-button',
-            );
-            if (link) return (link.click(), true);
-            let list = window.document.querySelector('[data-tool-id]')?.parentElement ?? null;
-            while (list && list.scrollHeight <= list.clientHeight) list = list.parentElement;
-            list?.scrollBy(0, list.clientHeight);
-            return false;
-          }),
-        { timeout: 15_000 },
-      )
-      .toBe(true);
+    await openTool(page, 'annotate');
     await page.getByRole('button', { name: 'Text box' }).click();
     const settings = page.getByTestId('annotation-settings');
     await settings.getByLabel('Text colour').fill('#ff0000');

@@ -2,7 +2,9 @@
 // new size and alignment from the annotate panel; selected words are marked from their
 // menu's "Redact", which opens the redact tool in manual mode; "Save Changes" stores a
 // version where pdftotext no longer finds the words and the text box carries its new
-// look in its own entries.
+// look in its own entries. The viewer's bar then leaves redaction mode for the picker, and
+// its Redact, asked with a highlight unsaved, saves it as a version and opens manual
+// redaction again; its visibility toggle hides the marks layer and shows it again.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { writeFileSync } from 'node:fs';
@@ -27,6 +29,8 @@ function redactPdf() {
 const BOX = '[data-existing-annotation-id="box-1"]';
 const SIZE_THUMB = '[data-testid="annotation-settings"] [aria-label="Font size"] [role="slider"]';
 const TEXT_MENU = '[data-testid="text-selection-menu"]';
+const BAR = '.vq-viewer-bar';
+const MANUAL = '[data-testid="manual-redaction"]';
 
 const buttonWithText = (text) =>
   `[...document.querySelectorAll('button')].find((button) => button.textContent.trim() === ${JSON.stringify(text)})`;
@@ -97,5 +101,59 @@ scenario(
     assert.equal(box['/DA'], 'u:/Helv 18 Tf 0 0 1 rg');
     assert.equal(box['/DS'], 'u:font: Helvetica 18pt; color:#0000FF');
     assert.equal(box['/Q'], 1);
+
+    // The bar leaves redaction mode for the tool picker.
+    const barButton = (label) => `${BAR} button[aria-label="${label}"]`;
+    await waitFor('the bar offers to leave redaction mode', () =>
+      app.inPage(`return Boolean(document.querySelector('${barButton('Exit Redaction Mode')}'));`),
+    );
+    await app.driver.findElement(By.css(barButton('Exit Redaction Mode'))).click();
+    await waitFor('the picker shown and the bar offering Redact', () =>
+      app.inPage(
+        `return !document.querySelector('${MANUAL}') && Boolean(document.querySelector('[data-tool-id]')) && Boolean(document.querySelector('${barButton('Redact')}'));`,
+      ),
+    );
+
+    // A highlight left unsaved is asked about, saved as version 3, then manual redaction opens.
+    // Pressed from the page: the menu may be redrawn between finding its button and a click.
+    await waitFor(
+      'the words highlighted from their menu',
+      async () =>
+        (await app.inPage(selectWordsScript('public'))) &&
+        app.inPage(
+          `const button = document.querySelector('${TEXT_MENU} button[aria-label="Highlight"]'); button?.click(); return Boolean(button);`,
+        ),
+    );
+    await waitFor('the highlight on the page', () =>
+      app.inPage(`return Boolean(document.querySelector('.vq-page [data-tool="highlight"]'));`),
+    );
+    await app.driver.findElement(By.css(barButton('Redact'))).click();
+    await waitFor('the unsaved-changes question', () =>
+      app.inPage(`return Boolean(${buttonWithText('Save & Leave')});`),
+    );
+    await app.inPage(`${buttonWithText('Save & Leave')}.click();`);
+    const third = path.join(sandbox.root, 'third.pdf');
+    writeFileSync(third, await storedVersion(app, 3));
+    assert.deepEqual(
+      storedAnnotations(third)
+        .annotations.map(({ dict }) => dict?.['/Subtype'])
+        .sort(),
+      ['/FreeText', '/Highlight'],
+    );
+    await waitFor('manual redaction open again', () =>
+      app.inPage(
+        `return Boolean(document.querySelector('${MANUAL}')) && Boolean(document.querySelector('${barButton('Exit Redaction Mode')}'));`,
+      ),
+    );
+
+    const layerHidden = () =>
+      app.inPage(`return Boolean(document.querySelector('.vq-viewer[data-annotations-hidden]'));`);
+    for (const hidden of [true, false]) {
+      await app.driver.findElement(By.css(barButton('Toggle Annotations Visibility'))).click();
+      await waitFor(
+        hidden ? 'the layer hidden' : 'the layer shown',
+        async () => (await layerHidden()) === hidden,
+      );
+    }
   },
 );

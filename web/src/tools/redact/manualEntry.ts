@@ -1,6 +1,10 @@
-// The redact panel starts in automatic mode; the viewer's text menu opens it in manual
-// mode instead. The ask waits here until the panel (open already or opening) takes it.
-import { useEffect, useSyncExternalStore } from 'react';
+// The redact panel starts in automatic mode; the viewer's text menu and its Redact button
+// open it in manual mode instead. The ask waits here until the panel (open already or
+// opening) takes it.
+import { useCallback, useEffect, useSyncExternalStore } from 'react';
+
+import { useNavigationActions, useNavigationState } from '../../frame/navigation/NavigationProvider';
+import { useToolWorkflowActions } from '../../frame/toolWorkflow/ToolWorkflowProvider';
 
 let asked = false;
 const listeners = new Set<() => void>();
@@ -28,4 +32,21 @@ export function useManualRequest(onAsked: () => void): void {
   useEffect(() => {
     if (pending && takeManualRequest()) onAsked();
   }, [pending, onAsked]);
+}
+
+/**
+ * Opens the redact tool in manual mode. From another tool's panel the switch skips the
+ * unsaved-changes question: callers either asked it already or have just added marks
+ * that the redact tool keeps and saves (the question's save would apply them unseen,
+ * its discard drop them).
+ */
+export function useEnterManualRedaction(): () => void {
+  const { selectedTool } = useNavigationState();
+  const { setSelectedTool } = useNavigationActions();
+  const { handleToolSelect } = useToolWorkflowActions();
+  return useCallback(() => {
+    requestManualRedaction();
+    if (selectedTool) setSelectedTool('redact');
+    else handleToolSelect('redact');
+  }, [selectedTool, setSelectedTool, handleToolSelect]);
 }

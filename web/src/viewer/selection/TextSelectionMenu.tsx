@@ -4,9 +4,8 @@ import { ActionIcon, Group, Tooltip } from '@mantine/core';
 import { Copy, EyeOff, Highlighter, Strikethrough, Underline, Waves, type LucideIcon } from 'lucide-react';
 import { useTranslation } from 'react-i18next';
 
-import { useNavigationActions, useNavigationState } from '../../frame/navigation/NavigationProvider';
 import { useToolWorkflowActions } from '../../frame/toolWorkflow/ToolWorkflowProvider';
-import { requestManualRedaction } from '../../tools/redact/manualEntry';
+import { useEnterManualRedaction } from '../../tools/redact/manualEntry';
 import { showToast } from '../../ui/toasts/toastStore';
 import { AddLinkButton } from '../annotation/AnnotationMenu';
 import type { EditStore } from '../editing/editStore';
@@ -41,8 +40,7 @@ export function TextSelectionMenu({
 }) {
   const { t } = useTranslation();
   const workflow = useToolWorkflowActions();
-  const { selectedTool } = useNavigationState();
-  const { setSelectedTool } = useNavigationActions();
+  const enterManualRedaction = useEnterManualRedaction();
   const finish = () => {
     window.getSelection()?.removeAllRanges();
     onDone();
@@ -71,17 +69,12 @@ export function TextSelectionMenu({
   };
 
   // Marks the words, then opens the redact tool in manual mode, where they can be applied.
-  // From another tool's panel the switch skips the unsaved-changes question: the marks are
-  // already part of the document's unsaved changes, which the redact tool keeps and saves,
-  // and the question's save would apply them unseen or its discard drop them.
   const redact = () => {
     redactionsFromSelection(pick.pageIndex, pick.rects, store.getState().manualRedactColor).forEach((item) =>
       store.history.add(item),
     );
     finish();
-    requestManualRedaction();
-    if (selectedTool) setSelectedTool('redact');
-    else workflow.handleToolSelect('redact');
+    enterManualRedaction();
   };
 
   const buttons: Array<{ tool: SelectionMarkup; label: string; icon: LucideIcon }> = [

@@ -7,6 +7,7 @@ import { useTranslation } from 'react-i18next';
 import { readFileBytes } from '../../engines';
 import { useFileActions, useFileSelectors, type TarnwellFileStub } from '../../files/model';
 import { useNavigationActions, useNavigationState } from '../../frame/navigation/NavigationProvider';
+import { useOptionalSignature } from '../../signatures/SignatureProvider';
 import { SignaturePlacementLayer } from '../../signatures/SignaturePlacementLayer';
 import { showToast } from '../../ui/toasts/toastStore';
 import { AnnotationLayer } from '../annotation/AnnotationLayer';
@@ -28,6 +29,7 @@ import { readExistingAnnotations } from '../existing/readExisting';
 import { saveAsVersion, singleFlight } from '../save/saveVersion';
 import { useFormSavePath } from '../save/useFormSavePath';
 import { writeEdits } from '../save/writeEdits';
+import { annotationsHideable } from './annotationVisibility';
 import { DocumentView } from './DocumentView';
 
 export function EditingDocumentView({
@@ -45,6 +47,7 @@ export function EditingDocumentView({
   const selectors = useFileSelectors();
   const fileActions = useFileActions();
   const { selectedTool } = useNavigationState();
+  const signature = useOptionalSignature();
   const navigation = useNavigationActions();
   const currentFileId = stub?.id ?? null;
 
@@ -187,7 +190,10 @@ export function EditingDocumentView({
       onApplyChanges={() => void applyChanges().catch(() => undefined)}
       onUndo={() => store.history.undo()}
       onRedo={() => store.history.redo()}
-      annotationsHidden={!viewer.flags.isAnnotationsVisible}
+      annotationsHidden={
+        !viewer.flags.isAnnotationsVisible &&
+        annotationsHideable(selectedTool, signature?.isPlacementMode ?? false)
+      }
       annotating={viewer.flags.isAnnotationMode || store.getState().activeTool !== 'select'}
       onDeleteLink={deleteLink}
       renderSidebars={({ document, currentPage, goToPage }) => (

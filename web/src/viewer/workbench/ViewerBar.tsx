@@ -2,10 +2,12 @@
 import { ActionIcon, Group, Paper, Tooltip } from '@mantine/core';
 
 import { useWorkbenchBar } from '../../frame/main/WorkbenchBarProvider';
+import { useAnnotationControls } from './useAnnotationControls';
 import { useViewerBarButtons } from './useViewerBarButtons';
 
 export function ViewerBar() {
   useViewerBarButtons();
+  useAnnotationControls();
   // Every viewer button on the bar, also those other viewer parts register (Read Aloud).
   const { actions, buttons: registered } = useWorkbenchBar();
   const buttons = registered.filter((button) => button.id.startsWith('viewer-'));
