@@ -154,15 +154,8 @@ describe('viewer in Chromium', () => {
     await page.getByTestId('viewer-scroller').hover();
     await page.keyboard.press('Control+f');
     const input = page.getByRole('textbox', { name: 'Search in document' });
-    await input.fill('needle');
-    await expect
-      .poll(() => page.getByTestId('viewer-search-count').textContent(), { timeout: 15_000 })
-      .toBe('of 3');
-    await page.locator('.vq-search-marks rect[data-active]').waitFor();
-    expect(await pageField(page).inputValue()).toBe('3');
-    await input.press('Enter');
-    await expect.poll(() => pageField(page).inputValue(), { timeout: 15_000 }).toBe('103');
-
+    // Overtaken first: once every page's text has been read, a search ends within one
+    // task and there is no running search left to type over.
     await input.fill('needl');
     await page.getByRole('status', { name: 'Searching' }).waitFor();
     await input.fill('thread');
@@ -170,6 +163,15 @@ describe('viewer in Chromium', () => {
       .poll(() => page.getByTestId('viewer-search-count').textContent(), { timeout: 15_000 })
       .toBe('of 1');
     await expect.poll(() => pageField(page).inputValue(), { timeout: 15_000 }).toBe('251');
+
+    await input.fill('needle');
+    await expect
+      .poll(() => page.getByTestId('viewer-search-count').textContent(), { timeout: 15_000 })
+      .toBe('of 3');
+    await page.locator('.vq-page[data-page-index="2"] .vq-search-marks rect[data-active]').waitFor();
+    await expect.poll(() => pageField(page).inputValue(), { timeout: 15_000 }).toBe('3');
+    await input.press('Enter');
+    await expect.poll(() => pageField(page).inputValue(), { timeout: 15_000 }).toBe('103');
     await page.context().close();
   });
 });
