@@ -168,7 +168,7 @@ describe('viewer in Chromium', () => {
     await expect
       .poll(() => page.getByTestId('viewer-search-count').textContent(), { timeout: 15_000 })
       .toBe('of 3');
-    await page.locator('.vq-search-marks rect[data-active]').waitFor();
+    await page.locator('.vq-page[data-page-index="2"] .vq-search-marks rect[data-active]').waitFor();
     await expect.poll(() => pageField(page).inputValue(), { timeout: 15_000 }).toBe('3');
     await input.press('Enter');
     await expect.poll(() => pageField(page).inputValue(), { timeout: 15_000 }).toBe('103');
