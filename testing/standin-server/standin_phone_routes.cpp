@@ -180,6 +180,21 @@ void install_web_root(httplib::Server& server) {
     if (root == nullptr || *root == '\0') return;
     std::filesystem::path folder(root);
     server.set_mount_point("/", folder.string());
+    // Files go out as they lie, as the real server sends them. The library would otherwise
+    // compress each reply with Brotli at its highest quality, which for OpenCV's nine
+    // megabytes kept a busy machine's stand-in at it for minutes per request, and held
+    // its shutdown until the last one was done even after the browser had gone.
+    server.set_file_request_handler([](const httplib::Request&, httplib::Response& res) {
+        if (res.body.empty()) return;
+        auto bytes = std::make_shared<std::string>(std::move(res.body));
+        res.body.clear();
+        const std::string type = res.get_header_value("Content-Type");
+        res.headers.erase("Content-Type");
+        res.set_content_provider(bytes->size(), type.c_str(),
+                                 [bytes](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                     return sink.write(bytes->data() + offset, length);
+                                 });
+    });
     server.Get(R"(/mobile-(scanner|sign))", [folder](const httplib::Request&, httplib::Response& res) {
         res.set_content(read_file(folder / "index.html"), "text/html");
     });

@@ -56,4 +56,32 @@ TEST(StandinPhone, ExpiredSessionIsInvalidAndRefusesUploads) {
     EXPECT_EQ(client.Get("/api/v1/mobile-scanner/files/old")->status, 410);
 }
 
+TEST(StandinPhone, WebRootFilesAreSentUncompressed) {
+    vq::testing::TempDir root;
+    const std::string script(200000, 'a');
+    vq::testing::write_text_file(root.path() / "big.js", script);
+    vq::testing::write_text_file(root.path() / "empty.css", "");
+    vq::testing::ScopedEnv web_root("VQ_STANDIN_WEB_ROOT", root.path().string());
+    ServedStandin standin;
+    auto client = standin.client();
+    const httplib::Headers accepts{{"Accept-Encoding", "br, gzip, deflate"}};
+
+    auto whole = client.Get("/big.js", accepts);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->status, 200);
+    EXPECT_FALSE(whole->has_header("Content-Encoding"));
+    EXPECT_EQ(whole->get_header_value_count("Content-Type"), 1U);
+    EXPECT_EQ(whole->body, script);
+
+    auto part = client.Get("/big.js", {{"Range", "bytes=10-19"}, {"Accept-Encoding", "br"}});
+    ASSERT_TRUE(part);
+    EXPECT_EQ(part->status, 206);
+    EXPECT_EQ(part->body, std::string(10, 'a'));
+
+    auto empty = client.Get("/empty.css", accepts);
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->status, 200);
+    EXPECT_EQ(empty->body, "");
+}
+
 }  // namespace

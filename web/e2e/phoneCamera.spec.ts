@@ -81,7 +81,7 @@ afterAll(async () => {
   await session?.close();
   await server?.standin.close();
   rmSync(folder, { recursive: true, force: true });
-  // Closing the browser and the stand-in took over 30 s when many suites shared the machine.
+  // Closing the browser takes a while on a loaded machine; the stand-in's stop is bounded by its close.
 }, 90_000);
 
 const api = (path: string, init?: RequestInit) => server.api(path, init);

@@ -16,7 +16,10 @@ export async function waitFor(what, probe, { timeoutMs = 30000, intervalMs = 100
       lastError = error;
     }
     if (Date.now() > deadline) {
-      const reason = lastError ? ` (last error: ${lastError.message ?? lastError})` : '';
+      // WebDriver's failures after a page's web process has died carry no message: the name tells more.
+      const reason = lastError
+        ? ` (last error: ${lastError.message || lastError.name || String(lastError)})`
+        : '';
       throw new Error(`timed out waiting for ${what}${reason}`);
     }
     await sleep(intervalMs);

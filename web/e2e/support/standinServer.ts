@@ -14,6 +14,9 @@ export function standinBinary(): string | null {
   return existsSync(binary) ? binary : null;
 }
 
+/** How long the stand-in may take to stop by its shutdown file before it is killed. */
+const STOP_WAIT_MS = 20_000;
+
 export interface StandinServer {
   port: number;
   close(): Promise<void>;
@@ -52,11 +55,23 @@ export async function startStandin(
   return {
     port,
     close: async () => {
-      writeFileSync(path.join(folder, 'shutdown'), 'stop');
-      await new Promise<void>((resolve) => {
-        if (child.exitCode !== null) resolve();
-        else child.on('exit', () => resolve());
+      const exited = new Promise<void>((resolve) => {
+        if (child.exitCode !== null || child.signalCode !== null) resolve();
+        else child.once('exit', () => resolve());
       });
+      writeFileSync(path.join(folder, 'shutdown'), 'stop');
+      // It stops once its requests are answered; one still being worked on when the
+      // browser has gone must not hold the suite's clean-up beyond its limit.
+      let timer: ReturnType<typeof setTimeout> | undefined;
+      const late = new Promise<'late'>((resolve) => {
+        timer = setTimeout(() => resolve('late'), STOP_WAIT_MS);
+      });
+      if ((await Promise.race([exited, late])) === 'late') {
+        console.warn(`the stand-in had not stopped ${STOP_WAIT_MS / 1000} s after its shutdown file; killed`);
+        child.kill('SIGKILL');
+        await exited;
+      }
+      clearTimeout(timer);
       rmSync(folder, { recursive: true, force: true });
     },
   };
