@@ -25,6 +25,8 @@ export class PageModel {
   revision = 0;
   needsGenerate = false;
   regenerated = false;
+  /** How often the page's content was written; every time after the first leaves a dead stream in the file. */
+  generations = 0;
 
   constructor(
     private readonly engine: PdfiumEngine,
@@ -87,6 +89,7 @@ export class PageModel {
     if (!this.needsGenerate) return;
     this.needsGenerate = false;
     this.regenerated = true;
+    this.generations += 1;
     if (!this.engine.FPDFPage_GenerateContent(this.handle)) {
       throw new Error(`FPDFPage_GenerateContent failed for page ${this.index + 1}`);
     }

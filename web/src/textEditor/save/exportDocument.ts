@@ -66,8 +66,11 @@ export function exportDocument(
   const signed = document.signatureCount() > 0;
   applyPendingFormRemovals(document);
   const whole = readableOrRepaired(serialize(document, { incremental: signed }));
-  // A signed file's update only appends; a whole file is written without its dead objects.
-  const serialised = signed ? whole : (safely(() => withoutUnreachable(whole)) ?? whole);
+  // A signed file's update only appends. A whole file is written without its dead
+  // objects, which a page's second and later regenerations leave; the scan costs a
+  // good part of the save, so only when there can be some.
+  const dead = document.loadedPages().some((page) => page.generations > 1);
+  const serialised = signed || !dead ? whole : (safely(() => withoutUnreachable(whole)) ?? whole);
   let bytes = withGraphicsStates(document, serialised);
   // Each repair reads whole files back; pages that gave them nothing to do skip them.
   const regenerated = document.regeneratedPages().map((index) => document.page(index));
