@@ -282,4 +282,36 @@ describe('viewer editing in Chromium', { timeout: 120_000 }, () => {
     expect(await storedLeaves(page)).toEqual(['words.pdf v1']);
     await page.context().close();
   });
+
+  it('a selected pending mark is removed or applied alone from its own menu', async () => {
+    const page = await openWords();
+    await markWords(page, 'secret', 'Redact');
+    await page.getByTestId('manual-redaction').waitFor(POLL);
+    // An area over the second line, drawn as the panel's default mark.
+    const overlay = page.locator('.vq-page[data-page-index="0"] .vq-page-overlay');
+    const box = (await overlay.boundingBox())!;
+    const at = (x: number, y: number) => [box.x + box.width * x, box.y + box.height * y] as const;
+    await page.mouse.move(...at(0.08, 0.148));
+    await page.mouse.down();
+    await page.mouse.move(...at(0.3, 0.16));
+    await page.mouse.move(...at(0.5, 0.172));
+    await page.mouse.up();
+    await page.getByRole('button', { name: 'Apply Redactions (2)' }).waitFor(POLL);
+
+    const marks = page.locator('.vq-page[data-page-index="0"] [data-tool="redact"]');
+    const menu = page.getByTestId('redact-mark-menu');
+    await marks.first().click();
+    await menu.getByRole('button', { name: 'Remove this mark' }).click();
+    await page.getByRole('button', { name: 'Apply Redactions (1)' }).waitFor(POLL);
+    await marks.first().click();
+    await menu.getByRole('button', { name: 'Apply' }).click();
+    await page.getByRole('button', { name: 'Apply Redactions', exact: true }).waitFor(POLL);
+    await menu.waitFor({ state: 'detached' });
+
+    await page.getByRole('button', { name: 'Save Changes' }).click();
+    const text = await pdfText(await leaf(page, 2));
+    expect(text).toContain('public secret public');
+    expect(text).not.toContain('keep');
+    await page.context().close();
+  });
 });

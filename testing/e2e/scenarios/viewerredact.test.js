@@ -1,8 +1,8 @@
 // Marking for redaction and restyling in the real shell: the file's own text box takes a
 // new size and alignment from the annotate panel; selected words are marked from their
-// menu's "Redact", which opens the redact tool in manual mode; "Save Changes" stores a
-// version where pdftotext no longer finds the words and the text box carries its new
-// look in its own entries. The viewer's bar then leaves redaction mode for the picker, and
+// menu's "Redact", which opens the redact tool in manual mode, and applied from the mark's
+// own menu; "Save Changes" stores a version where pdftotext no longer finds the words and
+// the text box carries its new look in its own entries. The viewer's bar then leaves redaction mode for the picker, and
 // its Redact, asked with a highlight unsaved, saves it as a version and opens manual
 // redaction again; its visibility toggle hides the marks layer and shows it again.
 import assert from 'node:assert/strict';
@@ -89,6 +89,21 @@ scenario(
         `return Boolean(document.querySelector('[data-testid="manual-redaction"]')) && Boolean(${buttonWithText('Apply Redactions (1)')});`,
       ),
     );
+    // The mark's own menu applies it.
+    await app.driver
+      .actions()
+      .move({ origin: await app.driver.findElement(By.css('.vq-page [data-tool="redact"] rect')) })
+      .click()
+      .perform();
+    await waitFor('the mark’s menu', () =>
+      app.inPage(`return Boolean(document.querySelector('[data-testid="redact-mark-menu"]'));`),
+    );
+    await app.inPage(
+      `[...document.querySelectorAll('[data-testid="redact-mark-menu"] button')].find((button) => button.textContent.trim() === 'Apply').click();`,
+    );
+    await waitFor('the mark applied', () =>
+      app.inPage(`return Boolean(${buttonWithText('Apply Redactions')});`),
+    );
     await app.inPage(`${buttonWithText('Save Changes')}.click();`);
 
     const saved = path.join(sandbox.root, 'saved.pdf');
@@ -107,7 +122,9 @@ scenario(
     await waitFor('the bar offers to leave redaction mode', () =>
       app.inPage(`return Boolean(document.querySelector('${barButton('Exit Redaction Mode')}'));`),
     );
-    await app.driver.findElement(By.css(barButton('Exit Redaction Mode'))).click();
+    // Bar buttons are pressed from the page: a toast or a neighbour's tooltip may lie over them.
+    const pressBar = (label) => app.inPage(`document.querySelector('${barButton(label)}').click();`);
+    await pressBar('Exit Redaction Mode');
     await waitFor('the picker shown and the bar offering Redact', () =>
       app.inPage(
         `return !document.querySelector('${MANUAL}') && Boolean(document.querySelector('[data-tool-id]')) && Boolean(document.querySelector('${barButton('Redact')}'));`,
@@ -127,7 +144,7 @@ scenario(
     await waitFor('the highlight on the page', () =>
       app.inPage(`return Boolean(document.querySelector('.vq-page [data-tool="highlight"]'));`),
     );
-    await app.driver.findElement(By.css(barButton('Redact'))).click();
+    await pressBar('Redact');
     await waitFor('the unsaved-changes question', () =>
       app.inPage(`return Boolean(${buttonWithText('Save & Leave')});`),
     );
@@ -149,7 +166,7 @@ scenario(
     const layerHidden = () =>
       app.inPage(`return Boolean(document.querySelector('.vq-viewer[data-annotations-hidden]'));`);
     for (const hidden of [true, false]) {
-      await app.driver.findElement(By.css(barButton('Toggle Annotations Visibility'))).click();
+      await pressBar('Toggle Annotations Visibility');
       await waitFor(
         hidden ? 'the layer hidden' : 'the layer shown',
         async () => (await layerHidden()) === hidden,

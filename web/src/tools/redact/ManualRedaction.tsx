@@ -1,11 +1,12 @@
 // Manual redaction on the viewer's pages: mark text or areas, apply the marks, save.
 // Applied marks remove what lies under them from the saved file.
-import { Button, ColorInput, Group, Stack, Text, Tooltip } from '@mantine/core';
+import { Button, ColorInput, Group, Stack, Text } from '@mantine/core';
 import { SquareDashed, TextSelect } from 'lucide-react';
 import { useEffect } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { useNavigationActions, useNavigationState } from '../../frame/navigation/NavigationProvider';
+import { ApplyWarning } from '../../viewer/annotation/ApplyWarning';
 import { useViewer } from '../../viewer/context/ViewerProvider';
 import { useEditStore } from '../../viewer/editing/useEditState';
 
@@ -70,20 +71,13 @@ export function ManualRedaction() {
         format="hex"
         onChange={(colour) => store.set({ manualRedactColor: colour })}
       />
-      <Tooltip
-        label={t(
-          'redact.manual.applyWarning',
-          '⚠️ Permanent application, cannot be undone and the data underneath will be deleted',
-        )}
-        multiline
-        w={260}
-      >
+      <ApplyWarning>
         <Button color="red" disabled={pending === 0} onClick={() => store.applyPendingMarks()}>
           {pending > 0
             ? t('redact.manual.applyCount', 'Apply Redactions ({{count}})', { count: pending })
             : t('redact.manual.apply', 'Apply Redactions')}
         </Button>
-      </Tooltip>
+      </ApplyWarning>
       <Button
         variant="default"
         disabled={(pending === 0 && applied === 0 && !store.isDirty) || isSaving}

@@ -16,6 +16,7 @@ import { boxToPdf, clipToPage, dragBox, pdfToBox, unionRect } from './pageGeomet
 import { AnnotationMenu, DeletedNotice, type MenuTarget } from './AnnotationMenu';
 import { menuKindOf } from './menuKind';
 import { redactMark } from './redactMark';
+import { RedactMarkMenu } from './RedactMarkMenu';
 import { reshapePending } from './reshape';
 import { SelectionFrame } from './SelectionFrame';
 import { FreeTextEditor, type TextEditing } from './FreeTextEditor';
@@ -211,6 +212,8 @@ function selectedOnPage(
     },
   };
 }
+
+const isPendingMark = (item: PendingAnnotation) => item.tool === 'redact' && !item.applied;
 
 /** What the selected annotation's menu shows, when it is on this page. */
 function targetOf(
@@ -540,6 +543,10 @@ export function AnnotationLayer({ pageIndex, viewport }: { pageIndex: number; vi
     activeTool === 'select' && !live ? targetOf(selectedId, items, editing ? ownOnPage : []) : null;
   const menuRect = menuTarget && [...items, ...ownOnPage].find((item) => item.id === menuTarget.id)?.rect;
   const menuBox = menuRect ? pdfToBox(viewport, menuRect) : null;
+  const selectedMark = isRedactionMode
+    ? items.find((item) => item.id === selectedId && isPendingMark(item))
+    : undefined;
+  const markMenuBox = selectedMark ? pdfToBox(viewport, selectedMark.rect) : null;
   const notice = store.getState().deletedNotice;
   const noticeBox = notice && notice.pageIndex === pageIndex ? pdfToBox(viewport, notice.rect) : null;
 
@@ -649,6 +656,7 @@ export function AnnotationLayer({ pageIndex, viewport }: { pageIndex: number; vi
       data-drawing={drawing || undefined}
       style={{ cursor: drawing ? 'crosshair' : undefined }}
       onPointerDown={(event) => {
+        if (markMenuBox) store.set({ selectedId: null });
         if (!drawing || event.button !== 0) return;
         event.preventDefault();
         if (vertexTool) return;
@@ -714,7 +722,8 @@ export function AnnotationLayer({ pageIndex, viewport }: { pageIndex: number; vi
               key={item.id}
               data-annotation-holder={item.id}
               onPointerDown={(event) => {
-                if (activeTool !== 'select') return;
+                // A pending mark is picked for its menu even while marks are being drawn.
+                if (activeTool !== 'select' && !(isRedactionMode && isPendingMark(item))) return;
                 event.stopPropagation();
                 store.set({ selectedId: item.id });
               }}
@@ -818,6 +827,14 @@ export function AnnotationLayer({ pageIndex, viewport }: { pageIndex: number; vi
           target={menuTarget}
           left={menuBox.x + menuBox.width / 2}
           top={menuBox.y + menuBox.height + MENU_GAP}
+        />
+      )}
+      {selectedMark && markMenuBox && (
+        <RedactMarkMenu
+          store={store}
+          id={selectedMark.id}
+          left={markMenuBox.x + markMenuBox.width / 2}
+          top={markMenuBox.y + markMenuBox.height + MENU_GAP}
         />
       )}
       {textPick && <TextSelectionMenu store={store} pick={textPick} onDone={() => setTextPick(null)} />}
