@@ -1,6 +1,14 @@
 import { describe, expect, it } from 'vitest';
 
-import { anchorAt, computeLayout, currentPageIndex, scrollTopFor, viewKey, visiblePages } from './pageLayout';
+import {
+  anchorAt,
+  computeLayout,
+  currentPageIndex,
+  scrollTopFor,
+  shownPages,
+  viewKey,
+  visiblePages,
+} from './pageLayout';
 
 const letter = { width: 600, height: 800 };
 const pages = (count: number) => Array.from({ length: count }, () => letter);
@@ -41,6 +49,14 @@ describe('virtualisation', () => {
     ['past the end', 810 * 600, 700, 1, [498, 499]],
   ])('%s', (_name, scrollTop, height, buffer, expected) => {
     expect(visiblePages(layout, scrollTop, height, buffer)).toEqual(expected);
+  });
+
+  it.each([
+    ['the first page: nothing above, two below', 0, [0, 1, 2]],
+    ['two pages in view', 810 * 5 + 600, [4, 5, 6, 7, 8]],
+    ['the last page', 810 * 499 + 10, [498, 499]],
+  ])('draws one row above the view and two below: %s', (_name, scrollTop, expected) => {
+    expect(shownPages(layout, scrollTop, 700)).toEqual(expected);
   });
 
   it('names the page covering most of the viewport', () => {

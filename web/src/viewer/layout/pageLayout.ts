@@ -80,17 +80,21 @@ export function rowAt(layout: PageLayout, offset: number): number {
   return Math.max(0, low);
 }
 
-/** Pages inside the viewport, widened by `buffer` rows on each side: the ones worth rendering. */
+/**
+ * Pages inside the viewport, widened by `buffer` rows above and `bufferAfter` rows below
+ * (as many as above unless given): the ones worth rendering.
+ */
 export function visiblePages(
   layout: PageLayout,
   scrollTop: number,
   viewportHeight: number,
   buffer = 1,
+  bufferAfter = buffer,
 ): number[] {
   if (layout.rows.length === 0) return [];
   const first = Math.max(0, rowAt(layout, scrollTop) - buffer);
   const lastVisible = rowAt(layout, scrollTop + viewportHeight);
-  const last = Math.min(layout.rows.length - 1, lastVisible + buffer);
+  const last = Math.min(layout.rows.length - 1, lastVisible + bufferAfter);
   const pages: number[] = [];
   for (let row = first; row <= last; row++) pages.push(...layout.rows[row]!.pageIndices);
   return pages;
@@ -144,7 +148,16 @@ export function scrollTopFor(layout: PageLayout, anchor: ScrollAnchor, previousH
   return slot.top + (sameHeight ? anchor.offsetPx : anchor.fraction * slot.height);
 }
 
+/**
+ * The pages the view mounts and draws: those in view, one row above and two below. Reading
+ * goes down, and a page drawn only once it is the next one below was often still being
+ * drawn when the reader scrolled to it.
+ */
+export function shownPages(layout: PageLayout, scrollTop: number, viewportHeight: number): number[] {
+  return visiblePages(layout, scrollTop, viewportHeight, 1, 2);
+}
+
 /** What a scroll position shows (the pages drawn and the current page): equal keys render alike. */
 export function viewKey(layout: PageLayout, scrollTop: number, viewportHeight: number): string {
-  return `${visiblePages(layout, scrollTop, viewportHeight, 1).join(',')}|${currentPageIndex(layout, scrollTop, viewportHeight)}`;
+  return `${shownPages(layout, scrollTop, viewportHeight).join(',')}|${currentPageIndex(layout, scrollTop, viewportHeight)}`;
 }

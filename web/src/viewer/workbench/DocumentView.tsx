@@ -27,8 +27,8 @@ import {
   computeLayout,
   currentPageIndex,
   scrollTopFor,
+  shownPages,
   viewKey,
-  visiblePages,
   type PageLayout,
 } from '../layout/pageLayout';
 import { LinkLayer } from '../links/LinkLayer';
@@ -248,7 +248,7 @@ export function DocumentView({
 
   const pageCount = document?.pageCount ?? 0;
   const currentPage = layout ? currentPageIndex(layout, scrollTop, container.height) + 1 : 1;
-  const shown = layout ? visiblePages(layout, scrollTop, container.height, 1) : [];
+  const shown = layout ? shownPages(layout, scrollTop, container.height) : [];
   useLayoutEffect(() => {
     shownFor.current = {
       layout,
