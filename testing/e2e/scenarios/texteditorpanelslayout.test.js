@@ -67,11 +67,13 @@ scenario('the inspector, the fonts list and the narrow layouts of the text edito
     'the run to be drawn in Helvetica Oblique',
     async () => (await fontOf('Plain words')) === 'base14:Helvetica-Oblique',
   );
-  assert.equal(
-    await app.inPage(
-      `return document.querySelector('[data-testid="text-editor-italic"]').getAttribute('aria-pressed');`,
-    ),
-    'true',
+  // The Selected tab follows the store a frame behind the edit (it is drawn after the edit's own frame).
+  await waitFor(
+    'the italic toggle to show italic',
+    async () =>
+      (await app.inPage(
+        `return document.querySelector('[data-testid="text-editor-italic"]')?.getAttribute('aria-pressed') ?? null;`,
+      )) === 'true',
   );
   assert.equal((await app.inPage(EDITOR_STATE)).error, null);
 
