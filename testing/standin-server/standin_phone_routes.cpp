@@ -180,6 +180,19 @@ void install_web_root(httplib::Server& server) {
     if (root == nullptr || *root == '\0') return;
     std::filesystem::path folder(root);
     server.set_mount_point("/", folder.string());
+    // Chromium asks for brotli, which the server library writes at its slowest setting: the
+    // camera page's 9 MB OpenCV script then took minutes on a loaded machine, and stopping
+    // the stand-in waited for it. A response of known length is sent as it stands.
+    server.set_file_request_handler([](const httplib::Request&, httplib::Response& res) {
+        auto body = std::make_shared<std::string>(std::move(res.body));
+        res.body.clear();
+        std::string type = res.get_header_value("Content-Type");
+        res.headers.erase("Content-Type");
+        res.set_content_provider(body->size(), type,
+                                 [body](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                     return sink.write(body->data() + offset, length);
+                                 });
+    });
     server.Get(R"(/mobile-(scanner|sign))", [folder](const httplib::Request&, httplib::Response& res) {
         res.set_content(read_file(folder / "index.html"), "text/html");
     });

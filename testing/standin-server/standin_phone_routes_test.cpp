@@ -43,6 +43,28 @@ TEST(StandinPhone, SessionTakesFilesByTheirExactNamesUntilDeleted) {
     EXPECT_EQ(client.Delete("/api/v1/mobile-scanner/session/s-1")->status, 404);
 }
 
+TEST(StandinPhone, WebRootFilesAreSentUncompressedWhateverTheBrowserAccepts) {
+    vq::testing::TempDir root;
+    // Text that compresses well, large enough that the library's brotli took seconds.
+    std::string script;
+    for (int line = 0; script.size() < 2'000'000; ++line)
+        script += "var v" + std::to_string(line) + " = 1;\n";
+    vq::testing::write_text_file(root.path() / "big.js", script);
+    vq::testing::ScopedEnv web_root("VQ_STANDIN_WEB_ROOT", root.path().string());
+    ServedStandin standin;
+    auto client = standin.client();
+    client.set_decompress(false);
+    for (const char* accepted : {"gzip, deflate, br, zstd", "gzip", ""}) {
+        auto result = client.Get("/big.js", {{"Accept-Encoding", accepted}});
+        ASSERT_TRUE(result) << accepted;
+        EXPECT_EQ(result->status, 200) << accepted;
+        EXPECT_FALSE(result->has_header("Content-Encoding")) << accepted;
+        EXPECT_EQ(result->get_header_value_count("Content-Type"), 1u) << accepted;
+        EXPECT_EQ(result->get_header_value("Content-Type"), "text/javascript") << accepted;
+        EXPECT_EQ(result->body, script) << accepted;
+    }
+}
+
 TEST(StandinPhone, ExpiredSessionIsInvalidAndRefusesUploads) {
     ServedStandin standin;
     standin.write_fixtures({{"phoneSessionTtlMs", -1}});
