@@ -81,7 +81,7 @@ export class App {
        const args = Array.prototype.slice.call(arguments, 0, -1);
        (async (...args) => { ${body} })(...args).then(
          (value) => done({ ok: true, value: value === undefined ? null : value }),
-         (error) => done({ ok: false, error: String(error && error.message !== undefined ? error.message : error) }));`,
+         (error) => done({ ok: false, error: String((error && (error.message || error.name)) || error) }));`,
       ...args,
     );
     if (!result.ok) throw new Error(result.error);

@@ -1,5 +1,9 @@
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
+// An error without a message is named instead, so a failing driver and a failing page
+// script can be told apart in the report.
+const describeError = (error) => error?.message || `${error?.name ?? 'an error'} without a message`;
+
 /**
  * Polls `probe` until it returns a truthy value and returns that value; throws
  * with `what` once `timeoutMs` has passed. A generous limit that only a broken
@@ -16,10 +20,7 @@ export async function waitFor(what, probe, { timeoutMs = 30000, intervalMs = 100
       lastError = error;
     }
     if (Date.now() > deadline) {
-      // WebDriver's failures after a page's web process has died carry no message: the name tells more.
-      const reason = lastError
-        ? ` (last error: ${lastError.message || lastError.name || String(lastError)})`
-        : '';
+      const reason = lastError ? ` (last error: ${describeError(lastError)})` : '';
       throw new Error(`timed out waiting for ${what}${reason}`);
     }
     await sleep(intervalMs);

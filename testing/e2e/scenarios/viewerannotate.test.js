@@ -52,11 +52,22 @@ scenario('a polygon and a link to a note are drawn, checked and saved', {}, asyn
     .move({ origin: overlay, x: -40, y: 200 })
     .doubleClick()
     .perform();
-  await waitFor('the polygon drawn and selected', () =>
-    app.inPage(
-      `return Boolean(document.querySelector('[data-tool="polygon"] polygon')) && Boolean(document.querySelector('${MENU}'));`,
-    ),
-  );
+  // The driver sends a double-click as two clicks a round trip apart; on a loaded machine they
+  // may come further apart than the desktop's double-click time and stay two clicks on the
+  // last corner, which merge into it. The open shape is then double-clicked again there, once
+  // it has stayed open for a while (an early second try would start a new shape).
+  let lastTry = Date.now();
+  await waitFor('the polygon drawn and selected', async () => {
+    const shape = await app.inPage(`return {
+      drawn: Boolean(document.querySelector('[data-tool="polygon"] polygon')) && Boolean(document.querySelector('${MENU}')),
+      open: Boolean(document.querySelector('.vq-vertex-draft')) };`);
+    if (shape.drawn) return true;
+    if (shape.open && Date.now() - lastTry > 3000) {
+      await app.driver.actions().move({ origin: overlay, x: -40, y: 200 }).doubleClick().perform();
+      lastTry = Date.now();
+    }
+    return false;
+  });
 
   await app.driver
     .actions()

@@ -46,8 +46,14 @@ scenario(
     );
 
     // The text box edits in its own 18 pt blue, not a size guessed from its height.
+    // Laid out and on top where the pointer goes: while the page settles the box may be
+    // there without a size, which the driver refuses to point at.
     await waitFor('the file’s text box can be picked', () =>
-      app.inPage(`return Boolean(document.querySelector('[data-existing-annotation-id="box-1"]'));`),
+      app.inPage(`
+      const rect = document.querySelector('[data-existing-annotation-id="box-1"] rect');
+      const box = rect?.getBoundingClientRect();
+      if (!box || box.width === 0 || box.height === 0) return false;
+      return document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2) === rect;`),
     );
     await app.driver
       .actions()
