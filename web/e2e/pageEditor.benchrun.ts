@@ -2,6 +2,7 @@
 // editor until every tile in view shows its thumbnail, against the page-thumbnail
 // service rendering the same pages alone, in the same browser and run
 // (bench/page_editor_bench.mjs runs this; it is no test and CTest does not list it).
+// VQ_BENCH_TIMELINE=1 prints each opening's long tasks and performance marks after the click.
 import { loadavg } from 'node:os';
 
 import type { Page } from 'playwright-core';
@@ -19,48 +20,63 @@ const median = (values: number[]) => [...values].sort((a, b) => a - b)[Math.floo
 const editorThumbnails = (page: Page) =>
   page.evaluate(
     () =>
-      new Promise<{ ms: number; tilesMs: number; tiles: number; shown: number }>((resolve) => {
-        const started = performance.now();
-        let tilesMs = 0;
-        // Measuring 300 tiles' boxes forces a layout: done every quarter second, not every
-        // frame, so the watching costs the editor little more than it costs the service.
-        let inView: HTMLElement[] = [];
-        let scannedAt = -Infinity;
-        const scan = () => {
-          scannedAt = performance.now();
-          inView = [...document.querySelectorAll<HTMLElement>('[data-page-id]')].filter((tile) => {
-            const box = tile.getBoundingClientRect();
-            return box.bottom > 0 && box.top < innerHeight && box.right > 0 && box.left < innerWidth;
-          });
-        };
-        const allShown = () =>
-          inView.length > 0 &&
-          inView.every((tile) => {
-            const image = tile.querySelector('img');
-            return image !== null && image.complete && image.naturalWidth > 0;
-          });
-        const check = () => {
-          if (inView.length === 0 || performance.now() - scannedAt > 250) scan();
-          if (!tilesMs && inView.length > 0) tilesMs = performance.now() - started;
-          // A kept set that looks done is measured again, in case the tiles moved since.
-          let shown = allShown();
-          if (shown && scannedAt < performance.now()) {
-            scan();
-            shown = allShown();
-          }
-          if (shown)
-            resolve({
-              ms: performance.now() - started,
-              tilesMs,
-              tiles: inView.length,
-              // Thumbnails of tiles near the view, asked for as well.
-              shown: document.querySelectorAll('[data-page-id] img').length,
+      new Promise<{ ms: number; tilesMs: number; tiles: number; shown: number; marks: string[] }>(
+        (resolve) => {
+          const started = performance.now();
+          const long: string[] = [];
+          new PerformanceObserver((list) => {
+            for (const entry of list.getEntries())
+              long.push(
+                `${Math.round(entry.startTime - started)} long task ${Math.round(entry.duration)} ms`,
+              );
+          }).observe({ type: 'longtask' });
+          let tilesMs = 0;
+          // Measuring 300 tiles' boxes forces a layout: done every quarter second, not every
+          // frame, so the watching costs the editor little more than it costs the service.
+          let inView: HTMLElement[] = [];
+          let scannedAt = -Infinity;
+          const scan = () => {
+            scannedAt = performance.now();
+            inView = [...document.querySelectorAll<HTMLElement>('[data-page-id]')].filter((tile) => {
+              const box = tile.getBoundingClientRect();
+              return box.bottom > 0 && box.top < innerHeight && box.right > 0 && box.left < innerWidth;
             });
-          else requestAnimationFrame(check);
-        };
-        document.querySelector<HTMLElement>('[data-tool-id="multiTool"] .vq-tool-button')!.click();
-        requestAnimationFrame(check);
-      }),
+          };
+          const allShown = () =>
+            inView.length > 0 &&
+            inView.every((tile) => {
+              const image = tile.querySelector('img');
+              return image !== null && image.complete && image.naturalWidth > 0;
+            });
+          const check = () => {
+            if (inView.length === 0 || performance.now() - scannedAt > 250) scan();
+            if (!tilesMs && inView.length > 0) tilesMs = performance.now() - started;
+            // A kept set that looks done is measured again, in case the tiles moved since.
+            let shown = allShown();
+            if (shown && scannedAt < performance.now()) {
+              scan();
+              shown = allShown();
+            }
+            if (shown)
+              resolve({
+                ms: performance.now() - started,
+                tilesMs,
+                tiles: inView.length,
+                // Thumbnails of tiles near the view, asked for as well.
+                shown: document.querySelectorAll('[data-page-id] img').length,
+                marks: performance
+                  .getEntriesByType('mark')
+                  .filter((mark) => mark.startTime >= started)
+                  .map((mark) => `${Math.round(mark.startTime - started)} ${mark.name}`)
+                  .concat(long)
+                  .sort((a, b) => parseInt(a) - parseInt(b)),
+              });
+            else requestAnimationFrame(check);
+          };
+          document.querySelector<HTMLElement>('[data-tool-id="multiTool"] .vq-tool-button')!.click();
+          requestAnimationFrame(check);
+        },
+      ),
   );
 
 it(
@@ -103,6 +119,10 @@ it(
         // load, which the service's baseline never pays); the click comes after that.
         await waitUntilQuiet(page);
         const measured = await editorThumbnails(page);
+        if (process.env.VQ_BENCH_TIMELINE)
+          console.log(
+            `timeline, round ${round + 1}:\n${[...measured.marks, `${Math.round(measured.ms)} all in view shown`].join('\n')}`,
+          );
         editor.push(measured.ms);
         tilesDrawn.push(measured.tilesMs);
         tiles = measured.tiles;

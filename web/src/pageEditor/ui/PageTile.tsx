@@ -1,5 +1,5 @@
 import { useDraggable } from '@dnd-kit/core';
-import { ActionIcon, Checkbox, Tooltip } from '@mantine/core';
+import { ActionIcon, Tooltip } from '@mantine/core';
 import { ArrowLeft, ArrowRight, Eye, FilePlus2, RotateCcw, RotateCw, Scissors, Trash2 } from 'lucide-react';
 import { memo, useEffect, useRef, useState, useSyncExternalStore } from 'react';
 import { useTranslation } from 'react-i18next';
@@ -140,8 +140,11 @@ function TileContent(props: PageTileProps & { near: boolean }) {
         <PagePicture page={page} src={src} zoom={zoom} />
       </div>
       <div className="vq-pe-tile-bar">
-        <Checkbox
-          size="xs"
+        {/* A plain checkbox: the styled one cost about as much as the rest of the tile when
+            two dozen tiles come into view at once, holding back their first pictures. */}
+        <input
+          type="checkbox"
+          className="vq-pe-check"
           checked={selected}
           aria-label={t('pageEditor.selectPage', 'Select page {{number}}', { number })}
           onChange={() => undefined}
