@@ -114,6 +114,19 @@ describe('pictures inside a form object', () => {
     if (check) expect(check.output).toMatch(/No syntax or stream encoding errors/);
     command.revert(document);
     expect(savedImages(exportDocument(document, 'form.pdf').bytes)).toEqual([OLD]);
+    // Done again after all that, the change reaches the file once more.
+    command.apply(document);
+    expect(savedImages(exportDocument(document, 'form.pdf').bytes)).toEqual(after);
+    document.dispose();
+  });
+
+  it('an undo before any save leaves the picture in its form and the file as it was', () => {
+    const { document, page, context } = openForEdit(engine, fixture);
+    const command = makeCommand('delete-image', context, { pageIndex: 0, imageId: 'p0-i0-0' });
+    command.apply(document);
+    command.revert(document);
+    expect(page.images.map((image) => image.containerPtr !== 0)).toEqual([true]);
+    expect(savedImages(exportDocument(document, 'form.pdf').bytes)).toEqual([OLD]);
     document.dispose();
   });
 });
