@@ -34,6 +34,12 @@ async function dropOnStage(page: Page, file: { name: string; type: string; bytes
   );
 }
 
+/** Waits until the editor holds one file's text, unedited, under that file's name. */
+async function showsFile(page: Page, text: string, name: RegExp) {
+  await expect.poll(() => editorState(page), { timeout: 60_000 }).toEqual({ dirty: false, texts: [text] });
+  await page.getByTestId('text-editor-file-name').filter({ hasText: name }).waitFor();
+}
+
 describe('text editor file flow', () => {
   it('asks before a drop replaces unsaved edits, ignores a picture, and opens "X.PDF"', async () => {
     const page = await rig().open('/pdf-text-editor', 'text-editor-workbench', {
@@ -63,13 +69,27 @@ describe('text editor file flow', () => {
 
     await dropOnStage(page, second);
     await page.getByRole('button', { name: 'Discard and open' }).click();
-    await expect
-      .poll(() => editorState(page), { timeout: 30_000 })
-      .toEqual({ dirty: false, texts: ['Second file'] });
-    await page
-      .getByTestId('text-editor-file-name')
-      .filter({ hasText: /^SECOND\.PDF$/ })
-      .waitFor();
+    await showsFile(page, 'Second file', /^SECOND\.PDF$/);
+    await page.context().close();
+  });
+
+  it('opens the first of two selected files, and leaves the second selected in the workspace', async () => {
+    const page = await rig().open('/pdf-text-editor', 'text-editor-workbench', {
+      '/home/u/alpha.pdf': Buffer.from(await onePage('Alpha file')).toString('base64'),
+      '/home/u/beta.pdf': Buffer.from(await onePage('Beta file')).toString('base64'),
+    });
+    page.setDefaultTimeout(90_000);
+    await showsFile(page, 'Alpha file', /^alpha\.pdf$/);
+    // Both were selected when the editor chose, or the choice proves nothing.
+    const selected = () =>
+      page.evaluate(() => {
+        const record = JSON.parse(sessionStorage.getItem('tarnwell.workbench.session') ?? '{}') as {
+          fileIds?: string[];
+          selectedFileIds?: string[];
+        };
+        return { files: record.fileIds?.length, selected: record.selectedFileIds?.length };
+      });
+    await expect.poll(selected, { timeout: 30_000 }).toEqual({ files: 2, selected: 2 });
     await page.context().close();
   });
 

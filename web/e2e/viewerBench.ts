@@ -12,6 +12,9 @@ import { loadPdfjs, pdfDocumentManager } from '../src/engines';
 import { PreferencesProvider } from '../src/ui/preferences/PreferencesProvider';
 import { ThemeProvider } from '../src/ui/preferences/ThemeProvider';
 import { WorkbenchBarProvider } from '../src/frame/main/WorkbenchBarProvider';
+import { NavigationProvider } from '../src/frame/navigation/NavigationProvider';
+import { ToolWorkflowProvider } from '../src/frame/toolWorkflow/ToolWorkflowProvider';
+import { ToolRegistryProvider } from '../src/tools/registry/ToolRegistryProvider';
 import { ViewerProvider } from '../src/viewer/context/ViewerProvider';
 import { DocumentView } from '../src/viewer/workbench/DocumentView';
 
@@ -117,7 +120,24 @@ async function openOurs(bytes: Uint8Array): Promise<OpenViewer & ViewerOpened> {
       createElement(
         ThemeProvider,
         null,
-        createElement(ViewerProvider, null, createElement(WorkbenchBarProvider, null, createElement(Slot))),
+        // The viewer's bar reads the navigation and the tool workflow, as in the application.
+        createElement(
+          ToolRegistryProvider,
+          null,
+          createElement(
+            NavigationProvider,
+            null,
+            createElement(
+              ToolWorkflowProvider,
+              null,
+              createElement(
+                ViewerProvider,
+                null,
+                createElement(WorkbenchBarProvider, null, createElement(Slot)),
+              ),
+            ),
+          ),
+        ),
       ),
     ),
   );

@@ -76,6 +76,19 @@ scenario(
       `[...document.querySelectorAll('[data-testid="annotation-settings"] label')].find((label) => label.textContent === 'Centre').click();`,
     );
 
+    // The menu's Copy writes to the clipboard from the click itself, the only time WebKitGTK
+    // lets a page write there; the note shows once the write is accepted.
+    await waitFor(
+      'the words selected and their Copy shown',
+      async () =>
+        (await app.inPage(selectWordsScript('secret'))) &&
+        app.inPage(`return Boolean(document.querySelector('${TEXT_MENU} button[aria-label="Copy"]'));`),
+    );
+    await app.driver.findElement(By.css(`${TEXT_MENU} button[aria-label="Copy"]`)).click();
+    await waitFor('the copy to be accepted', () =>
+      app.inPage(`return document.body.innerText.includes('Copied to clipboard');`),
+    );
+
     // The words' own menu marks them and opens manual redaction.
     await waitFor(
       'the words selected and their menu shown',

@@ -1,7 +1,7 @@
 import type { Command } from './command';
 import type { EditorDocument } from '../model/editorDocument';
 import type { EditorImage } from '../model/types';
-import { hideInForm, unhideInForm } from './formRemoval';
+import { hideImageInForm, unhideInForm } from './formRemoval';
 import { insertAtIndex, pageAndImage, pageIndexOf, touchPage } from './pageObjects';
 
 /** "delete-image": the image leaves the page and comes back at its place in the object list on revert. */
@@ -19,7 +19,7 @@ export class DeleteImageCommand implements Command {
     const engine = document.engine;
     let objectIndex = -1;
     if (image.containerPtr) {
-      hideInForm(document, page, image.pdfiumObjPtr, image.containerPtr);
+      hideImageInForm(document, page, image);
     } else {
       objectIndex = pageIndexOf(document, page, image.pdfiumObjPtr);
       if (objectIndex < 0 || !engine.FPDFPage_RemoveObject(page.handle, image.pdfiumObjPtr))
@@ -36,8 +36,9 @@ export class DeleteImageCommand implements Command {
     if (!removed) return;
     const page = document.page(this.pageIndex);
     const { image } = removed;
-    if (image.containerPtr) unhideInForm(document, page, image.pdfiumObjPtr);
-    else insertAtIndex(document, page, image.pdfiumObjPtr, removed.objectIndex);
+    if (image.containerPtr) {
+      if (unhideInForm(document, page, image.pdfiumObjPtr) === 'page') image.containerPtr = 0;
+    } else insertAtIndex(document, page, image.pdfiumObjPtr, removed.objectIndex);
     const images = [...page.images];
     images.splice(Math.min(removed.modelIndex, images.length), 0, image);
     page.setImages(images);

@@ -1,5 +1,6 @@
 import type { Command } from './command';
 import type { EditorDocument } from '../model/editorDocument';
+import { IDENTITY } from '../model/geometry';
 import type { PageModel } from '../model/pageModel';
 import type { EditorShape, RuleOrFill } from '../model/types';
 import { hideInForm, unhideInForm } from './formRemoval';
@@ -49,7 +50,7 @@ export class DeleteShapeCommand implements Command {
     if (shape.containerPtr) {
       saved.drawMode = drawMode(document, path);
       document.engine.FPDFPath_SetDrawMode(path, 0, false);
-      hideInForm(document, page, path, shape.containerPtr);
+      hideInForm(document, page, path, shape.containerPtr, shape.containerTransform);
     } else {
       saved.objectIndex = pageIndexOf(document, page, path);
       if (saved.objectIndex < 0 || !document.engine.FPDFPage_RemoveObject(page.handle, path))
@@ -65,9 +66,10 @@ export class DeleteShapeCommand implements Command {
   revert(document: EditorDocument): void {
     const removed = this.removed;
     if (!removed) return;
-    const { page, path, container } = this.target(document, removed);
+    const { page, shape, path, container } = this.target(document, removed);
     if (container) {
-      unhideInForm(document, page, path);
+      if (unhideInForm(document, page, path) === 'page')
+        Object.assign(shape, { containerPtr: 0, topLevelContainerPtr: 0, containerTransform: IDENTITY });
       if (removed.drawMode)
         document.engine.FPDFPath_SetDrawMode(path, removed.drawMode.fill, removed.drawMode.stroke);
     } else insertAtIndex(document, page, path, removed.objectIndex);
@@ -81,10 +83,10 @@ export class DeleteShapeCommand implements Command {
   private target(
     document: EditorDocument,
     removed: Removed,
-  ): { page: PageModel; path: number; container: number } {
+  ): { page: PageModel; shape: EditorShape; path: number; container: number } {
     const page = document.page(this.pageIndex);
     const shape = removed.shapes.find((other) => other.id === this.shapeId);
     if (!shape) throw new Error(`Shape ${this.shapeId} not found on page ${this.pageIndex + 1}`);
-    return { page, path: shape.pdfiumObjPtr, container: shape.containerPtr };
+    return { page, shape, path: shape.pdfiumObjPtr, container: shape.containerPtr };
   }
 }

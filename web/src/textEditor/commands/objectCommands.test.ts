@@ -276,12 +276,21 @@ describe('image, shape, stacking and style commands', () => {
     document.dispose();
   });
 
-  it('undoing a hidden removal that a save already carried out fails instead of touching a freed object', () => {
+  it('undoing a removal from a form after a save puts the shape back on the page, where it was drawn', () => {
     const { document, context } = open();
     const command = makeCommand('delete-shape', context, { pageIndex: 0, shapeId: 'p0-s4-0' });
     command.apply(document);
     exportDocument(document);
-    expect(() => command.revert(document)).toThrow(/saved/);
+    command.revert(document);
+    const saved = savedObjects(exportDocument(document).bytes);
+    // The form draws its box at (100, 10) from (72, 300).
+    expect(paths(saved, false).map((path) => path.box)).toContain(round([172, 310, 232, 340]));
+    expect(paths(saved, true)).toHaveLength(0);
+    // Deleted again, it leaves the page: the model knows it is no longer in the form.
+    command.apply(document);
+    expect(paths(savedObjects(exportDocument(document).bytes), false)).toHaveLength(
+      paths(saved, false).length - 1,
+    );
     document.dispose();
   });
 });

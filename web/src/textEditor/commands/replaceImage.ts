@@ -3,7 +3,7 @@ import type { EditorDocument } from '../model/editorDocument';
 import { objectMarks } from '../model/engineReads';
 import type { EditorImage } from '../model/types';
 import { copyMarks } from '../writer/engineObjects';
-import { hideInForm, unhideInForm } from './formRemoval';
+import { hideImageInForm, unhideInForm } from './formRemoval';
 import { newImageObject, type Pixels } from './imageData';
 import { insertAtIndex, pageAndImage, pageIndexOf, rereadImage, touchPage } from './pageObjects';
 
@@ -36,7 +36,7 @@ export class ReplaceImageCommand implements Command {
     this.object ||= newImageObject(document, this.pixels, this.jpegBytes, image.matrix);
     let objectIndex = -1;
     if (image.containerPtr) {
-      hideInForm(document, page, image.pdfiumObjPtr, image.containerPtr);
+      hideImageInForm(document, page, image);
       engine.FPDFPage_InsertObject(page.handle, this.object);
     } else {
       objectIndex = pageIndexOf(document, page, image.pdfiumObjPtr);
@@ -61,8 +61,9 @@ export class ReplaceImageCommand implements Command {
     const engine = document.engine;
     engine.FPDFPage_RemoveObject(page.handle, this.object);
     const { old } = replaced;
-    if (old.containerPtr) unhideInForm(document, page, old.pdfiumObjPtr);
-    else insertAtIndex(document, page, old.pdfiumObjPtr, replaced.objectIndex);
+    if (old.containerPtr) {
+      if (unhideInForm(document, page, old.pdfiumObjPtr) === 'page') old.containerPtr = 0;
+    } else insertAtIndex(document, page, old.pdfiumObjPtr, replaced.objectIndex);
     page.setImages(page.images.map((other) => (other === replaced.next ? old : other)));
     this.replaced = null;
     touchPage(page);

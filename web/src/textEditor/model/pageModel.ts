@@ -1,5 +1,6 @@
 import type { PdfiumEngine } from '../engine/pdfiumEngine';
 import type { DisplayTransform } from './displayTransform';
+import type { Matrix } from './geometry';
 import type { AnnotationOutline, EditorImage, EditorShape, RuleOrFill, TextRun } from './types';
 
 /** The editable content of one page, read once from the engine and kept in step by commands. */
@@ -7,8 +8,10 @@ export class PageModel {
   runs: TextRun[] = [];
   images: EditorImage[] = [];
   shapes: EditorShape[] = [];
-  /** Form-object removals that the save carries out: path object → its form object. */
-  pendingFormRemovals = new Map<number, number>();
+  /** Form-object removals that the save carries out: object → its form object and that form's matrix on the page. */
+  pendingFormRemovals = new Map<number, { form: number; enclosing: Matrix }>();
+  /** Objects a save took out of their forms, kept alive so an undo can put them back on the page. */
+  removedFromForms = new Map<number, Matrix>();
   annotations: AnnotationOutline[] = [];
   rules: RuleOrFill[] = [];
   fills: RuleOrFill[] = [];

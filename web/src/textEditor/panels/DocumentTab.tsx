@@ -1,11 +1,12 @@
 import { SegmentedControl, Stack, Switch, Text } from '@mantine/core';
-import { memo, useDeferredValue, useEffect } from 'react';
+import { memo, useEffect } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { editorStore } from '../store/storeInstance';
 import type { PageSummary } from '../model/snapshot';
 import { useEditorFields } from '../store/useEditorState';
 import { FontsList } from './FontsList';
+import { usePanelPages } from './panelPages';
 import { SpellCheckSettings } from './SpellCheckSettings';
 
 function Heading({ children }: { children: string }) {
@@ -48,8 +49,8 @@ export function DocumentTab() {
   const { t } = useTranslation();
   const store = editorStore();
   const state = useEditorFields('pageCount', 'showRulers', 'groupingMode', 'widthMode');
-  // Read at a lower priority than the stage, as the Selected tab is: a keystroke is drawn first.
-  const pages = useDeferredValue(useEditorFields('pages').pages);
+  // While typing, read at a lower priority than the stage, as the Selected tab is.
+  const pages = usePanelPages();
   // Counts and fonts cover the whole document, so every page is read, as find does.
   useEffect(() => {
     for (let page = 0; page < state.pageCount; page += 1) store.ensurePagePopulated(page);

@@ -1,5 +1,5 @@
 import { Button, ColorInput, Group, Menu, NumberInput, Stack, Text, Tooltip } from '@mantine/core';
-import { memo, useDeferredValue } from 'react';
+import { memo } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { DuplicateRunCommand } from '../commands/duplicateRun';
@@ -17,7 +17,7 @@ import { UngroupParagraphCommand } from '../commands/ungroupParagraph';
 import type { ImageSnapshot, PageSummary, RunSnapshot, ShapeSnapshot } from '../model/snapshot';
 import type { SelectionState } from '../store/selection';
 import { editorStore } from '../store/storeInstance';
-import { useEditorFields, useEditorSelection } from '../store/useEditorState';
+import { useEditorSelection } from '../store/useEditorState';
 import { ArrangeMenu } from './ArrangeMenu';
 import { dispatchCommand, withContext } from './dispatchCommand';
 import { FontFamilyPicker } from './FontFamilyPicker';
@@ -25,6 +25,7 @@ import { FontNote } from './FontNote';
 import { ImageActions } from './ImageActions';
 import { listedFamilies, useDeviceListing } from './listedDeviceFonts';
 import { OutlineControl } from './OutlineControl';
+import { usePanelPages } from './panelPages';
 import type { PlacedObject } from './placement';
 import { PositionSize } from './PositionSize';
 import { DeleteButton, LockButton } from './SelectionButtons';
@@ -215,12 +216,11 @@ function onlyObject(
 }
 
 /**
- * Style and arrangement of the selected runs, images and shapes. The pages are read at a
- * lower priority than the stage: a keystroke's own frame shows the typed text and page, and
- * the fields follow once it is drawn.
+ * Style and arrangement of the selected runs, images and shapes; while a run is typed into,
+ * the fields follow once the keystroke's frame is drawn.
  */
 export function SelectionPanel() {
-  const pages = useDeferredValue(useEditorFields('pages').pages);
+  const pages = usePanelPages();
   const selection = useEditorSelection();
   return <SelectionBody pages={pages} selection={selection} />;
 }

@@ -35,8 +35,10 @@ function hasChanges(document: EditorDocument): boolean {
 function applyPendingFormRemovals(document: EditorDocument): void {
   for (const page of document.loadedPages()) {
     if (page.pendingFormRemovals.size === 0) continue;
-    for (const [object, form] of page.pendingFormRemovals) {
-      if (document.engine.FPDFFormObj_RemoveObject(form, object)) document.engine.FPDFPageObj_Destroy(object);
+    for (const [object, { form, enclosing }] of page.pendingFormRemovals) {
+      // Not destroyed: an undo after the save brings the object back, on the page.
+      if (document.engine.FPDFFormObj_RemoveObject(form, object))
+        page.removedFromForms.set(object, enclosing);
     }
     page.pendingFormRemovals.clear();
     page.markNeedsGenerate();

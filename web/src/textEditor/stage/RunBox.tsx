@@ -6,6 +6,7 @@ import type { RunSnapshot } from '../model/snapshot';
 import { MoveTextRunCommand } from '../commands/moveTextRun';
 import { EditTextCommand } from '../plans/editText';
 import { ReflowWrapCommand } from '../plans/reflowWrap';
+import { markTypedPages } from '../panels/panelPages';
 import { useSpellLanguage } from '../panels/spellCheck';
 import type { WidthMode } from '../store/editorStore';
 import { editorStore } from '../store/storeInstance';
@@ -156,7 +157,8 @@ export const RunBox = memo(function RunBox({
     const context = store.planContext();
     const next = boxText(element);
     if (!context || next === run.text) return;
-    store.dispatch(new EditTextCommand(context, run.pageIndex, run.id, next));
+    if (store.dispatch(new EditTextCommand(context, run.pageIndex, run.id, next)))
+      markTypedPages(store.getState().pages);
     if (latest.current.wrapPx === null) return;
     if (wrapTimer.current !== null) clearTimeout(wrapTimer.current);
     wrapTimer.current = setTimeout(wrapIfWider, WRAP_PAUSE_MS);
