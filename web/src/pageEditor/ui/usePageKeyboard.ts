@@ -7,10 +7,16 @@ export interface PageKeyboardHandlers {
   zoom: (step: number | 'reset') => void;
 }
 
+// Inputs that take no typing: a tile's checkbox keeps the focus after a click, and the
+// Delete or Ctrl+Z that follows is meant for the pages just selected.
+const TYPING_FIELD =
+  'input:not([type="checkbox"], [type="radio"], [type="button"], [type="submit"], [type="reset"]), ' +
+  'textarea, select, [contenteditable=""], [contenteditable="true"]';
+
 /** Whether the key went to something that takes typing or has its own keys. */
 function isOwnedTarget(target: EventTarget | null): boolean {
   if (!(target instanceof Element)) return false;
-  if (target.closest('input, textarea, select, [contenteditable=""], [contenteditable="true"]')) return true;
+  if (target.closest(TYPING_FIELD)) return true;
   return Boolean(target.closest('[role="dialog"], [role="menu"], [role="listbox"]'));
 }
 
