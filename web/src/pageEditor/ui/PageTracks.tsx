@@ -421,6 +421,8 @@ export function PageTracks() {
         onSaveAndClose={async () => {
           const request = closing!;
           const done = await editor.saveAndClose(request.all ? [...present.order] : request.fileIds);
+          // Saving placed the split-off files in the workbench too; closing all takes them as well.
+          if (done && request.all) fileActions.clearAllFiles();
           if (done) setClosing(null);
           return done;
         }}
