@@ -2,185 +2,26 @@ import { readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 
 import { zipSync } from 'fflate';
-import { PDFDocument, StandardFonts } from 'pdf-lib';
-import type { Page } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
 
-import { openPage, startSession, type Session } from './support/browser';
-import { standinBinary, startStandin, type StandinServer } from './support/standinServer';
+import {
+  describePdf,
+  dragBetween,
+  lanes,
+  letterAndSmall,
+  makePdf,
+  editorsSession,
+  SOON,
+  storedLeaves,
+  tile,
+  tileAction,
+} from './editorsRig';
 
-const SOON = { timeout: 20_000, interval: 100 };
-const binary = standinBinary();
-let session: Session;
-let standin: StandinServer;
-beforeAll(async () => {
-  session = await startSession();
-  if (binary) standin = await startStandin(binary, new URL(session.baseUrl).origin);
-});
-afterAll(async () => {
-  await standin?.close();
-  await session?.close();
-});
+const editors = editorsSession();
 
-/** A PDF whose pages have the given sizes, each page saying which it is. */
-async function makePdf(label: string, sizes: Array<[number, number]>): Promise<string> {
-  const document = await PDFDocument.create();
-  const font = await document.embedFont(StandardFonts.Helvetica);
-  sizes.forEach(([width, height], index) => {
-    const page = document.addPage([width, height]);
-    page.drawText(`${label} ${index + 1}`, { x: 40, y: height - 80, size: 32, font });
-  });
-  return Buffer.from(await document.save()).toString('base64');
-}
+const openWithFiles = editors.open;
 
-async function openWithFiles(files: Record<string, string>): Promise<Page> {
-  const page = await openPage(session, {
-    bridge: {
-      responses: { start_backend: { value: 'Backend started' }, get_backend_port: { value: standin.port } },
-      files,
-      openedFiles: Object.keys(files),
-    },
-    // Tall enough for three lanes, so every dragged tile is inside the viewport.
-    context: { viewport: { width: 1400, height: 1000 } },
-  });
-  page.on('console', (message) => {
-    if (process.env.VQ_DEBUG) console.log('[page]', message.text());
-  });
-  await page.goto(session.baseUrl);
-  return page;
-}
-
-/** Each lane as its name and its tiles ("{file name}:{page}" or "blank", with "@{turn}" when turned). */
-function lanes(page: Page): Promise<string[]> {
-  return page.evaluate(() => {
-    const names = new Map<string, string>();
-    const all = [...document.querySelectorAll<HTMLElement>('[data-lane-id]')];
-    for (const lane of all)
-      names.set(lane.dataset.laneId!, lane.getAttribute('aria-label')!.replace(/\.pdf$/, ''));
-    return all.map((lane) => {
-      const tiles = [...lane.querySelectorAll<HTMLElement>('[data-page-id]')].map((tile) => {
-        const label =
-          tile.dataset.pageKind === 'blank'
-            ? 'blank'
-            : `${names.get(tile.dataset.sourceFile!) ?? '?'}${tile.dataset.sourcePage}`;
-        return tile.dataset.rotation !== '0' ? `${label}@${tile.dataset.rotation}` : label;
-      });
-      return `${lane.getAttribute('aria-label')}: ${tiles.join(' ')}`.trimEnd();
-    });
-  });
-}
-
-async function dragBetween(
-  page: Page,
-  from: string,
-  to: string,
-  side: 'left' | 'right' = 'left',
-  started?: string,
-): Promise<void> {
-  // Tiles shift while their thumbnails arrive; a press measured before that lands beside the handle.
-  const source = await settledBox(page, from);
-  const target = await settledBox(page, to);
-  await page.mouse.move(source.x + source.width / 2, source.y + source.height / 2);
-  await page.mouse.down();
-  await page.mouse.move(source.x + source.width / 2 + 20, source.y + source.height / 2 + 5, { steps: 4 });
-  // On a loaded machine the drag can start a few frames after the pointer moved; moving on to
-  // the target before it has started drops nowhere.
-  if (started) await page.waitForSelector(started);
-  await nextFrames(page);
-  const x = side === 'left' ? target.x + target.width * 0.25 : target.x + target.width * 0.75;
-  const y = target.y + target.height / 2;
-  await page.mouse.move(x, y, { steps: 12 });
-  await nextFrames(page);
-  // One more small move once the target has been measured, so the drop lands where the pointer rests.
-  await page.mouse.move(x + 1, y, { steps: 1 });
-  await nextFrames(page);
-  await page.mouse.up();
-}
-
-/** The element's box once it is the same over two frames in a row. */
-async function settledBox(page: Page, selector: string) {
-  let previous = await page.locator(selector).boundingBox();
-  for (;;) {
-    await nextFrames(page);
-    const now = await page.locator(selector).boundingBox();
-    if (
-      previous &&
-      now &&
-      now.x === previous.x &&
-      now.y === previous.y &&
-      now.width === previous.width &&
-      now.height === previous.height
-    )
-      return now;
-    previous = now;
-  }
-}
-
-const nextFrames = (page: Page) =>
-  page.evaluate(
-    () => new Promise<void>((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => resolve()))),
-  );
-
-const tile = (lane: number, index: number) =>
-  `[data-lane-id]:nth-of-type(${lane + 1}) [data-page-id]:nth-child(${index + 1})`;
-
-/** A tile's own buttons show while the pointer is over it. */
-async function tileAction(page: Page, lane: number, index: number, action: string): Promise<void> {
-  await page.locator(tile(lane, index)).hover();
-  await page.locator(`${tile(lane, index)} [data-action="${action}"]`).click();
-}
-
-const storedLeaves = (page: Page) =>
-  page.evaluate(async () => {
-    const db = await new Promise<IDBDatabase>((resolve, reject) => {
-      const open = indexedDB.open('tarnwell-pdf-files');
-      open.onsuccess = () => resolve(open.result);
-      open.onerror = () => reject(open.error);
-    });
-    const records = await new Promise<Array<Record<string, unknown>>>((resolve, reject) => {
-      const request = db.transaction('files').objectStore('files').getAll();
-      request.onsuccess = () => resolve(request.result as Array<Record<string, unknown>>);
-      request.onerror = () => reject(request.error);
-    });
-    db.close();
-    const out = [];
-    for (const record of records) {
-      if (!record.isLeaf) continue;
-      const data = record.data as Blob | ArrayBuffer;
-      const bytes = new Uint8Array(data instanceof Blob ? await data.arrayBuffer() : data);
-      let binary = '';
-      for (const byte of bytes) binary += String.fromCharCode(byte);
-      out.push({
-        name: record.name as string,
-        versionNumber: record.versionNumber as number,
-        tools: ((record.toolHistory as Array<{ toolId: string }>) ?? []).map((entry) => entry.toolId),
-        base64: btoa(binary),
-      });
-    }
-    return out;
-  });
-
-async function describePdf(base64: string) {
-  const document = await PDFDocument.load(Buffer.from(base64, 'base64'));
-  return document.getPages().map((page) => {
-    const { width, height } = page.getSize();
-    return `${Math.round(width)}x${Math.round(height)}@${page.getRotation().angle}`;
-  });
-}
-
-/** a.pdf, three Letter pages, and b.pdf, two small ones. */
-const letterAndSmall = async () => ({
-  '/docs/a.pdf': await makePdf(
-    'a',
-    Array.from({ length: 3 }, () => [612, 792] as [number, number]),
-  ),
-  '/docs/b.pdf': await makePdf(
-    'b',
-    Array.from({ length: 2 }, () => [300, 500] as [number, number]),
-  ),
-});
-
-describe.skipIf(!binary)('page editor and file editor in Chromium', () => {
+describe.skipIf(!editors.available)('page editor and file editor in Chromium', () => {
   it('reorders file cards, moves pages between tracks with undo and redo, and saves versions and split files', async () => {
     const page = await openWithFiles({
       ...(await letterAndSmall()),

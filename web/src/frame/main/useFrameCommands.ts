@@ -3,7 +3,8 @@ import { useLocation, useNavigate } from 'react-router';
 
 import { useToolRegistry } from '../../tools/registry/toolRegistryContext';
 import { usePreferences } from '../../ui/preferences/PreferencesProvider';
-import { useNavigationActions } from '../navigation/NavigationProvider';
+import { useNavigationActions, useNavigationState } from '../navigation/NavigationProvider';
+import { isGuardedWorkbench } from '../navigation/navigationReducer';
 import { useFrameFiles } from '../seams/frameFiles';
 import { useToolWorkflowActions } from '../toolWorkflow/ToolWorkflowProvider';
 import { workbenchAfterLeaving } from './automaticWorkbench';
@@ -17,6 +18,7 @@ export function useFrameCommands() {
   const navigate = useNavigate();
   const location = useLocation();
   const nav = useNavigationActions();
+  const { workbench } = useNavigationState();
   const workflow = useToolWorkflowActions();
   const registry = useToolRegistry();
   const { preferences } = usePreferences();
@@ -44,6 +46,18 @@ export function useFrameCommands() {
     [location.pathname, navigate, registry, workflow],
   );
 
+  // The Editor entry: the default state, after the unsaved-changes question when it
+  // would leave a workbench holding edits (the page editor's live in the view only).
+  const goToEditor = useCallback(() => {
+    const target = workbenchAfterLeaving(fileCount);
+    if (isGuardedWorkbench(workbench) && workbench !== target) nav.requestNavigation(goToDefaultState);
+    else goToDefaultState();
+  }, [workbench, fileCount, nav, goToDefaultState]);
+
+  // A page outside the main view (the library, settings, documentation) takes the
+  // workbench's view away with its edits, so it is asked for like a workbench change.
+  const leaveFor = useCallback((go: () => void) => nav.requestNavigation(go), [nav]);
+
   const goToStartView = useCallback(() => {
     nav.requestNavigation(() => {
       goToDefaultState();
@@ -56,5 +70,5 @@ export function useFrameCommands() {
     });
   }, [nav, goToDefaultState, preferences.defaultStartupView, workflow, navigate, selectToolOrGo]);
 
-  return { goToDefaultState, goToStartView, selectToolOrGo };
+  return { goToDefaultState, goToEditor, goToStartView, leaveFor, selectToolOrGo };
 }

@@ -32,7 +32,7 @@ export function QuickAccessRail() {
   const { workbench, selectedTool } = useNavigationState();
   const { readerMode } = useToolWorkflowState();
   const workflow = useToolWorkflowActions();
-  const { goToDefaultState, goToStartView, selectToolOrGo } = useFrameCommands();
+  const { goToEditor, goToStartView, leaveFor, selectToolOrGo } = useFrameCommands();
   const reasons = useRailReasons();
   const openFromComputer = openFromComputerSeam.use();
   const unread = signingUnreadSeam.use();
@@ -75,7 +75,7 @@ export function QuickAccessRail() {
           label={t('quickNav.editor', 'Editor')}
           icon={<Pencil {...ICON} />}
           active={inMain && !readerMode && workbench !== 'myFiles' && !onSharedSign}
-          onClick={() => (inMain ? goToDefaultState() : void navigate('/'))}
+          onClick={() => (inMain ? goToEditor() : void navigate('/'))}
         />
         {openFromComputer && (
           <RailEntry
@@ -88,7 +88,7 @@ export function QuickAccessRail() {
           label={t('fileSidebar.myFiles', 'File library')}
           icon={<Folder {...ICON} />}
           active={inMain && workbench === 'myFiles'}
-          onClick={() => void navigate('/files')}
+          onClick={() => leaveFor(() => void navigate('/files'))}
         />
       </div>
       <div className="vq-rail-group">
@@ -107,16 +107,18 @@ export function QuickAccessRail() {
           label={t('quickNav.docs', 'Documentation')}
           icon={<CircleQuestionMark {...ICON} />}
           active={location.pathname.startsWith('/docs')}
-          onClick={() => void navigate('/docs')}
+          onClick={() => leaveFor(() => void navigate('/docs'))}
         />
         <RailEntry
           label={t('quickNav.settings', 'Settings')}
           icon={<Settings {...ICON} />}
           active={location.pathname.startsWith('/settings')}
-          onClick={() => {
-            rememberSettingsOrigin(`${location.pathname}${location.search}`);
-            void navigate('/settings');
-          }}
+          onClick={() =>
+            leaveFor(() => {
+              rememberSettingsOrigin(`${location.pathname}${location.search}`);
+              void navigate('/settings');
+            })
+          }
         />
       </div>
     </nav>
