@@ -8,6 +8,7 @@ import { useNavigationActions } from '../frame/navigation/NavigationProvider';
 import { FileModelFrameFiles } from '../frame/seams/frameFiles';
 import { renderInFrame } from '../testing/frameHarness';
 import { createToolRegistryFixture } from '../testing/toolRegistryFixture';
+import { phoneUploadSeam } from '../library/librarySeams';
 import { FileEditor } from './FileEditor';
 
 // Every drawing of a card asks the drag library for its handle: a record of which cards were drawn.
@@ -118,5 +119,39 @@ describe('file editor in a tool', () => {
     act(() => navigation.setSelectedTool('compress'));
     act(() => actions.setSelectedFiles([a!, b!, c!]));
     await waitFor(() => expect(ticked()).toEqual([a, b, c]));
+  });
+});
+
+describe('file editor add card', () => {
+  function PhoneUploadStub({ onClose }: { onClose: () => void }) {
+    return (
+      <div role="dialog" aria-label="Phone upload">
+        <button onClick={onClose}>Done</button>
+      </div>
+    );
+  }
+  afterEach(() => phoneUploadSeam.set(null));
+
+  it.each([
+    ['the server offers the phone scanner', { enableMobileScanner: true }, true],
+    ['the server does not', { enableMobileScanner: false }, false],
+    ['the server says nothing', {}, false],
+  ])('offers the upload from a phone when %s', async (_name, config, offered) => {
+    phoneUploadSeam.set(PhoneUploadStub);
+    const view = renderInFrame(
+      <FileProviders>
+        <FileModelFrameFiles>
+          <FileEditor />
+        </FileModelFrameFiles>
+      </FileProviders>,
+      { config },
+    );
+    await view.findByRole('button', { name: 'Upload from computer' });
+    const phone = view.queryByRole('button', { name: 'Upload from phone' });
+    expect(Boolean(phone)).toBe(offered);
+    if (!phone) return;
+    fireEvent.click(phone);
+    fireEvent.click(await view.findByRole('button', { name: 'Done' }));
+    await waitFor(() => expect(view.queryByRole('dialog', { name: 'Phone upload' })).toBeNull());
   });
 });

@@ -10,7 +10,7 @@ import {
   type DragEndEvent,
 } from '@dnd-kit/core';
 import { Button, Group, LoadingOverlay, Modal, Stack, Text } from '@mantine/core';
-import { FilePlus2, FolderOpen } from 'lucide-react';
+import { FilePlus2, FolderOpen, Smartphone } from 'lucide-react';
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
@@ -21,6 +21,8 @@ import { useNavigationActions, useNavigationState } from '../frame/navigation/Na
 import { useFrameFiles } from '../frame/seams/frameFiles';
 import { fileDialogSeam } from '../frame/seams/workbenchSeams';
 import { translate } from '../i18n/translate';
+import { phoneUploadSeam } from '../library/librarySeams';
+import { useAppConfig } from '../server/AppConfigProvider';
 import { useToolRegistry } from '../tools/registry/toolRegistryContext';
 import { showToast } from '../ui/toasts/toastStore';
 import { availableCardActions, type CardAction } from './cardActions';
@@ -66,6 +68,9 @@ export function FileEditor({ toolMode = false, supportedExtensions = ['pdf'] }: 
   const server = serverStorageSeam.use();
   const versionHistory = versionHistorySeam.use();
   const openPicker = fileDialogSeam.use();
+  const PhoneUpload = phoneUploadSeam.use();
+  const { config } = useAppConfig();
+  const [phoneOpen, setPhoneOpen] = useState(false);
   const input = useRef<HTMLInputElement>(null);
   const noticeShown = useRef(new Set<string>());
   const [readOnlyNotice, setReadOnlyNotice] = useState(false);
@@ -220,6 +225,11 @@ export function FileEditor({ toolMode = false, supportedExtensions = ['pdf'] }: 
       <Button variant="light" onClick={() => input.current?.click()}>
         {t('fileEditor.uploadFromComputer', 'Upload from computer')}
       </Button>
+      {config?.enableMobileScanner === true && PhoneUpload && (
+        <Button variant="light" leftSection={<Smartphone size={16} />} onClick={() => setPhoneOpen(true)}>
+          {t('fileEditor.uploadFromPhone', 'Upload from phone')}
+        </Button>
+      )}
       {openPicker && (
         <Button variant="subtle" leftSection={<FolderOpen size={16} />} onClick={openPicker}>
           {t('fileEditor.addFiles', 'Add Files')}
@@ -293,6 +303,7 @@ export function FileEditor({ toolMode = false, supportedExtensions = ['pdf'] }: 
           </Group>
         </Stack>
       </Modal>
+      {phoneOpen && PhoneUpload && <PhoneUpload onClose={() => setPhoneOpen(false)} />}
       {server && serverDialog?.kind === 'upload' && (
         <UploadToServerModal stub={serverDialog.stub} server={server} onClose={() => setServerDialog(null)} />
       )}
