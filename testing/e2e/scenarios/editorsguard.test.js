@@ -1,0 +1,118 @@
+// The editors in the real shell, by mouse and keyboard: file cards reordered by a
+// pointer drag; a page selected with its checkbox and deleted with the Delete key,
+// brought back with Ctrl+Z; and the unsaved page edit saved through the question
+// the Editor entry asks before it leaves the page editor.
+import assert from 'node:assert/strict';
+import { writeFileSync } from 'node:fs';
+import path from 'node:path';
+
+import { By, Key } from 'selenium-webdriver';
+
+import { App, runDirectly } from '../lib/app.js';
+import { CLICK, CLICK_TEXT } from '../lib/page-actions.js';
+import { scenario } from '../lib/scenario.js';
+import { pdfFromObjects } from '../lib/small-pdf.js';
+import { waitFor } from '../lib/wait.js';
+import { STORED_LEAVES } from '../lib/workbench.js';
+
+/** A PDF of `count` Letter pages without content. */
+function blankPdf(count) {
+  const kids = Array.from({ length: count }, (_, index) => `${index + 3} 0 R`).join(' ');
+  return pdfFromObjects([
+    '<< /Type /Catalog /Pages 2 0 R >>',
+    `<< /Type /Pages /Kids [${kids}] /Count ${count} >>`,
+    ...Array.from({ length: count }, () => '<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>'),
+  ]);
+}
+
+const CARD_NAMES = `
+  return Array.from(document.querySelectorAll('[data-file-card] .vq-fe-name'), (name) => name.textContent);`;
+
+const TILES = `
+  return Array.from(document.querySelectorAll('[data-lane-id]'), (lane) =>
+    lane.getAttribute('aria-label') + ': ' +
+    Array.from(lane.querySelectorAll('[data-page-id]'), (tile) => tile.dataset.sourcePage).join(' '));`;
+
+const WORKBENCH = `return document.querySelector('[data-workbench]')?.getAttribute('data-workbench') ?? null;`;
+
+scenario('file cards and pages edited by mouse and keyboard, saved on leaving', {}, async (sandbox) => {
+  const files = [
+    ['first.pdf', 3],
+    ['second.pdf', 1],
+  ].map(([name, count]) => {
+    const file = path.join(sandbox.root, name);
+    writeFileSync(file, blankPdf(count));
+    return file;
+  });
+
+  const app = await App.launch(sandbox);
+  await waitFor(
+    'the server to be online',
+    async () => (await app.inPage('return document.title;')) === 'Tarnwell PDF (stand-in)',
+  );
+  const handed = await runDirectly(sandbox, files);
+  assert.equal(handed.code, 0, handed.output);
+  await waitFor('two file cards', async () => (await app.inPage(CARD_NAMES)).length === 2, {
+    timeoutMs: 60_000,
+  });
+  assert.deepEqual(await app.inPage(CARD_NAMES), ['first.pdf', 'second.pdf']);
+
+  // The first card dragged onto the second with real pointer events.
+  const element = (selector) =>
+    waitFor(selector, async () => (await app.driver.findElements(By.css(selector)))[0] ?? null);
+  const from = await element('[data-file-card]:nth-child(1) .vq-fe-thumb');
+  const onto = await element('[data-file-card]:nth-child(2)');
+  await app.driver
+    .actions({ async: true })
+    .move({ origin: from })
+    .press()
+    .move({ origin: from, x: 20, y: 5, duration: 100 })
+    .move({ origin: onto, duration: 400 })
+    .move({ origin: onto, x: 2, y: 0, duration: 100 })
+    .release()
+    .perform();
+  await waitFor(
+    'the cards reordered',
+    async () => (await app.inPage(CARD_NAMES)).join(' ') === 'second.pdf first.pdf',
+  );
+
+  await waitFor('the Multi-Tool entry to open the page editor', () =>
+    app.inPage(CLICK, '[data-tool-id="multiTool"] .vq-tool-button'),
+  );
+  const lanes = async () => (await app.inPage(TILES)).join(' | ');
+  await waitFor('a lane for each file', async () => (await lanes()) === 'second.pdf: 1 | first.pdf: 1 2 3');
+
+  // Page 2 of first.pdf ticked with a real click, then the Delete key: the checkbox keeps the focus.
+  const checkbox = await element(
+    '[data-lane-id]:nth-of-type(2) [data-page-id]:nth-child(2) input[type="checkbox"]',
+  );
+  await checkbox.click();
+  await waitFor('the page to be selected', () =>
+    app.inPage(
+      `return !!document.querySelector('[data-lane-id]:nth-of-type(2) [data-page-id]:nth-child(2)[data-selected]');`,
+    ),
+  );
+  await app.driver.actions({ async: true }).sendKeys(Key.DELETE).perform();
+  await waitFor('page 2 deleted', async () => (await lanes()) === 'second.pdf: 1 | first.pdf: 1 3');
+  await app.driver.actions({ async: true }).keyDown(Key.CONTROL).sendKeys('z').keyUp(Key.CONTROL).perform();
+  await waitFor('page 2 back', async () => (await lanes()) === 'second.pdf: 1 | first.pdf: 1 2 3');
+  await app.driver.actions({ async: true }).keyDown(Key.CONTROL).sendKeys('y').keyUp(Key.CONTROL).perform();
+  await waitFor('page 2 deleted again', async () => (await lanes()) === 'second.pdf: 1 | first.pdf: 1 3');
+
+  // Leaving through the Editor entry asks first; "Save & Leave" keeps the edit as a new version.
+  assert.ok(await app.inPage(CLICK, 'nav [aria-label="Editor"]'));
+  await waitFor('the unsaved-changes question', () =>
+    app.inPage(CLICK_TEXT, '[role="dialog"] button', 'Save & Leave'),
+  );
+  await waitFor('the file editor', async () => (await app.inPage(WORKBENCH)) === 'fileEditor');
+  await waitFor(
+    'the edit stored as a new version',
+    async () => (await app.inPage(STORED_LEAVES)).sort().join(' ') === 'first.pdf v2 second.pdf v1',
+  );
+  await waitFor('the card to show two pages', () =>
+    app.inPage(
+      `return Array.from(document.querySelectorAll('[data-file-card]')).some((card) =>
+        card.textContent.includes('first.pdf') && card.textContent.includes('2 pages'));`,
+    ),
+  );
+});
