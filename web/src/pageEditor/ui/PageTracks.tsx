@@ -400,7 +400,8 @@ export function PageTracks() {
       <CloseTracksModal
         request={closing}
         fileNames={(closing?.all ? present.order : (closing?.fileIds ?? [])).flatMap((id) => {
-          const name = present.tracks[id]?.name;
+          // A locked, unsupported or loading file has no track; its name is its file's.
+          const name = present.tracks[id]?.name ?? selectors.getTarnwellFileStub(id)?.name;
           return name ? [name] : [];
         })}
         onCancel={() => setClosing(null)}
