@@ -185,6 +185,26 @@ describe.skipIf(!editors.available)('page editor and file editor in Chromium', (
     await page.context().close();
   }, 120_000);
 
+  it('closes a locked file by name, keeps it in the store, and then says no PDF is loaded', async () => {
+    const page = await openWithFiles({
+      '/docs/secret.pdf': readFileSync(
+        fileURLToPath(new URL('../../testing/fixtures/encrypted/secret.pdf', import.meta.url)),
+      ).toString('base64'),
+    });
+    await page.getByRole('button', { name: 'Skip for now' }).click();
+    await page.locator('[data-tool-id="multiTool"] .vq-tool-button').click();
+    const locked = page.locator('.vq-pe-other[data-kind="encrypted"]', { hasText: 'secret.pdf' });
+    await locked.getByRole('button', { name: 'Close' }).click();
+    const dialog = page.getByRole('dialog', { name: 'Confirm Close' });
+    await dialog.getByText('Are you sure you want to close this file?').waitFor();
+    expect(await dialog.getByRole('listitem').allTextContents()).toEqual(['secret.pdf']);
+    await dialog.getByRole('button', { name: 'Close File' }).click();
+    await page.getByText('No PDF files loaded').waitFor();
+    await page.getByText('Add PDFs to expand them into editable page tracks').waitFor();
+    expect((await storedLeaves(page)).map((leaf) => leaf.name)).toEqual(['secret.pdf']);
+    await page.context().close();
+  }, 120_000);
+
   it('unzips a ZIP of three PDFs from its card into three files in the archive order', async () => {
     const bytes = async (label: string, count: number) =>
       Buffer.from(

@@ -20,7 +20,8 @@ export function WorkbenchHost() {
     content = custom ? <custom.component data={custom.data} /> : <OpenFilesList />;
   } else {
     const View = views[workbench];
-    const needsFiles = workbench === 'viewer' || workbench === 'fileEditor' || workbench === 'pageEditor';
+    // The page editor says itself that it has no file ("No PDF files loaded").
+    const needsFiles = workbench === 'viewer' || workbench === 'fileEditor';
     if (needsFiles && files.length === 0) content = <EmptyWorkbench />;
     else if (View) content = <View />;
     else content = <OpenFilesList />;
