@@ -285,7 +285,7 @@ const SelectionBody = memo(function SelectionBody({
           </Button>
         )}
         <LockButton runs={runs} images={images} size="compact-xs" />
-        <DeleteButton runs={runs} images={images} shapes={shapes} size="compact-xs" />
+        <DeleteButton size="compact-xs" />
         <ArrangeMenu runs={runs} images={images} />
       </Group>
     </Stack>
