@@ -4,10 +4,9 @@ import { act, cleanup, render, screen } from '@testing-library/react';
 import { Profiler } from 'react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
-import { DisplayTransform } from '../../model/displayTransform';
-import type { PageSummary, RunSnapshot } from '../../model/snapshot';
 import { EditorStore } from '../../store/editorStore';
 import { shareUnchanged } from '../../store/sharedSummaries';
+import { summaryPage } from '../../testing/summaries';
 import { CompactActionBar } from './CompactActionBar';
 
 // Rendering with Mantine is slow on a loaded machine.
@@ -19,33 +18,7 @@ vi.mock('../../store/storeInstance', () => ({
   retainEditorStore: () => () => undefined,
 }));
 
-const run = (at: number, text: string, locked = false): RunSnapshot => ({
-  id: `p0-r${at}`,
-  pageIndex: 0,
-  bounds: { x: 72, y: 700 - 100 * at, width: 120, height: 14 },
-  matrix: { a: 1, b: 0, c: 0, d: 1, e: 72, f: 700 - 100 * at },
-  text,
-  fontId: 'base14:Helvetica',
-  fontSize: 12,
-  fill: { r: 0, g: 0, b: 0, a: 255 },
-  ...(locked ? { locked: true as const } : {}),
-});
-
-const page = (revision: number, texts: string[], locked = false): PageSummary => ({
-  pageIndex: 0,
-  width: 612,
-  height: 792,
-  dirty: false,
-  revision,
-  runs: texts.map((text, at) => run(at, text, locked && at === 0)),
-  images: [],
-  shapes: [],
-  annotations: [],
-  rules: [],
-  tables: [],
-  detectedTables: [],
-  display: DisplayTransform.forBox({ left: 0, bottom: 0, right: 612, top: 792 }, 0).toData(),
-});
+const page = (revision: number, texts: string[], locked = false) => summaryPage(0, revision, texts, locked);
 
 afterEach(() => {
   cleanup();
