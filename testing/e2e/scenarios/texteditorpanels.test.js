@@ -1,7 +1,8 @@
 // The PDF text editor's panels in the real shell: find and replace with accents
 // ignored and whole words (the first match shown as it is found), a font family and a
 // size chosen in the panel, a stamp outlined, a table added from the toolbar, then a
-// saved version whose download is a sound PDF saying the new text.
+// saved version whose download is a sound PDF saying the new text; last, a second PDF
+// handed over and opened from the file bar.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import path from 'node:path';
@@ -9,6 +10,7 @@ import { writeFileSync } from 'node:fs';
 
 import { By, Key } from 'selenium-webdriver';
 
+import { runDirectly } from '../lib/app.js';
 import { pdfPageLines } from '../lib/pdfText.js';
 import { scenario } from '../lib/scenario.js';
 import { pdfFromObjects } from '../lib/small-pdf.js';
@@ -16,11 +18,8 @@ import { EDITOR_STATE, editorWith, saveAndDownload } from '../lib/text-editor.js
 import { waitFor } from '../lib/wait.js';
 
 /** One page: a line with an accented word, a line with "cat" inside and outside a word, a stamp. */
-function wordsPdf() {
-  const content = [
-    'BT /F1 14 Tf 72 700 Td (Un caf\\351 noir) Tj ET',
-    'BT /F1 14 Tf 72 600 Td (concatenate the cat) Tj ET',
-  ].join('\n');
+function wordsPdf(lines = ['Un caf\\351 noir', 'concatenate the cat']) {
+  const content = lines.map((line, i) => `BT /F1 14 Tf 72 ${700 - 100 * i} Td (${line}) Tj ET`).join('\n');
   return pdfFromObjects([
     '<< /Type /Catalog /Pages 2 0 R >>',
     '<< /Type /Pages /Kids [3 0 R] /Count 1 >>',
@@ -162,4 +161,32 @@ scenario('find and replace and a panel font change reach the saved file', {}, as
   assert.doesNotMatch(execFileSync('qpdf', ['--check', saved]).toString(), /WARNING/);
   assert.deepEqual(await pdfPageLines(bytes), [['Un tea noir', 'concatenate the dog']]);
   assert.ok(bytes.includes('/Times-Roman'), 'the saved page uses Times');
+
+  // A second PDF handed over is offered by the file bar; with nothing unsaved, choosing it opens it.
+  const other = path.join(sandbox.root, 'other.pdf');
+  writeFileSync(other, wordsPdf(['Other words']));
+  const again = await runDirectly(sandbox, [other]);
+  assert.equal(again.code, 0, again.output);
+  await waitFor('the file bar to offer a switch', () =>
+    app.inPage(
+      `const button = document.querySelector('button[aria-label="Switch file"]');
+       if (!button) return false; button.click(); return true;`,
+    ),
+  );
+  await waitFor('other.pdf to be chosen', () =>
+    app.inPage(
+      `const item = [...document.querySelectorAll('[role="menuitem"]')].find((i) => i.textContent.replace('●', '').trim() === 'other.pdf');
+       if (!item) return false; item.click(); return true;`,
+    ),
+  );
+  await waitFor('the other file to open', async () => {
+    const state = await app.inPage(EDITOR_STATE);
+    return state && !state.loading && state.texts.join() === 'Other words';
+  });
+  assert.equal(
+    await app.inPage(
+      `return document.querySelector('[data-testid="text-editor-file-name"]')?.textContent.trim();`,
+    ),
+    'other.pdf',
+  );
 });
