@@ -93,6 +93,46 @@ describe('text editor file flow', () => {
     await page.context().close();
   });
 
+  it('switches to another workspace PDF from the file bar, asking first when edits are unsaved', async () => {
+    const page = await rig().open('/pdf-text-editor', 'text-editor-workbench', {
+      '/home/u/alpha.pdf': Buffer.from(await onePage('Alpha file')).toString('base64'),
+      '/home/u/beta.pdf': Buffer.from(await onePage('Beta file')).toString('base64'),
+    });
+    page.setDefaultTimeout(90_000);
+    await showsFile(page, 'Alpha file', /^alpha\.pdf$/);
+    await page.locator('.vq-text-run', { hasText: 'Alpha file' }).click();
+    await page.keyboard.press('End');
+    await page.keyboard.type(' edited');
+    await expect.poll(() => editorState(page)).toEqual({ dirty: true, texts: ['Alpha file edited'] });
+
+    const choose = async (name: string) => {
+      await page.getByRole('button', { name: 'Switch file' }).click();
+      const list = page.getByTestId('text-editor-file-switcher');
+      await list.waitFor();
+      return list.getByRole('menuitem', { name });
+    };
+    // The current file is marked and says it has unsaved edits.
+    const current = await choose('alpha.pdf (unsaved)');
+    expect(await current.getAttribute('aria-current')).toBe('true');
+    await page.keyboard.press('Escape');
+
+    const question = page.getByTestId('text-editor-discard');
+    await (await choose('beta.pdf')).click();
+    await question.waitFor();
+    expect(await question.textContent()).toContain(
+      'Opening beta.pdf closes the document you are editing. Your unsaved changes will be lost.',
+    );
+    await page.getByRole('button', { name: 'Cancel' }).click();
+    await question.waitFor({ state: 'detached' });
+    expect(await editorState(page)).toEqual({ dirty: true, texts: ['Alpha file edited'] });
+
+    await (await choose('beta.pdf')).click();
+    await page.getByRole('button', { name: 'Discard and open' }).click();
+    await showsFile(page, 'Beta file', /^beta\.pdf$/);
+    expect(await (await choose('beta.pdf')).getAttribute('aria-current')).toBe('true');
+    await page.context().close();
+  });
+
   it('opens the same file again when the user comes back after the editor let it go', async () => {
     const page = await rig().open('/pdf-text-editor', 'text-editor-workbench', {
       '/home/u/kept.pdf': Buffer.from(await onePage('Kept file')).toString('base64'),

@@ -61,6 +61,25 @@ const undoCount = (page: Page) =>
       ).__pdfTextEditorStore!.historyLabels().length,
   );
 
+/** The texts of the selected runs. */
+const selectedTexts = (page: Page) =>
+  page.evaluate(() => {
+    const store = (
+      globalThis as {
+        __pdfTextEditorStore?: {
+          getState(): { pages: { runs: { id: string; text: string }[] }[] };
+          selection: { get(): { runIds: readonly string[] } };
+        };
+      }
+    ).__pdfTextEditorStore!;
+    const ids = store.selection.get().runIds;
+    return store
+      .getState()
+      .pages.flatMap((p) => p.runs)
+      .filter((run) => ids.includes(run.id))
+      .map((run) => run.text);
+  });
+
 describe('text editor panels in Chromium', () => {
   it('finds with accents ignored and whole words, and replaces a run’s three matches as one step', async () => {
     const page = await wordsPage();
@@ -88,6 +107,68 @@ describe('text editor panels in Chromium', () => {
     await page.keyboard.press('Escape');
     await page.keyboard.press('Control+z');
     await expect.poll(() => runTexts(page)).toContain('dog and dog and dog');
+  });
+
+  it('shows the first match as the query changes, so Enter goes on to the second; Ctrl+F returns to the field', async () => {
+    const page = await wordsPage();
+    await page.getByRole('button', { name: 'Find in document' }).click();
+    const find = page.getByRole('textbox', { name: 'Find', exact: true });
+    const count = page.getByTestId('text-editor-find-count');
+    await find.fill('and');
+    await count.filter({ hasText: '1 of 2' }).waitFor();
+    // The first match's run is selected and marked before any key is pressed.
+    await expect.poll(() => selectedTexts(page)).toEqual(['dog and dog and dog']);
+    await page.locator('.vq-text-run', { hasText: 'dog and dog and dog' }).evaluate((box) => {
+      if (!box.style.background.includes('255, 235, 59')) throw new Error('the match is not highlighted');
+    });
+    await find.press('Enter');
+    await count.filter({ hasText: '2 of 2' }).waitFor();
+
+    await page.getByRole('textbox', { name: 'Replace with' }).focus();
+    await page.keyboard.press('Control+f');
+    await expect
+      .poll(() => page.evaluate(() => document.activeElement?.getAttribute('aria-label')))
+      .toBe('Find');
+  });
+
+  it('sets the font size from the field on Enter, and leaving the field untouched changes nothing', async () => {
+    const page = await wordsPage();
+    await page.locator('.vq-text-run', { hasText: 'Le café noir' }).click();
+    const size = page.getByRole('textbox', { name: 'Font size' });
+    await size.focus();
+    await size.blur();
+    expect(await undoCount(page)).toBe(0);
+    await size.fill('20');
+    await size.press('Enter');
+    await expect
+      .poll(() =>
+        page.evaluate(
+          () =>
+            (
+              globalThis as {
+                __pdfTextEditorStore?: {
+                  getState(): { pages: { runs: { text: string; fontSize: number }[] }[] };
+                };
+              }
+            )
+              .__pdfTextEditorStore!.getState()
+              .pages[0]!.runs.find((run) => run.text === 'Le café noir')?.fontSize,
+        ),
+      )
+      .toBeCloseTo(20, 1);
+  });
+
+  it('asks the server for the page’s codes when a box takes the focus with the server strategy', async () => {
+    const pdf = await buildPdf([{ texts: [{ text: 'Warm words', x: 72, y: 700 }] }]);
+    const page = await editor(
+      { '/docs/warm.pdf': pdf },
+      "localStorage.setItem('pdfTextEditor.charcodeStrategy', 'backend');",
+    );
+    const asked = () => server.requests.filter((request) => request.url.includes('encode-charcodes')).length;
+    await page.locator('.vq-text-run', { hasText: 'Warm words' }).waitFor();
+    expect(asked()).toBe(0);
+    await page.locator('.vq-text-run', { hasText: 'Warm words' }).click();
+    await expect.poll(asked, { timeout: 60_000 }).toBeGreaterThan(0);
   });
 
   it('opens the shortcut table with ?, but not while typing in a field', async () => {

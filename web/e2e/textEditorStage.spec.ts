@@ -1,5 +1,5 @@
 import type { Page } from 'playwright-core';
-import { PDFDocument } from 'pdf-lib';
+import { PDFDocument, PDFString } from 'pdf-lib';
 import { describe, expect, it } from 'vitest';
 
 import { buildPdf } from '../src/textEditor/testing/buildPdf';
@@ -300,6 +300,90 @@ describe('text editor stage', () => {
       expect(after.positions[0]).toEqual(before.positions[0]);
       expect(after.positions[1]![0]! - before.positions[1]![0]!).toBeCloseTo(moved ? drag : 0, 0);
     }
+    await page.context().close();
+  });
+});
+
+describe('text editor stage overlays and adding', () => {
+  it('adds a 360 × 72 pt table of three rows and columns where the page is clicked', async () => {
+    const page = await editorWith({
+      '/docs/blank.pdf': await buildPdf([{ texts: [{ text: 'Top line', x: 72, y: 740 }] }]),
+    });
+    await page.locator('.vq-editor-page[data-rendered="true"]').first().waitFor();
+    await page.getByRole('button', { name: 'Add table' }).click();
+    const view = page.locator('.vq-editor-page[data-page-index="0"]');
+    const box = (await view.boundingBox())!;
+    await page.mouse.click(box.x + box.width / 4, box.y + box.height / 2);
+    const table = await page.waitForFunction(() => {
+      const store = (
+        globalThis as unknown as {
+          __pdfTextEditorStore: {
+            getState(): { mode: string; pages: { tables: { colEdges: number[]; rowEdges: number[] }[] }[] };
+          };
+        }
+      ).__pdfTextEditorStore;
+      const [first] = store.getState().pages[0]!.tables;
+      return first ? { ...first, mode: store.getState().mode } : null;
+    });
+    const { colEdges, rowEdges, mode } = (await table.jsonValue())!;
+    expect(colEdges).toHaveLength(4);
+    expect(rowEdges).toHaveLength(4);
+    expect(colEdges.at(-1)! - colEdges[0]!).toBeCloseTo(360, 3);
+    expect(rowEdges[0]! - rowEdges.at(-1)!).toBeCloseTo(72, 3);
+    expect(mode).toBe('select');
+    await page.context().close();
+  });
+
+  it('outlines form fields and annotations with why their text cannot be edited', async () => {
+    const doc = await PDFDocument.load(await buildPdf([{ texts: [{ text: 'Body text', x: 72, y: 700 }] }]));
+    const pdfPage = doc.getPage(0);
+    doc.getForm().createTextField('name').addToPage(pdfPage, { x: 72, y: 500, width: 200, height: 24 });
+    const note = doc.context.register(
+      doc.context.obj({
+        Type: 'Annot',
+        Subtype: 'FreeText',
+        Rect: [72, 400, 272, 430],
+        Contents: PDFString.of('A note'),
+        DA: PDFString.of('/Helv 12 Tf 0 g'),
+      }),
+    );
+    pdfPage.node.addAnnot(note);
+    // A sliver is no outline at all.
+    const sliver = doc.context.register(
+      doc.context.obj({ Type: 'Annot', Subtype: 'Stamp', Rect: [72, 300, 272, 300.5] }),
+    );
+    pdfPage.node.addAnnot(sliver);
+    const page = await editorWith({ '/docs/annotated.pdf': await doc.save({ useObjectStreams: false }) });
+    await page.locator('.vq-text-run', { hasText: 'Body text' }).waitFor();
+    const outlines = page.locator('.vq-editor-annotation');
+    await expect.poll(() => outlines.count()).toBe(2);
+    const titles = await outlines.evaluateAll((found) =>
+      found.map((outline) => [outline.dataset.kind, outline.getAttribute('title')]),
+    );
+    expect(titles.sort()).toEqual([
+      ['freetext', "Annotation text - not page text, so it can't be edited here"],
+      ['widget', "Form field - not page text, so it can't be edited here"],
+    ]);
+    // A press on one counts as empty page space: it clears the selection.
+    await page.locator('.vq-text-run', { hasText: 'Body text' }).click();
+    await expect.poll(async () => (await editorView(page)).selected).toEqual(['Body text']);
+    await outlines.first().click();
+    await expect.poll(async () => (await editorView(page)).selected).toEqual([]);
+    await page.context().close();
+  });
+
+  it('undo while typing leaves the box and brings the old text back into it', async () => {
+    const page = await editorWith({
+      '/docs/undo.pdf': await buildPdf([{ texts: [{ text: 'Keep this', x: 72, y: 700 }] }]),
+    });
+    await page.locator('.vq-editor-page[data-rendered="true"]').first().waitFor();
+    await typeAtEnd(page, 'Keep this', ' and more');
+    const box = page.locator('.vq-text-run', { hasText: 'Keep this' });
+    expect(await box.evaluate((element) => element === document.activeElement)).toBe(true);
+    await page.keyboard.press('Control+z');
+    await expect.poll(async () => (await editorView(page)).texts).toEqual(['Keep this']);
+    expect(await page.evaluate(() => document.activeElement?.classList.contains('vq-text-run'))).toBe(false);
+    expect(await box.textContent()).toBe('Keep this');
     await page.context().close();
   });
 });

@@ -12,16 +12,27 @@ import {
 } from '../commands/selectionActions';
 import type { ImageSnapshot, RunSnapshot } from '../model/snapshot';
 import { dispatchCommand } from './dispatchCommand';
+import { currentSelectedObjects } from './selectedObjects';
 
 /** Stacking order, alignment and distribution of the selected runs and images. */
 export function ArrangeMenu({ runs, images }: { runs: RunSnapshot[]; images: ImageSnapshot[] }) {
   const { t } = useTranslation();
   const count = runs.length + images.length;
   const oneParagraph = runs.length === 1 && images.length === 0 && (runs[0]?.paragraphSlotCount ?? 0) >= 2;
-  const order = (mode: ZOrderMode) => dispatchCommand(changeZOrder(runs, images, mode));
-  const align = (mode: AlignMode) => dispatchCommand(alignSelection(runs, images, mode));
-  const distribute = (axis: 'horizontal' | 'vertical') =>
-    dispatchCommand(distributeItems([...runs.map(runItem), ...images.map(imageItem)], axis));
+  // The props may be a keystroke old (bars draw again only when the selection changes):
+  // the commands take the objects as they stand.
+  const order = (mode: ZOrderMode) => {
+    const now = currentSelectedObjects();
+    dispatchCommand(changeZOrder(now.runs, now.images, mode));
+  };
+  const align = (mode: AlignMode) => {
+    const now = currentSelectedObjects();
+    dispatchCommand(alignSelection(now.runs, now.images, mode));
+  };
+  const distribute = (axis: 'horizontal' | 'vertical') => {
+    const now = currentSelectedObjects();
+    dispatchCommand(distributeItems([...now.runs.map(runItem), ...now.images.map(imageItem)], axis));
+  };
   const alignItem = (mode: AlignMode, label: string, lines: boolean) => (
     <Menu.Item key={mode} disabled={count < 2 && !(lines && oneParagraph)} onClick={() => align(mode)}>
       {label}

@@ -3,9 +3,10 @@ import { useTranslation } from 'react-i18next';
 
 import { deleteSelection } from '../commands/objectActions';
 import { toggleLock } from '../commands/selectionActions';
-import type { ImageSnapshot, RunSnapshot, ShapeSnapshot } from '../model/snapshot';
+import type { ImageSnapshot, RunSnapshot } from '../model/snapshot';
 import { editorStore } from '../store/storeInstance';
 import { dispatchCommand } from './dispatchCommand';
+import { currentSelectedObjects } from './selectedObjects';
 
 interface Selected {
   runs: RunSnapshot[];
@@ -27,7 +28,14 @@ export function LockButton({ runs, images, size }: Selected) {
           : t('pdfTextEditor.selected.lockHint', 'Lock selection - prevents accidental edits')
       }
     >
-      <Button size={size} variant="default" onClick={() => dispatchCommand(toggleLock(runs, images))}>
+      <Button
+        size={size}
+        variant="default"
+        onClick={() => {
+          const now = currentSelectedObjects();
+          dispatchCommand(toggleLock(now.runs, now.images));
+        }}
+      >
         {allLocked ? t('pdfTextEditor.selected.unlock', 'Unlock') : t('pdfTextEditor.selected.lock', 'Lock')}
       </Button>
     </Tooltip>
@@ -35,7 +43,7 @@ export function LockButton({ runs, images, size }: Selected) {
 }
 
 /** Deletes the selection's unlocked runs and images, and its shapes. */
-export function DeleteButton({ runs, images, shapes, size }: Selected & { shapes: ShapeSnapshot[] }) {
+export function DeleteButton({ size }: Pick<Selected, 'size'>) {
   const { t } = useTranslation();
   return (
     <Tooltip label={t('pdfTextEditor.selected.deleteHint', 'Delete (Del or Backspace)')}>
@@ -44,7 +52,9 @@ export function DeleteButton({ runs, images, shapes, size }: Selected & { shapes
         color="red"
         variant="light"
         onClick={() => {
-          if (dispatchCommand(deleteSelection(runs, images, shapes))) editorStore().selection.clear();
+          const now = currentSelectedObjects();
+          if (dispatchCommand(deleteSelection(now.runs, now.images, now.shapes)))
+            editorStore().selection.clear();
         }}
       >
         {t('pdfTextEditor.selected.delete', 'Delete')}

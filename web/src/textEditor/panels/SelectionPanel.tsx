@@ -107,6 +107,13 @@ export function TextStyle({ runs }: { runs: RunSnapshot[] }) {
   const { t } = useTranslation();
   const size = shared(runs, (r) => r.fontSize.toFixed(2))?.fontSize;
   const fill = shared(runs, (r) => colourHex(r.fill))?.fill;
+  const shown = size === undefined ? undefined : Math.round(size * 10) / 10;
+  // Compared with the size as shown: leaving the field untouched changes nothing.
+  const commitSize = (value: string) => {
+    const next = Number(value);
+    if (value.trim() !== '' && Number.isFinite(next) && next >= 4 && next <= 144 && next !== shown)
+      dispatchCommand(setRunsSize(runs, next));
+  };
   const recase = (mode: CaseMode) => withContext((context) => changeRunsCase(context, runs, mode));
   return (
     <>
@@ -116,15 +123,14 @@ export function TextStyle({ runs }: { runs: RunSnapshot[] }) {
         size="xs"
         label={t('pdfTextEditor.selected.size', 'Font size')}
         placeholder={t('pdfTextEditor.selected.mixed', 'Mixed')}
-        value={size === undefined ? '' : Math.round(size * 10) / 10}
+        value={shown ?? ''}
         min={4}
         max={144}
         step={1}
         decimalScale={1}
-        onBlur={(event) => {
-          const next = Number(event.currentTarget.value);
-          if (Number.isFinite(next) && next >= 4 && next <= 144 && next !== size)
-            dispatchCommand(setRunsSize(runs, next));
+        onBlur={(event) => commitSize(event.currentTarget.value)}
+        onKeyDown={(event) => {
+          if (event.key === 'Enter') commitSize(event.currentTarget.value);
         }}
       />
       <ColorInput
@@ -279,7 +285,7 @@ const SelectionBody = memo(function SelectionBody({
           </Button>
         )}
         <LockButton runs={runs} images={images} size="compact-xs" />
-        <DeleteButton runs={runs} images={images} shapes={shapes} size="compact-xs" />
+        <DeleteButton size="compact-xs" />
         <ArrangeMenu runs={runs} images={images} />
       </Group>
     </Stack>

@@ -11,6 +11,7 @@ import { deviceScale, rasterSize } from './deviceScale';
 import { renderEditorPage } from './renderEditorPage';
 import { InsertTableCommand } from '../tables/tableCommands';
 import { ObjectHandles } from '../panels/ObjectHandles';
+import { AnnotationOutlines } from './AnnotationOutlines';
 import type { Guide } from './guides';
 import { Rulers } from './Rulers';
 import { RunBox } from './RunBox';
@@ -30,7 +31,7 @@ function addTextAt(summary: PageSummary, scale: number, px: number, py: number):
   if (store.dispatch(command) && command.runId) store.selection.selectOne(command.runId);
 }
 
-const NEW_TABLE = { width: 240, height: 60, rows: 3, cols: 3 };
+const NEW_TABLE = { width: 360, height: 72, rows: 3, cols: 3 };
 
 /** In "add table" mode a press puts an empty 3 × 3 table there, its top left corner at the press. */
 function addTableAt(summary: PageSummary, scale: number, px: number, py: number): void {
@@ -241,6 +242,9 @@ export const PageView = memo(function PageView({
             {t('pdfTextEditor.stage.retry', 'Retry')}
           </Button>
         </div>
+      )}
+      {boxes && summary.annotations.length > 0 && (
+        <AnnotationOutlines annotations={summary.annotations} display={summary.display} scale={scale} />
       )}
       {boxes && <ObjectHandles summary={summary} scale={scale} selection={selection} />}
       {boxes &&

@@ -10,6 +10,7 @@ import { markTypedPages } from '../panels/panelPages';
 import { useSpellLanguage } from '../panels/spellCheck';
 import type { WidthMode } from '../store/editorStore';
 import { editorStore } from '../store/storeInstance';
+import { activeStrategy } from '../writer/strategy';
 import { pixelDeltaToUser, runFont, runPlacement } from './runPlacement';
 import { chromeFor, type Rgb } from './sampleBackground';
 
@@ -293,11 +294,27 @@ export const RunBox = memo(function RunBox({
         setWrapPx(widthMode === 'wrap' ? wrapWidthPx(run, focusedPx, place.fontPx, scale) : null);
         const store = editorStore();
         if (!store.selection.get().runIds.includes(run.id)) store.selection.selectOne(run.id);
+        // The server learns the page's codes while the user reads the caret, not on the keystroke;
+        // after the focus's frame, which the serialisation would otherwise hold back.
+        if (activeStrategy() === 'backend') {
+          const writer = store.writer;
+          setTimeout(() => {
+            if (writer && editorStore().writer === writer)
+              writer.prewarmPage(run.pageIndex).catch(() => undefined);
+          }, 0);
+        }
       }}
       onBlur={() => {
         setEditing(null);
         wrapIfWider();
         setWrapPx(null);
+      }}
+      onKeyDown={(event) => {
+        // Undo and redo leave the box first: a pending wrap joins the typing's step, and
+        // the box no longer holds a caret into text the history is about to change.
+        const key = event.key.toLowerCase();
+        if ((event.ctrlKey || event.metaKey) && !event.altKey && (key === 'z' || key === 'y'))
+          event.currentTarget.blur();
       }}
       onBeforeInput={(event) => {
         const inputType = (event.nativeEvent as InputEvent).inputType ?? '';

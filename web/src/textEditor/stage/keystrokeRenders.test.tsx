@@ -3,10 +3,10 @@ import { MantineProvider } from '@mantine/core';
 import { act, cleanup, render } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
-import { DisplayTransform } from '../model/displayTransform';
-import type { PageSummary, RunSnapshot } from '../model/snapshot';
+import type { RunSnapshot } from '../model/snapshot';
 import { EditorStore } from '../store/editorStore';
 import { shareUnchanged } from '../store/sharedSummaries';
+import { summaryPage } from '../testing/summaries';
 import { PageStage } from './PageStage';
 
 // Rendering with Mantine is slow on a loaded machine.
@@ -37,37 +37,9 @@ vi.mock('./runPlacement', async (importOriginal) => {
   };
 });
 
-const run = (page: number, at: number, text: string): RunSnapshot => ({
-  id: `p${page}-r${at}`,
-  pageIndex: page,
-  bounds: { x: 72, y: 700 - 100 * at, width: 120, height: 14 },
-  matrix: { a: 1, b: 0, c: 0, d: 1, e: 72, f: 700 - 100 * at },
-  text,
-  fontId: 'base14:Helvetica',
-  fontSize: 12,
-  fill: { r: 0, g: 0, b: 0, a: 255 },
-});
-
 /** A page as the store reads it: three runs, nothing else. */
-const page = (
-  index: number,
-  revision = 1,
-  texts = ['first words', 'second words', 'third words'],
-): PageSummary => ({
-  pageIndex: index,
-  width: 612,
-  height: 792,
-  dirty: false,
-  revision,
-  runs: texts.map((text, at) => run(index, at, text)),
-  images: [],
-  shapes: [],
-  annotations: [],
-  rules: [],
-  tables: [],
-  detectedTables: [],
-  display: DisplayTransform.forBox({ left: 0, bottom: 0, right: 612, top: 792 }, 0).toData(),
-});
+const page = (index: number, revision = 1, texts = ['first words', 'second words', 'third words']) =>
+  summaryPage(index, revision, texts);
 
 beforeEach(() => {
   state.nearPages = new Set([0]);

@@ -8,6 +8,7 @@ import { CompactActionBar } from '../panels/compact/CompactActionBar';
 import { CompactTopBar } from '../panels/compact/CompactTopBar';
 import { useCompactLayout } from '../panels/compact/useCompactLayout';
 import { EditorToolbar } from '../panels/EditorToolbar';
+import { FileSwitcher } from '../panels/FileSwitcher';
 import { HistoryButtons } from '../panels/HistoryButtons';
 import { FindReplaceBar } from '../panels/find/FindReplaceBar';
 import { PageStage } from '../stage/PageStage';
@@ -82,7 +83,7 @@ function useEditorKeys() {
 
 function FileBar() {
   const { t } = useTranslation();
-  const state = useEditorFields('hasDocument', 'loading', 'dirty', 'findOpen');
+  const state = useEditorFields('hasDocument', 'loading', 'findOpen');
   const actions = editorActionsSeam.use();
   const record = editorFileSeam.use();
   const store = editorStore();
@@ -96,10 +97,7 @@ function FileBar() {
       py={6}
       style={{ borderBottom: '1px solid var(--mantine-color-gray-3)' }}
     >
-      <Text size="sm" fw={500} data-testid="text-editor-file-name">
-        {actions?.fileName ?? ''}
-        {state.dirty ? ` ${t('pdfTextEditor.file.unsaved', '(unsaved)')}` : ''}
-      </Text>
+      <FileSwitcher />
       <Group gap={6}>
         <HistoryButtons />
         <Tooltip label={t('pdfTextEditor.file.find', 'Find in document')}>

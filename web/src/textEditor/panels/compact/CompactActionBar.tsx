@@ -1,14 +1,17 @@
 import { Button, Drawer, Group, Text } from '@mantine/core';
-import type { ReactNode } from 'react';
+import { memo, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 
-import { selectedImages, selectedShapes } from '../../commands/objectActions';
 import { selectedRuns } from '../../commands/selectionActions';
 import { insertPickedImage } from '../../dialogs/insertPickedImage';
+import type { PageSummary } from '../../model/snapshot';
+import type { SelectionState } from '../../store/selection';
 import { editorStore } from '../../store/storeInstance';
-import { useEditorSelection, useEditorState } from '../../store/useEditorState';
+import { useEditorFields, useEditorSelection } from '../../store/useEditorState';
 import { ArrangeMenu } from '../ArrangeMenu';
 import { DocumentTab } from '../DocumentTab';
+import { usePanelPages } from '../panelPages';
+import { useSelectedObjects } from '../selectedObjects';
 import { DeleteButton, LockButton } from '../SelectionButtons';
 import { SelectionPanel, TextStyle } from '../SelectionPanel';
 
@@ -17,18 +20,34 @@ type Sheet = (typeof SHEETS)[number];
 
 const barStyle = { borderTop: '1px solid var(--mantine-color-gray-3)' };
 
+/** The style fields of the selected runs; like the inspector, a keystroke's pages reach them a frame late. */
+function StyleSheet() {
+  const pages = usePanelPages();
+  const selection = useEditorSelection();
+  return <StyleBody pages={pages} selection={selection} />;
+}
+
+const StyleBody = memo(function StyleBody({
+  pages,
+  selection,
+}: {
+  pages: readonly PageSummary[];
+  selection: SelectionState;
+}) {
+  const runs = selectedRuns(pages, selection);
+  return runs.length > 0 ? <TextStyle runs={runs} /> : <SelectionPanel />;
+});
+
 function SheetContent({ sheet }: { sheet: Sheet }) {
-  const state = useEditorState();
-  const runs = selectedRuns(state.pages, editorStore().selection.get());
   if (sheet === 'document') return <DocumentTab />;
-  if (sheet === 'style' && runs.length > 0) return <TextStyle runs={runs} />;
+  if (sheet === 'style') return <StyleSheet />;
   return <SelectionPanel />;
 }
 
 /** The inspector's content over the lower part of the stage, one sheet at a time. */
 function Sheets() {
   const { t } = useTranslation();
-  const state = useEditorState();
+  const state = useEditorFields('mobileSheet');
   const store = editorStore();
   const open = SHEETS.find((sheet) => sheet === state.mobileSheet) ?? null;
   const titles: Record<Sheet, string> = {
@@ -53,12 +72,10 @@ function Sheets() {
 /** What can be done now, at the foot of the stage: with a selection, its actions; else adding and finding. */
 export function CompactActionBar() {
   const { t } = useTranslation();
-  const state = useEditorState();
-  const selection = useEditorSelection();
+  // Only what the bar shows: typing into a selected run leaves it alone.
+  const state = useEditorFields('hasDocument', 'mode', 'mobileSheet', 'findOpen');
+  const { runs, images, shapes } = useSelectedObjects();
   const store = editorStore();
-  const runs = selectedRuns(state.pages, selection);
-  const images = selectedImages(state.pages, selection);
-  const shapes = selectedShapes(state.pages, selection);
   const sheet = (name: Sheet) => store.setMobileSheet(state.mobileSheet === name ? null : name);
   const bar = (children: ReactNode) => (
     <Group
@@ -106,7 +123,7 @@ export function CompactActionBar() {
               </Button>
               <ArrangeMenu runs={runs} images={images} />
               <LockButton runs={runs} images={images} size="compact-sm" />
-              <DeleteButton runs={runs} images={images} shapes={shapes} size="compact-sm" />
+              <DeleteButton size="compact-sm" />
               <Button
                 size="compact-sm"
                 onClick={() => {

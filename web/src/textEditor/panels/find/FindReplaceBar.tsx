@@ -42,6 +42,9 @@ export function FindReplaceBar() {
   const [index, setIndex] = useState(0);
   const [replaced, setReplaced] = useState<number | null>(null);
   const findField = useRef<HTMLInputElement>(null);
+  // A new query, option or replacement brings its first (or current) match into view once
+  // the matches are known, so the first Enter goes on to the second match, not past the first.
+  const showPending = useRef(false);
 
   useEffect(() => {
     for (let page = 0; page < state.pageCount; page += 1) store.ensurePagePopulated(page);
@@ -55,9 +58,17 @@ export function FindReplaceBar() {
   const matches = useMemo(() => findMatches(state.pages, query, options), [state.pages, query, options]);
   const current = matches.length === 0 ? 0 : Math.min(index, matches.length - 1);
 
+  useEffect(() => {
+    const match = matches[current];
+    if (!showPending.current || !match) return;
+    showPending.current = false;
+    showMatch(match);
+  }, [matches, current]);
+
   const restart = () => {
     setIndex(0);
     setReplaced(null);
+    showPending.current = true;
   };
   const go = (by: 1 | -1) => {
     if (matches.length === 0) return;
@@ -76,15 +87,24 @@ export function FindReplaceBar() {
       replacement,
       all ? undefined : match.runId,
     );
-    setReplaced(command && store.dispatch(command) ? count : 0);
+    const done = command !== null && store.dispatch(command);
+    setReplaced(done ? count : 0);
+    showPending.current = done;
   };
   const close = () => store.setFindOpen(false);
 
-  // Ctrl/Cmd+G and F3 step through the matches (Shift: back), outside other inputs.
+  // Ctrl/Cmd+G and F3 step through the matches (Shift: back), outside other inputs;
+  // Ctrl/Cmd+F while the bar is open goes back to its field.
   const goLatest = useRef(go);
   goLatest.current = go;
   useEffect(() => {
     const keydown = (event: globalThis.KeyboardEvent) => {
+      if ((event.ctrlKey || event.metaKey) && !event.altKey && event.key.toLowerCase() === 'f') {
+        event.preventDefault();
+        findField.current?.focus();
+        findField.current?.select();
+        return;
+      }
       const step =
         event.key === 'F3' || ((event.ctrlKey || event.metaKey) && event.key.toLowerCase() === 'g');
       if (!step || event.altKey) return;
