@@ -23,6 +23,7 @@ import {
 } from '../testing/assemblePdf';
 import { buildPdf } from '../testing/buildPdf';
 import { qpdfCheck } from '../testing/qpdf';
+import { pdfsigReport, SIGNATURE_PLACEHOLDER, signPlaceholder } from '../testing/signedPdf';
 import { UnicodeFallbackFont } from '../writer/fallbackFonts';
 import { TextWriter } from '../writer/textWriter';
 import { exportDocument } from './exportDocument';
@@ -48,15 +49,17 @@ const SIGNED: RawObject[] = [
   { num: 2, body: '<< /Type /Pages /Kids [3 0 R] /Count 1 >>' },
   { num: 3, body: pageObject('4 0 R').replace('/Type /Page', '/Type /Page /Annots [6 0 R]') },
   { num: 4, body: twoLines('Signed words', 'Other line') },
-  {
-    num: 5,
-    body: '<< /Type /Sig /Filter /Adobe.PPKLite /SubFilter /adbe.pkcs7.detached /ByteRange [0 0 0 0] /Contents <00> >>',
-  },
+  { num: 5, body: SIGNATURE_PLACEHOLDER },
   {
     num: 6,
     body: '<< /Type /Annot /Subtype /Widget /FT /Sig /T (Sig1) /V 5 0 R /Rect [0 0 0 0] /P 3 0 R >>',
   },
 ];
+
+/** Really signed with openssl when it is installed; the placeholder alone otherwise. */
+async function signedWhereWeCan(bytes: Uint8Array): Promise<Uint8Array> {
+  return (await signPlaceholder(bytes)) ?? bytes;
+}
 
 const SHADING =
   '<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 200 0] /Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >> >>';
@@ -234,13 +237,13 @@ const FIXTURES: BarFixture[] = [
   },
   {
     name: 'signed file, classic table',
-    make: () => latin1ToBytes(classicPdf(SIGNED)),
+    make: () => signedWhereWeCan(latin1ToBytes(classicPdf(SIGNED))),
     edit: ['Signed', 'Edited'],
     signed: true,
   },
   {
     name: 'signed file, cross-reference stream',
-    make: () => streamPdf(SIGNED, { compressed: [2] }),
+    make: () => signedWhereWeCan(streamPdf(SIGNED, { compressed: [2] })),
     edit: ['Signed', 'Edited'],
     signed: true,
   },
@@ -361,6 +364,9 @@ describe('every fixture through open, one edit and save', () => {
       const reopened = EditorDocument.open(engine, saved);
       expect(reopened.signatureCount()).toBe(1);
       reopened.dispose();
+      const report = await pdfsigReport(saved);
+      if (report && (await pdfsigReport(original))?.includes('Signature is Valid.'))
+        expect(report).toContain('Signature is Valid.');
     }
     if (fixture.shaded) {
       const index = parseRawIndex(saved);

@@ -1,5 +1,6 @@
 import type { EditorDocument } from '../model/editorDocument';
 import { withoutUnreachable } from '../pdfRaw/compact';
+import { updateWithoutDeadObjects } from '../pdfRaw/updateCompact';
 import { readXrefChain } from '../pdfRaw/xrefChain';
 import { editedFileName } from './filename';
 import { withGraphicsStates } from './graphicsStates';
@@ -83,6 +84,9 @@ export function exportDocument(
   if (regenerated.some((page) => page.hasMarkedContent) && repairs.retagMarkedContent)
     bytes = safely(() => repairs.retagMarkedContent?.(document, bytes)) ?? bytes;
   if (bytes !== serialised) bytes = readableOrRepaired(bytes);
+  // A signed file's updates, the engine's and the repairs', become one update holding
+  // only what changed: no dead page content, no unchanged rewrites of signed objects.
+  if (signed && opened.length > 0) bytes = safely(() => updateWithoutDeadObjects(opened, bytes)) ?? bytes;
   const problem = validatePdfBytes(bytes);
   if (problem) throw new SaveError(problem);
   if (signed && opened.length > 0) {
