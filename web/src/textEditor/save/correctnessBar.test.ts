@@ -188,6 +188,27 @@ const FIXTURES: BarFixture[] = [
     hasInfo: true,
   },
   {
+    name: 'cross-reference offsets all wrong (bytes inserted after the header)',
+    make: () =>
+      latin1ToBytes(
+        classicPdf(twoPages('4 0 R'), ` ${INFO}`).replace('%PDF-1.7\n', '%PDF-1.7\n% inserted\n'),
+      ),
+    edit: ['Edit', 'Edited'],
+    hasInfo: true,
+  },
+  {
+    name: 'no cross-reference table at all',
+    make: () =>
+      latin1ToBytes(
+        classicPdf(twoPages('4 0 R'), ` ${INFO}`).replace(
+          /xref[\s\S]*$/u,
+          `trailer\n<< /Root 1 0 R ${INFO} >>\n%%EOF\n`,
+        ),
+      ),
+    edit: ['Edit', 'Edited'],
+    hasInfo: true,
+  },
+  {
     name: 'shaded page',
     make: () =>
       latin1ToBytes(
@@ -349,8 +370,12 @@ describe('every fixture through open, one edit and save', () => {
     );
 
     if (fixture.hasInfo) {
-      expect(infoEntries(original).title).toBeTruthy();
-      expect(infoEntries(saved)).toEqual(infoEntries(original));
+      // A file read only by scanning has no trailer to read its entries from.
+      const expected = parseRawIndex(original)?.fromXref
+        ? infoEntries(original)
+        : { title: '(Bar Title)', author: '(Bar Author)' };
+      expect(expected.title).toBeTruthy();
+      expect(infoEntries(saved)).toEqual(expected);
     }
     // Every page still draws what it drew: a lost gradient, clip or content part shows.
     const inkBefore = inkPerPage(original);

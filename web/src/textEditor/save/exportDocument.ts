@@ -8,6 +8,7 @@ import { SaveError, saveMessages } from './saveErrors';
 import { serialize } from './serialize';
 import { retagMarkedContent } from './mcidRetag';
 import { restoreShadings } from './shadingRestore';
+import { withTrailerObjectsRestored } from './trailerObjects';
 import { firstDifference, validatePdfBytes } from './validate';
 import { repairLastXrefStream } from './xrefRepair';
 
@@ -74,7 +75,10 @@ export function exportDocument(
   // good part of the save, so only when there can be some.
   const dead = document.loadedPages().some((page) => page.generations > 1);
   const serialised = signed || !dead ? whole : (safely(() => withoutUnreachable(whole)) ?? whole);
-  let bytes = withGraphicsStates(document, serialised);
+  const complete = signed
+    ? serialised
+    : (safely(() => withTrailerObjectsRestored(opened, serialised)) ?? serialised);
+  let bytes = withGraphicsStates(document, complete);
   // Each repair reads whole files back; pages that gave them nothing to do skip them.
   const regenerated = document.regeneratedPages().map((index) => document.page(index));
   if (regenerated.some((page) => page.paintsShadings) && opened.length > 0 && repairs.restoreShadings) {
