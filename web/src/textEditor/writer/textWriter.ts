@@ -100,7 +100,8 @@ export class TextWriter {
   private readonly strategy: () => CharcodeStrategy;
   private readonly requester: CharcodeRequester;
   private readonly dropped = new Set<string>();
-  private readonly verified = new Map<number, Set<string>>();
+  /** Characters that read back as typed, per font and the way their content was set. */
+  private readonly verified = new Map<string, Set<string>>();
   private readonly scans = new Map<number, PageFontScan>();
   private readonly fontForChar = new Map<string, number>();
   private readonly prewarmed = new Set<number>();
@@ -332,8 +333,13 @@ export class TextWriter {
     }
     const wideEnough = rightEdge(this.document, object) - x >= 0.15 * req.fontSize * visibleCount(text);
     let readsBack = true;
-    if (wideEnough && supplied === null) {
-      const known = this.verified.get(original);
+    // Text set as Unicode, and codes guessed here (from the font program's own table or
+    // the page's order of first use), must read back as typed: such a code can name
+    // another glyph in the font's encoding, or none, and the word would be drawn wrong
+    // or not at all. Only the server's codes come from the font's own mapping.
+    if (wideEnough) {
+      const key = `${original}|${supplied ?? 'unicode'}`;
+      const known = this.verified.get(key);
       const chars = [...text].filter((c) => /\S/u.test(c));
       if (!chars.every((c) => known?.has(c))) {
         readsBack =
@@ -341,7 +347,7 @@ export class TextWriter {
         if (readsBack) {
           const set = known ?? new Set<string>();
           chars.forEach((c) => set.add(c));
-          this.verified.set(original, set);
+          this.verified.set(key, set);
         }
       }
     }
