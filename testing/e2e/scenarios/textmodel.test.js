@@ -5,18 +5,26 @@
 // leaving the editor for another tool and coming back after it let its document go
 // opens the same file again; a line drawn as one text object, never typed into, wraps
 // to the width typed into its field and saves wrapped; neither download keeps objects
-// nothing reaches.
+// nothing reaches; a really signed PDF typed into and saved keeps every signed byte and a
+// valid signature, and its appended update holds no object nothing reaches.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { copyFileSync, writeFileSync } from 'node:fs';
+import { execFileSync, spawnSync } from 'node:child_process';
+import { copyFileSync, existsSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 
 import { By, Key } from 'selenium-webdriver';
 
 import { pdfPageLines } from '../lib/pdfText.js';
 import { scenario } from '../lib/scenario.js';
+import { signedPdf } from '../lib/signed-pdf.js';
 import { pdfFromObjects } from '../lib/small-pdf.js';
-import { EDITOR_STATE, editorWith, saveAndDownload, TEXT_EDITOR_FIXTURES } from '../lib/text-editor.js';
+import {
+  downloaded,
+  EDITOR_STATE,
+  editorWith,
+  saveAndDownload,
+  TEXT_EDITOR_FIXTURES,
+} from '../lib/text-editor.js';
 import { waitFor } from '../lib/wait.js';
 
 const GRADIENT =
@@ -172,3 +180,73 @@ scenario('a line drawn as one text object wraps to the width typed into its fiel
   assert.deepEqual(await pdfPageLines(bytes), [lines]);
   assert.equal(unreachableObjects(saved), 0);
 });
+
+scenario(
+  'a signed PDF typed into and saved keeps a valid signature and a lean update',
+  {},
+  async (sandbox) => {
+    const handed = path.join(sandbox.root, 'signed.pdf');
+    writeFileSync(
+      handed,
+      signedPdf('BT /F1 14 Tf 72 700 Td (Signed text) Tj ET\nBT /F1 12 Tf 72 650 Td (Line below) Tj ET'),
+    );
+    const original = readFileSync(handed);
+    const { app, downloads } = await editorWith(sandbox, handed, 'Signed text');
+    const run = await app.driver.findElement(By.css('.vq-text-run[aria-label="Text: Signed text"]'));
+    await run.click();
+    await run.sendKeys(Key.END);
+    // Letter by letter: the page is regenerated as each one's positions are read back.
+    for (const letter of ' changed') await run.sendKeys(letter);
+    await waitFor('the typing to reach the document', async () => {
+      const state = await app.inPage(EDITOR_STATE);
+      return state?.dirty && state.texts.includes('Signed text changed');
+    });
+    // Saving and downloading a signed file each ask first; the answer is to go on.
+    const goOn = async () => {
+      const [confirm] = await app.driver.findElements(By.xpath(`//button[normalize-space(.)='Save anyway']`));
+      if (confirm) await confirm.click();
+    };
+    await run.sendKeys(Key.chord(Key.CONTROL, 's'));
+    await waitFor('the save to finish', async () => {
+      await goOn();
+      return (await app.inPage(EDITOR_STATE))?.dirty === false;
+    });
+    const saved = path.join(downloads, 'signed_edited.pdf');
+    await waitFor('the Download button', async () => {
+      const [button] = await app.driver.findElements(By.css('button[aria-label="Download"]:not([disabled])'));
+      if (button) await button.click();
+      return !!button;
+    });
+    await waitFor('the download to land', async () => {
+      await goOn();
+      return existsSync(saved);
+    });
+    const bytes = await downloaded(saved);
+    assert.ok(
+      bytes.subarray(0, original.length).equals(original),
+      'the download begins with every signed byte',
+    );
+    assert.deepEqual(await pdfPageLines(bytes), [['Signed text changed', 'Line below']]);
+    const check = execFileSync('qpdf', ['--check', saved]).toString();
+    assert.doesNotMatch(check, /WARNING/);
+    const signatures = spawnSync('pdfsig', [saved], { encoding: 'utf8' });
+    assert.match(signatures.stdout, /Signature is Valid\./, signatures.stdout + signatures.stderr);
+    // Objects the appended update defines that nothing reaches (qpdf's QDF output keeps
+    // only reachable objects and names each one's number in the file).
+    const qdf = execFileSync('qpdf', ['--qdf', '--object-streams=disable', saved, '-']).toString('latin1');
+    const reached = new Set(
+      [...qdf.matchAll(/^%% Original object ID: (\d+) \d+$/gm)].map((match) => match[1]),
+    );
+    const appended = [
+      ...bytes
+        .subarray(original.length)
+        .toString('latin1')
+        .matchAll(/^(\d+) 0 obj/gm),
+    ];
+    assert.ok(appended.length > 0);
+    assert.deepEqual(
+      appended.map((match) => match[1]).filter((num) => !reached.has(num)),
+      [],
+    );
+  },
+);

@@ -7,13 +7,11 @@ export interface UpdateObject {
   body: Uint8Array;
 }
 
-/** Trailer keys written fresh, or belonging to a cross-reference stream, and so never carried over. */
-const NOT_CARRIED = new Set([
+/** Trailer keys that describe one cross-reference section, not the document. */
+export const SECTION_KEYS: ReadonlySet<string> = new Set([
   'Prev',
   'Size',
   'XRefStm',
-  'Root',
-  'ID',
   'Type',
   'W',
   'Index',
@@ -21,6 +19,9 @@ const NOT_CARRIED = new Set([
   'DecodeParms',
   'Length',
 ]);
+
+/** Trailer keys written fresh, or belonging to a cross-reference stream, and so never carried over. */
+const NOT_CARRIED = new Set([...SECTION_KEYS, 'Root', 'ID']);
 
 export function textObject(num: number, body: string): UpdateObject {
   return { num, body: latin1ToBytes(body) };

@@ -47,6 +47,12 @@ export class RawIndex {
     return located?.kind === 'offset' ? located.gen : 0;
   }
 
+  /** Where the object's body starts in the file; null when it is not stored at an offset. */
+  bodyStartOf(num: number): number | null {
+    const located = this.objects.get(num);
+    return located?.kind === 'offset' ? located.bodyStart : null;
+  }
+
   /** The object's text between its header and "endobj"; null when unknown or unreadable. */
   objectBody(num: number): string | null {
     if (this.bodies.has(num)) return this.bodies.get(num) ?? null;

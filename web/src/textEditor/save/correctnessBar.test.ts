@@ -23,6 +23,7 @@ import {
 } from '../testing/assemblePdf';
 import { buildPdf } from '../testing/buildPdf';
 import { qpdfCheck } from '../testing/qpdf';
+import { pdfsigReport, SIGNATURE_PLACEHOLDER, signPlaceholder } from '../testing/signedPdf';
 import { UnicodeFallbackFont } from '../writer/fallbackFonts';
 import { TextWriter } from '../writer/textWriter';
 import { exportDocument } from './exportDocument';
@@ -48,15 +49,17 @@ const SIGNED: RawObject[] = [
   { num: 2, body: '<< /Type /Pages /Kids [3 0 R] /Count 1 >>' },
   { num: 3, body: pageObject('4 0 R').replace('/Type /Page', '/Type /Page /Annots [6 0 R]') },
   { num: 4, body: twoLines('Signed words', 'Other line') },
-  {
-    num: 5,
-    body: '<< /Type /Sig /Filter /Adobe.PPKLite /SubFilter /adbe.pkcs7.detached /ByteRange [0 0 0 0] /Contents <00> >>',
-  },
+  { num: 5, body: SIGNATURE_PLACEHOLDER },
   {
     num: 6,
     body: '<< /Type /Annot /Subtype /Widget /FT /Sig /T (Sig1) /V 5 0 R /Rect [0 0 0 0] /P 3 0 R >>',
   },
 ];
+
+/** Really signed with openssl when it is installed; the placeholder alone otherwise. */
+async function signedWhereWeCan(bytes: Uint8Array): Promise<Uint8Array> {
+  return (await signPlaceholder(bytes)) ?? bytes;
+}
 
 const SHADING =
   '<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 200 0] /Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >> >>';
@@ -185,6 +188,27 @@ const FIXTURES: BarFixture[] = [
     hasInfo: true,
   },
   {
+    name: 'cross-reference offsets all wrong (bytes inserted after the header)',
+    make: () =>
+      latin1ToBytes(
+        classicPdf(twoPages('4 0 R'), ` ${INFO}`).replace('%PDF-1.7\n', '%PDF-1.7\n% inserted\n'),
+      ),
+    edit: ['Edit', 'Edited'],
+    hasInfo: true,
+  },
+  {
+    name: 'no cross-reference table at all',
+    make: () =>
+      latin1ToBytes(
+        classicPdf(twoPages('4 0 R'), ` ${INFO}`).replace(
+          /xref[\s\S]*$/u,
+          `trailer\n<< /Root 1 0 R ${INFO} >>\n%%EOF\n`,
+        ),
+      ),
+    edit: ['Edit', 'Edited'],
+    hasInfo: true,
+  },
+  {
     name: 'shaded page',
     make: () =>
       latin1ToBytes(
@@ -234,13 +258,13 @@ const FIXTURES: BarFixture[] = [
   },
   {
     name: 'signed file, classic table',
-    make: () => latin1ToBytes(classicPdf(SIGNED)),
+    make: () => signedWhereWeCan(latin1ToBytes(classicPdf(SIGNED))),
     edit: ['Signed', 'Edited'],
     signed: true,
   },
   {
     name: 'signed file, cross-reference stream',
-    make: () => streamPdf(SIGNED, { compressed: [2] }),
+    make: () => signedWhereWeCan(streamPdf(SIGNED, { compressed: [2] })),
     edit: ['Signed', 'Edited'],
     signed: true,
   },
@@ -346,8 +370,12 @@ describe('every fixture through open, one edit and save', () => {
     );
 
     if (fixture.hasInfo) {
-      expect(infoEntries(original).title).toBeTruthy();
-      expect(infoEntries(saved)).toEqual(infoEntries(original));
+      // A file read only by scanning has no trailer to read its entries from.
+      const expected = parseRawIndex(original)?.fromXref
+        ? infoEntries(original)
+        : { title: '(Bar Title)', author: '(Bar Author)' };
+      expect(expected.title).toBeTruthy();
+      expect(infoEntries(saved)).toEqual(expected);
     }
     // Every page still draws what it drew: a lost gradient, clip or content part shows.
     const inkBefore = inkPerPage(original);
@@ -361,6 +389,9 @@ describe('every fixture through open, one edit and save', () => {
       const reopened = EditorDocument.open(engine, saved);
       expect(reopened.signatureCount()).toBe(1);
       reopened.dispose();
+      const report = await pdfsigReport(saved);
+      if (report && (await pdfsigReport(original))?.includes('Signature is Valid.'))
+        expect(report).toContain('Signature is Valid.');
     }
     if (fixture.shaded) {
       const index = parseRawIndex(saved);

@@ -1,5 +1,6 @@
 import type { EditorDocument } from '../model/editorDocument';
 import { withoutUnreachable } from '../pdfRaw/compact';
+import { updateWithoutDeadObjects } from '../pdfRaw/updateCompact';
 import { readXrefChain } from '../pdfRaw/xrefChain';
 import { editedFileName } from './filename';
 import { withGraphicsStates } from './graphicsStates';
@@ -7,6 +8,7 @@ import { SaveError, saveMessages } from './saveErrors';
 import { serialize } from './serialize';
 import { retagMarkedContent } from './mcidRetag';
 import { restoreShadings } from './shadingRestore';
+import { withTrailerObjectsRestored } from './trailerObjects';
 import { firstDifference, validatePdfBytes } from './validate';
 import { repairLastXrefStream } from './xrefRepair';
 
@@ -73,7 +75,10 @@ export function exportDocument(
   // good part of the save, so only when there can be some.
   const dead = document.loadedPages().some((page) => page.generations > 1);
   const serialised = signed || !dead ? whole : (safely(() => withoutUnreachable(whole)) ?? whole);
-  let bytes = withGraphicsStates(document, serialised);
+  const complete = signed
+    ? serialised
+    : (safely(() => withTrailerObjectsRestored(opened, serialised)) ?? serialised);
+  let bytes = withGraphicsStates(document, complete);
   // Each repair reads whole files back; pages that gave them nothing to do skip them.
   const regenerated = document.regeneratedPages().map((index) => document.page(index));
   if (regenerated.some((page) => page.paintsShadings) && opened.length > 0 && repairs.restoreShadings) {
@@ -83,6 +88,9 @@ export function exportDocument(
   if (regenerated.some((page) => page.hasMarkedContent) && repairs.retagMarkedContent)
     bytes = safely(() => repairs.retagMarkedContent?.(document, bytes)) ?? bytes;
   if (bytes !== serialised) bytes = readableOrRepaired(bytes);
+  // A signed file's updates, the engine's and the repairs', become one update holding
+  // only what changed: no dead page content, no unchanged rewrites of signed objects.
+  if (signed && opened.length > 0) bytes = safely(() => updateWithoutDeadObjects(opened, bytes)) ?? bytes;
   const problem = validatePdfBytes(bytes);
   if (problem) throw new SaveError(problem);
   if (signed && opened.length > 0) {

@@ -9,6 +9,7 @@ import { populate } from '../model/populate';
 import { parseRawIndex } from '../pdfRaw/rawIndex';
 import { buildPdf } from '../testing/buildPdf';
 import { popplerText, qpdfCheck } from '../testing/qpdf';
+import { typeAndSave } from '../testing/typing';
 import { exportDocument } from './exportDocument';
 import { serialize } from './serialize';
 
@@ -93,25 +94,9 @@ describe('a saved file grows with the edits, not with the regenerations', () => 
       y: 760 - i * 20,
     }));
     const bytes = await buildPdf([{ texts }]);
-    const typed = async (keystrokes: number) => {
-      const { document, context, page } = openForEdit(engine, bytes);
-      try {
-        let text = texts[0]!.text;
-        const runId = page.runs.find((run) => run.text === text)!.id;
-        for (let i = 0; i < keystrokes; i += 1) {
-          text += 'x';
-          makeCommand('edit-text', context, { pageIndex: 0, runId, nextText: text }).apply(document);
-          // What the editor does to read the positions back.
-          page.markNeedsGenerate();
-          page.flushGenerate();
-        }
-        return exportDocument(document).bytes;
-      } finally {
-        document.dispose();
-      }
-    };
-    const once = await typed(1);
-    const many = await typed(40);
+    const typed = (keystrokes: number) => typeAndSave(engine, bytes, texts[0]!.text, keystrokes);
+    const once = typed(1);
+    const many = typed(40);
     // Thirty-nine more letters, not thirty-nine more copies of the page.
     expect(many.length - once.length).toBeLessThan(2000);
     expect(parseRawIndex(many)?.objectNumbers().length).toBe(parseRawIndex(once)?.objectNumbers().length);

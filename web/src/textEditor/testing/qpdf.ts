@@ -1,16 +1,17 @@
-interface NodeBits {
+export interface NodeBits {
   spawnSync(
     command: string,
     args: string[],
     options: { encoding: 'utf8' },
   ): { status: number | null; stdout: string; stderr: string; error?: Error };
   writeFileSync(path: string, data: Uint8Array): void;
+  readFileSync(path: string): Uint8Array;
   mkdtempSync(prefix: string): string;
   rmSync(path: string, options: { recursive: boolean; force: boolean }): void;
   tmpdir(): string;
 }
 
-async function nodeBits(): Promise<NodeBits> {
+export async function nodeBits(): Promise<NodeBits> {
   const load = (name: string) =>
     import(/* @vite-ignore */ `node:${name}`) as Promise<Record<string, unknown>>;
   const [cp, fs, os] = await Promise.all([load('child_process'), load('fs'), load('os')]);

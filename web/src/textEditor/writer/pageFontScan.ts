@@ -1,3 +1,4 @@
+import { objectMatrix } from '../model/engineReads';
 import type { EditorDocument } from '../model/editorDocument';
 import type { PageModel } from '../model/pageModel';
 
@@ -11,11 +12,46 @@ export interface PageFontScan {
   contentCodes: Map<number, Map<number, number>>;
   /** Distinct (font, character) pairs in order, for prewarming. */
   pairs: { font: number; character: string }[];
+  /** Per font: each code point's advance in ems, from its first occurrence on the page. */
+  advances: Map<number, Map<number, number>>;
+}
+
+/** Advances outside this range (in ems) are misreadings: a box of a mark, a gap of a jump. */
+const MIN_ADVANCE = 0.18;
+const MAX_ADVANCE = 2;
+const plausible = (ems: number) => Number.isFinite(ems) && ems >= MIN_ADVANCE && ems <= MAX_ADVANCE;
+
+/**
+ * The advance of character `index` in ems: its loose box's width over its size, else the
+ * distance to the next character's origin on the same baseline; null when neither reads.
+ */
+function advanceOf(document: EditorDocument, textPage: number, index: number, object: number): number | null {
+  const { engine, memory } = document;
+  const matrix = objectMatrix(memory, object);
+  const em = engine.FPDFText_GetFontSize(textPage, index) * Math.hypot(matrix.a, matrix.b);
+  if (!(em > 0)) return null;
+  const box = memory.scratch('advance-box', 16);
+  if (engine.FPDFText_GetLooseCharBox(textPage, index, box)) {
+    // FS_RECTF: left, top, right, bottom
+    const ems = (memory.f32(box, 2) - memory.f32(box, 0)) / em;
+    if (plausible(ems)) return ems;
+  }
+  const origin = memory.scratch('advance-origin', 32);
+  if (!engine.FPDFText_GetCharOrigin(textPage, index, origin, origin + 8)) return null;
+  if (!engine.FPDFText_GetCharOrigin(textPage, index + 1, origin + 16, origin + 24)) return null;
+  if (Math.abs(memory.f64(origin, 3) - memory.f64(origin, 1)) >= 0.5) return null;
+  const ems = (memory.f64(origin, 2) - memory.f64(origin, 0)) / em;
+  return plausible(ems) ? ems : null;
 }
 
 export function scanPageFonts(document: EditorDocument, page: PageModel): PageFontScan {
   const engine = document.engine;
-  const scan: PageFontScan = { fontsByChar: new Map(), contentCodes: new Map(), pairs: [] };
+  const scan: PageFontScan = {
+    fontsByChar: new Map(),
+    contentCodes: new Map(),
+    pairs: [],
+    advances: new Map(),
+  };
   const textPage = engine.FPDFText_LoadPage(page.handle);
   if (!textPage) return scan;
   try {
@@ -42,6 +78,12 @@ export function scanPageFonts(document: EditorDocument, page: PageModel): PageFo
         scan.pairs.push({ font, character: String.fromCodePoint(code) });
       }
       scan.contentCodes.set(font, codes);
+      const advances = scan.advances.get(font) ?? new Map<number, number>();
+      scan.advances.set(font, advances);
+      if (!advances.has(code)) {
+        const ems = advanceOf(document, textPage, i, object);
+        if (ems !== null) advances.set(code, ems);
+      }
     }
   } finally {
     engine.FPDFText_ClosePage(textPage);

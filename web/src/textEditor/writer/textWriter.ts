@@ -100,7 +100,8 @@ export class TextWriter {
   private readonly strategy: () => CharcodeStrategy;
   private readonly requester: CharcodeRequester;
   private readonly dropped = new Set<string>();
-  private readonly verified = new Map<number, Set<string>>();
+  /** Characters that read back as typed, per font and the way their content was set. */
+  private readonly verified = new Map<string, Set<string>>();
   private readonly scans = new Map<number, PageFontScan>();
   private readonly fontForChar = new Map<string, number>();
   private readonly prewarmed = new Set<number>();
@@ -259,7 +260,7 @@ export class TextWriter {
     return created;
   }
 
-  /** Step 1: every character in a font whose server code is known, one object each. */
+  /** Every character in a font whose server code is known, one object each. */
   private emitPerCharacter(req: Required<Pick<EmitRequest, 'fallbackFamily'>> & EmitRequest): number[] {
     const engine = this.document.engine;
     const original = req.originalFont ?? 0;
@@ -297,7 +298,7 @@ export class TextWriter {
     return created;
   }
 
-  /** Steps 5–6: one object in the original font, checked, else the fallback chain. */
+  /** One object in the original font, checked, else the fallback chain. */
   private single(
     req: Required<Pick<EmitRequest, 'fallbackFamily'>> & EmitRequest,
     text: string,
@@ -330,10 +331,16 @@ export class TextWriter {
       req.objectTexts?.push(text);
       return [object];
     }
-    const wideEnough = rightEdge(this.document, object) - x >= 0.15 * req.fontSize * visibleCount(text);
+    const width = rightEdge(this.document, object) - x;
+    const wideEnough = width >= 0.15 * req.fontSize * visibleCount(text);
     let readsBack = true;
-    if (wideEnough && supplied === null) {
-      const known = this.verified.get(original);
+    // Text set as Unicode, and codes guessed here (from the font program's own table or
+    // the page's order of first use), must read back as typed: such a code can name
+    // another glyph in the font's encoding, or none, and the word would be drawn wrong
+    // or not at all. Only the server's codes come from the font's own mapping.
+    if (wideEnough) {
+      const key = `${original}|${supplied ?? 'unicode'}`;
+      const known = this.verified.get(key);
       const chars = [...text].filter((c) => /\S/u.test(c));
       if (!chars.every((c) => known?.has(c))) {
         readsBack =
@@ -341,11 +348,16 @@ export class TextWriter {
         if (readsBack) {
           const set = known ?? new Set<string>();
           chars.forEach((c) => set.add(c));
-          this.verified.set(original, set);
+          this.verified.set(key, set);
         }
       }
     }
-    if (wideEnough && readsBack) {
+    const guessed = supplied === 'cmap' || supplied === 'content-stream';
+    if (
+      wideEnough &&
+      readsBack &&
+      (!guessed || this.advanceFits(original, text, req.page, width, req.fontSize))
+    ) {
       req.objectTexts?.push(text);
       return [object];
     }
@@ -353,7 +365,20 @@ export class TextWriter {
     return this.fallbackChain(req, text, x, y);
   }
 
-  /** Algorithm 2: codes where a resolver covers the text, else Unicode. Returns the strategy that gave codes. */
+  /**
+   * Whether an object's width matches what the page's own use of its font says the
+   * characters advance (those it knows); far off means the codes name other glyphs.
+   */
+  private advanceFits(font: number, text: string, page: PageModel, width: number, size: number): boolean {
+    const advances = this.scan(page).advances.get(font);
+    let expected = 0;
+    for (const c of text) if (/\S/u.test(c)) expected += (advances?.get(c.codePointAt(0) ?? 0) ?? 0) * size;
+    if (expected <= 0) return true;
+    const ratio = width / expected;
+    return ratio >= 0.6 && ratio <= 1.7;
+  }
+
+  /** The content of a new object: codes where a resolver covers the text, else Unicode. Returns the strategy that gave codes. */
   private setContent(
     object: number,
     font: number,
@@ -402,7 +427,7 @@ export class TextWriter {
     return null;
   }
 
-  /** Step 6: a local font of the family, the Unicode font, then a standard-14 font. */
+  /** The fallbacks: a local font of the family, the Unicode font, then a standard-14 font. */
   private fallbackChain(
     req: Required<Pick<EmitRequest, 'fallbackFamily'>> & EmitRequest,
     text: string,
@@ -643,7 +668,7 @@ export class TextWriter {
     }
   }
 
-  /** Algorithm 4: asks the server for missed characters in the background. */
+  /** Asks the server for missed characters in the background. */
   async prefetch(font: number, characters: string[], pageIndex: number): Promise<void> {
     const unique = [...new Set(characters.filter((c) => /\S/u.test(c)))];
     const requestKey = `${font}|${unique.join('')}`;
@@ -690,7 +715,7 @@ export class TextWriter {
     }
   }
 
-  /** Algorithm 5: learns the codes of a page's own characters and printable ASCII before the user types. */
+  /** Learns the codes of a page's own characters and printable ASCII before the user types. */
   async prewarmPage(pageIndex: number): Promise<void> {
     if (this.prewarmed.has(pageIndex)) return;
     const page = this.document.loadedPages().find((candidate) => candidate.index === pageIndex);

@@ -1,0 +1,95 @@
+// @vitest-environment node
+import { beforeAll, describe, expect, it, vi } from 'vitest';
+
+import type { PdfiumEngine } from '../engine/pdfiumEngine';
+import { loadTestEngine } from '../engine/testEngine';
+import { bytesToLatin1 } from '../pdfRaw/latin1';
+import { parseRawIndex } from '../pdfRaw/rawIndex';
+import { stream } from '../testing/assemblePdf';
+import { popplerText, qpdfCheck } from '../testing/qpdf';
+import { pdfsigReport, signedObjects, signedPdf } from '../testing/signedPdf';
+import { typeAndSave } from '../testing/typing';
+
+// A signed file is saved as an update appended to the signed bytes. The editor
+// regenerates an edited page whenever it reads positions back while the user types,
+// and the engine's update carried every content stream and font of every
+// regeneration, plus unchanged rewrites of objects it had only read (the signature's
+// own dictionary among them). Checked against real signatures with poppler.
+
+vi.setConfig({ testTimeout: 60_000, hookTimeout: 60_000 });
+
+let engine: PdfiumEngine;
+beforeAll(async () => {
+  engine = await loadTestEngine();
+});
+
+const CONTENT = {
+  num: 4,
+  body: stream('BT /F1 12 Tf 20 150 Td (Signed words) Tj ET\nBT /F1 12 Tf 20 100 Td (Other line) Tj ET'),
+};
+const INFO = { num: 7, body: '<< /Title (Signed Title) /Author (Signed Author) >>' };
+
+const typedAndSaved = (original: Uint8Array, keystrokes: number) =>
+  typeAndSave(engine, original, 'Signed words', keystrokes);
+
+/** Objects the appended part defines that nothing in the saved file reaches, and all it defines. */
+function appended(original: Uint8Array, saved: Uint8Array): { numbers: number[]; unreachable: number[] } {
+  const index = parseRawIndex(saved);
+  if (!index) throw new Error('the saved file has no readable index');
+  const numbers = [...bytesToLatin1(saved.subarray(original.length)).matchAll(/(\d+) 0 obj\b/g)].map(
+    (match) => Number(match[1]),
+  );
+  const reached = new Set<number>();
+  const pending = [...index.trailer.values()].flatMap((span) => [...span.text.matchAll(/(\d+) \d+ R/g)]);
+  const queue = pending.map((match) => Number(match[1]));
+  while (queue.length > 0) {
+    const num = queue.pop() as number;
+    if (reached.has(num)) continue;
+    reached.add(num);
+    const body = index.objectBody(num) ?? '';
+    const dictPart = body.split(/\bstream\b/)[0] ?? '';
+    for (const match of dictPart.matchAll(/(\d+)\s+(\d+)\s+R\b/g)) queue.push(Number(match[1]));
+  }
+  const xrefStream = (num: number) => /\/Type\s*\/XRef/.test(index.objectBody(num) ?? '');
+  return { numbers, unreachable: numbers.filter((num) => !reached.has(num) && !xrefStream(num)) };
+}
+
+describe('a signed file saved after typing', () => {
+  it.each([
+    ['classic table', 'classic', ` /Info ${INFO.num} 0 R`],
+    ['cross-reference stream', 'stream', ''],
+  ] as const)(
+    '%s: the signature stays valid and the update holds only what changed',
+    async (_name, form, extra) => {
+      const original = await signedPdf([...signedObjects(CONTENT), ...(extra ? [INFO] : [])], form, extra);
+      if (!original) return; // openssl is not installed
+      const once = typedAndSaved(original, 1);
+      const many = typedAndSaved(original, 12);
+      for (const saved of [once, many]) {
+        expect(saved.subarray(0, original.length)).toEqual(original);
+        const { numbers, unreachable } = appended(original, saved);
+        expect(unreachable).toEqual([]);
+        // The signature's dictionary and field, and the old content, are not written again.
+        expect(numbers).not.toContain(4);
+        expect(numbers).not.toContain(5);
+        expect(numbers).not.toContain(6);
+        const report = await pdfsigReport(saved);
+        if (report) expect(report).toContain('Signature is Valid.');
+        const checked = await qpdfCheck(saved);
+        if (checked) expect(checked.ok, checked.output).toBe(true);
+        if (extra)
+          expect(parseRawIndex(saved)?.resolve(parseRawIndex(saved)?.trailer.get('Info')?.text)).toContain(
+            'Signed Title',
+          );
+      }
+      // Eleven more letters, not eleven more copies of the page.
+      expect(many.length - once.length).toBeLessThan(200);
+      const read = await popplerText(many);
+      if (read) {
+        expect(read.text).toContain(`Signed words${'x'.repeat(12)}`);
+        expect(read.text).toContain('Other line');
+        expect(read.complaints).toBe('');
+      }
+    },
+  );
+});
