@@ -39,6 +39,7 @@ import { hitRects, type PdfRect } from '../pages/textGeometry';
 import { SearchPanel } from '../search/SearchPanel';
 import type { SearchHit } from '../search/searchMatch';
 import { SearchSessions } from '../search/searchSession';
+import { useTextSelection } from '../selection/useTextSelection';
 import { ThumbnailsPane } from '../thumbnails/ThumbnailsPane';
 import {
   automaticZoom,
@@ -398,9 +399,18 @@ export function DocumentView({
       },
     });
   }, [document, registerBridge]);
+  const textSelection = useTextSelection(scroller, document);
+  const { hasSelection, selectAll, getFormattedSelection, copyToClipboard } = textSelection;
+  useEffect(() => {
+    if (!document) return;
+    registerBridge('selection', {
+      state: { hasSelection },
+      api: { selectAll, getFormattedSelection, copyToClipboard },
+    });
+  }, [document, hasSelection, selectAll, getFormattedSelection, copyToClipboard, registerBridge]);
   useEffect(
     () => () => {
-      for (const slot of ['scroll', 'zoom', 'rotation', 'spread', 'search', 'print'] as const)
+      for (const slot of ['scroll', 'zoom', 'rotation', 'spread', 'search', 'print', 'selection'] as const)
         registerBridge(slot, null);
     },
     [registerBridge],
@@ -427,6 +437,7 @@ export function DocumentView({
     closeSearch: viewer.searchInterfaceActions.close,
     save: onApplyChanges,
     print: viewer.printActions.print,
+    selectAll,
     undo: onUndo,
     redo: onRedo,
   });

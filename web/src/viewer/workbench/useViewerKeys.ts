@@ -15,6 +15,7 @@ export interface ViewerKeyActions {
   closeSearch(): void;
   save?: () => void;
   print?: () => void;
+  selectAll?: () => void;
   undo?: () => void;
   redo?: () => void;
 }
@@ -52,6 +53,7 @@ export function useViewerKeys(actions: ViewerKeyActions): void {
       if (pointerOver && command && key === 'y' && !typing) return take(() => a.redo?.());
       if (typing) return;
       if (command && key === 'p' && a.print) return take(a.print);
+      if (command && key === 'a' && a.selectAll) return take(a.selectAll);
       if (command && (key === '=' || key === '+')) return take(a.zoomIn);
       if (command && (key === '-' || key === '_')) return take(a.zoomOut);
       if (command && key === '0') return take(a.fitWidth);
