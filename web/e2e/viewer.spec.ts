@@ -1,3 +1,5 @@
+import { readFileSync } from 'node:fs';
+
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
 
@@ -319,6 +321,32 @@ describe('picking and copying text', () => {
       .toContain('Page 31');
     const copied = await page.evaluate(() => (window as unknown as { copies: string[] }).copies.at(-1)!);
     expect(copied.split('\n').slice(0, 4)).toEqual(['Heading', first, 'other line', 'Page 2']);
+    await page.context().close();
+  });
+});
+
+describe('a copy of the edited document', () => {
+  it('a form button that saves downloads the document with its unsaved highlight, and stores no version', async () => {
+    const document = await PDFDocument.load(await textPdf([{ lines: ['keep these words'] }]));
+    document.getForm().createButton('keep').addToPage('Save', document.getPage(0), {
+      x: 72,
+      y: 500,
+      width: 120,
+      height: 30,
+    });
+    const { page } = await openPdf('withButton.pdf', await document.save());
+    await markWords(page, 'these', 'Highlight');
+    await page.locator('.vq-page [data-tool="highlight"]').first().waitFor();
+
+    const button = page.locator('.vq-form-layer [data-field-name="keep"]');
+    const [download] = await Promise.all([page.waitForEvent('download'), button.click()]);
+    expect(download.suggestedFilename()).toBe('withButton.pdf');
+    const saved = await PDFDocument.load(readFileSync(await download.path()));
+    const subtypes = (saved.getPage(0).node.Annots()?.asArray() ?? []).map((ref) =>
+      (saved.context.lookup(ref) as PDFDict).lookup(PDFName.of('Subtype'))?.toString(),
+    );
+    expect(subtypes).toContain('/Highlight');
+    expect((await storedFileRecords(page)).length).toBe(1);
     await page.context().close();
   });
 });
