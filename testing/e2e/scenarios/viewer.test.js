@@ -95,6 +95,21 @@ scenario('a handed-over PDF opens in the viewer, navigates, zooms and searches',
   await waitFor('the pages zoomed in', async () => Number((await percent()).replace('%', '')) > before);
   // The page's own zoom changed, not the web view's.
   assert.equal(await app.inPage('return window.visualViewport ? window.visualViewport.scale : 1;'), 1);
+  // The slider's Home key takes the zoom to its least, 20 %, also with the pointer over the
+  // pages, where Home would otherwise go to page 1.
+  const pageWidth = () =>
+    app.inPage(`return document.querySelector('.vq-page[data-page-index="2"]').offsetWidth;`);
+  const wide = await pageWidth();
+  await app.driver
+    .actions()
+    .move({ origin: await app.driver.findElement(By.css('[data-testid="viewer-scroller"]')) })
+    .perform();
+  await app.inPage(`document.querySelector('[role="slider"][aria-label="Zoom"]').focus();`);
+  await app.driver.actions().sendKeys(Key.HOME).perform();
+  await waitFor(
+    'the slider’s least zoom',
+    async () => (await percent()) === '20%' && (await pageWidth()) < wide,
+  );
 
   await app.driver.findElement(By.css('button[aria-label="Search"]')).click();
   const search = await app.driver.findElement(By.css('input[aria-label="Search in document"]'));

@@ -22,6 +22,8 @@ export interface ViewerKeyActions {
 
 function isTextInput(target: EventTarget | null): boolean {
   if (!(target instanceof HTMLElement)) return false;
+  // A focused slider takes Home, End and the arrows itself.
+  if (target.getAttribute('role') === 'slider') return true;
   return target.isContentEditable || ['INPUT', 'TEXTAREA', 'SELECT'].includes(target.tagName);
 }
 
