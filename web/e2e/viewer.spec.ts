@@ -1,3 +1,5 @@
+import { readFileSync } from 'node:fs';
+
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
 
@@ -241,6 +243,110 @@ describe('the text selection menu', () => {
     expect(text).toContain('public');
     expect(text).toContain('keep this line');
     expect(outside).toEqual([]);
+    await page.context().close();
+  });
+});
+
+describe('picking and copying text', () => {
+  /** Where on screen character `index` of the page-1 run holding `run` sits. */
+  const charPoint = (page: Page, run: string, index: number) =>
+    page.evaluate(
+      ([wanted, at]) => {
+        const span = [...document.querySelectorAll('.vq-page[data-page-index="0"] .textLayer span')].find(
+          (element) => element.textContent === wanted,
+        );
+        const text = span?.firstChild;
+        if (!text) return null;
+        const range = document.createRange();
+        range.setStart(text, at);
+        range.setEnd(text, at + 1);
+        const box = range.getBoundingClientRect();
+        return { x: box.left + box.width / 2, y: box.top + box.height / 2 };
+      },
+      [run, index] as const,
+    );
+  const selected = (page: Page) => page.evaluate(() => window.getSelection()?.toString() ?? '');
+
+  it('picks words, punctuation and lines by the viewer\u2019s rules, and Ctrl+A then Ctrl+C copies every page', async () => {
+    const first = 'foo_bar2, baz qux';
+    const pages = [
+      { lines: ['Heading', first, 'other line'] },
+      ...Array.from({ length: 30 }, (_, index) => ({ lines: [`Page ${index + 2}`] })),
+    ];
+    const { page } = await openPdf('picking.pdf', await textPdf(pages));
+    await expect.poll(() => charPoint(page, first, 0), { timeout: 15_000 }).not.toBeNull();
+
+    // Double-clicks: a word of letters, digits and underscores; a comma alone; a space nothing.
+    for (const [index, expected] of [
+      [2, 'foo_bar2'],
+      [8, ','],
+      [13, ''],
+    ] as const) {
+      await page.evaluate(() => window.getSelection()?.removeAllRanges());
+      const point = (await charPoint(page, first, index))!;
+      await page.mouse.dblclick(point.x, point.y);
+      await expect.poll(() => selected(page), { timeout: 5_000 }).toBe(expected);
+    }
+
+    // A third click takes the line, not the page.
+    const onWord = (await charPoint(page, first, 11))!;
+    await page.mouse.click(onWord.x, onWord.y, { clickCount: 3 });
+    await expect.poll(() => selected(page), { timeout: 5_000 }).toBe(first);
+
+    // A right-click with nothing selected picks the word under the pointer and offers its menu.
+    await page.evaluate(() => window.getSelection()?.removeAllRanges());
+    const onQux = (await charPoint(page, first, 15))!;
+    await page.mouse.click(onQux.x, onQux.y, { button: 'right' });
+    await expect.poll(() => selected(page), { timeout: 5_000 }).toBe('qux');
+    await page.getByTestId('text-selection-menu').waitFor({ timeout: 5_000 });
+
+    // Select all reaches pages that are not on screen; the copy puts one line per line.
+    await page.evaluate(() => {
+      const copies: string[] = [];
+      (window as unknown as { copies: string[] }).copies = copies;
+      window.addEventListener('copy', (event) =>
+        copies.push(event.clipboardData?.getData('text/plain') ?? ''),
+      );
+    });
+    await page.evaluate(() => (document.activeElement as HTMLElement | null)?.blur());
+    await page.keyboard.press('Control+a');
+    await expect
+      .poll(
+        async () => {
+          await page.keyboard.press('Control+c');
+          return page.evaluate(() => (window as unknown as { copies: string[] }).copies.at(-1) ?? '');
+        },
+        { timeout: 15_000 },
+      )
+      .toContain('Page 31');
+    const copied = await page.evaluate(() => (window as unknown as { copies: string[] }).copies.at(-1)!);
+    expect(copied.split('\n').slice(0, 4)).toEqual(['Heading', first, 'other line', 'Page 2']);
+    await page.context().close();
+  });
+});
+
+describe('a copy of the edited document', () => {
+  it('a form button that saves downloads the document with its unsaved highlight, and stores no version', async () => {
+    const document = await PDFDocument.load(await textPdf([{ lines: ['keep these words'] }]));
+    document.getForm().createButton('keep').addToPage('Save', document.getPage(0), {
+      x: 72,
+      y: 500,
+      width: 120,
+      height: 30,
+    });
+    const { page } = await openPdf('withButton.pdf', await document.save());
+    await markWords(page, 'these', 'Highlight');
+    await page.locator('.vq-page [data-tool="highlight"]').first().waitFor();
+
+    const button = page.locator('.vq-form-layer [data-field-name="keep"]');
+    const [download] = await Promise.all([page.waitForEvent('download'), button.click()]);
+    expect(download.suggestedFilename()).toBe('withButton.pdf');
+    const saved = await PDFDocument.load(readFileSync(await download.path()));
+    const subtypes = (saved.getPage(0).node.Annots()?.asArray() ?? []).map((ref) =>
+      (saved.context.lookup(ref) as PDFDict).lookup(PDFName.of('Subtype'))?.toString(),
+    );
+    expect(subtypes).toContain('/Highlight');
+    expect((await storedFileRecords(page)).length).toBe(1);
     await page.context().close();
   });
 });

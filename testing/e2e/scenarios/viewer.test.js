@@ -1,6 +1,7 @@
 // The viewer in the real shell: a handed-over multi-page PDF shows its first page
 // (PDFium and PDF.js workers, fonts and wasm served by the shell), the page field
-// navigates, the zoom buttons zoom the pages, and search finds a word on a later page.
+// navigates, the zoom buttons zoom the pages, and search finds a word on a later page;
+// double and triple clicks pick words and lines, and select-all copies every page.
 import assert from 'node:assert/strict';
 import { writeFileSync } from 'node:fs';
 import path from 'node:path';
@@ -11,7 +12,10 @@ import { App, runDirectly } from '../lib/app.js';
 import { scenario } from '../lib/scenario.js';
 import { waitFor } from '../lib/wait.js';
 
-/** A small PDF with one line of Helvetica text per page, written by hand so the run makes it. */
+/**
+ * A small PDF of Helvetica text, one entry per page (a text, or several texts for several
+ * lines), written by hand so the run makes it.
+ */
 function textPdf(lines) {
   const objects = [
     '<< /Type /Catalog /Pages 2 0 R >>',
@@ -20,7 +24,8 @@ function textPdf(lines) {
   ];
   const kids = [];
   for (const line of lines) {
-    const stream = `BT /F1 24 Tf 72 700 Td (${line}) Tj ET`;
+    const rows = [line].flat().map((row, index) => `${index ? '0 -40 Td ' : ''}(${row}) Tj`);
+    const stream = `BT /F1 24 Tf 72 700 Td ${rows.join(' ')} ET`;
     objects.push(`<< /Length ${stream.length} >>\nstream\n${stream}\nendstream`);
     const contents = objects.length;
     objects.push(
@@ -90,6 +95,21 @@ scenario('a handed-over PDF opens in the viewer, navigates, zooms and searches',
   await waitFor('the pages zoomed in', async () => Number((await percent()).replace('%', '')) > before);
   // The page's own zoom changed, not the web view's.
   assert.equal(await app.inPage('return window.visualViewport ? window.visualViewport.scale : 1;'), 1);
+  // The slider's Home key takes the zoom to its least, 20 %, also with the pointer over the
+  // pages, where Home would otherwise go to page 1.
+  const pageWidth = () =>
+    app.inPage(`return document.querySelector('.vq-page[data-page-index="2"]').offsetWidth;`);
+  const wide = await pageWidth();
+  await app.driver
+    .actions()
+    .move({ origin: await app.driver.findElement(By.css('[data-testid="viewer-scroller"]')) })
+    .perform();
+  await app.inPage(`document.querySelector('[role="slider"][aria-label="Zoom"]').focus();`);
+  await app.driver.actions().sendKeys(Key.HOME).perform();
+  await waitFor(
+    'the slider’s least zoom',
+    async () => (await percent()) === '20%' && (await pageWidth()) < wide,
+  );
 
   await app.driver.findElement(By.css('button[aria-label="Search"]')).click();
   const search = await app.driver.findElement(By.css('input[aria-label="Search in document"]'));
@@ -102,3 +122,63 @@ scenario('a handed-over PDF opens in the viewer, navigates, zooms and searches',
       )) === 'of 1' && (await app.inPage(`return document.querySelector('${PAGE_FIELD}').value;`)) === '5',
   );
 });
+
+/** Where character `index` of the page-1 text run `run` is, in window pixels. */
+const charPoint = (run, index) => `
+  const span = [...document.querySelectorAll('.vq-page[data-page-index="0"] .textLayer span')].find(
+    (element) => element.textContent === ${JSON.stringify(run)});
+  if (!span || !span.firstChild) return null;
+  const range = document.createRange();
+  range.setStart(span.firstChild, ${index});
+  range.setEnd(span.firstChild, ${index + 1});
+  const box = range.getBoundingClientRect();
+  return { x: Math.round(box.left + box.width / 2), y: Math.round(box.top + box.height / 2) };`;
+
+scenario(
+  'double and triple clicks pick words and lines; select-all copies every page',
+  {},
+  async (sandbox) => {
+    const line = 'foo_bar2, baz qux';
+    const file = path.join(sandbox.root, 'words.pdf');
+    const rest = Array.from({ length: 11 }, (_, index) => `Page ${index + 2}`);
+    writeFileSync(file, textPdf([[line, 'other line'], ...rest]));
+    const app = await App.launch(sandbox);
+    const second = await runDirectly(sandbox, [file], { cwd: sandbox.workDir });
+    assert.deepEqual([second.code, second.signal], [0, null], `second launch: ${second.output}`);
+    await waitFor('page 1’s text laid out', () => app.inPage(charPoint(line, 0)));
+
+    const selected = () => app.inPage('return window.getSelection().toString();');
+    const at = async (index) => {
+      const { x, y } = await app.inPage(charPoint(line, index));
+      return app.driver.actions().move({ origin: 'viewport', x, y });
+    };
+    for (const [index, expected] of [
+      [10, 'baz'],
+      [8, ','],
+      [1, 'foo_bar2'],
+    ]) {
+      await app.inPage('window.getSelection().removeAllRanges();');
+      await (await at(index)).doubleClick().perform();
+      await waitFor(`a double-click picking “${expected}”`, async () => (await selected()) === expected, {
+        timeoutMs: 10000,
+      });
+    }
+    // The click after a double-click takes the line, not the whole page.
+    await app.inPage('window.getSelection().removeAllRanges();');
+    await (await at(14)).doubleClick().click().perform();
+    await waitFor('the line picked', async () => (await selected()) === line, { timeoutMs: 10000 });
+
+    // Select-all reaches the pages not on screen; the copy holds one line per line.
+    await app.inPage(`
+    window.copies = [];
+    window.addEventListener('copy', (event) => window.copies.push(event.clipboardData.getData('text/plain')));
+    document.activeElement?.blur();`);
+    await app.driver.actions().keyDown(Key.CONTROL).sendKeys('a').keyUp(Key.CONTROL).perform();
+    const copied = await waitFor('every page copied', async () => {
+      await app.driver.actions().keyDown(Key.CONTROL).sendKeys('c').keyUp(Key.CONTROL).perform();
+      const last = await app.inPage('return window.copies[window.copies.length - 1] || "";');
+      return last.includes('Page 12') && last;
+    });
+    assert.deepEqual(copied.split('\n').slice(0, 3), [line, 'other line', 'Page 2']);
+  },
+);

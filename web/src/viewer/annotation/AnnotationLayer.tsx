@@ -21,6 +21,7 @@ import { reshapePending } from './reshape';
 import { SelectionFrame } from './SelectionFrame';
 import { FreeTextEditor, type TextEditing } from './FreeTextEditor';
 import { TextSelectionMenu, type TextPick } from '../selection/TextSelectionMenu';
+import { formattedSelection } from '../selection/textPicking';
 import {
   COMMENT_TOOLS,
   INK_TOOLS,
@@ -203,7 +204,7 @@ function selectedOnPage(
   return {
     pageIndex,
     rects: boxes.map((box) => boxToPdf(viewport, box.left, box.top, box.right, box.bottom)),
-    text: selection.toString(),
+    text: formattedSelection(selection) || selection.toString(),
     box: {
       left: Math.min(...boxes.map((box) => box.left)),
       top: Math.min(...boxes.map((box) => box.top)),

@@ -3,7 +3,7 @@ import '../viewer.css';
 // The engine host and page area: opens the shown file, lays out and renders only the
 // pages near the viewport, and publishes scroll, zoom, spread, rotation, search and
 // export to the viewer context.
-import { Center, Loader, Text } from '@mantine/core';
+import { Center, Text, VisuallyHidden } from '@mantine/core';
 import {
   startTransition,
   useCallback,
@@ -39,9 +39,11 @@ import { hitRects, type PdfRect } from '../pages/textGeometry';
 import { SearchPanel } from '../search/SearchPanel';
 import type { SearchHit } from '../search/searchMatch';
 import { SearchSessions } from '../search/searchSession';
+import { useTextSelection } from '../selection/useTextSelection';
 import { ThumbnailsPane } from '../thumbnails/ThumbnailsPane';
 import {
   automaticZoom,
+  clampZoom,
   fitPageZoom,
   fitWidthZoom,
   preferredZoom,
@@ -52,7 +54,8 @@ import {
   zoomPercentOf,
   type ZoomLevel,
 } from '../zoom/zoomMath';
-import { NavigationToolbar } from './NavigationToolbar';
+import { NARROW_VIEWER_PX, NavigationToolbar } from './NavigationToolbar';
+import { ViewerLoading } from './ViewerLoading';
 import { useContainerSize } from './useContainerSize';
 import { printDocument } from '../print/printFrame';
 import { useViewerKeys } from './useViewerKeys';
@@ -134,6 +137,19 @@ export function DocumentView({
   const gap = useMemo(() => 3.5 * rootFontSize(), []);
 
   useEffect(() => onDocument?.(document), [document, onDocument]);
+
+  // A new version swapped in is announced for a moment to assistive technology.
+  const [announceSwap, setAnnounceSwap] = useState(false);
+  const lastShown = useRef<ViewerDocument | null>(null);
+  useEffect(() => {
+    if (!document || lastShown.current === document) return;
+    const swapped = lastShown.current !== null;
+    lastShown.current = document;
+    if (!swapped) return;
+    setAnnounceSwap(true);
+    const timer = window.setTimeout(() => setAnnounceSwap(false), 3000);
+    return () => window.clearTimeout(timer);
+  }, [document]);
 
   // The bars and read-aloud join once the first page is on screen: mounted with the pages,
   // their registrations re-render the viewer while page 1 is being drawn. They then join
@@ -275,7 +291,10 @@ export function DocumentView({
     },
     [scale, zoomPercent],
   );
-  const requestZoom = useCallback((next: ZoomLevel) => setLevel(next), []);
+  const requestZoom = useCallback(
+    (next: ZoomLevel) => setLevel(typeof next === 'number' ? clampZoom(next) : next),
+    [],
+  );
 
   const runSearch = useCallback(
     async (query: string) => {
@@ -398,9 +417,18 @@ export function DocumentView({
       },
     });
   }, [document, registerBridge]);
+  const textSelection = useTextSelection(scroller, document);
+  const { hasSelection, selectAll, getFormattedSelection, copyToClipboard } = textSelection;
+  useEffect(() => {
+    if (!document) return;
+    registerBridge('selection', {
+      state: { hasSelection },
+      api: { selectAll, getFormattedSelection, copyToClipboard },
+    });
+  }, [document, hasSelection, selectAll, getFormattedSelection, copyToClipboard, registerBridge]);
   useEffect(
     () => () => {
-      for (const slot of ['scroll', 'zoom', 'rotation', 'spread', 'search', 'print'] as const)
+      for (const slot of ['scroll', 'zoom', 'rotation', 'spread', 'search', 'print', 'selection'] as const)
         registerBridge(slot, null);
     },
     [registerBridge],
@@ -427,6 +455,7 @@ export function DocumentView({
     closeSearch: viewer.searchInterfaceActions.close,
     save: onApplyChanges,
     print: viewer.printActions.print,
+    selectAll,
     undo: onUndo,
     redo: onRedo,
   });
@@ -478,16 +507,12 @@ export function DocumentView({
     body = (
       <Center h="100%">
         <Text c="red" role="alert">
-          {error}
+          {error || t('viewer.documentError', 'The saved PDF could not be opened.')}
         </Text>
       </Center>
     );
   } else if (!document || !layout) {
-    body = (
-      <Center h="100%">
-        <Loader aria-label={t('viewer.loading', 'Loading PDF Engine...')} />
-      </Center>
-    );
+    body = <ViewerLoading />;
   } else {
     body = (
       <div className="vq-page-area" style={{ width: layout.totalWidth, height: layout.totalHeight }}>
@@ -531,6 +556,9 @@ export function DocumentView({
       >
         {body}
       </div>
+      <VisuallyHidden role="status" aria-live="polite">
+        {announceSwap ? t('viewer.documentUpdated', 'Document updated') : ''}
+      </VisuallyHidden>
       {chrome(1) && <ViewerBar />}
       {viewer.flags.isSearchOpen && document && (
         <SearchPanel
@@ -569,6 +597,8 @@ export function DocumentView({
           onGoToPage={(page) => scrollToPage(page)}
           onZoomIn={() => zoomBy(1)}
           onZoomOut={() => zoomBy(-1)}
+          onZoomTo={requestZoom}
+          narrow={container.width > 0 && container.width < NARROW_VIEWER_PX}
           onToggleDualPage={() => setSpread((mode) => (mode === 'none' && pageCount > 1 ? 'odd' : 'none'))}
           onCycleRenderMode={cycleRenderMode}
         />

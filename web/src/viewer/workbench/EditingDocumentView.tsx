@@ -122,6 +122,26 @@ export function EditingDocumentView({
     [store, saveItems, selectedTool, t],
   );
 
+  // The edited document as bytes, without saving a version: a form's Save button downloads
+  // it and the signing flow starts from it. Marks not yet applied are left out.
+  const { registerBridge } = viewer;
+  useEffect(() => {
+    registerBridge('export', {
+      state: { canExport: true },
+      api: {
+        saveAsCopy: async () => {
+          const bytes = new Uint8Array(await readFileBytes(file));
+          const items = store.history.annotations.filter((item) => item.tool !== 'redact' || item.applied);
+          const { edits } = store.history;
+          // Nothing edited: the file as it is, byte for byte.
+          if (items.length === 0 && Object.keys(edits).length === 0) return bytes;
+          return writeEdits(bytes, items, { annotations: store.getState().existing, edits });
+        },
+      },
+    });
+    return () => registerBridge('export', null);
+  }, [registerBridge, store, file]);
+
   // Discarding keeps only what cannot be taken back: applied redactions are saved, the rest dropped.
   const discardChanges = useCallback(async () => {
     const kept = store.keptOnDiscard;

@@ -1,5 +1,5 @@
 // The floating toolbar at the bottom centre: page navigation, zoom and the view toggles.
-import { ActionIcon, Group, Paper, Text, TextInput, Tooltip } from '@mantine/core';
+import { ActionIcon, Group, Menu, Paper, Slider, Text, TextInput, Tooltip } from '@mantine/core';
 import {
   ChevronFirst,
   ChevronLast,
@@ -7,13 +7,18 @@ import {
   ChevronRight,
   Columns2,
   Contrast,
+  MoreHorizontal,
   ZoomIn,
   ZoomOut,
 } from 'lucide-react';
 import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
+import { SLIDER, sliderPercent } from '../zoom/zoomMath';
 import { pageFieldWidth, parsePageInput } from './pageField';
+
+/** Below this width of the viewer the zoom and view controls fold into a menu. */
+export const NARROW_VIEWER_PX = 600;
 
 export interface NavigationToolbarProps {
   currentPage: number;
@@ -23,6 +28,10 @@ export interface NavigationToolbarProps {
   onGoToPage: (page: number) => void;
   onZoomIn: () => void;
   onZoomOut: () => void;
+  /** A zoom factor from the slider (1 = 100 %). */
+  onZoomTo: (factor: number) => void;
+  /** The viewer is narrow: zoom and view controls go into the overflow menu. */
+  narrow?: boolean;
   onToggleDualPage: () => void;
   onCycleRenderMode: () => void;
 }
@@ -32,6 +41,8 @@ export function NavigationToolbar(props: NavigationToolbarProps) {
   const { currentPage, totalPages, zoomPercent, onGoToPage } = props;
   const [draft, setDraft] = useState(String(currentPage));
   useEffect(() => setDraft(String(currentPage)), [currentPage]);
+  // The slider follows the zoom except while it is being dragged.
+  const [sliding, setSliding] = useState<number | null>(null);
 
   const commit = () => {
     const page = parsePageInput(draft, totalPages);
@@ -46,6 +57,24 @@ export function NavigationToolbar(props: NavigationToolbarProps) {
         {icon}
       </ActionIcon>
     </Tooltip>
+  );
+
+  const zoomSlider = (width: number) => (
+    <Slider
+      w={width}
+      size="xs"
+      min={SLIDER.min}
+      max={SLIDER.max}
+      step={SLIDER.step}
+      value={sliding ?? sliderPercent(zoomPercent)}
+      label={(value) => `${value}%`}
+      thumbLabel={t('viewer.zoomSlider', 'Zoom')}
+      onChange={setSliding}
+      onChangeEnd={(value) => {
+        setSliding(null);
+        props.onZoomTo(value / 100);
+      }}
+    />
   );
 
   return (
@@ -89,28 +118,72 @@ export function NavigationToolbar(props: NavigationToolbarProps) {
           () => onGoToPage(totalPages),
           atEnd,
         )}
-        <span className="vq-viewer-toolbar-divider" />
-        {button(t('viewer.zoomOut', 'Zoom out'), <ZoomOut size={18} />, props.onZoomOut)}
-        <Text size="sm" w={48} ta="center" data-testid="viewer-zoom-percent">
-          {zoomPercent}%
-        </Text>
-        {button(t('viewer.zoomIn', 'Zoom in'), <ZoomIn size={18} />, props.onZoomIn)}
-        <span className="vq-viewer-toolbar-divider" />
-        <Tooltip label={t('viewer.dualPage', 'Dual page')} withArrow>
-          <ActionIcon
-            variant={props.isDualPage ? 'filled' : 'subtle'}
-            aria-label={t('viewer.dualPage', 'Dual page')}
-            aria-pressed={props.isDualPage}
-            onClick={props.onToggleDualPage}
-            disabled={totalPages < 2}
-          >
-            <Columns2 size={18} />
-          </ActionIcon>
-        </Tooltip>
-        {button(
-          t('viewer.renderMode', 'Change page colours'),
-          <Contrast size={18} />,
-          props.onCycleRenderMode,
+        {props.narrow ? (
+          <Menu position="top" withinPortal>
+            <Menu.Target>
+              <ActionIcon variant="subtle" aria-label={t('viewer.moreControls', 'More view controls')}>
+                <MoreHorizontal size={18} />
+              </ActionIcon>
+            </Menu.Target>
+            <Menu.Dropdown data-testid="viewer-toolbar-overflow">
+              <Menu.Label>
+                <Group justify="space-between" gap="xs" wrap="nowrap">
+                  {zoomSlider(120)}
+                  <Text size="sm" data-testid="viewer-zoom-percent">
+                    {zoomPercent}%
+                  </Text>
+                </Group>
+              </Menu.Label>
+              <Menu.Item
+                leftSection={<ZoomOut size={16} />}
+                onClick={props.onZoomOut}
+                closeMenuOnClick={false}
+              >
+                {t('viewer.zoomOut', 'Zoom out')}
+              </Menu.Item>
+              <Menu.Item leftSection={<ZoomIn size={16} />} onClick={props.onZoomIn} closeMenuOnClick={false}>
+                {t('viewer.zoomIn', 'Zoom in')}
+              </Menu.Item>
+              <Menu.Item
+                leftSection={<Columns2 size={16} />}
+                onClick={props.onToggleDualPage}
+                disabled={totalPages < 2}
+                aria-pressed={props.isDualPage}
+              >
+                {t('viewer.dualPage', 'Dual page')}
+              </Menu.Item>
+              <Menu.Item leftSection={<Contrast size={16} />} onClick={props.onCycleRenderMode}>
+                {t('viewer.renderMode', 'Change page colours')}
+              </Menu.Item>
+            </Menu.Dropdown>
+          </Menu>
+        ) : (
+          <>
+            <span className="vq-viewer-toolbar-divider" />
+            {button(t('viewer.zoomOut', 'Zoom out'), <ZoomOut size={18} />, props.onZoomOut)}
+            {zoomSlider(96)}
+            <Text size="sm" w={48} ta="center" data-testid="viewer-zoom-percent">
+              {zoomPercent}%
+            </Text>
+            {button(t('viewer.zoomIn', 'Zoom in'), <ZoomIn size={18} />, props.onZoomIn)}
+            <span className="vq-viewer-toolbar-divider" />
+            <Tooltip label={t('viewer.dualPage', 'Dual page')} withArrow>
+              <ActionIcon
+                variant={props.isDualPage ? 'filled' : 'subtle'}
+                aria-label={t('viewer.dualPage', 'Dual page')}
+                aria-pressed={props.isDualPage}
+                onClick={props.onToggleDualPage}
+                disabled={totalPages < 2}
+              >
+                <Columns2 size={18} />
+              </ActionIcon>
+            </Tooltip>
+            {button(
+              t('viewer.renderMode', 'Change page colours'),
+              <Contrast size={18} />,
+              props.onCycleRenderMode,
+            )}
+          </>
         )}
       </Group>
     </Paper>

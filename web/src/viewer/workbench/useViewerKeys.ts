@@ -15,12 +15,15 @@ export interface ViewerKeyActions {
   closeSearch(): void;
   save?: () => void;
   print?: () => void;
+  selectAll?: () => void;
   undo?: () => void;
   redo?: () => void;
 }
 
 function isTextInput(target: EventTarget | null): boolean {
   if (!(target instanceof HTMLElement)) return false;
+  // A focused slider takes Home, End and the arrows itself.
+  if (target.getAttribute('role') === 'slider') return true;
   return target.isContentEditable || ['INPUT', 'TEXTAREA', 'SELECT'].includes(target.tagName);
 }
 
@@ -52,6 +55,7 @@ export function useViewerKeys(actions: ViewerKeyActions): void {
       if (pointerOver && command && key === 'y' && !typing) return take(() => a.redo?.());
       if (typing) return;
       if (command && key === 'p' && a.print) return take(a.print);
+      if (command && key === 'a' && a.selectAll) return take(a.selectAll);
       if (command && (key === '=' || key === '+')) return take(a.zoomIn);
       if (command && (key === '-' || key === '_')) return take(a.zoomOut);
       if (command && key === '0') return take(a.fitWidth);
