@@ -135,7 +135,6 @@ describe('text editor stage', () => {
       texts: [{ text: `Page ${i + 1}`, x: 72, y: 700 }],
     }));
     const page = await editorWith({ '/docs/long.pdf': await buildPdf(pages) }, { width: 1200, height: 700 });
-    const stage = page.getByTestId('text-editor-stage');
     const heldBitmaps = () =>
       page.evaluate(() => {
         const box = document.querySelector('.vq-editor-stage')!.getBoundingClientRect();
@@ -148,11 +147,23 @@ describe('text editor stage', () => {
         });
       });
     for (const end of [
-      { to: (s: HTMLElement) => s.scrollHeight, shown: 11, released: 0 },
-      { to: () => 0, shown: 0, released: 11 },
+      { bottom: true, shown: 11, released: 0 },
+      { bottom: false, shown: 0, released: 11 },
     ]) {
-      await stage.evaluate((element, top) => element.scrollTo(0, top), await stage.evaluate(end.to));
-      await page.locator(`.vq-editor-page[data-page-index="${end.shown}"][data-rendered="true"]`).waitFor();
+      // Pages further down may still be taking their measured height on a loaded machine, so the
+      // scroll is repeated until the end's page is drawn rather than aimed once at an early height.
+      await page.waitForFunction(
+        ({ bottom, shown }) => {
+          const element = document.querySelector<HTMLElement>('[data-testid="text-editor-stage"]')!;
+          element.scrollTo(0, bottom ? element.scrollHeight : 0);
+          return (
+            document.querySelector(`.vq-editor-page[data-page-index="${shown}"][data-rendered="true"]`) !==
+            null
+          );
+        },
+        end,
+        { polling: 250 },
+      );
       // The page at the other end gives its bitmap back once the view has moved on.
       await page.waitForFunction(
         (index) =>
