@@ -72,6 +72,59 @@ describe.skipIf(!editors.available)('page editor and file editor in Chromium', (
     await page.context().close();
   }, 120_000);
 
+  it('moves whole files by their track handle, selects ranges and numbers, and zooms the tiles', async () => {
+    const page = await openWithFiles({
+      ...(await letterAndSmall()),
+      '/docs/c.pdf': await makePdf('c', [[842, 595]]),
+    });
+    await page.locator('[data-file-card]').nth(2).waitFor({ timeout: 20_000 });
+    await page.locator('[data-tool-id="multiTool"] .vq-tool-button').click();
+    await expect.poll(() => lanes(page), SOON).toEqual(['a.pdf: a1 a2 a3', 'b.pdf: b1 b2', 'c.pdf: c1']);
+
+    // c's handle onto the upper half of a's lane: c first, and the workbench follows.
+    await dragBetween(
+      page,
+      '[data-lane-id]:nth-of-type(3) .vq-pe-track-handle',
+      '[data-lane-id]:nth-of-type(1) .vq-pe-track-header',
+    );
+    await expect.poll(() => lanes(page), SOON).toEqual(['c.pdf: c1', 'a.pdf: a1 a2 a3', 'b.pdf: b1 b2']);
+    // Not an edit: nothing to undo, nothing to save.
+    await page.keyboard.press('Control+z');
+    expect(await lanes(page)).toEqual(['c.pdf: c1', 'a.pdf: a1 a2 a3', 'b.pdf: b1 b2']);
+    expect(await page.locator('[data-tool="save"]').isDisabled()).toBe(true);
+    await page.getByRole('button', { name: 'Editor', exact: true }).click();
+    await expect
+      .poll(() => page.locator('[data-file-card] .vq-fe-name').allTextContents(), SOON)
+      .toEqual(['c.pdf', 'a.pdf', 'b.pdf']);
+    await page.locator('[data-tool-id="multiTool"] .vq-tool-button').click();
+    await expect.poll(() => lanes(page), SOON).toEqual(['c.pdf: c1', 'a.pdf: a1 a2 a3', 'b.pdf: b1 b2']);
+
+    // Shift-click takes the range within the track; the toolbar acts on it.
+    await page.getByRole('checkbox', { name: 'Select page 1' }).nth(1).click();
+    await page.getByRole('checkbox', { name: 'Select page 3' }).click({ modifiers: ['Shift'] });
+    await page.getByRole('button', { name: 'Rotate selected right' }).click();
+    await expect
+      .poll(() => lanes(page), SOON)
+      .toEqual(['c.pdf: c1', 'a.pdf: a1@90 a2@90 a3@90', 'b.pdf: b1 b2']);
+    await page.getByRole('button', { name: 'Delete selected' }).click();
+    await page.getByText('No pages left. Drag pages here, or save to close this file.').waitFor();
+    await expect(page.getByRole('button', { name: 'Delete selected' }).isDisabled()).resolves.toBe(true);
+
+    const width = () =>
+      page
+        .locator('[data-page-id]')
+        .first()
+        .evaluate((element) => element.getBoundingClientRect().width);
+    expect(await width()).toBe(150);
+    await page.keyboard.press('Control+=');
+    await expect.poll(width, SOON).toBe(165);
+    await page.keyboard.press('Control+0');
+    await expect.poll(width, SOON).toBe(150);
+    await page.getByRole('button', { name: 'Zoom out' }).click();
+    await expect.poll(width, SOON).toBe(135);
+    await page.context().close();
+  }, 120_000);
+
   it('draws thumbnails for the tiles near the view of a 300-page track only, and for far ones once scrolled to', async () => {
     const page = await openWithFiles({
       '/docs/long.pdf': await makePdf(
