@@ -125,6 +125,34 @@ describe.skipIf(!editors.available)('page editor and file editor in Chromium', (
     await page.context().close();
   }, 120_000);
 
+  it("keeps the viewer on its file's new version when a file before it is emptied and closed by a save", async () => {
+    const page = await openWithFiles({
+      ...(await letterAndSmall()),
+      '/docs/c.pdf': await makePdf('c', [[842, 595]]),
+    });
+    await page.locator('[data-file-card]').nth(2).waitFor({ timeout: 20_000 });
+    const multiTool = page.locator('[data-tool-id="multiTool"] .vq-tool-button');
+    await multiTool.click();
+    await expect.poll(() => lanes(page), SOON).toEqual(['a.pdf: a1 a2 a3', 'b.pdf: b1 b2', 'c.pdf: c1']);
+    const viewing = () => page.locator('.vq-viewer-root').getAttribute('aria-label');
+    await tileAction(page, 2, 0, 'view');
+    await expect.poll(viewing, SOON).toBe('c.pdf');
+
+    await multiTool.click();
+    await expect.poll(() => lanes(page), SOON).toEqual(['a.pdf: a1 a2 a3', 'b.pdf: b1 b2', 'c.pdf: c1']);
+    for (const index of [0, 1, 2]) await page.locator(`${tile(0, index)} input[type="checkbox"]`).click();
+    await page.keyboard.press('Delete');
+    await tileAction(page, 2, 0, 'rotateRight');
+    await expect.poll(() => lanes(page), SOON).toEqual(['a.pdf:', 'b.pdf: b1 b2', 'c.pdf: c1@90']);
+    await page.locator('[data-tool="save"]').click();
+    await page.waitForSelector('[data-testid="page-editor"]:not([data-dirty])');
+    await expect.poll(() => lanes(page), SOON).toEqual(['b.pdf: b1 b2', 'c.pdf: c1@90']);
+
+    await page.locator('[data-tool-id="read"] .vq-tool-button').click();
+    await expect.poll(viewing, SOON).toBe('c.pdf');
+    await page.context().close();
+  }, 120_000);
+
   it('draws thumbnails for the tiles near the view of a 300-page track only, and for far ones once scrolled to', async () => {
     const page = await openWithFiles({
       '/docs/long.pdf': await makePdf(
