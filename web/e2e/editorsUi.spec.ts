@@ -1,6 +1,8 @@
 import { readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 
+import { crc32, deflateSync } from 'node:zlib';
+
 import { zipSync } from 'fflate';
 import { describe, expect, it } from 'vitest';
 
@@ -20,6 +22,30 @@ import {
 const editors = editorsSession();
 
 const openWithFiles = editors.open;
+
+/** A plain grey PNG of the given size, as base64. */
+function greyPng(width: number, height: number): string {
+  const chunk = (type: string, data: Buffer) => {
+    const body = Buffer.concat([Buffer.from(type, 'latin1'), data]);
+    const length = Buffer.alloc(4);
+    length.writeUInt32BE(data.length);
+    const check = Buffer.alloc(4);
+    check.writeUInt32BE(crc32(body));
+    return Buffer.concat([length, body, check]);
+  };
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(width, 0);
+  header.writeUInt32BE(height, 4);
+  header.set([8, 0, 0, 0, 0], 8);
+  const rows = Buffer.alloc((width + 1) * height, 0x80);
+  for (let row = 0; row < height; row += 1) rows[row * (width + 1)] = 0;
+  return Buffer.concat([
+    Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
+    chunk('IHDR', header),
+    chunk('IDAT', deflateSync(rows)),
+    chunk('IEND', Buffer.alloc(0)),
+  ]).toString('base64');
+}
 
 describe.skipIf(!editors.available)('page editor and file editor in Chromium', () => {
   it('reorders file cards, moves pages between tracks with undo and redo, and saves versions and split files', async () => {
@@ -150,6 +176,27 @@ describe.skipIf(!editors.available)('page editor and file editor in Chromium', (
 
     await page.locator('[data-tool-id="read"] .vq-tool-button').click();
     await expect.poll(viewing, SOON).toBe('c.pdf');
+    await page.context().close();
+  }, 120_000);
+
+  it("saves a picture moved into a PDF as a page of the picture's own size", async () => {
+    const page = await openWithFiles({
+      '/docs/a.pdf': await makePdf('a', [[612, 792]]),
+      '/docs/photo.png': greyPng(300, 150),
+    });
+    await page.locator('[data-file-card]').nth(1).waitFor({ timeout: 20_000 });
+    await page.locator('[data-tool-id="multiTool"] .vq-tool-button').click();
+    await expect.poll(() => lanes(page), SOON).toEqual(['a.pdf: a1', 'photo.png: photo.png1']);
+    await tileAction(page, 1, 0, 'rotateRight');
+    await dragBetween(page, `${tile(1, 0)} .vq-pe-drag`, tile(0, 0), 'right', '[data-dragging]');
+    await expect.poll(() => lanes(page), SOON).toEqual(['a.pdf: a1 photo.png1@90', 'photo.png:']);
+    await page.locator('[data-tool="save"]').click();
+    await page.waitForSelector('[data-testid="page-editor"]:not([data-dirty])');
+    // The emptied picture leaves the workbench; the store keeps it.
+    await expect.poll(() => lanes(page), SOON).toEqual(['a.pdf: a1 a2@90']);
+    const leaves = Object.fromEntries((await storedLeaves(page)).map((leaf) => [leaf.name, leaf]));
+    expect(Object.keys(leaves).sort()).toEqual(['a.pdf', 'photo.png']);
+    expect(await describePdf(leaves['a.pdf']!.base64)).toEqual(['612x792@0', '300x150@90']);
     await page.context().close();
   }, 120_000);
 
