@@ -333,6 +333,57 @@ describe.skipIf(!editors.available)('page editor and file editor in Chromium', (
     await page.context().close();
   }, 120_000);
 
+  it("acts on a file from its card's menu: pin, download, open in the viewer, close", async () => {
+    const page = await openWithFiles(await letterAndSmall());
+    const card = (name: string) => page.locator('[data-file-card]', { hasText: name });
+    await card('b.pdf').waitFor({ timeout: 20_000 });
+    const menu = async (name: string, action: string) => {
+      await card(name).getByRole('button', { name: 'File actions' }).click();
+      await page.locator(`[data-card-action="${action}"]`).click();
+    };
+    const labels = async (name: string) => {
+      await card(name).getByRole('button', { name: 'File actions' }).click();
+      const texts = await page.getByRole('menuitem').allTextContents();
+      await page.keyboard.press('Escape');
+      await page.getByRole('menu').waitFor({ state: 'detached' });
+      return texts;
+    };
+
+    await menu('a.pdf', 'pin');
+    await page.getByText('Pinned a.pdf').waitFor();
+    await card('a.pdf').getByLabel('Pinned').waitFor();
+    expect(await labels('a.pdf')).toContain('Unpin File (replace after tool run)');
+    await menu('a.pdf', 'pin');
+    await page.getByText('Unpinned a.pdf').waitFor();
+    expect(await labels('a.pdf')).toContain('Pin File (keep active after tool run)');
+    // A first version has no history to show.
+    expect(await labels('a.pdf')).not.toContain('Version history');
+
+    const [download] = await Promise.all([page.waitForEvent('download'), menu('b.pdf', 'download')]);
+    expect(download.suggestedFilename()).toBe('b.pdf');
+    expect(await describePdf(readFileSync(await download.path()).toString('base64'))).toEqual([
+      '300x500@0',
+      '300x500@0',
+    ]);
+
+    const viewing = () => page.locator('.vq-viewer-root').getAttribute('aria-label');
+    await menu('b.pdf', 'openInViewer');
+    await expect.poll(viewing, SOON).toBe('b.pdf');
+    await page.getByRole('button', { name: 'Editor', exact: true }).click();
+    await card('a.pdf').locator('.vq-fe-thumb').dblclick();
+    await expect.poll(viewing, SOON).toBe('a.pdf');
+    await page.getByRole('button', { name: 'Editor', exact: true }).click();
+
+    await menu('a.pdf', 'close');
+    const dialog = page.getByRole('dialog', { name: 'Confirm Close' });
+    await dialog.getByText('Are you sure you want to close this file?').waitFor();
+    await dialog.getByRole('button', { name: 'Close File' }).click();
+    await page.getByText('Closed a.pdf').waitFor();
+    await card('a.pdf').waitFor({ state: 'detached' });
+    expect((await storedLeaves(page)).map((leaf) => leaf.name).sort()).toEqual(['a.pdf', 'b.pdf']);
+    await page.context().close();
+  }, 120_000);
+
   it('unzips a ZIP of three PDFs from its card into three files in the archive order', async () => {
     const bytes = async (label: string, count: number) =>
       Buffer.from(
