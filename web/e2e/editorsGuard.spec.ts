@@ -120,6 +120,30 @@ describe.skipIf(!editors.available)('unsaved page edits', () => {
     await page.context().close();
   }, 120_000);
 
+  it.each([
+    ['Discard changes and close', ['a.pdf v1', 'b.pdf v1']],
+    ['Save and close', ['a.pdf v2', 'b.pdf v1']],
+  ])(
+    'closes an edited file with "%s", leaving the other file and its edit',
+    async (answer, stored) => {
+      const page = await pageEditorWith(await letterAndSmall());
+      await expect.poll(() => lanes(page), SOON).toEqual(['a.pdf: a1 a2 a3', 'b.pdf: b1 b2']);
+      await tileAction(page, 0, 0, 'delete');
+      await tileAction(page, 1, 1, 'rotateRight');
+      await expect.poll(() => lanes(page), SOON).toEqual(['a.pdf: a2 a3', 'b.pdf: b1 b2@90']);
+      await page.getByRole('region', { name: 'a.pdf' }).getByRole('button', { name: 'Close' }).click();
+      const dialog = page.getByRole('dialog', { name: 'Confirm Close' });
+      await dialog.getByText('This file has unsaved changes.').waitFor();
+      await dialog.getByRole('button', { name: answer }).click();
+      await dialog.waitFor({ state: 'detached', timeout: 20_000 });
+      await expect.poll(() => lanes(page), SOON).toEqual(['b.pdf: b1 b2@90']);
+      await expect.poll(() => versions(page), SOON).toEqual(stored);
+      await page.waitForSelector('[data-testid="page-editor"][data-dirty]');
+      await page.context().close();
+    },
+    120_000,
+  );
+
   it('saves a split file before closing all files, and leaves the workbench empty', async () => {
     const page = await pageEditorWith(await letterAndSmall());
     await expect.poll(() => lanes(page), SOON).toEqual(['a.pdf: a1 a2 a3', 'b.pdf: b1 b2']);
