@@ -384,6 +384,30 @@ describe.skipIf(!editors.available)('page editor and file editor in Chromium', (
     await page.context().close();
   }, 120_000);
 
+  it('keeps a ZIP of web pages as it is, saying why it was not unzipped', async () => {
+    const zip = zipSync({
+      'index.html': Buffer.from('<html><body>Hello</body></html>'),
+      'page.pdf': Buffer.from(await makePdf('page', [[300, 500]]), 'base64'),
+    });
+    const page = await openWithFiles({
+      '/docs/lead.pdf': await makePdf('lead', [[300, 500]]),
+      '/docs/site.zip': Buffer.from(zip).toString('base64'),
+    });
+    const card = page.locator('[data-file-card]', { hasText: 'site.zip' });
+    await card.getByRole('button', { name: 'File actions' }).click({ timeout: 30_000 });
+    await page.locator('[data-card-action="unzip"]').click();
+    await page.getByText('Failed to extract files from site.zip').waitFor({ timeout: 30_000 });
+    await page
+      .getByText('ZIP contains HTML files and will not be auto-extracted.', { exact: false })
+      .waitFor();
+    expect(await page.locator('[data-file-card] .vq-fe-name').allTextContents()).toEqual([
+      'lead.pdf',
+      'site.zip',
+    ]);
+    expect((await storedLeaves(page)).map((leaf) => leaf.name).sort()).toEqual(['lead.pdf', 'site.zip']);
+    await page.context().close();
+  }, 120_000);
+
   it('unzips a ZIP of three PDFs from its card into three files in the archive order', async () => {
     const bytes = async (label: string, count: number) =>
       Buffer.from(
