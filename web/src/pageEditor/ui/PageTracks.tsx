@@ -306,6 +306,7 @@ export function PageTracks() {
         dirty={editor.dirty}
         saving={saving}
         wrap={wrapped}
+        pageCount={allPages.length}
         onSelectAll={() => setSelected(allSelected ? new Set() : new Set(allPages.map((page) => page.id)))}
         onSelectNumbers={(expression) => {
           const numbers = evaluatePageSelection(expression, allPages.length);
