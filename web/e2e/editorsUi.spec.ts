@@ -200,6 +200,24 @@ describe.skipIf(!editors.available)('page editor and file editor in Chromium', (
     await page.context().close();
   }, 120_000);
 
+  it('selects pages by number, pointing out an expression it cannot read', async () => {
+    const page = await openWithFiles({ '/docs/a.pdf': (await letterAndSmall())['/docs/a.pdf'] });
+    await page.locator('[data-tool-id="multiTool"] .vq-tool-button').click();
+    await expect.poll(() => lanes(page), SOON).toEqual(['a.pdf: a1 a2 a3']);
+    const numbers = page.getByRole('textbox', { name: 'Select pages by number' });
+    const hint = page.getByText('There is a syntax issue. See Page Selection tips for help.');
+    await numbers.fill('2-3 &');
+    await hint.waitFor();
+    await numbers.fill('even, 3');
+    await hint.waitFor({ state: 'detached' });
+    await numbers.press('Enter');
+    await page.getByRole('button', { name: 'Rotate selected right' }).click();
+    await expect.poll(() => lanes(page), SOON).toEqual(['a.pdf: a1 a2@90 a3@90']);
+    await page.getByLabel('Page selection tips').hover();
+    await page.getByText('Page Selection Guide').waitFor();
+    await page.context().close();
+  }, 120_000);
+
   it('draws thumbnails for the tiles near the view of a 300-page track only, and for far ones once scrolled to', async () => {
     const page = await openWithFiles({
       '/docs/long.pdf': await makePdf(
