@@ -1,9 +1,10 @@
 // The editors in the real shell, by mouse and keyboard: file cards reordered by a
 // pointer drag; a page selected with its checkbox and deleted with the Delete key,
-// brought back with Ctrl+Z; a file moved by its track handle; and the unsaved page
-// edit saved through the question the Editor entry asks before it leaves the page editor.
+// brought back with Ctrl+Z; a file moved by its track handle; selected pages downloaded
+// without saving; and the unsaved page edit saved through the question the Editor entry
+// asks before it leaves the page editor.
 import assert from 'node:assert/strict';
-import { writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 
 import { By, Key } from 'selenium-webdriver';
@@ -45,6 +46,9 @@ scenario('file cards and pages edited by mouse and keyboard, saved on leaving', 
     return file;
   });
 
+  const downloads = path.join(sandbox.home, 'Downloads');
+  mkdirSync(downloads, { recursive: true });
+  writeFileSync(path.join(sandbox.configHome, 'user-dirs.dirs'), 'XDG_DOWNLOAD_DIR="$HOME/Downloads"\n');
   const app = await App.launch(sandbox);
   await waitFor(
     'the server to be online',
@@ -114,6 +118,21 @@ scenario('file cards and pages edited by mouse and keyboard, saved on leaving', 
     .release()
     .perform();
   await waitFor('first.pdf moved up', async () => (await lanes()) === 'first.pdf: 1 3 | second.pdf: 1');
+
+  // Downloads of the edited pages without saving, named after their track and place.
+  for (const selector of [
+    '[data-lane-id]:nth-of-type(1) [data-page-id]:nth-child(2) input[type="checkbox"]',
+    '[data-lane-id]:nth-of-type(2) [data-page-id]:nth-child(1) input[type="checkbox"]',
+  ])
+    assert.ok(await waitFor(selector, () => app.inPage(CLICK, selector)));
+  const download = async (mode, names) => {
+    assert.ok(await app.inPage(CLICK, '[data-tool="download"]'));
+    await waitFor('the download menu', () => app.inPage(CLICK, `[data-download="${mode}"]`));
+    const files = names.map((name) => path.join(downloads, name));
+    await waitFor(`${names.join(' and ')} to land`, () => files.every((file) => existsSync(file)));
+  };
+  await download('separate', ['first (page 2).pdf', 'second (page 1).pdf']);
+  await download('selected', ['first (selected pages).pdf']);
 
   // Leaving through the Editor entry asks first; "Save & Leave" keeps the edit as a new version.
   assert.ok(await app.inPage(CLICK, 'nav [aria-label="Editor"]'));
