@@ -100,6 +100,50 @@ describe.skipIf(!editors.available)('unsaved page edits', () => {
     120_000,
   );
 
+  it('lets a PDF that never opens be closed from the page editor, by name, keeping the other edits', async () => {
+    const page = await pageEditorWith({
+      '/docs/a.pdf': (await letterAndSmall())['/docs/a.pdf'],
+      '/docs/broken.pdf': Buffer.from('%PDF-1.7\nthis is no PDF at all\n').toString('base64'),
+    });
+    await expect.poll(() => lanes(page), SOON).toEqual(['a.pdf: a1 a2 a3']);
+    await tileAction(page, 0, 0, 'rotateRight');
+    const broken = page.locator('.vq-pe-other', { hasText: 'broken.pdf' });
+    await broken.getByRole('button', { name: 'Close' }).click();
+    const dialog = page.getByRole('dialog', { name: 'Confirm Close' });
+    await dialog.getByText('Are you sure you want to close this file?').waitFor();
+    expect(await dialog.getByRole('listitem').allTextContents()).toEqual(['broken.pdf']);
+    await dialog.getByRole('button', { name: 'Close File' }).click();
+    await broken.waitFor({ state: 'detached' });
+    expect(await lanes(page)).toEqual(['a.pdf: a1@90 a2 a3']);
+    await page.waitForSelector('[data-testid="page-editor"][data-dirty]');
+    expect(await versions(page)).toEqual(['a.pdf v1', 'broken.pdf v1']);
+    await page.context().close();
+  }, 120_000);
+
+  it.each([
+    ['Discard changes and close', ['a.pdf v1', 'b.pdf v1']],
+    ['Save and close', ['a.pdf v2', 'b.pdf v1']],
+  ])(
+    'closes an edited file with "%s", leaving the other file and its edit',
+    async (answer, stored) => {
+      const page = await pageEditorWith(await letterAndSmall());
+      await expect.poll(() => lanes(page), SOON).toEqual(['a.pdf: a1 a2 a3', 'b.pdf: b1 b2']);
+      await tileAction(page, 0, 0, 'delete');
+      await tileAction(page, 1, 1, 'rotateRight');
+      await expect.poll(() => lanes(page), SOON).toEqual(['a.pdf: a2 a3', 'b.pdf: b1 b2@90']);
+      await page.getByRole('region', { name: 'a.pdf' }).getByRole('button', { name: 'Close' }).click();
+      const dialog = page.getByRole('dialog', { name: 'Confirm Close' });
+      await dialog.getByText('This file has unsaved changes.').waitFor();
+      await dialog.getByRole('button', { name: answer }).click();
+      await dialog.waitFor({ state: 'detached', timeout: 20_000 });
+      await expect.poll(() => lanes(page), SOON).toEqual(['b.pdf: b1 b2@90']);
+      await expect.poll(() => versions(page), SOON).toEqual(stored);
+      await page.waitForSelector('[data-testid="page-editor"][data-dirty]');
+      await page.context().close();
+    },
+    120_000,
+  );
+
   it('saves a split file before closing all files, and leaves the workbench empty', async () => {
     const page = await pageEditorWith(await letterAndSmall());
     await expect.poll(() => lanes(page), SOON).toEqual(['a.pdf: a1 a2 a3', 'b.pdf: b1 b2']);

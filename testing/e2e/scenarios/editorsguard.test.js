@@ -1,9 +1,10 @@
 // The editors in the real shell, by mouse and keyboard: file cards reordered by a
 // pointer drag; a page selected with its checkbox and deleted with the Delete key,
-// brought back with Ctrl+Z; and the unsaved page edit saved through the question
-// the Editor entry asks before it leaves the page editor.
+// brought back with Ctrl+Z; a file moved by its track handle; selected pages downloaded
+// without saving; and the unsaved page edit saved through the question the Editor entry
+// asks before it leaves the page editor.
 import assert from 'node:assert/strict';
-import { writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 
 import { By, Key } from 'selenium-webdriver';
@@ -45,6 +46,9 @@ scenario('file cards and pages edited by mouse and keyboard, saved on leaving', 
     return file;
   });
 
+  const downloads = path.join(sandbox.home, 'Downloads');
+  mkdirSync(downloads, { recursive: true });
+  writeFileSync(path.join(sandbox.configHome, 'user-dirs.dirs'), 'XDG_DOWNLOAD_DIR="$HOME/Downloads"\n');
   const app = await App.launch(sandbox);
   await waitFor(
     'the server to be online',
@@ -83,21 +87,52 @@ scenario('file cards and pages edited by mouse and keyboard, saved on leaving', 
   await waitFor('a lane for each file', async () => (await lanes()) === 'second.pdf: 1 | first.pdf: 1 2 3');
 
   // Page 2 of first.pdf ticked with a real click, then the Delete key: the checkbox keeps the focus.
-  const checkbox = await element(
-    '[data-lane-id]:nth-of-type(2) [data-page-id]:nth-child(2) input[type="checkbox"]',
-  );
-  await checkbox.click();
-  await waitFor('the page to be selected', () =>
-    app.inPage(
-      `return !!document.querySelector('[data-lane-id]:nth-of-type(2) [data-page-id]:nth-child(2)[data-selected]');`,
-    ),
-  );
+  // The tile's content mounts as it nears the view: the click is tried until the driver
+  // can reach the box, and never again once it went through (a second would untick it).
+  const tile = '[data-lane-id]:nth-of-type(2) [data-page-id]:nth-child(2)';
+  let ticked = false;
+  await waitFor('page 2 of first.pdf ticked', async () => {
+    if (!ticked) {
+      await (await element(`${tile} input[type="checkbox"]`)).click();
+      ticked = true;
+    }
+    return app.inPage(`return !!document.querySelector(args[0] + '[data-selected]');`, tile);
+  });
   await app.driver.actions({ async: true }).sendKeys(Key.DELETE).perform();
   await waitFor('page 2 deleted', async () => (await lanes()) === 'second.pdf: 1 | first.pdf: 1 3');
   await app.driver.actions({ async: true }).keyDown(Key.CONTROL).sendKeys('z').keyUp(Key.CONTROL).perform();
   await waitFor('page 2 back', async () => (await lanes()) === 'second.pdf: 1 | first.pdf: 1 2 3');
   await app.driver.actions({ async: true }).keyDown(Key.CONTROL).sendKeys('y').keyUp(Key.CONTROL).perform();
   await waitFor('page 2 deleted again', async () => (await lanes()) === 'second.pdf: 1 | first.pdf: 1 3');
+
+  // A whole file moved by its track handle; the workbench order follows.
+  const handle = await element('[data-lane-id]:nth-of-type(2) .vq-pe-track-handle');
+  const header = await element('[data-lane-id]:nth-of-type(1) .vq-pe-track-header');
+  await app.driver
+    .actions({ async: true })
+    .move({ origin: handle })
+    .press()
+    .move({ origin: handle, x: 5, y: -15, duration: 100 })
+    .move({ origin: header, duration: 400 })
+    .move({ origin: header, x: 2, y: 0, duration: 100 })
+    .release()
+    .perform();
+  await waitFor('first.pdf moved up', async () => (await lanes()) === 'first.pdf: 1 3 | second.pdf: 1');
+
+  // Downloads of the edited pages without saving, named after their track and place.
+  for (const selector of [
+    '[data-lane-id]:nth-of-type(1) [data-page-id]:nth-child(2) input[type="checkbox"]',
+    '[data-lane-id]:nth-of-type(2) [data-page-id]:nth-child(1) input[type="checkbox"]',
+  ])
+    assert.ok(await waitFor(selector, () => app.inPage(CLICK, selector)));
+  const download = async (mode, names) => {
+    assert.ok(await app.inPage(CLICK, '[data-tool="download"]'));
+    await waitFor('the download menu', () => app.inPage(CLICK, `[data-download="${mode}"]`));
+    const files = names.map((name) => path.join(downloads, name));
+    await waitFor(`${names.join(' and ')} to land`, () => files.every((file) => existsSync(file)));
+  };
+  await download('separate', ['first (page 2).pdf', 'second (page 1).pdf']);
+  await download('selected', ['first (selected pages).pdf']);
 
   // Leaving through the Editor entry asks first; "Save & Leave" keeps the edit as a new version.
   assert.ok(await app.inPage(CLICK, 'nav [aria-label="Editor"]'));
@@ -109,10 +144,10 @@ scenario('file cards and pages edited by mouse and keyboard, saved on leaving', 
     'the edit stored as a new version',
     async () => (await app.inPage(STORED_LEAVES)).sort().join(' ') === 'first.pdf v2 second.pdf v1',
   );
-  await waitFor('the card to show two pages', () =>
+  await waitFor('first.pdf first, with two pages', () =>
     app.inPage(
-      `return Array.from(document.querySelectorAll('[data-file-card]')).some((card) =>
-        card.textContent.includes('first.pdf') && card.textContent.includes('2 pages'));`,
+      `const first = document.querySelector('[data-file-card]');
+      return !!first && first.textContent.includes('first.pdf') && first.textContent.includes('2 pages');`,
     ),
   );
 });

@@ -1,4 +1,4 @@
-import { act, cleanup, fireEvent, waitFor } from '@testing-library/react';
+import { act, cleanup, fireEvent, screen, waitFor } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 import { FileProviders } from '../files/FileProviders';
@@ -154,4 +154,39 @@ describe('file editor add card', () => {
     fireEvent.click(await view.findByRole('button', { name: 'Done' }));
     await waitFor(() => expect(view.queryByRole('dialog', { name: 'Phone upload' })).toBeNull());
   });
+});
+
+describe('file card click', () => {
+  const cardOf = (id: string) => document.querySelector<HTMLElement>(`[data-file-card="${id}"]`)!;
+  const notice = () => document.body.textContent?.includes('Read-only server copy') ?? false;
+
+  it.each([
+    ['owned by someone else', { remoteStorageId: 's1', remoteOwnedByCurrentUser: false }, true],
+    ['shared with the user by a link', { remoteStorageId: 's1', remoteSharedViaLink: true }, true],
+    ["the user's own server copy", { remoteStorageId: 's1', remoteOwnedByCurrentUser: true }, false],
+    ['only local', {}, false],
+  ])(
+    'on a file %s tells of a read-only server copy once, and clears its failed mark',
+    async (_name, fields, shown) => {
+      const { actions, ids } = await editorWithThreeFiles();
+      const [id] = ids;
+      act(() => {
+        actions.updateTarnwellFileStub(id!, fields);
+        actions.markFileError(id!);
+      });
+      await waitFor(() => expect(cardOf(id!).dataset.failed).toBe('true'));
+      fireEvent.click(cardOf(id!));
+      await waitFor(() => expect(cardOf(id!).dataset.failed).toBeUndefined());
+      await waitFor(() => expect(notice()).toBe(shown));
+      if (!shown) return;
+      expect(document.body.textContent).toContain(
+        'You do not have edit rights to the server version of this file. Any edits you make will be saved as a local copy.',
+      );
+      fireEvent.click(await screen.findByRole('button', { name: 'Got it' }));
+      await waitFor(() => expect(notice()).toBe(false));
+      fireEvent.click(cardOf(id!));
+      await act(() => new Promise((resolve) => setTimeout(resolve, 50)));
+      expect(notice()).toBe(false);
+    },
+  );
 });

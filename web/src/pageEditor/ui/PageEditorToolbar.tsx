@@ -4,6 +4,7 @@ import {
   Copy,
   Download,
   FilePlus2,
+  Info,
   Redo2,
   RotateCcw,
   RotateCw,
@@ -19,6 +20,7 @@ import {
 import { useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 
+import { PageSelectionSyntaxHint, PageSelectionTips } from '../../tools/pageSelection';
 import type { DownloadMode } from '../build/downloads';
 
 export interface ToolbarProps {
@@ -29,6 +31,8 @@ export interface ToolbarProps {
   dirty: boolean;
   saving: boolean;
   wrap: boolean;
+  /** Pages in all tracks: what numbers typed into the selection field can reach. */
+  pageCount: number;
   onSelectAll: () => void;
   onSelectNumbers: (expression: string) => void;
   onRotate: (delta: number) => void;
@@ -100,7 +104,13 @@ export function PageEditorToolbar(props: ToolbarProps) {
         onKeyDown={(event) => {
           if (event.key === 'Enter') props.onSelectNumbers(expression);
         }}
+        rightSection={
+          <Tooltip label={<PageSelectionTips />} withinPortal multiline p={0} position="bottom">
+            <Info size={14} aria-label={t('pageEditor.selectionTips', 'Page selection tips')} />
+          </Tooltip>
+        }
       />
+      <PageSelectionSyntaxHint input={expression} pageCount={props.pageCount} variant="compact" />
       <Tool
         id="rotateLeft"
         label={t('pageEditor.rotateSelectedLeft', 'Rotate selected left')}

@@ -306,6 +306,7 @@ export function PageTracks() {
         dirty={editor.dirty}
         saving={saving}
         wrap={wrapped}
+        pageCount={allPages.length}
         onSelectAll={() => setSelected(allSelected ? new Set() : new Set(allPages.map((page) => page.id)))}
         onSelectNumbers={(expression) => {
           const numbers = evaluatePageSelection(expression, allPages.length);
@@ -373,16 +374,16 @@ export function PageTracks() {
                   {t('pageEditor.unlock', 'Unlock PDF to continue')}
                 </Button>
               )}
-              {kind !== 'pending' && (
-                <ActionIcon
-                  size="sm"
-                  variant="subtle"
-                  aria-label={t('pageEditor.close', 'Close')}
-                  onClick={() => requestClose([stub.id], false)}
-                >
-                  <X size={14} />
-                </ActionIcon>
-              )}
+              {/* A PDF that never opens stays without pages, and so loading, for good:
+                  it can be closed like any other file. */}
+              <ActionIcon
+                size="sm"
+                variant="subtle"
+                aria-label={t('pageEditor.close', 'Close')}
+                onClick={() => requestClose([stub.id], false)}
+              >
+                <X size={14} />
+              </ActionIcon>
             </div>
           );
         })}

@@ -3,6 +3,7 @@ import { useCallback, useEffect, useMemo, useReducer, useRef } from 'react';
 import { useFileActions, useFileSelectors, useWorkbenchFiles } from '../../files/model/hooks';
 import { generateProcessedFileMetadata } from '../../files/thumbnails/pageMetadata';
 import { useNavigationActions } from '../../frame/navigation/NavigationProvider';
+import { useFrameFiles } from '../../frame/seams/frameFiles';
 import { translate } from '../../i18n/translate';
 import { downloadBlob } from '../../tools/run/downloadFile';
 import { showToast } from '../../ui/toasts/toastStore';
@@ -33,6 +34,9 @@ export function usePageEditor() {
   const fileActions = useFileActions();
   const selectors = useFileSelectors();
   const nav = useNavigationActions();
+  const frameFiles = useFrameFiles();
+  const frameFilesRef = useRef(frameFiles);
+  frameFilesRef.current = frameFiles;
   // The files open now become tracks in the first drawing rather than an effect later,
   // which would draw the editor empty first; the effect then finds nothing changed.
   const [state, dispatch] = useReducer(editorReducer, stubs, (opened) =>
@@ -79,9 +83,15 @@ export function usePageEditor() {
   const save = useCallback(
     (onlyIds?: readonly string[]): Promise<SaveOutcome> =>
       gate.run(async () => {
+        const { files, activeFileIndex } = frameFilesRef.current;
+        const viewed = files[activeFileIndex]?.id;
         const outcome = await saveTracks(stateRef.current, environment, onlyIds);
         if (outcome.ok) {
           dispatch({ type: 'reconcileAfterSave', dropTrackIds: outcome.dropTrackIds, order: outcome.order });
+          // The viewer's file is kept by its place; emptied files closed and split files
+          // placed before it would move it, so it is found again by its (new) id.
+          const place = viewed ? outcome.order.indexOf(outcome.versions[viewed] ?? viewed) : -1;
+          if (place >= 0 && place !== activeFileIndex) frameFilesRef.current.setActiveFileIndex(place);
         } else saveFailedToast(outcome.error);
         return outcome;
       }),
