@@ -131,32 +131,39 @@ describe('text editor panels in Chromium', () => {
       .toBe('Find');
   });
 
-  it('sets the font size from the field on Enter, and leaving the field untouched changes nothing', async () => {
-    const page = await wordsPage();
-    await page.locator('.vq-text-run', { hasText: 'Le café noir' }).click();
-    const size = page.getByRole('textbox', { name: 'Font size' });
-    await size.focus();
-    await size.blur();
-    expect(await undoCount(page)).toBe(0);
-    await size.fill('20');
-    await size.press('Enter');
-    await expect
-      .poll(() =>
-        page.evaluate(
-          () =>
-            (
-              globalThis as {
-                __pdfTextEditorStore?: {
-                  getState(): { pages: { runs: { text: string; fontSize: number }[] }[] };
-                };
-              }
-            )
-              .__pdfTextEditorStore!.getState()
-              .pages[0]!.runs.find((run) => run.text === 'Le café noir')?.fontSize,
-        ),
-      )
-      .toBeCloseTo(20, 1);
-  });
+  it.each([
+    ['Font size', '20', 'fontSize', 20],
+    ['Outline width (0 = none)', '2', 'strokeWidth', 2],
+  ] as const)(
+    'sets "%s" from the field on Enter; leaving it untouched changes nothing',
+    async (label, typed, field, value) => {
+      const page = await wordsPage();
+      await page.locator('.vq-text-run', { hasText: 'Le café noir' }).click();
+      const input = page.getByRole('textbox', { name: label });
+      await input.focus();
+      await input.blur();
+      expect(await undoCount(page)).toBe(0);
+      await input.fill(typed);
+      await input.press('Enter');
+      await expect
+        .poll(() =>
+          page.evaluate(
+            (key) =>
+              (
+                globalThis as {
+                  __pdfTextEditorStore?: {
+                    getState(): { pages: { runs: Array<{ text: string } & Record<string, unknown>> }[] };
+                  };
+                }
+              )
+                .__pdfTextEditorStore!.getState()
+                .pages[0]!.runs.find((run) => run.text === 'Le café noir')?.[key],
+            field,
+          ),
+        )
+        .toBeCloseTo(value, 1);
+    },
+  );
 
   it('asks the server for the page’s codes when a box takes the focus with the server strategy', async () => {
     const pdf = await buildPdf([{ texts: [{ text: 'Warm words', x: 72, y: 700 }] }]);
