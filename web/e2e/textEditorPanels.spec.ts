@@ -5,10 +5,13 @@ import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
 
+import { PDFDocument } from 'pdf-lib';
+
 import { tinyJpeg } from '../src/textEditor/commands/objectsPdf';
 import { buildPdf } from '../src/textEditor/testing/buildPdf';
 import { startSession, type Session } from './support/browser';
 import { startFakeProcessingServer } from './support/fakeProcessingServer';
+import { drawGreyPicture } from './support/greyPicture';
 import { signedPdf } from './support/signedPdf';
 import { editorPageWith, runTexts } from './support/textEditorPage';
 
@@ -255,6 +258,94 @@ describe('text editor panels in Chromium', () => {
     const risks = page.getByTestId('text-editor-risks');
     await risks.waitFor();
     expect(await risks.textContent()).toContain(text);
+  });
+
+  it('hands a picture to another app as a PNG and takes it back each time that file is saved', async () => {
+    const doc = await PDFDocument.create();
+    drawGreyPicture(doc, doc.addPage([612, 792]), { x: 100, y: 500, width: 160, height: 80 });
+    // The browser's save-file picker, writing to memory; "saving in the other app" swaps the file.
+    const page = await editor(
+      { '/docs/picture.pdf': await doc.save({ useObjectStreams: false }) },
+      `window.__saved = [];
+       window.showSaveFilePicker = async (options) => {
+         const entry = { options, file: null };
+         window.__saved.push(entry);
+         return {
+           async createWritable() {
+             const parts = [];
+             return {
+               async write(data) { parts.push(data); },
+               async close() { entry.file = new File(parts, options.suggestedName, { type: 'image/png', lastModified: Date.now() }); },
+             };
+           },
+           async getFile() { return entry.file; },
+         };
+       };`,
+    );
+    await page.getByTestId('text-editor-image').click();
+    await page.getByRole('button', { name: 'Edit in another app' }).click();
+    const written = await page.waitForFunction(async () => {
+      const entry = (
+        globalThis as unknown as {
+          __saved: Array<{
+            options: {
+              suggestedName: string;
+              types: Array<{ description: string; accept: Record<string, string[]> }>;
+            };
+            file: File | null;
+          }>;
+        }
+      ).__saved[0];
+      if (!entry?.file) return null;
+      const picture = await createImageBitmap(entry.file);
+      const pixel = new OffscreenCanvas(1, 1).getContext('2d')!;
+      pixel.drawImage(picture, 0, 0);
+      return {
+        name: entry.options.suggestedName,
+        type: entry.options.types[0],
+        size: [picture.width, picture.height],
+        grey: [...pixel.getImageData(0, 0, 1, 1).data],
+      };
+    });
+    expect(await written.jsonValue()).toEqual({
+      name: 'pdf-image.png',
+      type: { description: 'PNG image', accept: { 'image/png': ['.png'] } },
+      size: [40, 20],
+      grey: [90, 90, 90, 255],
+    });
+    const imageState = () =>
+      page.evaluate(() => {
+        const store = (
+          globalThis as {
+            __pdfTextEditorStore?: {
+              document: { page(i: number): { images: { pdfiumObjPtr: number }[] } } | null;
+              historyLabels(): string[];
+            };
+          }
+        ).__pdfTextEditorStore!;
+        return {
+          object: store.document!.page(0).images[0]!.pdfiumObjPtr,
+          steps: store.historyLabels().length,
+        };
+      });
+    const before = await imageState();
+    expect(before.steps).toBe(0);
+
+    // The other app saves a red 4 × 2 picture over the file: the page's image follows, as one step.
+    await page.evaluate(async () => {
+      const canvas = new OffscreenCanvas(4, 2);
+      const context = canvas.getContext('2d')!;
+      context.fillStyle = 'rgb(255, 0, 0)';
+      context.fillRect(0, 0, 4, 2);
+      const blob = await canvas.convertToBlob({ type: 'image/png' });
+      const entry = (globalThis as unknown as { __saved: Array<{ file: File | null }> }).__saved[0]!;
+      entry.file = new File([blob], 'pdf-image.png', {
+        type: 'image/png',
+        lastModified: entry.file!.lastModified + 1000,
+      });
+    });
+    await expect.poll(imageState, { timeout: 30_000 }).toMatchObject({ steps: 1 });
+    expect((await imageState()).object).not.toBe(before.object);
   });
 
   it.each([
