@@ -377,6 +377,25 @@ describe('text editor stage overlays and adding', () => {
     await page.context().close();
   });
 
+  it('in a run box Ctrl+D duplicates its run, and Escape leaves the box with nothing selected', async () => {
+    const page = await editorWith({
+      '/docs/keys.pdf': await buildPdf([{ texts: [{ text: 'Copy me', x: 72, y: 700 }] }]),
+    });
+    await page.locator('.vq-editor-page[data-rendered="true"]').first().waitFor();
+    const box = page.locator('.vq-text-run', { hasText: 'Copy me' }).first();
+    await box.click();
+    await page.keyboard.press('Control+d');
+    await expect.poll(async () => (await editorView(page)).texts).toEqual(['Copy me', 'Copy me']);
+    // The copy is selected, as from the panel's button.
+    await expect.poll(async () => (await editorView(page)).selected).toEqual(['Copy me']);
+    await page.locator('.vq-text-run', { hasText: 'Copy me' }).first().click();
+    expect(await page.evaluate(() => document.activeElement?.classList.contains('vq-text-run'))).toBe(true);
+    await page.keyboard.press('Escape');
+    await expect.poll(async () => (await editorView(page)).selected).toEqual([]);
+    expect(await page.evaluate(() => document.activeElement?.classList.contains('vq-text-run'))).toBe(false);
+    await page.context().close();
+  });
+
   it('undo while typing leaves the box and brings the old text back into it', async () => {
     const page = await editorWith({
       '/docs/undo.pdf': await buildPdf([{ texts: [{ text: 'Keep this', x: 72, y: 700 }] }]),

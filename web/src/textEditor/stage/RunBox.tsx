@@ -319,6 +319,16 @@ export const RunBox = memo(function RunBox({
         setWrapPx(null);
       }}
       onKeyDown={(event) => {
+        // Escape leaves the box as it leaves everything else: nothing selected, selecting again.
+        if (event.key === 'Escape' && !composing.current) {
+          event.currentTarget.blur();
+          const store = editorStore();
+          store.selection.clear();
+          store.setMode('select');
+          store.setHelpOpen(false);
+          store.setFindOpen(false);
+          return;
+        }
         // Undo and redo leave the box first: a pending wrap joins the typing's step, and
         // the box no longer holds a caret into text the history is about to change.
         const key = event.key.toLowerCase();

@@ -11,6 +11,10 @@ export function typingTarget(target: EventTarget | null): boolean {
   );
 }
 
+/** A run box on the stage, which is typed into like a field but is the editor's own. */
+export const inRunBox = (target: EventTarget | null) =>
+  target instanceof HTMLElement && target.closest('.vq-text-run') !== null;
+
 /** The page views on the stage, top to bottom. */
 const pageViews = () => [...document.querySelectorAll<HTMLElement>('.vq-editor-page[data-page-index]')];
 
