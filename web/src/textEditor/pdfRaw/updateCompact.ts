@@ -1,5 +1,4 @@
 import { incrementalUpdate, SECTION_KEYS, type UpdateObject } from './incrementalWriter';
-import { bytesToLatin1 } from './latin1';
 import { parseRawIndex, type RawIndex } from './rawIndex';
 import { sameObject, type ObjectText } from './sameValue';
 import { dictEntries, parseNumber } from './tokenizer';
@@ -71,10 +70,12 @@ export function updateWithoutDeadObjects(opened: Uint8Array, whole: Uint8Array):
   if (opened.length === 0 || whole.length <= opened.length) return null;
   for (let i = 0; i < opened.length; i += 1) if (opened[i] !== whole[i]) return null;
   const base = parseRawIndex(opened);
-  const text = bytesToLatin1(whole);
-  const chain = readXrefChain(whole, text);
   const index = parseRawIndex(whole);
-  if (!base?.fromXref || base.encrypted || !chain || !index?.fromXref || index.encrypted) return null;
+  if (!base?.fromXref || base.encrypted || !index?.fromXref || index.encrypted) return null;
+  // The index's text of the file serves the chain and the bodies alike.
+  const text = index.text;
+  const chain = readXrefChain(whole, text);
+  if (!chain) return null;
   for (const [key, span] of chain.trailer) {
     if (SECTION_KEYS.has(key) || key === 'ID') continue;
     const before = base.trailer.get(key);
