@@ -63,7 +63,7 @@ function objectAt(
  * `whole` rewritten as `opened` plus one update holding only the objects that are
  * reachable and differ from their version in `opened`; every byte of `opened` stays.
  * Null when `whole` does not begin with `opened`, or when either file has something
- * this cannot carry over soundly (no readable cross-reference data, encryption,
+ * this cannot carry over soundly (no readable cross-reference data,
  * objects freed or compressed by the updates, a changed trailer).
  */
 export function updateWithoutDeadObjects(opened: Uint8Array, whole: Uint8Array): Uint8Array | null {
@@ -71,7 +71,10 @@ export function updateWithoutDeadObjects(opened: Uint8Array, whole: Uint8Array):
   for (let i = 0; i < opened.length; i += 1) if (opened[i] !== whole[i]) return null;
   const base = parseRawIndex(opened);
   const index = parseRawIndex(whole);
-  if (!base?.fromXref || base.encrypted || !index?.fromXref || index.encrypted) return null;
+  // An encrypted file's objects are copied as written: each is encrypted under its own
+  // number, which stays. Its rewritten strings and streams never compare equal, so they
+  // are kept; only what nothing reaches is left out.
+  if (!base?.fromXref || !index?.fromXref) return null;
   // The index's text of the file serves the chain and the bodies alike.
   const text = index.text;
   const chain = readXrefChain(whole, text);

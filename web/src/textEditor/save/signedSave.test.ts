@@ -5,8 +5,9 @@ import type { PdfiumEngine } from '../engine/pdfiumEngine';
 import { loadTestEngine } from '../engine/testEngine';
 import { bytesToLatin1 } from '../pdfRaw/latin1';
 import { parseRawIndex } from '../pdfRaw/rawIndex';
-import { stream } from '../testing/assemblePdf';
-import { popplerText, qpdfCheck } from '../testing/qpdf';
+import { latin1ToBytes } from '../pdfRaw/latin1';
+import { classicPdf, stream } from '../testing/assemblePdf';
+import { popplerText, qpdfCheck, qpdfEncrypt } from '../testing/qpdf';
 import { pdfsigReport, signedObjects, signedPdf } from '../testing/signedPdf';
 import { typeAndSave } from '../testing/typing';
 
@@ -92,4 +93,19 @@ describe('a signed file saved after typing', () => {
       }
     },
   );
+
+  it('encrypted with an owner password only: the update keeps its encryption and only what is reached', async () => {
+    const encrypted = await qpdfEncrypt(latin1ToBytes(classicPdf(signedObjects(CONTENT))), '');
+    if (!encrypted) return; // qpdf is not installed
+    const saved = typedAndSaved(encrypted, 12);
+    expect(saved.subarray(0, encrypted.length)).toEqual(encrypted);
+    const { numbers, unreachable } = appended(encrypted, saved);
+    expect(numbers.length).toBeGreaterThan(0);
+    expect(unreachable).toEqual([]);
+    expect(parseRawIndex(saved)?.encrypted).toBe(true);
+    const checked = await qpdfCheck(saved);
+    if (checked) expect(checked.ok, checked.output).toBe(true);
+    const read = await popplerText(saved);
+    if (read) expect(read.text).toContain(`Signed words${'x'.repeat(12)}`);
+  });
 });
