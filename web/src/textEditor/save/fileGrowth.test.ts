@@ -9,6 +9,7 @@ import { populate } from '../model/populate';
 import { parseRawIndex } from '../pdfRaw/rawIndex';
 import { buildPdf } from '../testing/buildPdf';
 import { popplerText, qpdfCheck } from '../testing/qpdf';
+import { unreachableObjects } from '../testing/reachable';
 import { typeAndSave } from '../testing/typing';
 import { exportDocument } from './exportDocument';
 import { serialize } from './serialize';
@@ -78,6 +79,8 @@ describe('a saved file grows with the edits, not with the regenerations', () => 
     const many = await edited(2 * linesPerPage, between);
     for (const result of [await edited(1, between), many])
       expect(total(fontObjects(result.saved))).toBeLessThanOrEqual(total(result.before) + 1);
+    // Pages regenerated more than once leave nothing behind that no page uses.
+    if (between) expect(unreachableObjects(many.saved).unreachable).toEqual([]);
     const read = await popplerText(many.saved);
     if (read) {
       for (let n = 0; n < 2 * linesPerPage; n += 1) expect(read.text).toContain(`Edited${n} here`);
