@@ -271,6 +271,25 @@ describe('loading', () => {
     expect(store.getState()).toMatchObject({ hasDocument: true, loading: false, pageCount: 1 });
   });
 
+  it('a load replacing a shown document clears its pages as soon as the new one is open', async () => {
+    const store = await openStore();
+    const other = await buildPdf([{ texts: [{ text: 'Other file', x: 72, y: 700 }] }]);
+    const first = store.document;
+    const shown: string[][] = [];
+    store.subscribe(() => {
+      if (store.document !== first)
+        shown.push(store.getState().pages.flatMap((page) => page.runs.map((run) => run.text)));
+    });
+    const loading = loadDocument(store, engine, {
+      name: 'other.pdf',
+      arrayBuffer: async () => other.slice().buffer,
+    });
+    await vi.runAllTimersAsync();
+    await loading;
+    expect(shown.flat()).not.toContain('Hello world');
+    expect(shown.at(-1)).toEqual(['Other file']);
+  });
+
   it.each([
     ['a failure after the document opened', (store: EditorStore) => store.setError('page 1 cannot be read')],
     [

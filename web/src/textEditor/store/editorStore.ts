@@ -273,9 +273,10 @@ export class EditorStore implements EditorLoadStore {
       canUndo: false,
       canRedo: false,
     };
-    // While a load reads the first pages, the document is shown with them: shown at once,
-    // every view around the stage was drawn once more for a document without pages.
-    if (this.state.loading) this.staged = opened;
+    // While a load reads the first pages, a first document is shown with them: shown at
+    // once, every view around the stage was drawn once more for a document without pages.
+    // One replacing a shown document clears it at once, so no view acts on pages let go.
+    if (this.state.loading && !this.state.hasDocument) this.staged = opened;
     else this.set(opened);
   }
 
