@@ -44,6 +44,7 @@ import { useTranslation } from 'react-i18next';
 import { showToast } from '../../ui/toasts/toastStore';
 import { pastedCopy, type PendingAnnotation } from '../../viewer/annotation/annotationHistory';
 import { alignmentChoices } from '../../viewer/annotation/AnnotationMenu';
+import { BorderToggle } from '../../viewer/annotation/BorderToggle';
 import {
   fileLookPatch,
   keepsToolOnSelect,
@@ -423,6 +424,9 @@ export function AnnotateTools() {
                 onChange={(strokeWidth) => change({ strokeWidth })}
                 aria-label={t('annotation.width', 'Width')}
               />
+              {['square', 'circle', 'polygon'].includes(settingsTool) && (
+                <BorderToggle width={style.strokeWidth} onChange={(strokeWidth) => change({ strokeWidth })} />
+              )}
             </>
           )}
           {settingsTool === 'text' && (
