@@ -325,6 +325,53 @@ describe('picking and copying text', () => {
   });
 });
 
+describe('the viewer bar', () => {
+  it('orders its buttons, drags the pages in pan mode without selecting text, and opens Annotate', async () => {
+    const pages = Array.from({ length: 6 }, (_, index) => ({ lines: [`Page ${index + 1} words`] }));
+    const { page } = await openPdf('bar.pdf', await textPdf(pages));
+    const bar = page.locator('.vq-viewer-bar');
+    await bar.getByRole('button', { name: 'Pan' }).waitFor({ timeout: 15_000 });
+    const labels = await bar
+      .getByRole('button')
+      .evaluateAll((buttons) => buttons.map((button) => button.getAttribute('aria-label')));
+    const order = [
+      'Search',
+      'Pan',
+      'Ruler / Measure',
+      'Rotate left',
+      'Page thumbnails',
+      'Comments',
+      'Annotate',
+      'Form Editor',
+    ];
+    expect(labels.filter((label) => order.includes(label!))).toEqual(order);
+
+    const scroller = page.getByTestId('viewer-scroller');
+    await bar.getByRole('button', { name: 'Pan' }).click();
+    await expect.poll(() => scroller.getAttribute('data-panning'), { timeout: 5_000 }).toBe('true');
+    const box = (await scroller.boundingBox())!;
+    const before = await scroller.evaluate((element) => element.scrollTop);
+    await page.mouse.move(box.x + box.width / 2, box.y + box.height * 0.7);
+    await page.mouse.down();
+    for (let step = 1; step <= 5; step++)
+      await page.mouse.move(box.x + box.width / 2, box.y + box.height * 0.7 - step * 60);
+    await page.mouse.up();
+    await expect
+      .poll(() => scroller.evaluate((element) => element.scrollTop), { timeout: 5_000 })
+      .toBeGreaterThan(before + 250);
+    expect(await page.evaluate(() => window.getSelection()?.toString() ?? '')).toBe('');
+    await bar.getByRole('button', { name: 'Pan' }).click();
+    await expect.poll(() => scroller.getAttribute('data-panning'), { timeout: 5_000 }).toBeNull();
+
+    await bar.getByRole('button', { name: 'Annotate' }).click();
+    await page.getByTestId('annotate-tools').waitFor({ timeout: 15_000 });
+    await expect
+      .poll(() => bar.getByRole('button', { name: 'Annotate' }).getAttribute('aria-pressed'))
+      .toBe('true');
+    await page.context().close();
+  });
+});
+
 describe('a copy of the edited document', () => {
   it('a form button that saves downloads the document with its unsaved highlight, and stores no version', async () => {
     const document = await PDFDocument.load(await textPdf([{ lines: ['keep these words'] }]));

@@ -181,6 +181,8 @@ export function AnnotateTools() {
 
   const activate = (tool: ActiveTool) => {
     window.getSelection()?.removeAllRanges();
+    // A drawing tool needs the presses that pan mode would turn into drags.
+    if (tool !== 'select') viewer.panActions.disablePan();
     store.set({ activeTool: tool, selectedId: null });
     if ((COMMENT_TOOLS as readonly string[]).includes(tool)) viewer.setSidebarOpen('comments', true);
   };
