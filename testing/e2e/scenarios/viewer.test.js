@@ -1,7 +1,8 @@
 // The viewer in the real shell: a handed-over multi-page PDF shows its first page
 // (PDFium and PDF.js workers, fonts and wasm served by the shell), the page field
 // navigates, the zoom buttons zoom the pages, and search finds a word on a later page;
-// double and triple clicks pick words and lines, select-all copies every page, and pan
+// double and triple clicks pick words and lines, a right-click the word under it,
+// select-all copies every page, and pan
 // mode drags the pages.
 import assert from 'node:assert/strict';
 import { writeFileSync } from 'node:fs';
@@ -205,5 +206,26 @@ scenario(
       .perform();
     await waitFor('the pages dragged', async () => (await scrolled()) > before + 200);
     assert.equal(await selected(), '');
+    await app.driver.findElement(By.css('.vq-viewer-bar button[aria-label="Pan"]')).click();
+    await waitFor('pan mode off', () =>
+      app.inPage(`return !document.querySelector('[data-testid="viewer-scroller"]').dataset.panning;`),
+    );
+
+    // Last, as the driver takes no presses after a right-click: with nothing selected it
+    // picks the word under the pointer and offers its menu.
+    await app.inPage(`document.querySelector('[data-testid="viewer-scroller"]').scrollTop = 0;`);
+    await waitFor(
+      'page 1’s first line back in view',
+      async () => (await app.inPage(charPoint(line, 15)))?.y > 60,
+    );
+    await app.inPage('window.getSelection().removeAllRanges();');
+    await (await at(15)).contextClick().perform();
+    await waitFor(
+      'the right-clicked word picked, with its menu',
+      async () =>
+        (await selected()) === 'qux' &&
+        app.inPage(`return Boolean(document.querySelector('[data-testid="text-selection-menu"]'));`),
+      { timeoutMs: 10000 },
+    );
   },
 );
