@@ -1,49 +1,109 @@
 import { createContext, useContext, useEffect, useRef, useState, type RefObject } from 'react';
 
-type NearCallback = (near: boolean) => void;
+/** `near`: within 300 px of the view; `inView`: in the view itself. */
+export type NearCallback = (near: boolean, inView: boolean) => void;
+
+/** Tiles this close to the view count as near it. */
+export const NEAR_MARGIN_PX = 300;
+
+interface Watched {
+  callback: NearCallback;
+  near: boolean;
+  inView: boolean;
+}
 
 /**
- * One observer for all tiles: which are within 300 px of the view. It exists before
- * its scroll area does, so the tiles mount once with it instead of once without it
- * and again when the area appears; tiles watched before then are observed on attach.
+ * One pair of observers for all tiles: which are within 300 px of the view, and which
+ * are in it. It exists before its scroll area does, so the tiles mount once with it
+ * instead of once without it and again when the area appears; tiles watched before
+ * then are observed on attach.
  */
 export class NearViewWatcher {
-  private readonly callbacks = new Map<Element, NearCallback>();
-  private observer: IntersectionObserver | null = null;
+  private readonly watched = new Map<Element, Watched>();
+  private observers: IntersectionObserver[] = [];
+  private root: Element | null = null;
   private attached = false;
+  private unmeasured = new Set<Element>();
 
   /** The scroll area appeared (or went: null). */
   attach(root: Element | null): void {
-    this.observer?.disconnect();
-    this.observer = null;
+    for (const observer of this.observers) observer.disconnect();
+    this.observers = [];
+    this.root = root;
     this.attached = root !== null;
     if (!root || typeof IntersectionObserver === 'undefined') {
-      if (root) for (const callback of this.callbacks.values()) callback(true);
+      if (root) for (const element of this.watched.keys()) this.tell(element, { near: true, inView: true });
       return;
     }
-    this.observer = new IntersectionObserver(
-      (entries) => {
-        for (const entry of entries) this.callbacks.get(entry.target)?.(entry.isIntersecting);
-      },
-      { root, rootMargin: '300px' },
-    );
-    for (const element of this.callbacks.keys()) this.observer.observe(element);
+    const observe = (margin: number, flag: 'near' | 'inView') =>
+      new IntersectionObserver(
+        (entries) => {
+          for (const entry of entries) this.tell(entry.target, { [flag]: entry.isIntersecting });
+        },
+        { root, rootMargin: `${margin}px` },
+      );
+    this.observers = [observe(NEAR_MARGIN_PX, 'near'), observe(0, 'inView')];
+    for (const element of this.watched.keys()) this.observeAll(element);
   }
 
   watch(element: Element, callback: NearCallback): () => void {
-    this.callbacks.set(element, callback);
-    if (this.observer) this.observer.observe(element);
-    else if (this.attached) callback(true);
+    this.watched.set(element, { callback, near: false, inView: false });
+    if (this.observers.length > 0) {
+      this.observeAll(element);
+      this.measureSoon(element);
+    } else if (this.attached) this.tell(element, { near: true, inView: true });
     return () => {
-      this.callbacks.delete(element);
-      this.observer?.unobserve(element);
+      this.watched.delete(element);
+      this.unmeasured.delete(element);
+      for (const observer of this.observers) observer.unobserve(element);
     };
   }
 
   /** Stops watching every tile; tiles watched again afterwards are observed as usual. */
   disconnect(): void {
-    this.observer?.disconnect();
-    this.callbacks.clear();
+    for (const observer of this.observers) observer.disconnect();
+    this.watched.clear();
+    this.unmeasured.clear();
+  }
+
+  private observeAll(element: Element): void {
+    for (const observer of this.observers) observer.observe(element);
+  }
+
+  private tell(element: Element, change: Partial<Pick<Watched, 'near' | 'inView'>>): void {
+    const entry = this.watched.get(element);
+    if (!entry) return;
+    Object.assign(entry, change);
+    // The two observers answer one after the other: a tile in the view is near it too.
+    entry.callback(entry.near || entry.inView, entry.inView);
+  }
+
+  /**
+   * The observers' first answers come only after the browser has drawn the new tiles;
+   * the tiles found near by measuring them once are told at once, so their thumbnails
+   * are asked for while that drawing happens. The observers keep it right from then on.
+   */
+  private measureSoon(element: Element): void {
+    if (this.unmeasured.size === 0) queueMicrotask(() => this.measure());
+    this.unmeasured.add(element);
+  }
+
+  private measure(): void {
+    const elements = [...this.unmeasured];
+    this.unmeasured.clear();
+    const view = this.root?.getBoundingClientRect();
+    // A hidden area has no size: everything would look near it.
+    if (!view || view.width === 0 || view.height === 0) return;
+    const within = (box: DOMRect, margin: number) =>
+      box.bottom >= view.top - margin &&
+      box.top <= view.bottom + margin &&
+      box.right >= view.left - margin &&
+      box.left <= view.right + margin;
+    for (const element of elements) {
+      const box = element.getBoundingClientRect();
+      if ((box.width === 0 && box.height === 0) || !within(box, NEAR_MARGIN_PX)) continue;
+      this.tell(element, { near: true, inView: within(box, 0) });
+    }
   }
 }
 
@@ -62,8 +122,8 @@ export function useNearView(element: RefObject<Element | null>, onChange?: NearC
   useEffect(() => {
     const target = element.current;
     if (!watcher || !target) return;
-    return watcher.watch(target, (value) => {
-      heard.current?.(value);
+    return watcher.watch(target, (value, inView) => {
+      heard.current?.(value, inView);
       setNear(value);
     });
   }, [watcher, element]);
