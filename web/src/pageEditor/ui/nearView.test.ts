@@ -6,7 +6,7 @@ class FakeObserver {
   static all: FakeObserver[] = [];
   readonly observed = new Set<Element>();
   constructor(
-    readonly report: (entries: Array<{ target: Element; isIntersecting: boolean }>) => void,
+    readonly report: (entries: Array<Partial<IntersectionObserverEntry>>) => void,
     readonly options: { root: Element | null; rootMargin: string },
   ) {
     FakeObserver.all.push(this);
@@ -33,6 +33,14 @@ const observers = () => {
   const view = FakeObserver.all.find((observer) => observer.options.rootMargin === '0px')!;
   return { near, view };
 };
+
+/** A watcher over a scroll area (by default one not laid out), with its two observers. */
+function attachedWatcher(root: Element = element()) {
+  vi.stubGlobal('IntersectionObserver', FakeObserver);
+  const watcher = new NearViewWatcher();
+  watcher.attach(root);
+  return { watcher, ...observers() };
+}
 
 afterEach(() => {
   vi.unstubAllGlobals();
@@ -79,10 +87,10 @@ describe('near-view watcher', () => {
   });
 
   it('answers the first time by measuring, before the observers do', async () => {
-    vi.stubGlobal('IntersectionObserver', FakeObserver);
-    const watcher = new NearViewWatcher();
     // The view spans 0 to 500.
-    watcher.attach({ getBoundingClientRect: () => new DOMRect(0, 0, 1000, 500) } as Element);
+    const { watcher } = attachedWatcher({
+      getBoundingClientRect: () => new DOMRect(0, 0, 1000, 500),
+    } as Element);
     const heard: Array<[number | null, boolean, boolean]> = [];
     for (const top of [0, 450, 700, 790, 801, 5000, null]) {
       watcher.watch(element(top), (near, inView) => heard.push([top, near, inView]));
@@ -98,11 +106,35 @@ describe('near-view watcher', () => {
     ]);
   });
 
+  it('tells from the margin observer alone whether a near tile is in the view', () => {
+    const { watcher, near } = attachedWatcher();
+    const heard: Array<[number, boolean, boolean]> = [];
+    const tiles = [0, 700, 2000].map((top) => {
+      const tile = element(top);
+      watcher.watch(tile, (isNear, inView) => heard.push([top, isNear, inView]));
+      return tile;
+    });
+    // The view spans 0 to 500; the margin's root box is that grown by 300 px.
+    const rootBounds = new DOMRect(-300, -300, 1600, 1100);
+    const entry = (tile: Element, isIntersecting: boolean) => ({
+      target: tile,
+      isIntersecting,
+      rootBounds,
+      boundingClientRect: tile.getBoundingClientRect(),
+    });
+    near.report([entry(tiles[0]!, true), entry(tiles[1]!, true), entry(tiles[2]!, false)]);
+    // Scrolled away: out of the margin is out of the view as well.
+    near.report([entry(tiles[0]!, false)]);
+    expect(heard).toEqual([
+      [0, true, true],
+      [700, true, false],
+      [2000, false, false],
+      [0, false, false],
+    ]);
+  });
+
   it('keeps watching tiles that come back after a disconnect', () => {
-    vi.stubGlobal('IntersectionObserver', FakeObserver);
-    const watcher = new NearViewWatcher();
-    watcher.attach(element());
-    const { near } = observers();
+    const { watcher, near } = attachedWatcher();
     watcher.disconnect();
     const tile = element();
     const heard: boolean[] = [];

@@ -35,14 +35,27 @@ export class NearViewWatcher {
       if (root) for (const element of this.watched.keys()) this.tell(element, { near: true, inView: true });
       return;
     }
-    const observe = (margin: number, flag: 'near' | 'inView') =>
-      new IntersectionObserver(
-        (entries) => {
-          for (const entry of entries) this.tell(entry.target, { [flag]: entry.isIntersecting });
-        },
-        { root, rootMargin: `${margin}px` },
-      );
-    this.observers = [observe(NEAR_MARGIN_PX, 'near'), observe(0, 'inView')];
+    // The margin's observer says whether a tile is in the view too, from the boxes it
+    // reports: both observers answer in one task, and tiles told "near" before the view's
+    // observer has spoken would have their thumbnails asked for as the margin's.
+    const near = new IntersectionObserver(
+      (entries) => {
+        for (const entry of entries) {
+          const view = entry.rootBounds && shrink(entry.rootBounds, NEAR_MARGIN_PX);
+          if (!entry.isIntersecting) this.tell(entry.target, { near: false, inView: false });
+          else if (!view) this.tell(entry.target, { near: true });
+          else this.tell(entry.target, { near: true, inView: overlaps(entry.boundingClientRect, view) });
+        }
+      },
+      { root, rootMargin: `${NEAR_MARGIN_PX}px` },
+    );
+    const inView = new IntersectionObserver(
+      (entries) => {
+        for (const entry of entries) this.tell(entry.target, { inView: entry.isIntersecting });
+      },
+      { root, rootMargin: '0px' },
+    );
+    this.observers = [near, inView];
     for (const element of this.watched.keys()) this.observeAll(element);
   }
 
@@ -94,17 +107,27 @@ export class NearViewWatcher {
     const view = this.root?.getBoundingClientRect();
     // A hidden area has no size: everything would look near it.
     if (!view || view.width === 0 || view.height === 0) return;
-    const within = (box: DOMRect, margin: number) =>
-      box.bottom >= view.top - margin &&
-      box.top <= view.bottom + margin &&
-      box.right >= view.left - margin &&
-      box.left <= view.right + margin;
+    const margin = grow(view, NEAR_MARGIN_PX);
     for (const element of elements) {
       const box = element.getBoundingClientRect();
-      if ((box.width === 0 && box.height === 0) || !within(box, NEAR_MARGIN_PX)) continue;
-      this.tell(element, { near: true, inView: within(box, 0) });
+      if ((box.width === 0 && box.height === 0) || !overlaps(box, margin)) continue;
+      this.tell(element, { near: true, inView: overlaps(box, view) });
     }
   }
+}
+
+type Box = Pick<DOMRectReadOnly, 'top' | 'bottom' | 'left' | 'right'>;
+
+function grow(box: Box, by: number): Box {
+  return { top: box.top - by, bottom: box.bottom + by, left: box.left - by, right: box.right + by };
+}
+
+function shrink(box: Box, by: number): Box {
+  return grow(box, -by);
+}
+
+function overlaps(a: Box, b: Box): boolean {
+  return a.bottom >= b.top && a.top <= b.bottom && a.right >= b.left && a.left <= b.right;
 }
 
 export const NearViewContext = createContext<NearViewWatcher | null>(null);

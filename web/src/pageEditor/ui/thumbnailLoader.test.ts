@@ -34,6 +34,7 @@ describe('page editor thumbnails', () => {
     loader.subscribe(heard);
     for (const key of ['a', 'b', 'c', 'd']) loader.want(key, load(key));
     loader.unwant('c');
+    await vi.advanceTimersByTimeAsync(0);
     expect([...jobs.keys()]).toEqual(['a', 'b']);
 
     jobs.get('a')!.resolve('data:a');
@@ -68,7 +69,7 @@ describe('page editor thumbnails', () => {
       await vi.advanceTimersByTimeAsync(0);
     };
 
-    // Nothing for the view is waiting: a margin tile starts at once.
+    // Asked in one go, margin tiles (above the view) first: the view's start first.
     loader.want('m1', load('m1'), false);
     loader.want('m2', load('m2'), false);
     loader.want('v1', load('v1'), true);
@@ -76,19 +77,21 @@ describe('page editor thumbnails', () => {
     // A tile scrolled into the view while waiting moves up; asked again without saying, it keeps that.
     loader.want('m3', load('m3'), true);
     loader.want('m3', load('m3'));
-    expect(started()).toEqual(['m1']);
+    await vi.advanceTimersByTimeAsync(0);
+    expect(started()).toEqual(['v1']);
 
-    await finish('m1');
-    expect(started()).toEqual(['m1', 'v1']);
     await finish('v1');
-    expect(started()).toEqual(['m1', 'v1', 'm3']);
+    expect(started()).toEqual(['v1', 'm3']);
     await finish('m3');
     // The last picture for the view is shown before the margin takes the thread again.
     await vi.advanceTimersByTimeAsync(59);
-    expect(started()).toEqual(['m1', 'v1', 'm3']);
+    expect(started()).toEqual(['v1', 'm3']);
     await vi.advanceTimersByTimeAsync(1);
-    expect(started()).toEqual(['m1', 'v1', 'm3', 'm2']);
-    expect(['m1', 'v1', 'm3'].map((key) => loader.get(key))).toEqual(['data:m1', 'data:v1', 'data:m3']);
+    expect(started()).toEqual(['v1', 'm3', 'm1']);
+    // With nothing for the view asked lately, the margin goes on without waiting.
+    await finish('m1');
+    expect(started()).toEqual(['v1', 'm3', 'm1', 'm2']);
+    expect(['v1', 'm3', 'm1'].map((key) => loader.get(key))).toEqual(['data:v1', 'data:m3', 'data:m1']);
 
     // Closed while the margin waits: nothing more starts.
     loader.want('v2', load('v2'), true);
@@ -97,6 +100,6 @@ describe('page editor thumbnails', () => {
     await finish('v2');
     loader.close();
     await vi.advanceTimersByTimeAsync(120);
-    expect(started()).toEqual(['m1', 'v1', 'm3', 'm2', 'v2']);
+    expect(started()).toEqual(['v1', 'm3', 'm1', 'm2', 'v2']);
   });
 });

@@ -1,5 +1,7 @@
 // The page editor's thumbnails: asked for only while a tile is near the view, at
 // most a dozen at once, those in the view first, and announced to the tiles in batches.
+import { reportThumbnailsInFlight } from './thumbnailProbe';
+
 export const MAX_THUMBNAILS_IN_FLIGHT = 12;
 export const NOTIFY_BATCH_MS = 60;
 
@@ -18,6 +20,7 @@ export class ThumbnailLoader {
   /** When the last picture for a tile in the view arrived, and the wait for the margin's. */
   private lastInViewDone = -Infinity;
   private marginTimer: ReturnType<typeof setTimeout> | null = null;
+  private pumpSoon = false;
   private closed = false;
 
   constructor(
@@ -29,7 +32,14 @@ export class ThumbnailLoader {
   want(key: string, load: LoadThumbnail, inView?: boolean): void {
     if (this.closed || this.ready.has(key) || this.running.has(key) || this.failed.has(key)) return;
     this.waiting.set(key, { load, inView: inView ?? this.waiting.get(key)?.inView ?? false });
-    this.pump();
+    // Tiles come into view many at a time, those above the view first: the choice of
+    // what to start waits until all of them have asked.
+    if (this.pumpSoon) return;
+    this.pumpSoon = true;
+    queueMicrotask(() => {
+      this.pumpSoon = false;
+      this.pump();
+    });
   }
 
   /** A tile left the view before its thumbnail started. */
@@ -89,6 +99,7 @@ export class ThumbnailLoader {
       this.waiting.delete(key);
       this.running.add(key);
       if (inView) this.runningInView += 1;
+      reportThumbnailsInFlight(this.running.size, key);
       load()
         .then(
           (thumbnail) => {
@@ -102,6 +113,7 @@ export class ThumbnailLoader {
         )
         .finally(() => {
           this.running.delete(key);
+          reportThumbnailsInFlight(this.running.size);
           if (inView) {
             this.runningInView -= 1;
             this.lastInViewDone = Date.now();
