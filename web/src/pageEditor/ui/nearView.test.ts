@@ -91,18 +91,18 @@ describe('near-view watcher', () => {
     const { watcher } = attachedWatcher({
       getBoundingClientRect: () => new DOMRect(0, 0, 1000, 500),
     } as Element);
-    const heard: Array<[number | null, boolean, boolean]> = [];
+    const heard: Array<[number | null, boolean, boolean, boolean]> = [];
     for (const top of [0, 450, 700, 790, 801, 5000, null]) {
-      watcher.watch(element(top), (near, inView) => heard.push([top, near, inView]));
+      watcher.watch(element(top), (near, inView, measured) => heard.push([top, near, inView, measured]));
     }
     expect(heard).toEqual([]);
     await Promise.resolve();
     // Tiles beyond 300 px and tiles not laid out hear nothing until the observers answer.
     expect(heard).toEqual([
-      [0, true, true],
-      [450, true, true],
-      [700, true, false],
-      [790, true, false],
+      [0, true, true, true],
+      [450, true, true, true],
+      [700, true, false, true],
+      [790, true, false, true],
     ]);
   });
 

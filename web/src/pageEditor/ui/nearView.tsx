@@ -1,7 +1,10 @@
 import { createContext, useContext, useEffect, useRef, useState, type RefObject } from 'react';
 
-/** `near`: within 300 px of the view; `inView`: in the view itself. */
-export type NearCallback = (near: boolean, inView: boolean) => void;
+/**
+ * `near`: within 300 px of the view; `inView`: in the view itself; `measured`: an answer
+ * measured before the browser drew the tiles, which the observers confirm after.
+ */
+export type NearCallback = (near: boolean, inView: boolean, measured: boolean) => void;
 
 /** Tiles this close to the view count as near it. */
 export const NEAR_MARGIN_PX = 300;
@@ -83,12 +86,12 @@ export class NearViewWatcher {
     for (const observer of this.observers) observer.observe(element);
   }
 
-  private tell(element: Element, change: Partial<Pick<Watched, 'near' | 'inView'>>): void {
+  private tell(element: Element, change: Partial<Pick<Watched, 'near' | 'inView'>>, measured = false): void {
     const entry = this.watched.get(element);
     if (!entry) return;
     Object.assign(entry, change);
     // The two observers answer one after the other: a tile in the view is near it too.
-    entry.callback(entry.near || entry.inView, entry.inView);
+    entry.callback(entry.near || entry.inView, entry.inView, measured);
   }
 
   /**
@@ -111,7 +114,7 @@ export class NearViewWatcher {
     for (const element of elements) {
       const box = element.getBoundingClientRect();
       if ((box.width === 0 && box.height === 0) || !overlaps(box, margin)) continue;
-      this.tell(element, { near: true, inView: overlaps(box, view) });
+      this.tell(element, { near: true, inView: overlaps(box, view) }, true);
     }
   }
 }
@@ -135,7 +138,9 @@ export const NearViewContext = createContext<NearViewWatcher | null>(null);
 /**
  * Whether the element is near the view; tiles far away render only their frame.
  * `onChange` hears of it at once, before React draws the change, so work that need
- * not wait for the drawing (asking for a thumbnail) starts alongside it.
+ * not wait for the drawing (asking for a thumbnail) starts alongside it. The measured
+ * first answer goes to `onChange` only: the content follows the observers, after the
+ * view's first drawing, as the rest of the opening expects.
  */
 export function useNearView(element: RefObject<Element | null>, onChange?: NearCallback): boolean {
   const watcher = useContext(NearViewContext);
@@ -145,9 +150,9 @@ export function useNearView(element: RefObject<Element | null>, onChange?: NearC
   useEffect(() => {
     const target = element.current;
     if (!watcher || !target) return;
-    return watcher.watch(target, (value, inView) => {
-      heard.current?.(value, inView);
-      setNear(value);
+    return watcher.watch(target, (value, inView, measured) => {
+      heard.current?.(value, inView, measured);
+      if (!measured) setNear(value);
     });
   }, [watcher, element]);
   return near;
