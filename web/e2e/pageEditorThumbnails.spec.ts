@@ -45,7 +45,8 @@ const inView = (page: Page) =>
     return [...document.querySelectorAll<HTMLElement>('[data-page-id]')]
       .filter((tile) => {
         const box = tile.getBoundingClientRect();
-        return box.bottom > view.top && box.top < view.bottom;
+        // As the page editor counts it: a tile touching the view is in it.
+        return box.bottom >= view.top && box.top <= view.bottom;
       })
       .map((tile) => Number(tile.dataset.sourcePage));
   });
