@@ -211,6 +211,23 @@ describe('text editor panels in Chromium', () => {
     await expect.poll(() => runTexts(page)).toContain('Pasted words');
   });
 
+  it('copies the selected runs one per line, and cut takes them off the page', async () => {
+    const page = await wordsPage();
+    await page.context().grantPermissions(['clipboard-read', 'clipboard-write'], { origin: session.baseUrl });
+    await page.evaluate(() => (document.activeElement as HTMLElement | null)?.blur());
+    await page.keyboard.press('Control+A');
+    await page.keyboard.press('Control+C');
+    await expect
+      .poll(() => page.evaluate(() => navigator.clipboard.readText()))
+      .toBe('Le café noir\nconcatenate the cat\ndog and dog and dog');
+    await page.evaluate(() => navigator.clipboard.writeText('nothing yet'));
+    await page.keyboard.press('Control+X');
+    await expect.poll(() => runTexts(page)).toEqual([]);
+    expect(await page.evaluate(() => navigator.clipboard.readText())).toBe(
+      'Le café noir\nconcatenate the cat\ndog and dog and dog',
+    );
+  });
+
   it.each([
     ['upright JPEG keeps its bytes', 1, true],
     ['JPEG turned by EXIF goes in as decoded pixels', 6, false],
