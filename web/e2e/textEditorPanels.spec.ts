@@ -265,6 +265,25 @@ describe('text editor panels in Chromium', () => {
     expect(tall).toBe(orientation === 6);
   });
 
+  it('says an image it cannot decode was not inserted, and leaves the page as it was', async () => {
+    const page = await wordsPage();
+    const chooser = page.waitForEvent('filechooser');
+    await page.getByRole('button', { name: 'Image', exact: true }).click();
+    await (
+      await chooser
+    ).setFiles({ name: 'broken.png', mimeType: 'image/png', buffer: Buffer.from('not a picture at all') });
+    await page.getByText('Could not decode the selected image.').waitFor();
+    const state = await page.evaluate(() => {
+      const store = (
+        globalThis as {
+          __pdfTextEditorStore?: { getState(): { dirty: boolean; pages: { images: unknown[] }[] } };
+        }
+      ).__pdfTextEditorStore!;
+      return { dirty: store.getState().dirty, images: store.getState().pages[0]?.images.length };
+    });
+    expect(state).toEqual({ dirty: false, images: 0 });
+  });
+
   it.each([
     [1, 'This document carries a digital signature'],
     [2, 'This document carries 2 digital signatures'],
