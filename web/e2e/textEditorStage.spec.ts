@@ -249,6 +249,56 @@ describe('text editor stage', () => {
     await page.context().close();
   });
 
+  it('a page that fails to draw says so with Retry, the other page is drawn, and Retry draws it', async () => {
+    const page = await editorWith({
+      '/docs/two.pdf': await buildPdf([
+        { texts: [{ text: 'First page', x: 72, y: 700 }] },
+        { texts: [{ text: 'Second page', x: 72, y: 700 }] },
+      ]),
+    });
+    await page.locator('.vq-text-run', { hasText: 'Second page' }).waitFor();
+    // The engine refuses the second page's drawing; zooming redraws both.
+    await page.evaluate(() => {
+      interface Engine {
+        FPDF_RenderPageBitmap(...args: unknown[]): void;
+      }
+      const store = (
+        globalThis as unknown as {
+          __pdfTextEditorStore: StoreView & {
+            document: { engine: Engine; page(i: number): { handle: number } };
+          };
+        }
+      ).__pdfTextEditorStore;
+      const { engine } = store.document;
+      const second = store.document.page(1).handle;
+      const draw = engine.FPDF_RenderPageBitmap.bind(engine);
+      const failing = globalThis as unknown as { __failSecond: boolean };
+      failing.__failSecond = true;
+      engine.FPDF_RenderPageBitmap = (...args: unknown[]) => {
+        if (failing.__failSecond && args[1] === second) throw new RangeError('no memory for this page');
+        draw(...args);
+      };
+      store.setRenderScale(2);
+    });
+    const second = page.locator('.vq-editor-page[data-page-index="1"]');
+    await second.getByRole('alert').getByText('Failed to render page').waitFor();
+    await second.getByText('RangeError: no memory for this page').waitFor();
+    const first = page.locator('.vq-editor-page[data-page-index="0"]');
+    expect(await first.getByRole('alert').count()).toBe(0);
+    const ratio = await page.evaluate(() => devicePixelRatio);
+    await expect
+      .poll(() => first.locator('canvas').evaluate((canvas: HTMLCanvasElement) => canvas.width))
+      .toBe(Math.round(612 * 2 * ratio));
+
+    await page.evaluate(() => ((globalThis as unknown as { __failSecond: boolean }).__failSecond = false));
+    await second.getByRole('button', { name: 'Retry' }).click();
+    await expect.poll(() => second.getByRole('alert').count()).toBe(0);
+    expect(
+      await second.locator('canvas').evaluate((canvas: HTMLCanvasElement) => canvas.width),
+    ).toBeGreaterThan(0);
+    await page.context().close();
+  });
+
   it('draws a 200 × 200 inch page at 1.5 with the device scale the pixel cap allows', async () => {
     const side = 200 * 72;
     const page = await editorWith({
