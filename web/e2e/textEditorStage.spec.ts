@@ -100,6 +100,31 @@ describe('text editor file flow', () => {
     await page.context().close();
   });
 
+  it('asks before the page is left with unsaved edits, and not once they are saved', async () => {
+    const page = await editorWith({
+      '/docs/leave.pdf': await buildPdf([{ texts: [{ text: 'Leave', x: 72, y: 700, size: 18 }] }]),
+    });
+    await typeAtEnd(page, 'Leave', ' now');
+    const asked: string[] = [];
+    page.on('dialog', (dialog) => {
+      asked.push(dialog.type());
+      void dialog.dismiss();
+    });
+    await page.close({ runBeforeUnload: true });
+    await expect.poll(() => asked).toEqual(['beforeunload']);
+    expect(page.isClosed()).toBe(false);
+    expect((await editorView(page)).texts).toEqual(['Leave now']);
+
+    await page.keyboard.press('Control+s');
+    await savedAs(page, /^leave_edited\.pdf$/);
+    await expect.poll(async () => (await editorView(page)).dirty).toBe(false);
+    const closed = page.waitForEvent('close');
+    await page.close({ runBeforeUnload: true });
+    await closed;
+    expect(asked).toEqual(['beforeunload']);
+    await page.context().close();
+  });
+
   it('asks about a signed file once, then again only when the risks change', async () => {
     const page = await editorWith({ '/docs/signed.pdf': signedPdf(1) });
     const risks = page.getByTestId('text-editor-risks');
