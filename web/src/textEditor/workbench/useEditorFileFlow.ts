@@ -59,6 +59,8 @@ export function useEditorFileFlow(): EditorActions & {
   /** Opens bytes in the editor; true when the document is open and asks for nothing. */
   const openInEditor = useCallback(
     async (file: File, fileId: string | null, password?: string): Promise<boolean> => {
+      const shown = store.document;
+      const { baseName, fileName, fileId: shownId, confirmedRisks } = editorFileSeam.get();
       updateEditorFile({ baseName: file.name, fileName: file.name, fileId, confirmedRisks: null });
       store.setPendingPasswordFile({ file, fileId } satisfies PendingPasswordFile);
       // The read starts now, so it runs while the engine loads and the editor's view is
@@ -67,6 +69,10 @@ export function useEditorFileFlow(): EditorActions & {
       reading.catch(() => undefined);
       const engine = await loadEditorEngine();
       await loadDocument(store, engine, { name: file.name, arrayBuffer: () => reading }, password);
+      // A file that did not open leaves the open document in place: it keeps its own name
+      // and workspace file, or a save would be named after, and filed under, the other one.
+      if (shown && store.document === shown)
+        updateEditorFile({ baseName, fileName, fileId: shownId, confirmedRisks });
       const after = store.getState();
       return after.hasDocument && !after.error && !after.passwordPrompt && !after.loading;
     },
