@@ -7,6 +7,8 @@ import base from './vite.config';
 // The production build plus a harness page, written to its own folder so browser
 // tests never race the build the shell embeds.
 export default mergeConfig(base, {
+  // Lets browser checks count what the page cannot show (see pageEditor/ui/thumbnailProbe.ts).
+  define: { __VQ_BROWSER_CHECKS__: 'true' },
   // The PDFs the engine checks open, served from the page's own origin.
   plugins: [
     viteStaticCopy({

@@ -7,6 +7,7 @@ import { afterAll, beforeAll } from 'vitest';
 
 import { openPage, startSession, type Session } from './support/browser';
 import { standinBinary, startStandin, type StandinServer } from './support/standinServer';
+import { storedFileRecords } from './support/storedFiles';
 
 export const SOON = { timeout: 20_000, interval: 100 };
 
@@ -141,35 +142,16 @@ export async function tileAction(page: Page, lane: number, index: number, action
   await page.locator(`${tile(lane, index)} [data-action="${action}"]`).click();
 }
 
-export const storedLeaves = (page: Page) =>
-  page.evaluate(async () => {
-    const db = await new Promise<IDBDatabase>((resolve, reject) => {
-      const open = indexedDB.open('tarnwell-pdf-files');
-      open.onsuccess = () => resolve(open.result);
-      open.onerror = () => reject(open.error);
-    });
-    const records = await new Promise<Array<Record<string, unknown>>>((resolve, reject) => {
-      const request = db.transaction('files').objectStore('files').getAll();
-      request.onsuccess = () => resolve(request.result as Array<Record<string, unknown>>);
-      request.onerror = () => reject(request.error);
-    });
-    db.close();
-    const out = [];
-    for (const record of records) {
-      if (!record.isLeaf) continue;
-      const data = record.data as Blob | ArrayBuffer;
-      const bytes = new Uint8Array(data instanceof Blob ? await data.arrayBuffer() : data);
-      let binary = '';
-      for (const byte of bytes) binary += String.fromCharCode(byte);
-      out.push({
-        name: record.name as string,
-        versionNumber: record.versionNumber as number,
-        tools: ((record.toolHistory as Array<{ toolId: string }>) ?? []).map((entry) => entry.toolId),
-        base64: btoa(binary),
-      });
-    }
-    return out;
-  });
+/** The stored leaves with their tool history and bytes (base64), as the editors' checks compare them. */
+export const storedLeaves = async (page: Page) =>
+  (await storedFileRecords(page))
+    .filter((record) => record.isLeaf)
+    .map(({ name, versionNumber, tools, bytes }) => ({
+      name,
+      versionNumber,
+      tools,
+      base64: bytes.toString('base64'),
+    }));
 
 export async function describePdf(base64: string) {
   const document = await PDFDocument.load(Buffer.from(base64, 'base64'));

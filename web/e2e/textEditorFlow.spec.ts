@@ -1,3 +1,6 @@
+import { readFileSync } from 'node:fs';
+import { fileURLToPath } from 'node:url';
+
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 
@@ -70,6 +73,37 @@ describe('text editor file flow', () => {
     await dropOnStage(page, second);
     await page.getByRole('button', { name: 'Discard and open' }).click();
     await showsFile(page, 'Second file', /^SECOND\.PDF$/);
+    await page.context().close();
+  });
+
+  it('an unreadable PDF says so and keeps the open one; a locked one asks until its password is right', async () => {
+    const page = await rig().open('/pdf-text-editor', 'text-editor-workbench', {
+      '/home/u/first.pdf': Buffer.from(await onePage('First file')).toString('base64'),
+    });
+    page.setDefaultTimeout(90_000);
+    await showsFile(page, 'First file', /^first\.pdf$/);
+
+    const broken = new TextEncoder().encode('%PDF-1.7\nthis is not the rest of a PDF\n%%EOF\n');
+    await dropOnStage(page, { name: 'broken.pdf', type: 'application/pdf', bytes: broken });
+    await page.getByRole('alert').filter({ hasText: 'File not in PDF format or corrupted' }).waitFor();
+    await showsFile(page, 'First file', /^first\.pdf$/);
+
+    const secret = readFileSync(
+      fileURLToPath(new URL('../../testing/fixtures/encrypted/secret.pdf', import.meta.url)),
+    );
+    await dropOnStage(page, { name: 'secret.pdf', type: 'application/pdf', bytes: new Uint8Array(secret) });
+    const dialog = page.getByRole('dialog', { name: 'Password required' });
+    await dialog.getByText('"secret.pdf" is password-protected.').waitFor();
+    await dialog.locator('input[type="password"]').fill('wrong');
+    await dialog.getByRole('button', { name: 'Open' }).click();
+    await dialog.getByText('Incorrect password - try again.').waitFor();
+    await dialog.locator('input[type="password"]').fill('secret');
+    await dialog.getByRole('button', { name: 'Open' }).click();
+    await dialog.waitFor({ state: 'detached' });
+    await page
+      .getByTestId('text-editor-file-name')
+      .filter({ hasText: /^secret\.pdf$/ })
+      .waitFor();
     await page.context().close();
   });
 

@@ -211,6 +211,23 @@ describe('text editor panels in Chromium', () => {
     await expect.poll(() => runTexts(page)).toContain('Pasted words');
   });
 
+  it('copies the selected runs one per line, and cut takes them off the page', async () => {
+    const page = await wordsPage();
+    await page.context().grantPermissions(['clipboard-read', 'clipboard-write'], { origin: session.baseUrl });
+    await page.evaluate(() => (document.activeElement as HTMLElement | null)?.blur());
+    await page.keyboard.press('Control+A');
+    await page.keyboard.press('Control+C');
+    await expect
+      .poll(() => page.evaluate(() => navigator.clipboard.readText()))
+      .toBe('Le café noir\nconcatenate the cat\ndog and dog and dog');
+    await page.evaluate(() => navigator.clipboard.writeText('nothing yet'));
+    await page.keyboard.press('Control+X');
+    await expect.poll(() => runTexts(page)).toEqual([]);
+    expect(await page.evaluate(() => navigator.clipboard.readText())).toBe(
+      'Le café noir\nconcatenate the cat\ndog and dog and dog',
+    );
+  });
+
   it.each([
     ['upright JPEG keeps its bytes', 1, true],
     ['JPEG turned by EXIF goes in as decoded pixels', 6, false],
@@ -246,6 +263,25 @@ describe('text editor panels in Chromium', () => {
     expect(raw === jpeg.length).toBe(keepsBytes);
     // 16 × 8 pixels, turned a quarter by orientation 6, stand 8 × 16.
     expect(tall).toBe(orientation === 6);
+  });
+
+  it('says an image it cannot decode was not inserted, and leaves the page as it was', async () => {
+    const page = await wordsPage();
+    const chooser = page.waitForEvent('filechooser');
+    await page.getByRole('button', { name: 'Image', exact: true }).click();
+    await (
+      await chooser
+    ).setFiles({ name: 'broken.png', mimeType: 'image/png', buffer: Buffer.from('not a picture at all') });
+    await page.getByText('Could not decode the selected image.').waitFor();
+    const state = await page.evaluate(() => {
+      const store = (
+        globalThis as {
+          __pdfTextEditorStore?: { getState(): { dirty: boolean; pages: { images: unknown[] }[] } };
+        }
+      ).__pdfTextEditorStore!;
+      return { dirty: store.getState().dirty, images: store.getState().pages[0]?.images.length };
+    });
+    expect(state).toEqual({ dirty: false, images: 0 });
   });
 
   it.each([

@@ -100,6 +100,31 @@ describe('text editor file flow', () => {
     await page.context().close();
   });
 
+  it('asks before the page is left with unsaved edits, and not once they are saved', async () => {
+    const page = await editorWith({
+      '/docs/leave.pdf': await buildPdf([{ texts: [{ text: 'Leave', x: 72, y: 700, size: 18 }] }]),
+    });
+    await typeAtEnd(page, 'Leave', ' now');
+    const asked: string[] = [];
+    page.on('dialog', (dialog) => {
+      asked.push(dialog.type());
+      void dialog.dismiss();
+    });
+    await page.close({ runBeforeUnload: true });
+    await expect.poll(() => asked).toEqual(['beforeunload']);
+    expect(page.isClosed()).toBe(false);
+    expect((await editorView(page)).texts).toEqual(['Leave now']);
+
+    await page.keyboard.press('Control+s');
+    await savedAs(page, /^leave_edited\.pdf$/);
+    await expect.poll(async () => (await editorView(page)).dirty).toBe(false);
+    const closed = page.waitForEvent('close');
+    await page.close({ runBeforeUnload: true });
+    await closed;
+    expect(asked).toEqual(['beforeunload']);
+    await page.context().close();
+  });
+
   it('asks about a signed file once, then again only when the risks change', async () => {
     const page = await editorWith({ '/docs/signed.pdf': signedPdf(1) });
     const risks = page.getByTestId('text-editor-risks');
@@ -246,6 +271,56 @@ describe('text editor stage', () => {
     expect(after.width / after.height).toBeCloseTo(2, 2);
     // The corner went 60 px in all, whatever the number of moves on the way.
     expect(Math.abs(after.width - (160 + 60 / pxPerPt))).toBeLessThan(1);
+    await page.context().close();
+  });
+
+  it('a page that fails to draw says so with Retry, the other page is drawn, and Retry draws it', async () => {
+    const page = await editorWith({
+      '/docs/two.pdf': await buildPdf([
+        { texts: [{ text: 'First page', x: 72, y: 700 }] },
+        { texts: [{ text: 'Second page', x: 72, y: 700 }] },
+      ]),
+    });
+    await page.locator('.vq-text-run', { hasText: 'Second page' }).waitFor();
+    // The engine refuses the second page's drawing; zooming redraws both.
+    await page.evaluate(() => {
+      interface Engine {
+        FPDF_RenderPageBitmap(...args: unknown[]): void;
+      }
+      const store = (
+        globalThis as unknown as {
+          __pdfTextEditorStore: StoreView & {
+            document: { engine: Engine; page(i: number): { handle: number } };
+          };
+        }
+      ).__pdfTextEditorStore;
+      const { engine } = store.document;
+      const second = store.document.page(1).handle;
+      const draw = engine.FPDF_RenderPageBitmap.bind(engine);
+      const failing = globalThis as unknown as { __failSecond: boolean };
+      failing.__failSecond = true;
+      engine.FPDF_RenderPageBitmap = (...args: unknown[]) => {
+        if (failing.__failSecond && args[1] === second) throw new RangeError('no memory for this page');
+        draw(...args);
+      };
+      store.setRenderScale(2);
+    });
+    const second = page.locator('.vq-editor-page[data-page-index="1"]');
+    await second.getByRole('alert').getByText('Failed to render page').waitFor();
+    await second.getByText('RangeError: no memory for this page').waitFor();
+    const first = page.locator('.vq-editor-page[data-page-index="0"]');
+    expect(await first.getByRole('alert').count()).toBe(0);
+    const ratio = await page.evaluate(() => devicePixelRatio);
+    await expect
+      .poll(() => first.locator('canvas').evaluate((canvas: HTMLCanvasElement) => canvas.width))
+      .toBe(Math.round(612 * 2 * ratio));
+
+    await page.evaluate(() => ((globalThis as unknown as { __failSecond: boolean }).__failSecond = false));
+    await second.getByRole('button', { name: 'Retry' }).click();
+    await expect.poll(() => second.getByRole('alert').count()).toBe(0);
+    expect(
+      await second.locator('canvas').evaluate((canvas: HTMLCanvasElement) => canvas.width),
+    ).toBeGreaterThan(0);
     await page.context().close();
   });
 

@@ -111,6 +111,14 @@ scenario(
       ['1', '2', '3'],
     );
 
+    // The tiles' pictures arrive while the page editor settles; a drag started before
+    // then can meet a handle WebKit finds not interactable.
+    await waitFor('the three tiles to show their pictures', async () =>
+      (await app.inPage(`return document.querySelectorAll('[data-page-id] img').length;`)) === 3
+        ? true
+        : null,
+    );
+
     // Page 3 onto the left half of page 1, through real pointer events.
     const handle = (position) =>
       waitFor(`the drag handle of tile ${position}`, async () => {

@@ -11,15 +11,29 @@ import { waitFor } from '../lib/wait.js';
 
 const NAVIGATION_LABEL = { 'en-US': 'Main navigation', 'ja-JP': 'メインナビゲーション' };
 
-function frameIn(app, code) {
-  return waitFor(`the frame in ${code}`, () =>
-    app.inPage(
-      `return document.readyState === 'complete' && document.documentElement.lang === args[0] &&
-        Boolean(document.querySelector('nav[aria-label="' + args[1] + '"]'));`,
-      code,
-      NAVIGATION_LABEL[code],
-    ),
-  );
+// The first start on a loaded machine can take a while to draw the frame; a wait that
+// ends names the language and navigation the page did show.
+async function frameIn(app, code) {
+  try {
+    return await waitFor(
+      `the frame in ${code}`,
+      () =>
+        app.inPage(
+          `return document.readyState === 'complete' && document.documentElement.lang === args[0] &&
+            Boolean(document.querySelector('nav[aria-label="' + args[1] + '"]'));`,
+          code,
+          NAVIGATION_LABEL[code],
+        ),
+      { timeoutMs: 60000 },
+    );
+  } catch (error) {
+    const shown = await app
+      .inPage(
+        `return { lang: document.documentElement.lang, navigation: [...document.querySelectorAll('nav')].map((nav) => nav.getAttribute('aria-label')) };`,
+      )
+      .catch((reason) => ({ unreadable: String(reason) }));
+    throw new Error(`${error.message}; the page showed ${JSON.stringify(shown)}`);
+  }
 }
 
 // Texts that are a lookup key rather than words: a failed lookup shows these.

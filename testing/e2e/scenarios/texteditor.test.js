@@ -15,7 +15,7 @@ import { By, Key, Origin } from 'selenium-webdriver';
 
 import { pdfPageLines } from '../lib/pdfText.js';
 import { scenario } from '../lib/scenario.js';
-import { pdfFromObjects } from '../lib/small-pdf.js';
+import { helveticaPagePdf, pdfFromObjects } from '../lib/small-pdf.js';
 import {
   downloaded,
   EDITOR_STATE,
@@ -129,13 +129,7 @@ function tablePdf() {
   const content = rows
     .map(([item, cost], r) => `BT /F1 10 Tf 72 ${700 - 16 * r} Td (${item}) Tj 120 0 Td (${cost}) Tj ET`)
     .join('\n');
-  return pdfFromObjects([
-    '<< /Type /Catalog /Pages 2 0 R >>',
-    '<< /Type /Pages /Kids [3 0 R] /Count 1 >>',
-    '<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>',
-    `<< /Length ${content.length} >>\nstream\n${content}\nendstream`,
-    '<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>',
-  ]);
+  return helveticaPagePdf(content);
 }
 
 scenario('a found table gets a row whose typed cell is saved with the file', {}, async (sandbox) => {

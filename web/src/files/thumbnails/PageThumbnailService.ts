@@ -8,7 +8,7 @@ import {
   type PdfiumDocument,
   type RenderedPage,
 } from '../../engines';
-import { encodeRendered } from './pdfPageRender';
+import { encodeRenderedNow } from './pdfPageRender';
 
 export const MAX_THUMBNAIL_CACHE_BYTES = 1_073_741_824;
 export const MAX_CACHED_DOCUMENTS = 10;
@@ -159,7 +159,11 @@ export class PageThumbnailService {
   ): Promise<PageThumbnailResult> {
     try {
       if (!rendered) throw new Error(`Could not render page ${pageNumber}`);
-      return { pageNumber, thumbnail: await encodeRendered(rendered, 'image/jpeg', quality), success: true };
+      return {
+        pageNumber,
+        thumbnail: await encodeRenderedNow(rendered, 'image/jpeg', quality),
+        success: true,
+      };
     } catch (error) {
       console.error(`Failed to generate thumbnail for page ${pageNumber}:`, error);
       return {

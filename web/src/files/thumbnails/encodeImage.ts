@@ -13,8 +13,10 @@ function blobToDataUrl(blob: Blob): Promise<string> {
 
 type Surface = OffscreenCanvas | HTMLCanvasElement;
 
-function createSurface(width: number, height: number): Surface {
-  if (typeof OffscreenCanvas !== 'undefined') return new OffscreenCanvas(width, height);
+/** `now`: a page canvas where there is a page, whose encoding happens before it returns. */
+function createSurface(width: number, height: number, now = false): Surface {
+  const element = now && typeof document !== 'undefined';
+  if (!element && typeof OffscreenCanvas !== 'undefined') return new OffscreenCanvas(width, height);
   const canvas = document.createElement('canvas');
   canvas.width = width;
   canvas.height = height;
@@ -41,22 +43,29 @@ function drawAndEncode(
   draw: (context: Context2d) => void,
   format: ImageFormat,
   quality: number,
+  now = false,
 ): Promise<string> {
-  const surface = createSurface(width, height);
+  const surface = createSurface(width, height, now);
   draw(context2d(surface));
   return encodeSurface(surface, format, quality);
 }
 
-/** Tightly packed RGBA pixels as a data URL. */
+/**
+ * Tightly packed RGBA pixels as a data URL. The off-screen canvas leaves the encoding to
+ * the browser's idle time, which a page busy drawing (a view opening) can hold back for
+ * hundreds of milliseconds a picture; `now` encodes on a page canvas before returning,
+ * for pictures someone is waiting to see.
+ */
 export function encodePixels(
   pixels: Uint8ClampedArray<ArrayBuffer>,
   width: number,
   height: number,
   format: ImageFormat = 'image/jpeg',
   quality = 0.8,
+  now = false,
 ): Promise<string> {
   const draw = (context: Context2d) => context.putImageData(new ImageData(pixels, width, height), 0, 0);
-  return drawAndEncode(width, height, draw, format, quality);
+  return drawAndEncode(width, height, draw, format, quality, now);
 }
 
 /** Draws an image on white at the given size and encodes it. */

@@ -36,6 +36,15 @@ export function encodeRendered(
   return encodePixels(page.pixels, page.width, page.height, format, quality);
 }
 
+/** As `encodeRendered`, encoded at once rather than in the page's idle time. */
+export function encodeRenderedNow(
+  page: RenderedPage,
+  format: ImageFormat = 'image/jpeg',
+  quality = 0.8,
+): Promise<string> {
+  return encodePixels(page.pixels, page.width, page.height, format, quality, true);
+}
+
 /** Rotation (degrees) and displayed size of one page, read without loading the page. */
 export function pageFacts(
   engine: PdfiumEngine,

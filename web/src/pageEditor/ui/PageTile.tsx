@@ -163,8 +163,8 @@ export const PageTile = memo(function PageTile(props: PageTileProps) {
   const { loader, thumbnailKey, loadThumbnail } = props;
   // The ask goes to the queue as soon as the tile comes near, not after its content
   // has mounted: the queue's wait and the first renders overlap the mounting.
-  const near = useNearView(frame, (value) => {
-    if (value && thumbnailKey && loadThumbnail) loader.want(thumbnailKey, loadThumbnail);
+  const near = useNearView(frame, (value, inView) => {
+    if (value && thumbnailKey && loadThumbnail) loader.want(thumbnailKey, loadThumbnail, inView);
   });
   return (
     <div

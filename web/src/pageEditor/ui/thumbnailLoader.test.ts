@@ -14,20 +14,27 @@ function deferred() {
   return { promise, resolve, reject };
 }
 
+/** Loads that wait until the test settles them, by key. */
+function jobBoard() {
+  const jobs = new Map<string, ReturnType<typeof deferred>>();
+  const load = (key: string) => () => {
+    const job = deferred();
+    jobs.set(key, job);
+    return job.promise;
+  };
+  return { jobs, load };
+}
+
 describe('page editor thumbnails', () => {
   it('keeps at most the limit in flight, skips pages that left the view, and announces in batches', async () => {
     vi.useFakeTimers();
     const loader = new ThumbnailLoader(2, 60);
-    const jobs = new Map<string, ReturnType<typeof deferred>>();
-    const load = (key: string) => () => {
-      const job = deferred();
-      jobs.set(key, job);
-      return job.promise;
-    };
+    const { jobs, load } = jobBoard();
     const heard = vi.fn();
     loader.subscribe(heard);
     for (const key of ['a', 'b', 'c', 'd']) loader.want(key, load(key));
     loader.unwant('c');
+    await vi.advanceTimersByTimeAsync(0);
     expect([...jobs.keys()]).toEqual(['a', 'b']);
 
     jobs.get('a')!.resolve('data:a');
@@ -36,13 +43,63 @@ describe('page editor thumbnails', () => {
     await vi.advanceTimersByTimeAsync(0);
     expect([...jobs.keys()]).toEqual(['a', 'b', 'd']);
     expect(loader.inFlight()).toBe(1);
-    expect(heard).not.toHaveBeenCalled();
-    await vi.advanceTimersByTimeAsync(60);
+    // The first arrivals after a quiet spell are announced at once, together.
     expect(heard).toHaveBeenCalledTimes(1);
     expect([loader.get('a'), loader.get('b')]).toEqual(['data:a', undefined]);
+    // The next within the interval wait for its end.
+    jobs.get('d')!.resolve('data:d');
+    await vi.advanceTimersByTimeAsync(30);
+    expect(heard).toHaveBeenCalledTimes(1);
+    await vi.advanceTimersByTimeAsync(30);
+    expect(heard).toHaveBeenCalledTimes(2);
+    expect(loader.get('d')).toBe('data:d');
 
     loader.want('a', load('a-again'));
     loader.want('b', load('b-again'));
     expect(jobs.has('a-again') || jobs.has('b-again')).toBe(false);
+  });
+
+  it('draws pictures for tiles in the view first, and the margin one interval after the last of them', async () => {
+    vi.useFakeTimers();
+    const loader = new ThumbnailLoader(1, 60);
+    const { jobs, load } = jobBoard();
+    const started = () => [...jobs.keys()];
+    const finish = async (key: string) => {
+      jobs.get(key)!.resolve(`data:${key}`);
+      await vi.advanceTimersByTimeAsync(0);
+    };
+
+    // Asked in one go, margin tiles (above the view) first: the view's start first.
+    loader.want('m1', load('m1'), false);
+    loader.want('m2', load('m2'), false);
+    loader.want('v1', load('v1'), true);
+    loader.want('m3', load('m3'), false);
+    // A tile scrolled into the view while waiting moves up; asked again without saying, it keeps that.
+    loader.want('m3', load('m3'), true);
+    loader.want('m3', load('m3'));
+    await vi.advanceTimersByTimeAsync(0);
+    expect(started()).toEqual(['v1']);
+
+    await finish('v1');
+    expect(started()).toEqual(['v1', 'm3']);
+    await finish('m3');
+    // The last picture for the view is shown before the margin takes the thread again.
+    await vi.advanceTimersByTimeAsync(59);
+    expect(started()).toEqual(['v1', 'm3']);
+    await vi.advanceTimersByTimeAsync(1);
+    expect(started()).toEqual(['v1', 'm3', 'm1']);
+    // With nothing for the view asked lately, the margin goes on without waiting.
+    await finish('m1');
+    expect(started()).toEqual(['v1', 'm3', 'm1', 'm2']);
+    expect(['v1', 'm3', 'm1'].map((key) => loader.get(key))).toEqual(['data:v1', 'data:m3', 'data:m1']);
+
+    // Closed while the margin waits: nothing more starts.
+    loader.want('v2', load('v2'), true);
+    loader.want('m4', load('m4'), false);
+    await finish('m2');
+    await finish('v2');
+    loader.close();
+    await vi.advanceTimersByTimeAsync(120);
+    expect(started()).toEqual(['v1', 'm3', 'm1', 'm2', 'v2']);
   });
 });

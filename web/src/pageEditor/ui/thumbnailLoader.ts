@@ -1,5 +1,7 @@
 // The page editor's thumbnails: asked for only while a tile is near the view, at
-// most a dozen at once, and announced to the tiles in batches.
+// most a dozen at once, those in the view first, and announced to the tiles in batches.
+import { reportThumbnailsInFlight } from './thumbnailProbe';
+
 export const MAX_THUMBNAILS_IN_FLIGHT = 12;
 export const NOTIFY_BATCH_MS = 60;
 
@@ -7,11 +9,18 @@ export type LoadThumbnail = () => Promise<string | null>;
 
 export class ThumbnailLoader {
   private readonly ready = new Map<string, string>();
-  private readonly waiting = new Map<string, LoadThumbnail>();
+  private readonly waiting = new Map<string, { load: LoadThumbnail; inView: boolean }>();
   private readonly running = new Set<string>();
+  /** Of those running, how many were asked for tiles in the view. */
+  private runningInView = 0;
   private readonly failed = new Set<string>();
   private readonly listeners = new Set<() => void>();
   private notifyTimer: ReturnType<typeof setTimeout> | null = null;
+  private lastNotified = -Infinity;
+  /** When the last picture for a tile in the view arrived, and the wait for the margin's. */
+  private lastInViewDone = -Infinity;
+  private marginTimer: ReturnType<typeof setTimeout> | null = null;
+  private pumpSoon = false;
   private closed = false;
 
   constructor(
@@ -19,11 +28,18 @@ export class ThumbnailLoader {
     private readonly batchMs = NOTIFY_BATCH_MS,
   ) {}
 
-  /** A tile came near the view. */
-  want(key: string, load: LoadThumbnail): void {
+  /** A tile came near the view; `inView` says whether it is in the view (left out: as before). */
+  want(key: string, load: LoadThumbnail, inView?: boolean): void {
     if (this.closed || this.ready.has(key) || this.running.has(key) || this.failed.has(key)) return;
-    this.waiting.set(key, load);
-    this.pump();
+    this.waiting.set(key, { load, inView: inView ?? this.waiting.get(key)?.inView ?? false });
+    // Tiles come into view many at a time, those above the view first: the choice of
+    // what to start waits until all of them have asked.
+    if (this.pumpSoon) return;
+    this.pumpSoon = true;
+    queueMicrotask(() => {
+      this.pumpSoon = false;
+      this.pump();
+    });
   }
 
   /** A tile left the view before its thumbnail started. */
@@ -48,15 +64,42 @@ export class ThumbnailLoader {
     this.closed = true;
     this.waiting.clear();
     if (this.notifyTimer) clearTimeout(this.notifyTimer);
+    if (this.marginTimer) clearTimeout(this.marginTimer);
     this.notifyTimer = null;
+    this.marginTimer = null;
     this.listeners.clear();
   }
 
+  /**
+   * Pictures for tiles in the view go first; those for tiles only near it wait until
+   * none for the view is left to draw, and one batch interval more, so the last ones
+   * are announced and on the screen first: PDFium draws on the page's own thread, and
+   * a margin picture started at once would hold their showing back.
+   */
+  private next(): [string, LoadThumbnail, boolean] | null {
+    for (const [key, { load, inView }] of this.waiting) if (inView) return [key, load, true];
+    if (this.runningInView > 0 || this.waiting.size === 0) return null;
+    const wait = this.lastInViewDone + this.batchMs - Date.now();
+    if (wait > 0) {
+      this.marginTimer ??= setTimeout(() => {
+        this.marginTimer = null;
+        this.pump();
+      }, wait);
+      return null;
+    }
+    const first = this.waiting.entries().next().value;
+    return first ? [first[0], first[1].load, false] : null;
+  }
+
   private pump(): void {
-    while (!this.closed && this.running.size < this.maxInFlight && this.waiting.size > 0) {
-      const [key, load] = this.waiting.entries().next().value as [string, LoadThumbnail];
+    while (!this.closed && this.running.size < this.maxInFlight) {
+      const next = this.next();
+      if (!next) return;
+      const [key, load, inView] = next;
       this.waiting.delete(key);
       this.running.add(key);
+      if (inView) this.runningInView += 1;
+      reportThumbnailsInFlight(this.running.size, key);
       load()
         .then(
           (thumbnail) => {
@@ -70,18 +113,30 @@ export class ThumbnailLoader {
         )
         .finally(() => {
           this.running.delete(key);
+          reportThumbnailsInFlight(this.running.size);
+          if (inView) {
+            this.runningInView -= 1;
+            this.lastInViewDone = Date.now();
+          }
           this.scheduleNotify();
           this.pump();
         });
     }
   }
 
+  /**
+   * At most one announcement per batch interval. The first picture after a quiet spell is
+   * announced at once (with the others of its group, which settle in the same turn)
+   * rather than a whole interval later, when the next group's drawing may hold it back.
+   */
   private scheduleNotify(): void {
     if (this.closed || this.notifyTimer) return;
+    const wait = Math.max(0, this.lastNotified + this.batchMs - Date.now());
     this.notifyTimer = setTimeout(() => {
       this.notifyTimer = null;
+      this.lastNotified = Date.now();
       for (const listener of [...this.listeners]) listener();
-    }, this.batchMs);
+    }, wait);
   }
 }
 

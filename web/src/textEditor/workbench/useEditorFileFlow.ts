@@ -1,6 +1,5 @@
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef } from 'react';
 
-import { computePageMetadata } from '../../files/model/enginesAdapter';
 import { useFileContext, useFileState } from '../../files/model/hooks';
 import { createVersionedOutputs } from '../../files/model/stubs';
 import { useFrameFiles } from '../../frame/seams/frameFiles';
@@ -17,6 +16,7 @@ import {
   editorActionsSeam,
   editorFileSeam,
   updateEditorFile,
+  useEditorFileFields,
   type EditorActions,
 } from './editorSession';
 import { useEditorOcr } from './useEditorOcr';
@@ -29,6 +29,8 @@ interface PendingPasswordFile {
   file: File;
   fileId: string | null;
 }
+
+const noMetadataYet = () => Promise.resolve(null);
 
 const yieldOnce = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
 
@@ -57,6 +59,8 @@ export function useEditorFileFlow(): EditorActions & {
   /** Opens bytes in the editor; true when the document is open and asks for nothing. */
   const openInEditor = useCallback(
     async (file: File, fileId: string | null, password?: string): Promise<boolean> => {
+      const shown = store.document;
+      const { baseName, fileName, fileId: shownId, confirmedRisks } = editorFileSeam.get();
       updateEditorFile({ baseName: file.name, fileName: file.name, fileId, confirmedRisks: null });
       store.setPendingPasswordFile({ file, fileId } satisfies PendingPasswordFile);
       // The read starts now, so it runs while the engine loads and the editor's view is
@@ -65,6 +69,10 @@ export function useEditorFileFlow(): EditorActions & {
       reading.catch(() => undefined);
       const engine = await loadEditorEngine();
       await loadDocument(store, engine, { name: file.name, arrayBuffer: () => reading }, password);
+      // A file that did not open leaves the open document in place: it keeps its own name
+      // and workspace file, or a save would be named after, and filed under, the other one.
+      if (shown && store.document === shown)
+        updateEditorFile({ baseName, fileName, fileId: shownId, confirmedRisks });
       const after = store.getState();
       return after.hasDocument && !after.error && !after.passwordPrompt && !after.loading;
     },
@@ -153,12 +161,15 @@ export function useEditorFileFlow(): EditorActions & {
       updateEditorFile({ busy: true });
       try {
         if (parent) {
-          const outputs = await createVersionedOutputs([file], parent, toolId, computePageMetadata);
+          // The new version's thumbnail and page facts are drawn after it is stored and shown:
+          // drawing them first held the save back by a page render and a read of the file.
+          const outputs = await createVersionedOutputs([file], parent, toolId, noMetadataYet);
           const [stub] = outputs.stubs;
           if (!stillSame() || !stub) return false;
           // Recorded first, so the workspace change never looks like the file went away.
           updateEditorFile({ fileName: name, fileId: stub.id, requestedId: stub.id, triedKey: null });
           await files.actions.consumeFiles([parent.id], outputs.files, outputs.stubs);
+          files.actions.hydrateConsumedOutputs(outputs.stubs.map((output) => output.id));
           return stillSame();
         }
         if (!stillSame()) return false;
@@ -264,7 +275,7 @@ export function useEditorFileFlow(): EditorActions & {
   const reopen = useCallback((file: File) => openInEditor(file, editorFileSeam.get().fileId), [openInEditor]);
   const ocr = useEditorOcr(applyResult, reopen);
 
-  const fileRecord = editorFileSeam.use();
+  const fileRecord = useEditorFileFields('fileName', 'fileId');
   const actions = useMemo<EditorActions>(
     () => ({
       fileName: fileRecord.fileName,

@@ -59,10 +59,16 @@ function useEditorShortcuts(): void {
       }
       if (handleShortcut(event, store)) event.preventDefault();
     };
-    const copied = () => {
+    // The text is handed to the event itself: the browser's own copy would read the
+    // area only after the listeners' microtasks, and by then it must be empty again.
+    const copied = (event: ClipboardEvent) => {
+      if (event.clipboardData) {
+        event.clipboardData.setData('text/plain', area.value);
+        event.preventDefault();
+      }
       if (cutting) cutSelection(editorStore());
       cutting = false;
-      queueMicrotask(release);
+      release();
     };
     const pasted = (event: ClipboardEvent) => {
       event.preventDefault();
