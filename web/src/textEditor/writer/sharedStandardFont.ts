@@ -1,6 +1,5 @@
 import type { EditorDocument } from '../model/editorDocument';
 import { latin1ToBytes } from '../pdfRaw/latin1';
-import { STANDARD_14 } from './standard14';
 
 // The engine's own standard fonts live in no object of the file: each time a page is
 // regenerated, every text object drawn in one gets a font object of its own, and the
@@ -78,12 +77,4 @@ export function sharedStandardFont(document: EditorDocument, name: string): numb
     if (carrier) engine.FPDF_CloseDocument(carrier);
     document.memory.free(ptr);
   }
-}
-
-/**
- * Whether the document took in a standard font through its carrier: the carrier's form
- * stays in the file as an object nothing draws, so a whole save has a dead object to drop.
- */
-export function carriesStandardFontForms(document: EditorDocument): boolean {
-  return STANDARD_14.some((name) => document.ownedFont(sharedId(name)) !== undefined);
 }
