@@ -10,7 +10,8 @@
 //     next frame, against the same walk over all pages;
 //   - edit then export: a character typed into the first run of page 50 and Ctrl+S
 //     until the new version is saved, against replacing that object's text, writing
-//     the page's content and a full save;
+//     the page's content and a full save; the new version's thumbnail, drawn after the
+//     save, must reach the browser file store before the next round;
 //   - keystroke: a character typed into that run until page 50 is drawn again on the
 //     stage, against drawing that page alone at the same size;
 //   - cold keystroke: the same with the server's codes forgotten first (drawn by
@@ -21,9 +22,14 @@
 //   VQ_E2E_APP=build/ci/shell/app/vasten-quire VQ_E2E_STANDIN=build/ci/testing/standin-server/vq_standin_server \
 //     xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- ./testing/session/with-keyring.sh \
 //     node bench/text_editor_app_bench.mjs [--runs 9] [--warmups 2] [--only openToReady,keystroke]
+//       [--timeline] [--no-transition]
+// --timeline prints each counted open's events (panel and workbench mounted, the store's
+// stages, the picker's view transition, stretches of 20 ms or more the main thread was busy);
+// --no-transition opens the editor without the picker's view transition.
 import { writeFileSync } from "node:fs";
 import path from "node:path";
 
+import { STORED_RECORDS } from "../testing/e2e/lib/open-files.js";
 import { killAllWithMarker } from "../testing/e2e/lib/processes.js";
 import { Sandbox } from "../testing/e2e/lib/sandbox.js";
 import { editorWith } from "../testing/e2e/lib/text-editor.js";
@@ -181,7 +187,55 @@ const FIGURE_SCRIPTS = {
   // Leaves the editor for another tool until its document is let go, then chooses it
   // again; against PDFium opening the bytes and walking five pages.
   openToReadyAndPopulate: pageScript(String.raw`
-    const [{ runs, warmups }] = args;
+    const [{ runs, warmups, timeline }] = args;
+    // The picker changes the panel inside a view transition; without one, what is left is the editor's.
+    if (args[0].noTransition) Document.prototype.startViewTransition = undefined;
+    // What happens between the click and the first page: the panel's and workbench's
+    // mounting, the store's stages, and every stretch of 20 ms or more the main thread
+    // was busy (a chain of zero-delay timers that stops being served).
+    const traceOpen = () => {
+      const events = [];
+      const mark = (what) => events.push([what, performance.now()]);
+      const seen = new Set();
+      const watch = new MutationObserver(() => {
+        for (const [id, what] of [['text-editor-panel', 'panel mounted'], ['text-editor-workbench', 'workbench mounted']])
+          if (!seen.has(id) && document.querySelector('[data-testid="' + id + '"]')) (seen.add(id), mark(what));
+      });
+      watch.observe(document.body, { childList: true, subtree: true });
+      let last = '';
+      const off = store.subscribe(() => {
+        const state = store.getState();
+        const now = (state.loading ? 'loading ' : '') + (state.progress?.stage ?? '') + (state.hasDocument ? ' document' : '') + (state.firstPageRendered ? ' drawn' : '');
+        if (now !== last) mark(now.trim());
+        last = now;
+      });
+      let ticking = true;
+      let previous = performance.now();
+      const tick = () => {
+        const now = performance.now();
+        if (now - previous >= 20) events.push(['busy ' + Math.round(now - previous) + ' ms until', now]);
+        previous = now;
+        if (ticking) setTimeout(tick, 0);
+      };
+      setTimeout(tick, 0);
+      const start = Document.prototype.startViewTransition;
+      if (start) Document.prototype.startViewTransition = function (update) {
+        mark('transition asked');
+        const transition = start.call(this, () => (mark('transition update'), update()));
+        transition.updateCallbackDone.then(() => mark('transition updated'));
+        transition.ready.then(() => mark('transition ready'), () => mark('transition skipped'));
+        transition.finished.then(() => mark('transition finished'));
+        return transition;
+      };
+      const end = (started) => {
+        if (start) Document.prototype.startViewTransition = start;
+        ticking = false;
+        watch.disconnect();
+        off();
+        return events.map(([what, at]) => Math.round(at - started) + ' ' + what);
+      };
+      return { mark, end };
+    };
     const choose = async (id) => {
       for (let tries = 0; tries < 600; tries += 1) {
         const link = document.querySelector('[data-tool-id="' + id + '"] a.vq-tool-button');
@@ -199,6 +253,7 @@ const FIGURE_SCRIPTS = {
     };
     const open = { base: [], measured: [] };
     const all = { base: [], measured: [] };
+    const timelines = [];
     for (let round = 0; round < warmups + runs; round += 1) {
       (await choose('rotate')).click();
       await stateWhen('let its document go', (state) => !state.hasDocument, 20000);
@@ -206,10 +261,14 @@ const FIGURE_SCRIPTS = {
       const link = await choose('pdfTextEditor');
       const baseFirst = round % 2 === 0;
       const openBase = baseFirst ? walkRaw(5) : 0;
+      const trace = timeline ? traceOpen() : null;
       const started = performance.now();
+      trace?.mark('click');
       link.click();
+      trace?.mark('click handled');
       const ready = await stateWhen('its first page drawn', (state) => state.hasDocument && !state.loading && state.firstPageRendered);
       const openMs = ready - started;
+      if (trace && round >= warmups) timelines.push(trace.end(started));
       const openBaseMs = baseFirst ? openBase : walkRaw(5);
       await task();
       const pages = store.getState().pageCount;
@@ -225,7 +284,11 @@ const FIGURE_SCRIPTS = {
       all.base.push(allBaseMs);
       all.measured.push(allMs);
     }
-    return { openToReady: figure(open.base, open.measured), populateAll: figure(all.base, all.measured) };
+    return {
+      openToReady: figure(open.base, open.measured),
+      populateAll: figure(all.base, all.measured),
+      ...(timeline ? { openTimelines: timelines } : {}),
+    };
   `),
   // Typing into page 50's first run with its codes known (the first keystrokes teach
   // them), each keystroke's page drawn against drawing it alone; then with them
@@ -314,8 +377,19 @@ const FIGURE_SCRIPTS = {
       closeRaw(raw);
       return elapsed;
     };
+    /** Resolves once every current version in the browser file store holds its thumbnail. */
+    const thumbnailsStored = async () => {
+      const started = performance.now();
+      for (;;) {
+        const records = await ${STORED_RECORDS};
+        if (records.filter((record) => record.isLeaf).every((record) => record.thumbnail)) return performance.now();
+        if (performance.now() - started > 60000) throw new Error('a saved version never got its thumbnail');
+        await new Promise((resolve) => setTimeout(resolve, 20));
+      }
+    };
     const base = [];
     const measured = [];
+    const thumbnails = [];
     for (let round = 0; round < warmups + runs; round += 1) {
       await focusedRun();
       const baseFirst = round % 2 === 0;
@@ -326,17 +400,32 @@ const FIGURE_SCRIPTS = {
       const saved = await stateWhen('saved', (state) => !state.dirty);
       const after = baseFirst ? before : rawEditAndSave();
       if (document.querySelector('[data-testid="text-editor-risks"]')) throw new Error('the save asked about risks');
-      // The next round starts once the saved version has stood in for the file.
-      await new Promise((resolve) => setTimeout(resolve, 0));
+      // The new version's thumbnail is drawn and stored after the save; the next round
+      // starts once it is, so no round's save waits behind the last one's thumbnail.
+      const stored = await thumbnailsStored();
       if (round < warmups) continue;
       base.push(after);
       measured.push(saved - started);
+      thumbnails.push(stored - saved);
     }
-    return { editThenExport: figure(base, measured) };
+    return {
+      editThenExport: figure(base, measured),
+      thumbnailAfterSave: { medianMs: +median(thumbnails).toFixed(1), rounds: thumbnails.length },
+    };
   `),
 };
 
-const options = { runs: 9, warmups: 2, ...benchOptions() };
+const options = {
+  runs: 9,
+  warmups: 2,
+  ...benchOptions(
+    process.argv
+      .slice(2)
+      .filter((arg) => !["--timeline", "--no-transition"].includes(arg)),
+  ),
+  timeline: process.argv.includes("--timeline"),
+  noTransition: process.argv.includes("--no-transition"),
+};
 const only = options.only ?? Object.keys(FIGURE_SCRIPTS);
 const pdf = benchDocument();
 const sandbox = new Sandbox();
@@ -354,7 +443,14 @@ try {
     return found;
   });
   console.log("the real application (WebKitGTK), rounds inside one session");
-  printFigures(figures);
+  const { openTimelines, thumbnailAfterSave, ...shown } = figures;
+  printFigures(shown);
+  if (thumbnailAfterSave)
+    console.log(
+      `  the new version's thumbnail stored, after the save: ${JSON.stringify(thumbnailAfterSave)}`,
+    );
+  for (const [round, events] of (openTimelines ?? []).entries())
+    console.log(`open, round ${round + 1}:\n  ${events.join("\n  ")}`);
 } finally {
   for (const running of [...sandbox.running]) await running.dispose();
   await killAllWithMarker(sandbox.marker);

@@ -128,6 +128,10 @@ describe('text editor workbench', () => {
       ]);
     const [, leaf] = await storedVersions(page);
     expect(pageTexts(await loadTestEngine(), leaf!.bytes)).toEqual(['Hello world again']);
+    // The saved version's thumbnail is drawn after the save, and stored with it.
+    await expect
+      .poll(async () => (await storedVersions(page)).map((version) => version.thumbnail), { timeout: 30_000 })
+      .toEqual([true, true]);
 
     // The history outlives the save: undoing the typing brings the old word back and counts as a change.
     expect((await editorDetails(page))?.history).toEqual(typing);

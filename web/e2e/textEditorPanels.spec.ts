@@ -5,10 +5,13 @@ import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
 
+import { PDFDocument } from 'pdf-lib';
+
 import { tinyJpeg } from '../src/textEditor/commands/objectsPdf';
 import { buildPdf } from '../src/textEditor/testing/buildPdf';
 import { startSession, type Session } from './support/browser';
 import { startFakeProcessingServer } from './support/fakeProcessingServer';
+import { drawGreyPicture } from './support/greyPicture';
 import { signedPdf } from './support/signedPdf';
 import { editorPageWith, runTexts } from './support/textEditorPage';
 
@@ -131,32 +134,39 @@ describe('text editor panels in Chromium', () => {
       .toBe('Find');
   });
 
-  it('sets the font size from the field on Enter, and leaving the field untouched changes nothing', async () => {
-    const page = await wordsPage();
-    await page.locator('.vq-text-run', { hasText: 'Le café noir' }).click();
-    const size = page.getByRole('textbox', { name: 'Font size' });
-    await size.focus();
-    await size.blur();
-    expect(await undoCount(page)).toBe(0);
-    await size.fill('20');
-    await size.press('Enter');
-    await expect
-      .poll(() =>
-        page.evaluate(
-          () =>
-            (
-              globalThis as {
-                __pdfTextEditorStore?: {
-                  getState(): { pages: { runs: { text: string; fontSize: number }[] }[] };
-                };
-              }
-            )
-              .__pdfTextEditorStore!.getState()
-              .pages[0]!.runs.find((run) => run.text === 'Le café noir')?.fontSize,
-        ),
-      )
-      .toBeCloseTo(20, 1);
-  });
+  it.each([
+    ['Font size', '20', 'fontSize', 20],
+    ['Outline width (0 = none)', '2', 'strokeWidth', 2],
+  ] as const)(
+    'sets "%s" from the field on Enter; leaving it untouched changes nothing',
+    async (label, typed, field, value) => {
+      const page = await wordsPage();
+      await page.locator('.vq-text-run', { hasText: 'Le café noir' }).click();
+      const input = page.getByRole('textbox', { name: label });
+      await input.focus();
+      await input.blur();
+      expect(await undoCount(page)).toBe(0);
+      await input.fill(typed);
+      await input.press('Enter');
+      await expect
+        .poll(() =>
+          page.evaluate(
+            (key) =>
+              (
+                globalThis as {
+                  __pdfTextEditorStore?: {
+                    getState(): { pages: { runs: Array<{ text: string } & Record<string, unknown>> }[] };
+                  };
+                }
+              )
+                .__pdfTextEditorStore!.getState()
+                .pages[0]!.runs.find((run) => run.text === 'Le café noir')?.[key],
+            field,
+          ),
+        )
+        .toBeCloseTo(value, 1);
+    },
+  );
 
   it('asks the server for the page’s codes when a box takes the focus with the server strategy', async () => {
     const pdf = await buildPdf([{ texts: [{ text: 'Warm words', x: 72, y: 700 }] }]);
@@ -248,6 +258,94 @@ describe('text editor panels in Chromium', () => {
     const risks = page.getByTestId('text-editor-risks');
     await risks.waitFor();
     expect(await risks.textContent()).toContain(text);
+  });
+
+  it('hands a picture to another app as a PNG and takes it back each time that file is saved', async () => {
+    const doc = await PDFDocument.create();
+    drawGreyPicture(doc, doc.addPage([612, 792]), { x: 100, y: 500, width: 160, height: 80 });
+    // The browser's save-file picker, writing to memory; "saving in the other app" swaps the file.
+    const page = await editor(
+      { '/docs/picture.pdf': await doc.save({ useObjectStreams: false }) },
+      `window.__saved = [];
+       window.showSaveFilePicker = async (options) => {
+         const entry = { options, file: null };
+         window.__saved.push(entry);
+         return {
+           async createWritable() {
+             const parts = [];
+             return {
+               async write(data) { parts.push(data); },
+               async close() { entry.file = new File(parts, options.suggestedName, { type: 'image/png', lastModified: Date.now() }); },
+             };
+           },
+           async getFile() { return entry.file; },
+         };
+       };`,
+    );
+    await page.getByTestId('text-editor-image').click();
+    await page.getByRole('button', { name: 'Edit in another app' }).click();
+    const written = await page.waitForFunction(async () => {
+      const entry = (
+        globalThis as unknown as {
+          __saved: Array<{
+            options: {
+              suggestedName: string;
+              types: Array<{ description: string; accept: Record<string, string[]> }>;
+            };
+            file: File | null;
+          }>;
+        }
+      ).__saved[0];
+      if (!entry?.file) return null;
+      const picture = await createImageBitmap(entry.file);
+      const pixel = new OffscreenCanvas(1, 1).getContext('2d')!;
+      pixel.drawImage(picture, 0, 0);
+      return {
+        name: entry.options.suggestedName,
+        type: entry.options.types[0],
+        size: [picture.width, picture.height],
+        grey: [...pixel.getImageData(0, 0, 1, 1).data],
+      };
+    });
+    expect(await written.jsonValue()).toEqual({
+      name: 'pdf-image.png',
+      type: { description: 'PNG image', accept: { 'image/png': ['.png'] } },
+      size: [40, 20],
+      grey: [90, 90, 90, 255],
+    });
+    const imageState = () =>
+      page.evaluate(() => {
+        const store = (
+          globalThis as {
+            __pdfTextEditorStore?: {
+              document: { page(i: number): { images: { pdfiumObjPtr: number }[] } } | null;
+              historyLabels(): string[];
+            };
+          }
+        ).__pdfTextEditorStore!;
+        return {
+          object: store.document!.page(0).images[0]!.pdfiumObjPtr,
+          steps: store.historyLabels().length,
+        };
+      });
+    const before = await imageState();
+    expect(before.steps).toBe(0);
+
+    // The other app saves a red 4 × 2 picture over the file: the page's image follows, as one step.
+    await page.evaluate(async () => {
+      const canvas = new OffscreenCanvas(4, 2);
+      const context = canvas.getContext('2d')!;
+      context.fillStyle = 'rgb(255, 0, 0)';
+      context.fillRect(0, 0, 4, 2);
+      const blob = await canvas.convertToBlob({ type: 'image/png' });
+      const entry = (globalThis as unknown as { __saved: Array<{ file: File | null }> }).__saved[0]!;
+      entry.file = new File([blob], 'pdf-image.png', {
+        type: 'image/png',
+        lastModified: entry.file!.lastModified + 1000,
+      });
+    });
+    await expect.poll(imageState, { timeout: 30_000 }).toMatchObject({ steps: 1 });
+    expect((await imageState()).object).not.toBe(before.object);
   });
 
   it.each([

@@ -229,6 +229,9 @@ describe('text editor stage', () => {
           ).__pdfTextEditorStore.getState().pages[0]!.images[0]!.bounds,
       );
     await page.getByTestId('text-editor-image').click();
+    const pxPerPt = await page
+      .locator('.vq-editor-page[data-page-index="0"]')
+      .evaluate((view) => view.getBoundingClientRect().width / 612);
     const corner = (await page.locator('.vq-editor-image-corner[data-corner="se"]').boundingBox())!;
     const [x, y] = [corner.x + corner.width / 2, corner.y + corner.height / 2];
     await page.keyboard.down('Shift');
@@ -241,6 +244,8 @@ describe('text editor stage', () => {
     await expect.poll(async () => (await bounds()).width).toBeGreaterThan(170);
     const after = await bounds();
     expect(after.width / after.height).toBeCloseTo(2, 2);
+    // The corner went 60 px in all, whatever the number of moves on the way.
+    expect(Math.abs(after.width - (160 + 60 / pxPerPt))).toBeLessThan(1);
     await page.context().close();
   });
 
@@ -383,6 +388,25 @@ describe('text editor stage overlays and adding', () => {
     await page.context().close();
   });
 
+  it('in a run box Ctrl+D duplicates its run, and Escape leaves the box with nothing selected', async () => {
+    const page = await editorWith({
+      '/docs/keys.pdf': await buildPdf([{ texts: [{ text: 'Copy me', x: 72, y: 700 }] }]),
+    });
+    await page.locator('.vq-editor-page[data-rendered="true"]').first().waitFor();
+    const box = page.locator('.vq-text-run', { hasText: 'Copy me' }).first();
+    await box.click();
+    await page.keyboard.press('Control+d');
+    await expect.poll(async () => (await editorView(page)).texts).toEqual(['Copy me', 'Copy me']);
+    // The copy is selected, as from the panel's button.
+    await expect.poll(async () => (await editorView(page)).selected).toEqual(['Copy me']);
+    await page.locator('.vq-text-run', { hasText: 'Copy me' }).first().click();
+    expect(await page.evaluate(() => document.activeElement?.classList.contains('vq-text-run'))).toBe(true);
+    await page.keyboard.press('Escape');
+    await expect.poll(async () => (await editorView(page)).selected).toEqual([]);
+    expect(await page.evaluate(() => document.activeElement?.classList.contains('vq-text-run'))).toBe(false);
+    await page.context().close();
+  });
+
   it('undo while typing leaves the box and brings the old text back into it', async () => {
     const page = await editorWith({
       '/docs/undo.pdf': await buildPdf([{ texts: [{ text: 'Keep this', x: 72, y: 700 }] }]),
@@ -395,6 +419,66 @@ describe('text editor stage overlays and adding', () => {
     await expect.poll(async () => (await editorView(page)).texts).toEqual(['Keep this']);
     expect(await page.evaluate(() => document.activeElement?.classList.contains('vq-text-run'))).toBe(false);
     expect(await box.textContent()).toBe('Keep this');
+    await page.context().close();
+  });
+
+  it('a run or image dragged near an alignment guide lands on it; with Alt, or rulers off, it does not', async () => {
+    const doc = await PDFDocument.load(
+      await buildPdf([{ texts: [{ text: 'Guided words', x: 72, y: 700, size: 18 }] }]),
+    );
+    drawGreyPicture(doc, doc.getPage(0), { x: 100, y: 400, width: 120, height: 60 });
+    const page = await editorWith({ '/docs/guided.pdf': await doc.save({ useObjectStreams: false }) });
+    await page.locator('.vq-editor-page[data-rendered="true"]').first().waitFor();
+    const view = page.locator('.vq-editor-page[data-page-index="0"]');
+    const pxPerPt = await view.evaluate((element) => element.getBoundingClientRect().width / 612);
+    // A vertical guide 300 pt from the page's left edge.
+    await page.evaluate(() => {
+      const store = (
+        globalThis as unknown as {
+          __pdfTextEditorStore: { setShowRulers(on: boolean): void; setGuides(guides: unknown[]): void };
+        }
+      ).__pdfTextEditorStore;
+      store.setShowRulers(true);
+      store.setGuides([{ id: 'guide-900001', pageIndex: 0, axis: 'vertical', value: 300 }]);
+    });
+    const guideX = (await view.boundingBox())!.x + 300 * pxPerPt;
+    const leftOf = async (selector: string) => (await page.locator(selector).first().boundingBox())!.x;
+
+    // Each drag takes its object 2 px inside its left edge (a guide's own grab zone is 4 px
+    // either side of it, so the object is let go of 3 px right of the guide, not left).
+    const dragLeftEdgeTo = async (selector: string, to: number, alt: boolean) => {
+      const box = (await page.locator(selector).first().boundingBox())!;
+      const [x, y] = [box.x + 2, box.y + box.height / 2];
+      if (alt) await page.keyboard.down('Alt');
+      await page.mouse.move(x, y);
+      await page.mouse.down();
+      await page.mouse.move(x + (to - box.x) / 2, y);
+      await page.mouse.move(x + (to - box.x), y);
+      await page.mouse.up();
+      if (alt) await page.keyboard.up('Alt');
+    };
+    const settlesAt = (selector: string, at: number, message: string) =>
+      expect.poll(async () => Math.abs((await leftOf(selector)) - at), { message }).toBeLessThan(0.6);
+    for (const [selector, label] of [
+      ['.vq-text-run', 'run'],
+      ['.vq-editor-image', 'image'],
+    ] as const) {
+      await dragLeftEdgeTo(selector, guideX + 3, true);
+      await settlesAt(selector, guideX + 3, `${label} with Alt`);
+      await dragLeftEdgeTo(selector, guideX + 40, false);
+      await settlesAt(selector, guideX + 40, `${label} far from the guide`);
+      await dragLeftEdgeTo(selector, guideX + 3, false);
+      await settlesAt(selector, guideX, `${label} near the guide`);
+    }
+    await page.evaluate(() =>
+      (
+        globalThis as unknown as { __pdfTextEditorStore: { setShowRulers(on: boolean): void } }
+      ).__pdfTextEditorStore.setShowRulers(false),
+    );
+    await dragLeftEdgeTo('.vq-editor-image', guideX + 40, false);
+    await settlesAt('.vq-editor-image', guideX + 40, 'image with rulers off');
+    await dragLeftEdgeTo('.vq-editor-image', guideX + 3, false);
+    await settlesAt('.vq-editor-image', guideX + 3, 'image with rulers off');
     await page.context().close();
   });
 });

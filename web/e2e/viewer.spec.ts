@@ -325,6 +325,97 @@ describe('picking and copying text', () => {
   });
 });
 
+describe('the viewer bar', () => {
+  it('orders its buttons, drags the pages in pan mode without selecting text, and opens Annotate', async () => {
+    const pages = Array.from({ length: 6 }, (_, index) => ({ lines: [`Page ${index + 1} words`] }));
+    const { page } = await openPdf('bar.pdf', await textPdf(pages));
+    const bar = page.locator('.vq-viewer-bar');
+    await bar.getByRole('button', { name: 'Pan' }).waitFor({ timeout: 15_000 });
+    const labels = await bar
+      .getByRole('button')
+      .evaluateAll((buttons) => buttons.map((button) => button.getAttribute('aria-label')));
+    const order = [
+      'Search',
+      'Pan',
+      'Ruler / Measure',
+      'Rotate left',
+      'Page thumbnails',
+      'Comments',
+      'Annotate',
+      'Form Editor',
+    ];
+    expect(labels.filter((label) => order.includes(label!))).toEqual(order);
+
+    const scroller = page.getByTestId('viewer-scroller');
+    await bar.getByRole('button', { name: 'Pan' }).click();
+    await expect.poll(() => scroller.getAttribute('data-panning'), { timeout: 5_000 }).toBe('true');
+    const box = (await scroller.boundingBox())!;
+    const before = await scroller.evaluate((element) => element.scrollTop);
+    await page.mouse.move(box.x + box.width / 2, box.y + box.height * 0.7);
+    await page.mouse.down();
+    for (let step = 1; step <= 5; step++)
+      await page.mouse.move(box.x + box.width / 2, box.y + box.height * 0.7 - step * 60);
+    await page.mouse.up();
+    await expect
+      .poll(() => scroller.evaluate((element) => element.scrollTop), { timeout: 5_000 })
+      .toBeGreaterThan(before + 250);
+    expect(await page.evaluate(() => window.getSelection()?.toString() ?? '')).toBe('');
+    await bar.getByRole('button', { name: 'Pan' }).click();
+    await expect.poll(() => scroller.getAttribute('data-panning'), { timeout: 5_000 }).toBeNull();
+
+    await bar.getByRole('button', { name: 'Annotate' }).click();
+    await page.getByTestId('annotate-tools').waitFor({ timeout: 15_000 });
+    await expect
+      .poll(() => bar.getByRole('button', { name: 'Annotate' }).getAttribute('aria-pressed'))
+      .toBe('true');
+    await page.context().close();
+  });
+});
+
+describe('view carried to a new version', () => {
+  it('a save keeps the page, zoom and rotation the reader had', async () => {
+    const pages = Array.from({ length: 12 }, (_, index) => ({ lines: [`Page ${index + 1} words`] }));
+    const { page } = await openPdf('carry.pdf', await textPdf(pages));
+    await openTool(page, 'annotate');
+    await page.getByTestId('annotate-tools').waitFor({ timeout: 15_000 });
+    await pageField(page).fill('7');
+    await pageField(page).press('Enter');
+    await expect.poll(() => pageField(page).inputValue(), { timeout: 15_000 }).toBe('7');
+    await page.getByRole('button', { name: 'Zoom in' }).click();
+    await page.getByRole('button', { name: 'Rotate right' }).first().click();
+    await page.locator('.vq-page[data-page-rotation="1"]').first().waitFor({ timeout: 15_000 });
+    await pageField(page).fill('7');
+    await pageField(page).press('Enter');
+    await expect.poll(() => pageField(page).inputValue(), { timeout: 15_000 }).toBe('7');
+    const zoom = await zoomText(page);
+
+    await page.locator('.vq-page[data-page-index="6"] .textLayer span').first().waitFor({ timeout: 15_000 });
+    await page.evaluate(() => {
+      const span = document.querySelector('.vq-page[data-page-index="6"] .textLayer span')!;
+      const range = document.createRange();
+      range.selectNodeContents(span);
+      getSelection()!.removeAllRanges();
+      getSelection()!.addRange(range);
+      span.dispatchEvent(new PointerEvent('pointerup', { bubbles: true }));
+    });
+    // Pressed in place: the driver's own click would first scroll the menu out from under the bar.
+    await page
+      .getByTestId('text-selection-menu')
+      .getByRole('button', { name: 'Highlight' })
+      .evaluate((button: HTMLElement) => button.click());
+    await page.locator('.vq-page [data-tool="highlight"]').first().waitFor();
+    await page.getByTestId('viewer-scroller').hover();
+    await page.keyboard.press('Control+s');
+    await expect.poll(() => storedLeaf(page, 2), { timeout: 20_000 }).not.toBeNull();
+    // Once the new version is shown (and announced): still page 7, the same zoom, still turned.
+    await page.getByText('Document updated').waitFor({ state: 'attached', timeout: 20_000 });
+    expect(await pageField(page).inputValue()).toBe('7');
+    expect(await zoomText(page)).toBe(zoom);
+    expect(await page.locator('.vq-page[data-page-rotation="1"]').count()).toBeGreaterThan(0);
+    await page.context().close();
+  });
+});
+
 describe('a copy of the edited document', () => {
   it('a form button that saves downloads the document with its unsaved highlight, and stores no version', async () => {
     const document = await PDFDocument.load(await textPdf([{ lines: ['keep these words'] }]));

@@ -158,6 +158,45 @@ describe('viewer editing in Chromium', { timeout: 120_000 }, () => {
     await page.context().close();
   });
 
+  it('squares drawn with the panel\u2019s border switched off are saved without one; the menu switches one back on', async () => {
+    const page = await openWords();
+    await openTool(page, 'annotate');
+    const tools = page.getByTestId('annotate-tools');
+    const box = (await page.locator('.vq-page[data-page-index="0"] .vq-page-overlay').boundingBox())!;
+    const squares = page.locator('.vq-page[data-page-index="0"] [data-tool="square"]');
+    await tools.getByRole('button', { name: 'Square' }).click();
+    await tools.getByRole('button', { name: 'Border: On' }).click();
+    await tools.getByRole('button', { name: 'Border: Off' }).waitFor();
+    await page.mouse.click(box.x + box.width * 0.3, box.y + box.height * 0.5);
+    await expect.poll(() => squares.count(), POLL).toBe(1);
+    // The second square starts without a border too; its own menu gives it one.
+    await tools.getByRole('button', { name: 'Square' }).click();
+    await page.mouse.click(box.x + box.width * 0.3, box.y + box.height * 0.8);
+    await expect.poll(() => squares.count(), POLL).toBe(2);
+    await page.getByTestId('annotation-menu').getByRole('button', { name: 'Properties' }).click();
+    await page.locator('.mantine-Popover-dropdown').getByRole('button', { name: 'Border: Off' }).click();
+    await page.locator('.mantine-Popover-dropdown').getByRole('button', { name: 'Border: On' }).waitFor();
+
+    await page.locator('.vq-page[data-page-index="0"]').hover();
+    await page.keyboard.press('Control+s');
+    const document = await PDFDocument.load(await leaf(page, 2));
+    const widths = (document.getPage(0).node.Annots()?.asArray() ?? []).flatMap((ref) => {
+      const dict = document.context.lookup(ref) as PDFDict;
+      if (dict.lookup(PDFName.of('Subtype'))?.toString() !== '/Square') return [];
+      const style = dict.lookup(PDFName.of('BS'));
+      const border = dict.lookup(PDFName.of('Border'));
+      const width =
+        style instanceof PDFDict
+          ? style.lookup(PDFName.of('W'))
+          : border instanceof PDFArray
+            ? border.lookup(2)
+            : undefined;
+      return [width === undefined ? 1 : Number(width.toString())];
+    });
+    expect(widths.sort()).toEqual([0, 1]);
+    await page.context().close();
+  });
+
   it('clear all annotations keeps the form’s fields and their widgets', async () => {
     const document = await PDFDocument.create();
     const font = await document.embedFont(StandardFonts.Helvetica);

@@ -27,3 +27,24 @@ export const OPENED_FILES = `
   } finally {
     db.close();
   }`;
+
+/**
+ * Every record of the browser file store, read in the page: an expression to await
+ * inside a script run with `app.inPage`.
+ */
+export const STORED_RECORDS = `(async () => {
+  const db = await new Promise((resolve, reject) => {
+    const open = indexedDB.open('tarnwell-pdf-files');
+    open.onsuccess = () => resolve(open.result);
+    open.onerror = () => reject(open.error);
+  });
+  try {
+    return await new Promise((resolve, reject) => {
+      const request = db.transaction('files').objectStore('files').getAll();
+      request.onsuccess = () => resolve(request.result);
+      request.onerror = () => reject(request.error);
+    });
+  } finally {
+    db.close();
+  }
+})()`;

@@ -10,24 +10,14 @@ import { fileURLToPath } from 'node:url';
 import { By, Key } from 'selenium-webdriver';
 
 import { App, runDirectly } from '../lib/app.js';
-import { OPENED_FILES } from '../lib/open-files.js';
+import { OPENED_FILES, STORED_RECORDS } from '../lib/open-files.js';
 import { scenario } from '../lib/scenario.js';
 import { waitFor } from '../lib/wait.js';
 
 const FIXTURES = path.join(path.dirname(fileURLToPath(import.meta.url)), '..', '..', 'fixtures', 'encrypted');
 
-const STORED_RECORDS = `
-  const db = await new Promise((resolve, reject) => {
-    const open = indexedDB.open('tarnwell-pdf-files');
-    open.onsuccess = () => resolve(open.result);
-    open.onerror = () => reject(open.error);
-  });
-  const records = await new Promise((resolve, reject) => {
-    const request = db.transaction('files').objectStore('files').getAll();
-    request.onsuccess = () => resolve(request.result);
-    request.onerror = () => reject(request.error);
-  });
-  db.close();
+const STORED_FILES = `
+  const records = await ${STORED_RECORDS};
   const out = [];
   for (const record of records) {
     const bytes = record.data instanceof Blob ? await record.data.arrayBuffer() : record.data;
@@ -92,7 +82,7 @@ scenario('an encrypted PDF handed over is unlocked in place and stays stored', {
     [['secret.pdf', 'application/pdf']],
   );
   const stored = await waitFor('both versions stored', async () => {
-    const records = await app.inPage(STORED_RECORDS);
+    const records = await app.inPage(STORED_FILES);
     return records.length === 2 ? records : null;
   });
   const byId = Object.fromEntries(stored.map((record) => [record.id, record]));
@@ -120,7 +110,7 @@ scenario('an encrypted PDF handed over is unlocked in place and stays stored', {
 
   const restarted = await App.launch(sandbox);
   const records = await waitFor('the stored files after a restart', async () => {
-    const found = await restarted.inPage(STORED_RECORDS);
+    const found = await restarted.inPage(STORED_FILES);
     return found.length === 2 ? found : null;
   });
   assert.equal(records.filter((record) => record.isLeaf).length, 1);

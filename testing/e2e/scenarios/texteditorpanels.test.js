@@ -2,7 +2,7 @@
 // ignored and whole words (the first match shown as it is found), a font family and a
 // size chosen in the panel, a stamp outlined, a table added from the toolbar, then a
 // saved version whose download is a sound PDF saying the new text; last, a second PDF
-// handed over and opened from the file bar.
+// handed over and opened from the file bar, where Ctrl+D and Escape work in a run box.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import path from 'node:path';
@@ -188,5 +188,22 @@ scenario('find and replace and a panel font change reach the saved file', {}, as
       `return document.querySelector('[data-testid="text-editor-file-name"]')?.textContent.trim();`,
     ),
     'other.pdf',
+  );
+
+  // In a run box Ctrl+D duplicates its run; Escape leaves the box with nothing selected.
+  const otherRun = await app.driver.findElement(By.css('.vq-text-run[aria-label="Text: Other words"]'));
+  await otherRun.click();
+  await otherRun.sendKeys(Key.chord(Key.CONTROL, 'd'));
+  await waitFor('the run to be duplicated', async () => {
+    const state = await app.inPage(EDITOR_STATE);
+    return state.texts.join() === 'Other words,Other words';
+  });
+  const [first] = await app.driver.findElements(By.css('.vq-text-run[aria-label="Text: Other words"]'));
+  await first.click();
+  await first.sendKeys(Key.ESCAPE);
+  await waitFor('nothing to be selected and the box left', () =>
+    app.inPage(
+      `return window.__pdfTextEditorStore.selection.get().runIds.length === 0 && !document.activeElement?.classList.contains('vq-text-run');`,
+    ),
   );
 });

@@ -2,7 +2,8 @@
 // from the Selected tab reaches the saved file; the position and size fields move a run
 // and resize a picture; the Document tab counts the document and lists its fonts; a
 // picture offers no external editing (WebKitGTK has no save-file picker); a guide pulled
-// from a ruler snaps to a tick and goes when dropped back; in Wrap a box keeps its width
+// from a ruler snaps to a tick, a picture dragged near it lands on it, and the guide goes
+// when dropped back; in Wrap a box keeps its width
 // while typed into; fit zooms the page to the stage; a narrower window moves the
 // toolbar's less used items into a menu. (The window's own minimum width stays above the
 // phone layout's, which the browser checks cover.)
@@ -170,6 +171,34 @@ scenario('the inspector, the fonts list and the narrow layouts of the text edito
     }),
     [['vertical', major]],
   );
+  // The picture dragged until its left edge is 3 px right of the guide lands on the guide.
+  const picture = await app.driver.findElement(By.css('.vq-editor-image'));
+  const STAGE = `document.querySelector('[data-testid="text-editor-stage"]')`;
+  const scrolled = await app.inPage(`return ${STAGE}.scrollTop;`);
+  await app.inPage(`args[0].scrollIntoView({ block: 'center' });`, picture);
+  const PICTURE_LEFT = `return ${STORE}.getState().pages[0].images[0].bounds.x;`;
+  const leftBefore = await app.inPage(PICTURE_LEFT);
+  const towards = Math.round((major - leftBefore) * scale + 3);
+  await app.driver
+    .actions({ async: true })
+    .move({ origin: picture, x: 0, y: 0 })
+    .press()
+    // From the pointer: the picture follows it, so its own centre moves on the way.
+    .move({ origin: 'pointer', x: Math.round(towards / 2), y: 0, duration: 100 })
+    .move({ origin: 'pointer', x: towards - Math.round(towards / 2), y: 0, duration: 200 })
+    .release()
+    .perform();
+  const landed = await waitFor('the picture to move', async () => {
+    const left = await app.inPage(PICTURE_LEFT);
+    return Math.abs(left - leftBefore) > 1 ? left : null;
+  });
+  assert.ok(
+    Math.abs(landed - major) < 0.05,
+    `the picture's left edge ${landed} lies on the guide at ${major} (from ${leftBefore}, ${towards} px at ${scale})`,
+  );
+  // Back to where the ruler and the guide's middle are both in view.
+  await app.inPage(`${STAGE}.scrollTop = args[0];`, scrolled);
+
   const guideLine = await app.driver.findElement(By.css('.vq-editor-guide[data-guide-id]'));
   await app.driver
     .actions({ async: true })

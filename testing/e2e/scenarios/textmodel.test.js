@@ -6,7 +6,9 @@
 // opens the same file again; a line drawn as one text object, never typed into, wraps
 // to the width typed into its field and saves wrapped; neither download keeps objects
 // nothing reaches; a really signed PDF typed into and saved keeps every signed byte and a
-// valid signature, and its appended update holds no object nothing reaches.
+// valid signature, and its appended update holds no object nothing reaches; a damaged
+// PDF (every cross-reference offset wrong) typed into and saved keeps its title and author
+// and reads without complaint.
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
 import { copyFileSync, existsSync, readFileSync, writeFileSync } from 'node:fs';
@@ -250,3 +252,37 @@ scenario(
     );
   },
 );
+
+scenario('a damaged PDF typed into and saved keeps its title and author', {}, async (sandbox) => {
+  const content = 'BT /F1 14 Tf 72 700 Td (Damaged text) Tj ET';
+  const sound = pdfFromObjects([
+    '<< /Type /Catalog /Pages 2 0 R >>',
+    '<< /Type /Pages /Kids [3 0 R] /Count 1 >>',
+    '<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>',
+    `<< /Length ${content.length} >>\nstream\n${content}\nendstream`,
+    '<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>',
+    '<< /Title (Kept Title) /Author (Kept Author) >>',
+  ])
+    .toString('latin1')
+    .replace('/Root 1 0 R', '/Root 1 0 R /Info 6 0 R');
+  const handed = path.join(sandbox.root, 'damaged.pdf');
+  // A line inserted after the header moves every object away from its listed offset.
+  writeFileSync(handed, Buffer.from(sound.replace('%PDF-1.7\n', '%PDF-1.7\n% moved\n'), 'latin1'));
+  const { app, downloads } = await editorWith(sandbox, handed, 'Damaged text');
+  const run = await app.driver.findElement(By.css('.vq-text-run[aria-label="Text: Damaged text"]'));
+  await run.click();
+  await run.sendKeys(Key.END, ' mended');
+  await waitFor('the typing to reach the document', async () => {
+    const state = await app.inPage(EDITOR_STATE);
+    return state?.dirty && state.texts.includes('Damaged text mended');
+  });
+  const { saved, bytes } = await saveAndDownload(app, downloads, run, 'damaged_edited.pdf');
+  assert.deepEqual(await pdfPageLines(bytes), [['Damaged text mended']]);
+  const info = spawnSync('pdfinfo', [saved], { encoding: 'utf8' });
+  assert.equal(info.stderr, '');
+  assert.match(info.stdout, /^Title:\s+Kept Title$/m);
+  assert.match(info.stdout, /^Author:\s+Kept Author$/m);
+  const poppler = spawnSync('pdftotext', [saved, '-'], { encoding: 'utf8' });
+  assert.equal(poppler.stderr, '');
+  assert.doesNotMatch(execFileSync('qpdf', ['--check', saved]).toString(), /WARNING/);
+});

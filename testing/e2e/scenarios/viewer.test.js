@@ -1,7 +1,9 @@
 // The viewer in the real shell: a handed-over multi-page PDF shows its first page
 // (PDFium and PDF.js workers, fonts and wasm served by the shell), the page field
 // navigates, the zoom buttons zoom the pages, and search finds a word on a later page;
-// double and triple clicks pick words and lines, and select-all copies every page.
+// double and triple clicks pick words and lines, a right-click the word under it,
+// select-all copies every page, and pan
+// mode drags the pages.
 import assert from 'node:assert/strict';
 import { writeFileSync } from 'node:fs';
 import path from 'node:path';
@@ -193,5 +195,50 @@ scenario(
       return last.includes('Page 12') && last;
     });
     assert.deepEqual(copied.split('\n').slice(0, 3), [line, 'other line', 'Page 2']);
+
+    // Pan mode: a drag upwards over the pages scrolls them down and selects nothing.
+    await app.inPage('window.getSelection().removeAllRanges();');
+    await app.driver.findElement(By.css('.vq-viewer-bar button[aria-label="Pan"]')).click();
+    await waitFor('pan mode on', () =>
+      app.inPage(
+        `return document.querySelector('[data-testid="viewer-scroller"]').dataset.panning === 'true';`,
+      ),
+    );
+    const scrolled = () =>
+      app.inPage(`return document.querySelector('[data-testid="viewer-scroller"]').scrollTop;`);
+    const before = await scrolled();
+    const scroller = await app.driver.findElement(By.css('[data-testid="viewer-scroller"]'));
+    await app.driver
+      .actions()
+      .move({ origin: scroller, x: 0, y: 150 })
+      .press()
+      .move({ origin: scroller, x: 0, y: 50 })
+      .move({ origin: scroller, x: 0, y: -50 })
+      .move({ origin: scroller, x: 0, y: -150 })
+      .release()
+      .perform();
+    await waitFor('the pages dragged', async () => (await scrolled()) > before + 200);
+    assert.equal(await selected(), '');
+    await app.driver.findElement(By.css('.vq-viewer-bar button[aria-label="Pan"]')).click();
+    await waitFor('pan mode off', () =>
+      app.inPage(`return !document.querySelector('[data-testid="viewer-scroller"]').dataset.panning;`),
+    );
+
+    // Last, as the driver takes no presses after a right-click: with nothing selected it
+    // picks the word under the pointer and offers its menu.
+    await app.inPage(`document.querySelector('[data-testid="viewer-scroller"]').scrollTop = 0;`);
+    await waitFor(
+      'page 1’s first line back in view',
+      async () => (await app.inPage(charPoint(line, 15)))?.y > 60,
+    );
+    await app.inPage('window.getSelection().removeAllRanges();');
+    await (await at(15)).contextClick().perform();
+    await waitFor(
+      'the right-clicked word picked, with its menu',
+      async () =>
+        (await selected()) === 'qux' &&
+        app.inPage(`return Boolean(document.querySelector('[data-testid="text-selection-menu"]'));`),
+      { timeoutMs: 10000 },
+    );
   },
 );

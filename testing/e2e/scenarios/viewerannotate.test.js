@@ -1,5 +1,5 @@
 // Annotating in the real shell: a polygon is drawn corner by corner and finished with a
-// double-click; a sticky note of the file gets a link from its menu, where a script
+// double-click, and its menu switches its border off; a sticky note of the file gets a link from its menu, where a script
 // address is refused with a text and a web address is taken; Ctrl+S stores a version
 // whose bytes hold the polygon's corners and the link, grouped with the note.
 import assert from 'node:assert/strict';
@@ -69,6 +69,19 @@ scenario('a polygon and a link to a note are drawn, checked and saved', {}, asyn
     return false;
   });
 
+  // The polygon's own properties switch its border off.
+  const borderButton = (label) =>
+    `[...document.querySelectorAll('.mantine-Popover-dropdown button')].find((button) => button.textContent === '${label}')`;
+  await waitFor('the polygon\u2019s border switch', async () => {
+    if (await app.inPage(`return Boolean(${borderButton('Border: On')});`)) return true;
+    await app.inPage(`document.querySelector('${MENU} button[aria-label="Properties"]')?.click();`);
+    return false;
+  });
+  await app.inPage(`${borderButton('Border: On')}.click();`);
+  await waitFor('the polygon\u2019s border off', () =>
+    app.inPage(`return Boolean(${borderButton('Border: Off')});`),
+  );
+
   await app.driver
     .actions()
     .move({ origin: await app.driver.findElement(By.css(NOTE)) })
@@ -92,6 +105,8 @@ scenario('a polygon and a link to a note are drawn, checked and saved', {}, asyn
   const polygon = annotations.find(({ dict }) => dict?.['/Subtype'] === '/Polygon')?.dict;
   assert.ok(polygon, 'a polygon is stored');
   assert.equal(polygon['/Vertices'].length, 6, `three corners: ${polygon['/Vertices']}`);
+  const borderWidth = resolve(polygon['/BS'])?.['/W'] ?? polygon['/Border']?.[2];
+  assert.equal(borderWidth, 0, 'the polygon has no border');
   const note = annotations.find(({ dict }) => dict?.['/NM'] === 'u:note-1');
   const link = annotations.find(({ dict }) => dict?.['/Subtype'] === '/Link')?.dict;
   assert.ok(note && link, 'the note and its link are stored');

@@ -6,6 +6,8 @@ export interface StoredFileRecord {
   versionNumber: number;
   isLeaf: boolean;
   tools: string[];
+  /** Whether the record holds the file's thumbnail. */
+  thumbnail: boolean;
   bytes: Buffer;
 }
 
@@ -35,6 +37,7 @@ export async function storedFileRecords(page: Page): Promise<StoredFileRecord[]>
         versionNumber: record.versionNumber as number,
         isLeaf: record.isLeaf as boolean,
         tools: ((record.toolHistory as Array<{ toolId: string }>) ?? []).map((entry) => entry.toolId),
+        thumbnail: typeof record.thumbnail === 'string' && record.thumbnail.startsWith('data:image/'),
         bytes: btoa(binary),
       });
     }

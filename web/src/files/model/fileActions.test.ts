@@ -211,8 +211,12 @@ describe('stored files and removal', () => {
 });
 
 describe('consume and undo', () => {
-  async function versioned(name = 'a.pdf', parentFields: Partial<TarnwellFileStub> = {}) {
-    const context = setup();
+  async function versioned(
+    name = 'a.pdf',
+    parentFields: Partial<TarnwellFileStub> = {},
+    storage: FileStorage | null = new FileStorage(),
+  ) {
+    const context = setup(storage);
     const [input] = await context.actions.addFiles([pdf(name)]);
     context.actions.updateTarnwellFileStub(input!.fileId, parentFields);
     const parent = context.store.getState().files.byId[input!.fileId]!;
@@ -250,6 +254,27 @@ describe('consume and undo', () => {
     expect(await storage!.getTarnwellFileStub(outputId!)).toBeNull();
     expect(await storage!.getTarnwellFileStub(input.fileId)).toMatchObject({ isLeaf: true, isDirty: true });
   });
+
+  it.each([
+    ['with the browser file store', new FileStorage()],
+    ['without it, where consumes store anyway', null],
+  ])(
+    'an output stored without its thumbnail gets it afterwards, in the workspace and the store, %s',
+    async (_, storage) => {
+      const { actions, outputs, input, store } = await versioned('a.pdf', {}, storage);
+      vi.mocked(computePageMetadata).mockResolvedValue({ totalPages: 1, pages: [], thumbnailUrl: 'data:v2' });
+      const [outputId] = await actions.consumeFiles([input.fileId], outputs.files, outputs.stubs);
+      expect(store.getState().files.byId[outputId!]?.thumbnailUrl).toBeUndefined();
+      actions.hydrateConsumedOutputs([outputId!]);
+      await vi.waitFor(async () =>
+        expect((await new FileStorage().getTarnwellFileStub(outputId!))?.thumbnailUrl).toBe('data:v2'),
+      );
+      expect(store.getState().files.byId[outputId!]).toMatchObject({
+        thumbnailUrl: 'data:v2',
+        processedFile: { totalPages: 1 },
+      });
+    },
+  );
 
   it('restores the file map when an undo fails', async () => {
     const { actions, outputs, input, parent, storage, files } = await versioned();

@@ -87,7 +87,7 @@ export function createFileActions(context: FileActionContext) {
     own ?? stub?.thumbnailUrl ?? stub?.pages[0]?.thumbnail;
 
   const hydrationTask =
-    (id: string): HydrationTask =>
+    (id: string, storage: FileStorage | null = context.storage): HydrationTask =>
     async () => {
       const file = files.get(id);
       if (!file) return;
@@ -106,7 +106,7 @@ export function createFileActions(context: FileActionContext) {
       if (!files.has(id) || !stubOf(id)) return;
       updateTarnwellFileStub(id, { processedFile, thumbnailUrl });
       if (thumbnailUrl?.startsWith('blob:')) lifecycle.trackBlobUrl(thumbnailUrl);
-      else if (thumbnailUrl && context.storage) await context.storage.updateThumbnail(id, thumbnailUrl);
+      else if (thumbnailUrl && storage) await storage.updateThumbnail(id, thumbnailUrl);
     };
 
   const metadataTask =
@@ -471,6 +471,12 @@ export function createFileActions(context: FileActionContext) {
     pinFile: (file: TarnwellFile) => store.dispatch({ type: 'PIN_FILE', fileId: file.fileId }),
     unpinFile: (file: TarnwellFile) => store.dispatch({ type: 'UNPIN_FILE', fileId: file.fileId }),
     consumeFiles,
+    /**
+     * Computes the page metadata and thumbnail of consumed outputs stored without them, in
+     * the background; the thumbnail is stored with the file, as a consume stores it.
+     */
+    hydrateConsumedOutputs: (ids: string[]) =>
+      context.hydration.enqueue(ids.map((id) => hydrationTask(id, context.consumeStorage))),
     undoConsumeFiles,
     clearAllFiles,
     clearAllData,

@@ -6,6 +6,7 @@ import { asOne } from '../commands/selectionActions';
 import { replaceWithPickedImage } from '../dialogs/insertPickedImage';
 import type { ImageSnapshot } from '../model/snapshot';
 import { dispatchCommand } from './dispatchCommand';
+import { canEditImageElsewhere, editImageElsewhere } from './externalEdit/externalImageEdit';
 
 /** Turning, mirroring and replacing the selected images. */
 export function ImageActions({ images }: { images: ImageSnapshot[] }) {
@@ -37,6 +38,15 @@ export function ImageActions({ images }: { images: ImageSnapshot[] }) {
           onClick={() => void replaceWithPickedImage(only.pageIndex, only.id)}
         >
           {t('pdfTextEditor.image.replace', 'Replace, keeping placement')}
+        </Button>
+      )}
+      {only && !only.locked && canEditImageElsewhere() && (
+        <Button
+          size="compact-xs"
+          variant="default"
+          onClick={() => void editImageElsewhere(only.pageIndex, only.id)}
+        >
+          {t('pdfTextEditor.image.editElsewhere', 'Edit in another app')}
         </Button>
       )}
     </Group>

@@ -5,6 +5,7 @@ import { SetImageTransformCommand } from '../commands/imageTransform';
 import { MoveShapeCommand } from '../commands/moveShape';
 import type { PageSummary } from '../model/snapshot';
 import { CORNERS, resizedBox, type Corner } from '../stage/cornerResize';
+import { dragGuides, snapMoveToGuides } from '../stage/guides';
 import { pixelDeltaToUser, pixelToUser, toPixelBox, type PixelBox } from '../stage/runPlacement';
 import { editorStore } from '../store/storeInstance';
 import type { SelectionState } from '../store/selection';
@@ -27,8 +28,11 @@ function grown(box: PixelBox): PixelBox {
 interface Drag {
   x: number;
   y: number;
+  /** The movement as the handle shows it, on a guide when one is near. */
   dx: number;
   dy: number;
+  /** How far the pointer went, which decides between a click and a drag. */
+  travel: number;
 }
 
 interface HandleProps {
@@ -40,6 +44,8 @@ interface HandleProps {
   title?: string;
   onSelect(additive: boolean): void;
   onMoved(dx: number, dy: number): void;
+  /** The movement with the box's nearest edge on an alignment guide, when one is near. */
+  snap(box: PixelBox, dx: number, dy: number, altKey: boolean): { dx: number; dy: number };
   /** Set for handles with resize corners: the box a corner drag ended with. */
   onResized?(box: PixelBox): void;
 }
@@ -51,14 +57,26 @@ function CornerGrips({
   box,
   onPreview,
   onResized,
+  snap,
 }: {
   box: PixelBox;
   onPreview(box: PixelBox | null): void;
   onResized(box: PixelBox): void;
+  snap: HandleProps['snap'];
 }) {
-  const drag = useRef<{ corner: Corner; x: number; y: number } | null>(null);
-  const resized = (event: ReactPointerEvent, corner: Corner, x: number, y: number) =>
-    resizedBox(box, corner, event.clientX - x, event.clientY - y, event.shiftKey);
+  // The box as the press found it: while dragging, `box` is the preview, already resized.
+  const drag = useRef<{ corner: Corner; x: number; y: number; start: PixelBox } | null>(null);
+  // The dragged corner lands on a guide near it.
+  const resized = (event: ReactPointerEvent, { corner, x, y, start }: NonNullable<typeof drag.current>) => {
+    const point = {
+      left: corner.endsWith('w') ? start.left : start.left + start.width,
+      top: corner.startsWith('n') ? start.top : start.top + start.height,
+      width: 0,
+      height: 0,
+    };
+    const { dx, dy } = snap(point, event.clientX - x, event.clientY - y, event.altKey);
+    return resizedBox(start, corner, dx, dy, event.shiftKey);
+  };
   return CORNERS.map((corner) => (
     <div
       key={corner}
@@ -68,18 +86,18 @@ function CornerGrips({
         if (event.button !== 0) return;
         event.stopPropagation();
         event.preventDefault();
-        drag.current = { corner, x: event.clientX, y: event.clientY };
+        drag.current = { corner, x: event.clientX, y: event.clientY, start: box };
         event.currentTarget.setPointerCapture?.(event.pointerId);
       }}
       onPointerMove={(event) => {
         const current = drag.current;
-        if (current) onPreview(resized(event, current.corner, current.x, current.y));
+        if (current) onPreview(resized(event, current));
       }}
       onPointerUp={(event) => {
         const current = drag.current;
         drag.current = null;
         onPreview(null);
-        if (current) onResized(resized(event, current.corner, current.x, current.y));
+        if (current) onResized(resized(event, current));
       }}
       onPointerCancel={() => {
         drag.current = null;
@@ -102,7 +120,18 @@ function CornerGrips({
   ));
 }
 
-function Handle({ box, kind, id, selected, movable, title, onSelect, onMoved, onResized }: HandleProps) {
+function Handle({
+  box,
+  kind,
+  id,
+  selected,
+  movable,
+  title,
+  onSelect,
+  onMoved,
+  onResized,
+  snap,
+}: HandleProps) {
   const drag = useRef<Drag | null>(null);
   const [offset, setOffset] = useState<{ dx: number; dy: number } | null>(null);
   const [hover, setHover] = useState(false);
@@ -114,7 +143,7 @@ function Handle({ box, kind, id, selected, movable, title, onSelect, onMoved, on
     setOffset(null);
     if (!done) return;
     event.currentTarget.releasePointerCapture?.(event.pointerId);
-    if (Math.hypot(done.dx, done.dy) >= DRAG_THRESHOLD && movable) onMoved(done.dx, done.dy);
+    if (done.travel >= DRAG_THRESHOLD && movable) onMoved(done.dx, done.dy);
   };
   return (
     <>
@@ -130,14 +159,16 @@ function Handle({ box, kind, id, selected, movable, title, onSelect, onMoved, on
           if (event.button !== 0) return;
           event.stopPropagation();
           onSelect(event.shiftKey);
-          drag.current = { x: event.clientX, y: event.clientY, dx: 0, dy: 0 };
+          drag.current = { x: event.clientX, y: event.clientY, dx: 0, dy: 0, travel: 0 };
           event.currentTarget.setPointerCapture?.(event.pointerId);
         }}
         onPointerMove={(event) => {
           const current = drag.current;
           if (!current || !movable) return;
-          current.dx = event.clientX - current.x;
-          current.dy = event.clientY - current.y;
+          const dx = event.clientX - current.x;
+          const dy = event.clientY - current.y;
+          current.travel = Math.hypot(dx, dy);
+          Object.assign(current, snap(box, dx, dy, event.altKey));
           setOffset({ dx: current.dx, dy: current.dy });
         }}
         onPointerUp={end}
@@ -154,7 +185,7 @@ function Handle({ box, kind, id, selected, movable, title, onSelect, onMoved, on
         }}
       />
       {onResized && movable && (selected || hover || preview) && (
-        <CornerGrips box={preview ?? box} onPreview={setPreview} onResized={onResized} />
+        <CornerGrips box={preview ?? box} onPreview={setPreview} onResized={onResized} snap={snap} />
       )}
     </>
   );
@@ -174,6 +205,8 @@ export function ObjectHandles({
   const store = editorStore();
   const { display, pageIndex } = summary;
   const toUser = (dx: number, dy: number) => pixelDeltaToUser(display, dx, dy, scale);
+  const snap = (box: PixelBox, dx: number, dy: number, altKey: boolean) =>
+    snapMoveToGuides(dragGuides(store.getState(), altKey), pageIndex, box, dx, dy, scale);
   return (
     <>
       {summary.shapes.map((shape) => (
@@ -195,6 +228,7 @@ export function ObjectHandles({
           onSelect={(additive) =>
             additive ? store.selection.toggleShape(shape.id) : store.selection.selectShape(shape.id)
           }
+          snap={snap}
           onMoved={(dx, dy) => {
             const move = toUser(dx, dy);
             store.dispatch(new MoveShapeCommand(pageIndex, shape.id, move.x, move.y));
@@ -214,6 +248,7 @@ export function ObjectHandles({
               ? store.selection.selectMany([], true, [image.id])
               : store.selection.selectImage(image.id)
           }
+          snap={snap}
           onResized={(box) => {
             const a = pixelToUser(display, box.left, box.top, scale);
             const b = pixelToUser(display, box.left + box.width, box.top + box.height, scale);

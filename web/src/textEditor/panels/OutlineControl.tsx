@@ -14,6 +14,11 @@ export function OutlineControl({ runs }: { runs: RunSnapshot[] }) {
   const stroke = shared(runs, (run) => (run.stroke ? colourHex(run.stroke) : ''))?.stroke;
   const apply = (colour: Omit<Colour, 'a'> | null, next: number) =>
     dispatchCommand(setRunsOutline(runs, colour, next));
+  const commitWidth = (value: string) => {
+    const next = Number(value);
+    if (value.trim() === '' || !Number.isFinite(next) || next < 0 || next > 12 || next === width) return;
+    apply(next > 0 ? (stroke ?? { r: 0, g: 0, b: 0 }) : null, next);
+  };
   return (
     <Stack gap={4}>
       <ColorInput
@@ -34,10 +39,9 @@ export function OutlineControl({ runs }: { runs: RunSnapshot[] }) {
         step={0.25}
         decimalScale={2}
         value={width}
-        onBlur={(event) => {
-          const next = Number(event.currentTarget.value);
-          if (!Number.isFinite(next) || next < 0 || next > 12 || next === width) return;
-          apply(next > 0 ? (stroke ?? { r: 0, g: 0, b: 0 }) : null, next);
+        onBlur={(event) => commitWidth(event.currentTarget.value)}
+        onKeyDown={(event) => {
+          if (event.key === 'Enter') commitWidth(event.currentTarget.value);
         }}
       />
     </Stack>

@@ -1,5 +1,4 @@
 import { incrementalUpdate, SECTION_KEYS, type UpdateObject } from './incrementalWriter';
-import { bytesToLatin1 } from './latin1';
 import { parseRawIndex, type RawIndex } from './rawIndex';
 import { sameObject, type ObjectText } from './sameValue';
 import { dictEntries, parseNumber } from './tokenizer';
@@ -64,17 +63,22 @@ function objectAt(
  * `whole` rewritten as `opened` plus one update holding only the objects that are
  * reachable and differ from their version in `opened`; every byte of `opened` stays.
  * Null when `whole` does not begin with `opened`, or when either file has something
- * this cannot carry over soundly (no readable cross-reference data, encryption,
+ * this cannot carry over soundly (no readable cross-reference data,
  * objects freed or compressed by the updates, a changed trailer).
  */
 export function updateWithoutDeadObjects(opened: Uint8Array, whole: Uint8Array): Uint8Array | null {
   if (opened.length === 0 || whole.length <= opened.length) return null;
   for (let i = 0; i < opened.length; i += 1) if (opened[i] !== whole[i]) return null;
   const base = parseRawIndex(opened);
-  const text = bytesToLatin1(whole);
-  const chain = readXrefChain(whole, text);
   const index = parseRawIndex(whole);
-  if (!base?.fromXref || base.encrypted || !chain || !index?.fromXref || index.encrypted) return null;
+  // An encrypted file's objects are copied as written: each is encrypted under its own
+  // number, which stays. Its rewritten strings and streams never compare equal, so they
+  // are kept; only what nothing reaches is left out.
+  if (!base?.fromXref || !index?.fromXref) return null;
+  // The index's text of the file serves the chain and the bodies alike.
+  const text = index.text;
+  const chain = readXrefChain(whole, text);
+  if (!chain) return null;
   for (const [key, span] of chain.trailer) {
     if (SECTION_KEYS.has(key) || key === 'ID') continue;
     const before = base.trailer.get(key);

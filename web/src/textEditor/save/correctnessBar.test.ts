@@ -22,7 +22,7 @@ import {
   type RawObject,
 } from '../testing/assemblePdf';
 import { buildPdf } from '../testing/buildPdf';
-import { qpdfCheck } from '../testing/qpdf';
+import { popplerText, qpdfCheck } from '../testing/qpdf';
 import { pdfsigReport, SIGNATURE_PLACEHOLDER, signPlaceholder } from '../testing/signedPdf';
 import { UnicodeFallbackFont } from '../writer/fallbackFonts';
 import { TextWriter } from '../writer/textWriter';
@@ -137,12 +137,12 @@ const FIXTURES: BarFixture[] = [
   },
   {
     name: 'hybrid cross-reference data',
-    make: () => streamPdf(twoPages('4 0 R'), { compressed: [2, 6], hybrid: true }),
+    make: () => streamPdf(twoPages('4 0 R'), { compressed: [2, 5], hybrid: true }),
     edit: ['Edit', 'Edited'],
   },
   {
     name: 'cross-reference stream with object stream',
-    make: () => streamPdf(twoPages('4 0 R'), { compressed: [2, 3, 5, 6], predictor: true }),
+    make: () => streamPdf(twoPages('4 0 R'), { compressed: [2, 3, 5], predictor: true }),
     edit: ['Edit', 'Edited'],
   },
   {
@@ -359,6 +359,12 @@ describe('every fixture through open, one edit and save', () => {
     expect(readXrefChain(saved)).not.toBeNull();
 
     const [from, to] = fixture.edit;
+    // Poppler reads the saved file without a complaint and finds the new word.
+    const read = await popplerText(saved);
+    if (read) {
+      expect(read.complaints).toBe('');
+      expect(read.text).toContain(to);
+    }
     const before = pageTexts(original);
     const after = pageTexts(saved);
     expect(after).toHaveLength(before.length);

@@ -6,10 +6,10 @@ import { openForEdit } from '../commands/openForEdit';
 import type { PdfiumEngine } from '../engine/pdfiumEngine';
 import { loadTestEngine } from '../engine/testEngine';
 import { populate } from '../model/populate';
-import { withoutUnreachable } from '../pdfRaw/compact';
 import { parseRawIndex } from '../pdfRaw/rawIndex';
 import { buildPdf } from '../testing/buildPdf';
 import { popplerText, qpdfCheck } from '../testing/qpdf';
+import { unreachableObjects } from '../testing/reachable';
 import { typeAndSave } from '../testing/typing';
 import { exportDocument } from './exportDocument';
 import { serialize } from './serialize';
@@ -81,7 +81,7 @@ describe('a saved file grows with the edits, not with the regenerations', () => 
       expect(total(fontObjects(result.saved))).toBeLessThanOrEqual(total(result.before) + 1);
       // Nor does it keep what nothing reaches: neither the pages' old content nor the
       // copy that brought the shared font in, even when a page was written only once.
-      expect(withoutUnreachable(result.saved)).toBeNull();
+      expect(unreachableObjects(result.saved).unreachable).toEqual([]);
     }
     const read = await popplerText(many.saved);
     if (read) {

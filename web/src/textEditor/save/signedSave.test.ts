@@ -3,10 +3,11 @@ import { beforeAll, describe, expect, it, vi } from 'vitest';
 
 import type { PdfiumEngine } from '../engine/pdfiumEngine';
 import { loadTestEngine } from '../engine/testEngine';
-import { bytesToLatin1 } from '../pdfRaw/latin1';
 import { parseRawIndex } from '../pdfRaw/rawIndex';
-import { stream } from '../testing/assemblePdf';
-import { popplerText, qpdfCheck } from '../testing/qpdf';
+import { latin1ToBytes } from '../pdfRaw/latin1';
+import { classicPdf, stream } from '../testing/assemblePdf';
+import { popplerText, qpdfCheck, qpdfEncrypt } from '../testing/qpdf';
+import { unreachableObjects } from '../testing/reachable';
 import { pdfsigReport, signedObjects, signedPdf } from '../testing/signedPdf';
 import { typeAndSave } from '../testing/typing';
 
@@ -32,27 +33,7 @@ const INFO = { num: 7, body: '<< /Title (Signed Title) /Author (Signed Author) >
 const typedAndSaved = (original: Uint8Array, keystrokes: number) =>
   typeAndSave(engine, original, 'Signed words', keystrokes);
 
-/** Objects the appended part defines that nothing in the saved file reaches, and all it defines. */
-function appended(original: Uint8Array, saved: Uint8Array): { numbers: number[]; unreachable: number[] } {
-  const index = parseRawIndex(saved);
-  if (!index) throw new Error('the saved file has no readable index');
-  const numbers = [...bytesToLatin1(saved.subarray(original.length)).matchAll(/(\d+) 0 obj\b/g)].map(
-    (match) => Number(match[1]),
-  );
-  const reached = new Set<number>();
-  const pending = [...index.trailer.values()].flatMap((span) => [...span.text.matchAll(/(\d+) \d+ R/g)]);
-  const queue = pending.map((match) => Number(match[1]));
-  while (queue.length > 0) {
-    const num = queue.pop() as number;
-    if (reached.has(num)) continue;
-    reached.add(num);
-    const body = index.objectBody(num) ?? '';
-    const dictPart = body.split(/\bstream\b/)[0] ?? '';
-    for (const match of dictPart.matchAll(/(\d+)\s+(\d+)\s+R\b/g)) queue.push(Number(match[1]));
-  }
-  const xrefStream = (num: number) => /\/Type\s*\/XRef/.test(index.objectBody(num) ?? '');
-  return { numbers, unreachable: numbers.filter((num) => !reached.has(num) && !xrefStream(num)) };
-}
+const appended = (original: Uint8Array, saved: Uint8Array) => unreachableObjects(saved, original.length);
 
 describe('a signed file saved after typing', () => {
   it.each([
@@ -92,4 +73,19 @@ describe('a signed file saved after typing', () => {
       }
     },
   );
+
+  it('encrypted with an owner password only: the update keeps its encryption and only what is reached', async () => {
+    const encrypted = await qpdfEncrypt(latin1ToBytes(classicPdf(signedObjects(CONTENT))), '');
+    if (!encrypted) return; // qpdf is not installed
+    const saved = typedAndSaved(encrypted, 12);
+    expect(saved.subarray(0, encrypted.length)).toEqual(encrypted);
+    const { numbers, unreachable } = appended(encrypted, saved);
+    expect(numbers.length).toBeGreaterThan(0);
+    expect(unreachable).toEqual([]);
+    expect(parseRawIndex(saved)?.encrypted).toBe(true);
+    const checked = await qpdfCheck(saved);
+    if (checked) expect(checked.ok, checked.output).toBe(true);
+    const read = await popplerText(saved);
+    if (read) expect(read.text).toContain(`Signed words${'x'.repeat(12)}`);
+  });
 });

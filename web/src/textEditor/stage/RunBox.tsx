@@ -12,6 +12,7 @@ import type { WidthMode } from '../store/editorStore';
 import { editorStore } from '../store/storeInstance';
 import { activeStrategy } from '../writer/strategy';
 import { pixelDeltaToUser, runFont, runPlacement } from './runPlacement';
+import { dragGuides, snapMoveToGuides } from './guides';
 import { chromeFor, type Rgb } from './sampleBackground';
 
 /** The box's text as the run holds it: non-breaking spaces are spaces, breaks are newlines. */
@@ -165,6 +166,15 @@ export const RunBox = memo(function RunBox({
     wrapTimer.current = setTimeout(wrapIfWider, WRAP_PAUSE_MS);
   };
 
+  /** How far the pointer has taken the box; a moved box's edge lands on a guide near it. */
+  const movedBy = (current: Grab, event: { clientX: number; clientY: number; altKey: boolean }) => {
+    const dx = event.clientX - current.x;
+    const dy = event.clientY - current.y;
+    if (current.kind !== 'move') return { dx, dy };
+    const guides = dragGuides(editorStore().getState(), event.altKey);
+    return guides.length === 0 ? { dx, dy } : snapMoveToGuides(guides, run.pageIndex, place, dx, dy, scale);
+  };
+
   const fill = `rgb(${run.fill.r}, ${run.fill.g}, ${run.fill.b})`;
   const background = editing?.background;
   const outline = run.locked
@@ -255,7 +265,7 @@ export const RunBox = memo(function RunBox({
       onPointerMove={(event) => {
         const current = grab.current;
         if (!current || current.pointer !== event.pointerId) return;
-        setDragOffset({ dx: event.clientX - current.x, dy: event.clientY - current.y });
+        setDragOffset(movedBy(current, event));
       }}
       onPointerUp={(event) => {
         const current = grab.current;
@@ -263,8 +273,7 @@ export const RunBox = memo(function RunBox({
         grab.current = null;
         setDragOffset(null);
         const store = editorStore();
-        const dx = event.clientX - current.x;
-        const dy = event.clientY - current.y;
+        const { dx, dy } = movedBy(current, event);
         if (current.kind === 'width') {
           if (Math.abs(dx) <= 1) {
             store.selection.selectOne(run.id);
@@ -310,6 +319,16 @@ export const RunBox = memo(function RunBox({
         setWrapPx(null);
       }}
       onKeyDown={(event) => {
+        // Escape leaves the box as it leaves everything else: nothing selected, selecting again.
+        if (event.key === 'Escape' && !composing.current) {
+          event.currentTarget.blur();
+          const store = editorStore();
+          store.selection.clear();
+          store.setMode('select');
+          store.setHelpOpen(false);
+          store.setFindOpen(false);
+          return;
+        }
         // Undo and redo leave the box first: a pending wrap joins the typing's step, and
         // the box no longer holds a caret into text the history is about to change.
         const key = event.key.toLowerCase();

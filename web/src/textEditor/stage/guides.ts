@@ -45,3 +45,45 @@ export function nearestGuide(
   }
   return best;
 }
+
+/** Within this many pixels an edge dragged near a guide lands on it, as a guide does on a ruler tick. */
+export const GUIDE_SNAP_PX = 4;
+
+/**
+ * A box moved by (dx, dy) pixels with its nearest edge on a guide, when one lies within
+ * four pixels: left or right edge on a vertical guide, top or bottom on a horizontal one.
+ * `box` is in pixels from the page's top left at `scale`.
+ */
+export function snapMoveToGuides(
+  guides: readonly Guide[],
+  pageIndex: number,
+  box: { left: number; top: number; width: number; height: number },
+  dx: number,
+  dy: number,
+  scale: number,
+): { dx: number; dy: number } {
+  const tolerance = GUIDE_SNAP_PX / scale;
+  const along = (axis: Guide['axis'], start: number, size: number, delta: number) => {
+    let best: { shift: number; distance: number } | null = null;
+    for (const edge of [start + delta, start + size + delta]) {
+      const at = edge / scale;
+      const guide = nearestGuide(guides, pageIndex, axis, at, tolerance);
+      const distance = guide ? Math.abs(guide.value - at) : Infinity;
+      if (guide && (!best || distance < best.distance))
+        best = { shift: (guide.value - at) * scale, distance };
+    }
+    return delta + (best?.shift ?? 0);
+  };
+  return {
+    dx: along('vertical', box.left, box.width, dx),
+    dy: along('horizontal', box.top, box.height, dy),
+  };
+}
+
+/** The guides a drag on a page snaps to: none while rulers are hidden or Alt is held. */
+export function dragGuides(
+  state: { showRulers: boolean; guides: readonly Guide[] },
+  altKey: boolean,
+): readonly Guide[] {
+  return state.showRulers && !altKey ? state.guides : [];
+}

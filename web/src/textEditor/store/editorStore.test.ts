@@ -252,6 +252,71 @@ describe('saved position and grouping', () => {
   });
 });
 
+describe('loading', () => {
+  it('a load shows its document together with its first pages, never as an empty document', async () => {
+    const store = new EditorStore({ writerOptions: { strategy: () => 'helvetica' } });
+    const seen: Array<{ hasDocument: boolean; pages: number }> = [];
+    store.subscribe(() => {
+      const state = store.getState();
+      seen.push({ hasDocument: state.hasDocument, pages: state.pages.length });
+    });
+    const loading = loadDocument(store, engine, {
+      name: 'fixture.pdf',
+      arrayBuffer: async () => pdf.slice().buffer,
+    });
+    await vi.runAllTimersAsync();
+    await loading;
+    expect(seen.some((state) => state.hasDocument)).toBe(true);
+    expect(seen.filter((state) => state.hasDocument && state.pages === 0)).toEqual([]);
+    expect(store.getState()).toMatchObject({ hasDocument: true, loading: false, pageCount: 1 });
+  });
+
+  it('a load replacing a shown document clears its pages as soon as the new one is open', async () => {
+    const store = await openStore();
+    const other = await buildPdf([{ texts: [{ text: 'Other file', x: 72, y: 700 }] }]);
+    const first = store.document;
+    const shown: string[][] = [];
+    store.subscribe(() => {
+      if (store.document !== first)
+        shown.push(store.getState().pages.flatMap((page) => page.runs.map((run) => run.text)));
+    });
+    const loading = loadDocument(store, engine, {
+      name: 'other.pdf',
+      arrayBuffer: async () => other.slice().buffer,
+    });
+    await vi.runAllTimersAsync();
+    await loading;
+    expect(shown.flat()).not.toContain('Hello world');
+    expect(shown.at(-1)).toEqual(['Other file']);
+  });
+
+  it.each([
+    ['a failure after the document opened', (store: EditorStore) => store.setError('page 1 cannot be read')],
+    [
+      'a password asked for after it opened',
+      (store: EditorStore) => store.setPasswordRequired('a.pdf', false),
+    ],
+  ])('%s shows the document with it, as outside a load', async (_, fail) => {
+    const store = new EditorStore();
+    const document = (await openStore()).document!;
+    store.setLoading(true);
+    store.setDocument(document);
+    expect(store.getState().loading).toBe(true);
+    fail(store);
+    expect(store.getState()).toMatchObject({ hasDocument: true, loading: false, pageCount: 1 });
+  });
+
+  it('a newer load forgets the document an older one had opened', async () => {
+    const store = new EditorStore();
+    const document = (await openStore()).document!;
+    store.setLoading(true);
+    store.setDocument(document);
+    store.beginLoad();
+    store.publishPages([]);
+    expect(store.getState().hasDocument).toBe(false);
+  });
+});
+
 describe('tables in the store', () => {
   /** Three rows of a word and a number; 16 pt apart the words read as one paragraph. */
   const itemTable = (rowStep: number) =>

@@ -121,6 +121,8 @@ export class EditorStore implements EditorLoadStore {
   private baked = false;
   private loadToken = 0;
   private passwordFile: unknown = null;
+  /** A document opened by a load still reading its first pages: published with them. */
+  private staged: Partial<EditorState> | null = null;
   private lastRefresh = Number.NEGATIVE_INFINITY;
   private refreshTimer: ReturnType<typeof setTimeout> | null = null;
   private refreshTicket = 0;
@@ -184,11 +186,11 @@ export class EditorStore implements EditorLoadStore {
   }
 
   setError(error: string | null): void {
-    this.set(error === null ? { error } : { error, loading: false });
+    this.set(error === null ? { error } : { ...this.takeStaged(), error, loading: false });
   }
 
   setPasswordRequired(fileName: string, retried: boolean): void {
-    this.set({ passwordPrompt: { fileName, retried }, loading: false, progress: null });
+    this.set({ ...this.takeStaged(), passwordPrompt: { fileName, retried }, loading: false, progress: null });
   }
 
   clearPasswordPrompt(): void {
@@ -240,6 +242,7 @@ export class EditorStore implements EditorLoadStore {
 
   beginLoad(): number {
     this.loadToken += 1;
+    this.staged = null;
     return this.loadToken;
   }
 
@@ -257,7 +260,7 @@ export class EditorStore implements EditorLoadStore {
     this.writerOf = new TextWriter(document, this.options.writerOptions);
     this.resetEditing();
     this.passwordFile = null;
-    this.set({
+    const opened: Partial<EditorState> = {
       hasDocument: true,
       pageCount: document.pageCount,
       pages: [],
@@ -269,11 +272,17 @@ export class EditorStore implements EditorLoadStore {
       passwordPrompt: null,
       canUndo: false,
       canRedo: false,
-    });
+    };
+    // While a load reads the first pages, a first document is shown with them: shown at
+    // once, every view around the stage was drawn once more for a document without pages.
+    // One replacing a shown document clears it at once, so no view acts on pages let go.
+    if (this.state.loading && !this.state.hasDocument) this.staged = opened;
+    else this.set(opened);
   }
 
   clearDocument(): void {
     this.loadToken += 1;
+    this.staged = null;
     this.disposeDocument();
     this.resetEditing();
     this.passwordFile = null;
@@ -283,7 +292,13 @@ export class EditorStore implements EditorLoadStore {
 
   publishPages(summaries: PageSummary[]): void {
     for (const summary of summaries) this.refreshedRevision.set(summary.pageIndex, summary.revision);
-    this.set({ pages: summaries });
+    this.set({ ...this.takeStaged(), pages: summaries });
+  }
+
+  private takeStaged(): Partial<EditorState> {
+    const staged = this.staged ?? {};
+    this.staged = null;
+    return staged;
   }
 
   /** Reads a page the first time its view comes near; its summary replaces the empty one. */
@@ -401,6 +416,7 @@ export class EditorStore implements EditorLoadStore {
 
   dispose(): void {
     this.loadToken += 1;
+    this.staged = null;
     this.disposeDocument();
     this.listeners.clear();
   }

@@ -3,7 +3,7 @@ import { useMemo } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { useEditorFields } from '../store/useEditorState';
-import { editorActionsSeam, editorFileSeam } from './editorSession';
+import { editorActionsSeam, useEditorFileFields } from './editorSession';
 import { scannedPageIndexes } from './scannedPages';
 
 /** Says which pages are scans without text, and offers OCR to make them editable. */
@@ -11,7 +11,7 @@ export function ScannedPagesNotice() {
   const { t } = useTranslation();
   const state = useEditorFields('hasDocument', 'pages', 'loading');
   const actions = editorActionsSeam.use();
-  const record = editorFileSeam.use();
+  const record = useEditorFileFields('ocrRunning');
   const count = useMemo(() => scannedPageIndexes(state.pages).length, [state.pages]);
   if (!state.hasDocument || count === 0) return null;
   return (

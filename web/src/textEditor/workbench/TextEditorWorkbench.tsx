@@ -1,6 +1,6 @@
 import { ActionIcon, Alert, Button, Group, Loader, Text, Tooltip } from '@mantine/core';
 import { Download, Save, Search } from 'lucide-react';
-import { useEffect } from 'react';
+import { memo, useEffect } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { deleteSelected } from '../commands/objectActions';
@@ -14,7 +14,7 @@ import { FindReplaceBar } from '../panels/find/FindReplaceBar';
 import { PageStage } from '../stage/PageStage';
 import { editorStore } from '../store/storeInstance';
 import { useEditorFields } from '../store/useEditorState';
-import { editorActionsSeam, editorFileSeam } from './editorSession';
+import { editorActionsSeam, useEditorFileFields } from './editorSession';
 
 const isMac = () => typeof navigator !== 'undefined' && /Mac|iPhone|iPad/.test(navigator.platform);
 
@@ -81,11 +81,11 @@ function useEditorKeys() {
   }, []);
 }
 
-function FileBar() {
+const FileBar = memo(function FileBar() {
   const { t } = useTranslation();
   const state = useEditorFields('hasDocument', 'loading', 'findOpen');
   const actions = editorActionsSeam.use();
-  const record = editorFileSeam.use();
+  const record = useEditorFileFields('saving');
   const store = editorStore();
   const shortcut = isMac() ? '⌘S' : 'Ctrl+S';
   const idle = state.hasDocument && !state.loading && !record.saving;
@@ -142,13 +142,19 @@ function FileBar() {
       </Group>
     </Group>
   );
-}
+});
+
+// The bars and the stage follow the store themselves: drawn again only by what they show,
+// never because the workbench around them changed (a document arriving, a save's progress).
+const Toolbar = memo(EditorToolbar);
+const Stage = memo(PageStage);
+const openDropped = (file: File) => editorActionsSeam.get()?.openDiskFile(file);
 
 /** The editor's workbench: the file bar, the load or save error, and the page stage. */
 export function TextEditorWorkbench() {
   const { t } = useTranslation();
   const state = useEditorFields('findOpen', 'hasDocument', 'error');
-  const record = editorFileSeam.use();
+  const record = useEditorFileFields('ocrRunning');
   const compact = useCompactLayout();
   useEditorKeys();
   return (
@@ -162,7 +168,7 @@ export function TextEditorWorkbench() {
       ) : (
         <>
           <FileBar />
-          <EditorToolbar />
+          <Toolbar />
         </>
       )}
       {state.findOpen && state.hasDocument && <FindReplaceBar />}
@@ -183,7 +189,7 @@ export function TextEditorWorkbench() {
           <Text size="sm">{t('pdfTextEditor.ocr.running', 'Recognizing text...')}</Text>
         </Group>
       )}
-      <PageStage onDropFile={(file) => editorActionsSeam.get()?.openDiskFile(file)} />
+      <Stage onDropFile={openDropped} />
       {compact && <CompactActionBar />}
     </div>
   );

@@ -1,4 +1,7 @@
+import { useSyncExternalStore } from 'react';
+
 import { createSeam } from '../../frame/seams/workbenchSeams';
+import { usePickedFields } from '../store/useEditorState';
 
 /** The actions the bars around the stage offer; cleared when the editor goes away. */
 export interface EditorActions {
@@ -55,7 +58,7 @@ export interface EditorFileRecord {
   confirmedRisks: string | null;
 }
 
-export const editorFileSeam = createSeam<EditorFileRecord>({
+const INITIAL_FILE_RECORD: EditorFileRecord = {
   baseName: null,
   fileName: null,
   fileId: null,
@@ -65,7 +68,40 @@ export const editorFileSeam = createSeam<EditorFileRecord>({
   saving: false,
   ocrRunning: false,
   confirmedRisks: null,
-});
+};
+
+let fileRecord = INITIAL_FILE_RECORD;
+const fileRecordListeners = new Set<() => void>();
+
+function subscribeFileRecord(listener: () => void): () => void {
+  fileRecordListeners.add(listener);
+  return () => fileRecordListeners.delete(listener);
+}
+
+/** What the editor knows of its file; views follow only the fields they show. */
+export const editorFileSeam = {
+  get: (): EditorFileRecord => fileRecord,
+  set(next: EditorFileRecord): void {
+    fileRecord = next;
+    for (const listener of [...fileRecordListeners]) listener();
+  },
+  reset(): void {
+    this.set(INITIAL_FILE_RECORD);
+  },
+  use(): EditorFileRecord {
+    return useSyncExternalStore(subscribeFileRecord, () => fileRecord);
+  },
+};
+
+/**
+ * The named fields of the file record; the component is drawn again only when one of them
+ * changes (a save changes "busy" and "saving" several times, which the stage never shows).
+ */
+export function useEditorFileFields<K extends keyof EditorFileRecord>(
+  ...keys: K[]
+): Pick<EditorFileRecord, K> {
+  return usePickedFields(subscribeFileRecord, editorFileSeam.get, keys);
+}
 
 export function updateEditorFile(patch: Partial<EditorFileRecord>): void {
   editorFileSeam.set({ ...editorFileSeam.get(), ...patch });

@@ -1,6 +1,5 @@
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef } from 'react';
 
-import { computePageMetadata } from '../../files/model/enginesAdapter';
 import { useFileContext, useFileState } from '../../files/model/hooks';
 import { createVersionedOutputs } from '../../files/model/stubs';
 import { useFrameFiles } from '../../frame/seams/frameFiles';
@@ -17,6 +16,7 @@ import {
   editorActionsSeam,
   editorFileSeam,
   updateEditorFile,
+  useEditorFileFields,
   type EditorActions,
 } from './editorSession';
 import { useEditorOcr } from './useEditorOcr';
@@ -29,6 +29,8 @@ interface PendingPasswordFile {
   file: File;
   fileId: string | null;
 }
+
+const noMetadataYet = () => Promise.resolve(null);
 
 const yieldOnce = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
 
@@ -153,12 +155,15 @@ export function useEditorFileFlow(): EditorActions & {
       updateEditorFile({ busy: true });
       try {
         if (parent) {
-          const outputs = await createVersionedOutputs([file], parent, toolId, computePageMetadata);
+          // The new version's thumbnail and page facts are drawn after it is stored and shown:
+          // drawing them first held the save back by a page render and a read of the file.
+          const outputs = await createVersionedOutputs([file], parent, toolId, noMetadataYet);
           const [stub] = outputs.stubs;
           if (!stillSame() || !stub) return false;
           // Recorded first, so the workspace change never looks like the file went away.
           updateEditorFile({ fileName: name, fileId: stub.id, requestedId: stub.id, triedKey: null });
           await files.actions.consumeFiles([parent.id], outputs.files, outputs.stubs);
+          files.actions.hydrateConsumedOutputs(outputs.stubs.map((output) => output.id));
           return stillSame();
         }
         if (!stillSame()) return false;
@@ -264,7 +269,7 @@ export function useEditorFileFlow(): EditorActions & {
   const reopen = useCallback((file: File) => openInEditor(file, editorFileSeam.get().fileId), [openInEditor]);
   const ocr = useEditorOcr(applyResult, reopen);
 
-  const fileRecord = editorFileSeam.use();
+  const fileRecord = useEditorFileFields('fileName', 'fileId');
   const actions = useMemo<EditorActions>(
     () => ({
       fileName: fileRecord.fileName,

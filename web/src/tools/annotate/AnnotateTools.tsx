@@ -44,6 +44,7 @@ import { useTranslation } from 'react-i18next';
 import { showToast } from '../../ui/toasts/toastStore';
 import { pastedCopy, type PendingAnnotation } from '../../viewer/annotation/annotationHistory';
 import { alignmentChoices } from '../../viewer/annotation/AnnotationMenu';
+import { BorderToggle } from '../../viewer/annotation/BorderToggle';
 import {
   fileLookPatch,
   keepsToolOnSelect,
@@ -180,6 +181,8 @@ export function AnnotateTools() {
 
   const activate = (tool: ActiveTool) => {
     window.getSelection()?.removeAllRanges();
+    // A drawing tool needs the presses that pan mode would turn into drags.
+    if (tool !== 'select') viewer.panActions.disablePan();
     store.set({ activeTool: tool, selectedId: null });
     if ((COMMENT_TOOLS as readonly string[]).includes(tool)) viewer.setSidebarOpen('comments', true);
   };
@@ -423,6 +426,9 @@ export function AnnotateTools() {
                 onChange={(strokeWidth) => change({ strokeWidth })}
                 aria-label={t('annotation.width', 'Width')}
               />
+              {['square', 'circle', 'polygon'].includes(settingsTool) && (
+                <BorderToggle width={style.strokeWidth} onChange={(strokeWidth) => change({ strokeWidth })} />
+              )}
             </>
           )}
           {settingsTool === 'text' && (

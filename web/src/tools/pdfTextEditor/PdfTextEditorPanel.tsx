@@ -1,5 +1,5 @@
 import { Button, Group, Stack, Text } from '@mantine/core';
-import { useEffect } from 'react';
+import { memo, useDeferredValue, useEffect } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { useNavigationActions, useNavigationState } from '../../frame/navigation/NavigationProvider';
@@ -8,6 +8,7 @@ import { useCompactLayout } from '../../textEditor/panels/compact/useCompactLayo
 import { Inspector } from '../../textEditor/panels/Inspector';
 import { ShortcutsHelp } from '../../textEditor/panels/shortcuts/ShortcutsHelp';
 import { retainEditorStore } from '../../textEditor/store/storeInstance';
+import { useEditorFields } from '../../textEditor/store/useEditorState';
 import { EditorPasswordDialog, EditorQuestionDialog } from '../../textEditor/workbench/EditorDialogs';
 import { TextEditorWorkbench } from '../../textEditor/workbench/TextEditorWorkbench';
 import { TEXT_EDITOR_TOOL_ID, useEditorFileFlow } from '../../textEditor/workbench/useEditorFileFlow';
@@ -37,6 +38,23 @@ function useEditorWorkbench() {
   }, [selectedTool]);
 }
 
+// The panel is drawn again whenever the workspace, the navigation or the file being opened
+// changes; what it holds follows the editor's store itself and stays as it is.
+const PanelInspector = memo(Inspector);
+const PanelHelp = memo(ShortcutsHelp);
+const PanelQuestion = memo(EditorQuestionDialog);
+const PanelPassword = memo(EditorPasswordDialog);
+
+/**
+ * The inspector, drawn at a lower priority once a document has arrived: the document's
+ * stage and first page come first, the inspector's tabs right after.
+ */
+function DeferredInspector() {
+  const { hasDocument } = useEditorFields('hasDocument');
+  const shown = useDeferredValue(hasDocument);
+  return shown || !hasDocument ? <PanelInspector /> : null;
+}
+
 /** The editor's panel beside the stage: view settings and the document's dialogs. */
 export default function PdfTextEditorPanel() {
   const { t } = useTranslation();
@@ -59,11 +77,11 @@ export default function PdfTextEditorPanel() {
           )}
         </Text>
       ) : (
-        <Inspector />
+        <DeferredInspector />
       )}
-      <ShortcutsHelp />
-      <EditorQuestionDialog />
-      <EditorPasswordDialog onSubmit={flow.submitPassword} onCancel={flow.cancelPassword} />
+      <PanelHelp />
+      <PanelQuestion />
+      <PanelPassword onSubmit={flow.submitPassword} onCancel={flow.cancelPassword} />
     </Stack>
   );
 }

@@ -637,10 +637,13 @@ export function AnnotationLayer({ pageIndex, viewport }: { pageIndex: number; vi
       setTextPick(null);
     };
     pageElement.addEventListener('pointerup', onUp);
+    // A right-click picks a word; WebKitGTK sends no pointerup after the context menu event.
+    pageElement.addEventListener('contextmenu', onUp);
     window.addEventListener('pointerdown', onDown, true);
     return () => {
       window.clearTimeout(timer);
       pageElement.removeEventListener('pointerup', onUp);
+      pageElement.removeEventListener('contextmenu', onUp);
       window.removeEventListener('pointerdown', onDown, true);
     };
   }, [offersTextMenu, pageIndex, viewport]);

@@ -23,6 +23,7 @@ import { openExternalTab } from '../../boot/desktop';
 import { useViewer } from '../context/ViewerProvider';
 import type { EditStore } from '../editing/editStore';
 import { deleteWithNotice, locateAnnotation, reshapeAnnotation } from '../existing/annotationModel';
+import { BorderToggle } from './BorderToggle';
 import { attachedLink, firstLinkOf, linkAddress } from './attachedLinks';
 import type { TextAlign } from './toolStyles';
 import { colourPatch, MENU_CONTROLS, swatchesFor, type ColourSlot, type MenuKind } from './menuKind';
@@ -52,10 +53,13 @@ function ColourButton({
   slot,
   value,
   onPick,
+  label,
 }: {
   slot: ColourSlot;
   value: string | null | undefined;
   onPick: (colour: string) => void;
+  /** Names the button instead of its slot's name. */
+  label?: string;
 }) {
   const { t } = useTranslation();
   const [open, setOpen] = useState(false);
@@ -74,8 +78,12 @@ function ColourButton({
   return (
     <Popover opened={open} onChange={setOpen} position="bottom" withinPortal>
       <Popover.Target>
-        <Tooltip label={labels[slot]} withArrow>
-          <ActionIcon variant="subtle" aria-label={labels[slot]} onClick={() => setOpen((shown) => !shown)}>
+        <Tooltip label={label ?? labels[slot]} withArrow>
+          <ActionIcon
+            variant="subtle"
+            aria-label={label ?? labels[slot]}
+            onClick={() => setOpen((shown) => !shown)}
+          >
             <ColorSwatch color={value && value !== 'transparent' ? value : '#ffffff'} size={16} />
           </ActionIcon>
         </Tooltip>
@@ -295,6 +303,9 @@ export function AnnotationMenu({
             key={slot}
             slot={slot}
             value={target.colours[slot]}
+            label={
+              target.kind === 'comment' ? t('annotation.menu.annotationStyle', 'Annotation style') : undefined
+            }
             onPick={(colour) =>
               reshapeAnnotation(store, target.id, colourPatch(slot, colour, target.ownOfFile))
             }
@@ -377,6 +388,15 @@ export function AnnotationMenu({
                       onChangeEnd={(value) => reshapeAnnotation(store, target.id, { strokeWidth: value })}
                       aria-label={t('annotation.width', 'Width')}
                     />
+                    {target.kind === 'shape' && (
+                      <BorderToggle
+                        width={width}
+                        onChange={(value) => {
+                          setWidth(value);
+                          reshapeAnnotation(store, target.id, { strokeWidth: value });
+                        }}
+                      />
+                    )}
                   </>
                 )}
               </Stack>

@@ -24,6 +24,11 @@ export interface ZoomApi {
   zoomOut(): void;
   requestZoom(level: SlotStates['zoom']['level']): void;
 }
+export interface PanApi {
+  enablePan(): void;
+  disablePan(): void;
+  togglePan(): void;
+}
 export interface SpreadApi {
   setSpreadMode(mode: 'none' | 'odd'): void;
 }
@@ -120,6 +125,12 @@ function useViewerValue() {
           safely('zoom', () => api<ZoomApi>('zoom')?.requestZoom(level)),
         setZoomLevel: (factor: number) => safely('zoom', () => api<ZoomApi>('zoom')?.requestZoom(factor)),
       },
+      panActions: {
+        enablePan: () => safely('pan', () => api<PanApi>('pan')?.enablePan()),
+        disablePan: () => safely('pan', () => api<PanApi>('pan')?.disablePan()),
+        togglePan: () => safely('pan', () => api<PanApi>('pan')?.togglePan()),
+      },
+      getPanState: () => registry.state('pan'),
       spreadActions: {
         getSpreadMode: () => registry.state('spread').spreadMode,
         setSpreadMode: (mode: 'none' | 'odd') =>

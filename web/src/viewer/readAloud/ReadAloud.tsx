@@ -78,7 +78,7 @@ export function ReadAloud({
         id: BUTTON_ID,
         label: t('viewer.readAloud.title', 'Read Aloud'),
         icon: <Volume2 size={18} />,
-        order: 90,
+        order: 57,
         active: open || speaking,
       },
     ]);

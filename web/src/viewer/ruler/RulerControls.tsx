@@ -45,7 +45,7 @@ export function RulerControls({ file, fileId }: { file: File; fileId: string | n
         id: BUTTON_ID,
         label: t('viewer.ruler.title', 'Ruler / Measure'),
         icon: <Ruler size={18} />,
-        order: 85,
+        order: 25,
         active: ruler.active,
       },
     ]);

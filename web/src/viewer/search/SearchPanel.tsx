@@ -31,6 +31,8 @@ export function SearchPanel({
 }: SearchPanelProps) {
   const { t } = useTranslation();
   const [query, setQuery] = useState('');
+  // What is typed into the result number while it is being typed; else the active result shows.
+  const [resultDraft, setResultDraft] = useState<string | null>(null);
   const input = useRef<HTMLInputElement>(null);
   const search = useRef(onSearch);
   search.current = onSearch;
@@ -79,10 +81,19 @@ export function SearchPanel({
           size="xs"
           w={52}
           aria-label={t('viewer.search.resultNumber', 'Result number')}
-          value={total > 0 ? String(active) : ''}
+          value={resultDraft ?? (total > 0 ? String(active) : '')}
+          disabled={total === 0}
           onChange={(event) => {
-            const wanted = Number(event.currentTarget.value);
-            if (Number.isInteger(wanted) && wanted >= 1 && wanted <= total) onGoTo(wanted);
+            // The field may be emptied to type another number; it jumps once the number is a result's.
+            const typed = event.currentTarget.value;
+            setResultDraft(typed);
+            const wanted = Number(typed);
+            if (typed.trim() !== '' && Number.isInteger(wanted) && wanted >= 1 && wanted <= total)
+              onGoTo(wanted);
+          }}
+          onBlur={() => setResultDraft(null)}
+          onKeyDown={(event) => {
+            if (event.key === 'Enter') setResultDraft(null);
           }}
         />
         <Text size="xs" c="dimmed" style={{ whiteSpace: 'nowrap' }} data-testid="viewer-search-count">

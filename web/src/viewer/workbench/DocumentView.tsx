@@ -58,6 +58,7 @@ import { NARROW_VIEWER_PX, NavigationToolbar } from './NavigationToolbar';
 import { ViewerLoading } from './ViewerLoading';
 import { useContainerSize } from './useContainerSize';
 import { printDocument } from '../print/printFrame';
+import { usePanMode } from './usePanMode';
 import { useViewerKeys } from './useViewerKeys';
 import { ViewerBar } from './ViewerBar';
 
@@ -417,6 +418,12 @@ export function DocumentView({
       },
     });
   }, [document, registerBridge]);
+  const pan = usePanMode(scroller, viewer.triggerImmediatePanUpdate);
+  const { isPanning, enablePan, disablePan, togglePan } = pan;
+  useEffect(() => {
+    if (!document) return;
+    registerBridge('pan', { state: { isPanning }, api: { enablePan, disablePan, togglePan } });
+  }, [document, isPanning, enablePan, disablePan, togglePan, registerBridge]);
   const textSelection = useTextSelection(scroller, document);
   const { hasSelection, selectAll, getFormattedSelection, copyToClipboard } = textSelection;
   useEffect(() => {
@@ -428,7 +435,16 @@ export function DocumentView({
   }, [document, hasSelection, selectAll, getFormattedSelection, copyToClipboard, registerBridge]);
   useEffect(
     () => () => {
-      for (const slot of ['scroll', 'zoom', 'rotation', 'spread', 'search', 'print', 'selection'] as const)
+      for (const slot of [
+        'scroll',
+        'zoom',
+        'rotation',
+        'spread',
+        'search',
+        'print',
+        'selection',
+        'pan',
+      ] as const)
         registerBridge(slot, null);
     },
     [registerBridge],
@@ -553,6 +569,7 @@ export function DocumentView({
         style={{ marginRight: sidebarsWidth ? `${sidebarsWidth}rem` : 0 }}
         onScroll={onScroll}
         data-testid="viewer-scroller"
+        data-panning={isPanning || undefined}
       >
         {body}
       </div>

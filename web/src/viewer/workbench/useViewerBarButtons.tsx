@@ -1,6 +1,9 @@
 // The viewer's buttons on the workbench bar, in the bar's order.
 import {
   Bookmark,
+  FormInput,
+  Hand,
+  Highlighter,
   Layers,
   LayoutGrid,
   MessageSquare,
@@ -14,12 +17,22 @@ import { useEffect, useMemo } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { useWorkbenchBar, type WorkbenchBarButton } from '../../frame/main/WorkbenchBarProvider';
+import { useNavigationState } from '../../frame/navigation/NavigationProvider';
+import { useToolWorkflowActions } from '../../frame/toolWorkflow/ToolWorkflowProvider';
 import { useViewer } from '../context/ViewerProvider';
+import { useEditStore } from '../editing/useEditState';
+import { rulerStore } from '../ruler/rulerStore';
 
 export function useViewerBarButtons(): WorkbenchBarButton[] {
   const { t } = useTranslation();
   const viewer = useViewer();
   const { registerButtons, unregisterButtons, setAction } = useWorkbenchBar();
+  const { selectedTool } = useNavigationState();
+  const workflow = useToolWorkflowActions();
+  const store = useEditStore();
+  const isPanning = viewer.getPanState().isPanning;
+  // Marks waiting in redaction mode are applied or removed before the pages can be dragged.
+  const panBlocked = !isPanning && store.getState().isRedactionMode && store.pendingMarks > 0;
   const buttons = useMemo<WorkbenchBarButton[]>(
     () => [
       {
@@ -28,6 +41,14 @@ export function useViewerBarButtons(): WorkbenchBarButton[] {
         icon: <Search size={18} />,
         order: 10,
         active: viewer.flags.isSearchOpen,
+      },
+      {
+        id: 'viewer-pan-mode',
+        label: panBlocked ? t('viewer.bar.panBlocked', 'Apply redactions first') : t('viewer.bar.pan', 'Pan'),
+        icon: <Hand size={18} />,
+        order: 20,
+        active: isPanning,
+        disabled: panBlocked,
       },
       {
         id: 'viewer-rotate-left',
@@ -52,14 +73,14 @@ export function useViewerBarButtons(): WorkbenchBarButton[] {
         id: 'viewer-bookmarks',
         label: t('viewer.bar.bookmarks', 'Bookmarks'),
         icon: <Bookmark size={18} />,
-        order: 60,
+        order: 55,
         active: viewer.flags.sidebars.bookmarks,
       },
       {
         id: 'viewer-attachments',
         label: t('viewer.bar.attachments', 'Attachments'),
         icon: <Paperclip size={18} />,
-        order: 70,
+        order: 56,
         active: viewer.flags.sidebars.attachments,
       },
       ...(viewer.flags.hasLayers
@@ -68,7 +89,7 @@ export function useViewerBarButtons(): WorkbenchBarButton[] {
               id: 'viewer-layers',
               label: t('viewer.bar.layers', 'Layers'),
               icon: <Layers size={18} />,
-              order: 80,
+              order: 56.3,
               active: viewer.flags.sidebars.layers,
             },
           ]
@@ -83,11 +104,33 @@ export function useViewerBarButtons(): WorkbenchBarButton[] {
         id: 'viewer-toggle-comments',
         label: t('viewer.bar.comments', 'Comments'),
         icon: <MessageSquare size={18} />,
-        order: 90,
+        order: 56.5,
         active: viewer.flags.sidebars.comments,
       },
+      {
+        id: 'viewer-annotations',
+        label: t('viewer.bar.annotations', 'Annotate'),
+        icon: <Highlighter size={18} />,
+        order: 58,
+        active: selectedTool === 'annotate',
+      },
+      {
+        id: 'viewer-form-fill',
+        label: t('viewer.bar.formEditor', 'Form Editor'),
+        icon: <FormInput size={18} />,
+        order: 62,
+        active: selectedTool === 'formFill',
+      },
     ],
-    [t, viewer.flags.isSearchOpen, viewer.flags.sidebars, viewer.flags.hasLayers],
+    [
+      t,
+      viewer.flags.isSearchOpen,
+      viewer.flags.sidebars,
+      viewer.flags.hasLayers,
+      selectedTool,
+      isPanning,
+      panBlocked,
+    ],
   );
   const { searchInterfaceActions, rotationActions, toggleSidebar, printActions } = viewer;
   useEffect(() => {
@@ -108,6 +151,22 @@ export function useViewerBarButtons(): WorkbenchBarButton[] {
     setAction('viewer-toggle-comments', () => toggleSidebar('comments'));
     setAction('viewer-print', printActions.print);
   }, [setAction, searchInterfaceActions, rotationActions, toggleSidebar, printActions]);
+  const { handleToolSelect, handleBackToTools } = workflow;
+  const { panActions } = viewer;
+  useEffect(() => {
+    setAction('viewer-pan-mode', () => {
+      // Dragging the pages and measuring on them would fight over the same presses.
+      if (!isPanning) rulerStore.setActive(false);
+      panActions.togglePan();
+    });
+  }, [setAction, panActions, isPanning]);
+  useEffect(() => {
+    // Unsaved edits are asked about by the tool switch itself before the tool changes.
+    setAction('viewer-annotations', () => handleToolSelect('annotate'));
+    setAction('viewer-form-fill', () =>
+      selectedTool === 'formFill' ? handleBackToTools() : handleToolSelect('formFill'),
+    );
+  }, [setAction, selectedTool, handleToolSelect, handleBackToTools]);
   useEffect(
     () => () => {
       const ids = [
@@ -120,6 +179,9 @@ export function useViewerBarButtons(): WorkbenchBarButton[] {
         'viewer-layers',
         'viewer-toggle-comments',
         'viewer-print',
+        'viewer-annotations',
+        'viewer-form-fill',
+        'viewer-pan-mode',
       ];
       unregisterButtons(ids);
       ids.forEach((id) => setAction(id, null));

@@ -5,7 +5,7 @@ import { useTranslation } from 'react-i18next';
 import { editorStore } from '../../store/storeInstance';
 import { useEditorFields } from '../../store/useEditorState';
 import { copiedText, cutSelection, pasteAsRun } from './clipboard';
-import { handleShortcut, typingTarget } from './editorShortcuts';
+import { handleShortcut, inRunBox, typingTarget } from './editorShortcuts';
 import { shortcutSections } from './shortcutTable';
 
 /**
@@ -28,10 +28,16 @@ function useEditorShortcuts(): void {
       area.blur();
     };
     const keydown = (event: KeyboardEvent) => {
-      if (typingTarget(event.target) || event.defaultPrevented) return;
+      if (event.defaultPrevented) return;
       const store = editorStore();
       const mod = event.ctrlKey || event.metaKey;
       const key = event.key.toLowerCase();
+      if (typingTarget(event.target)) {
+        // In a run box, duplicating and grouping act on its run (other keys type or move the caret).
+        if (inRunBox(event.target) && mod && !event.altKey && (key === 'd' || key === 'm'))
+          if (handleShortcut(event, store)) event.preventDefault();
+        return;
+      }
       if (
         mod &&
         !event.altKey &&

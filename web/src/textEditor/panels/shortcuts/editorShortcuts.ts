@@ -11,12 +11,17 @@ export function typingTarget(target: EventTarget | null): boolean {
   );
 }
 
+/** A run box on the stage, which is typed into like a field but is the editor's own. */
+export const inRunBox = (target: EventTarget | null) =>
+  target instanceof HTMLElement && target.closest('.vq-text-run') !== null;
+
 /** The page views on the stage, top to bottom. */
 const pageViews = () => [...document.querySelectorAll<HTMLElement>('.vq-editor-page[data-page-index]')];
 
-/** The page whose centre is nearest the middle of the view. */
+/** The page whose centre is nearest the middle of the stage's visible part. */
 function currentPage(views: HTMLElement[]): number {
-  const middle = window.innerHeight / 2;
+  const stage = document.querySelector('[data-testid="text-editor-stage"]')?.getBoundingClientRect();
+  const middle = stage ? stage.top + stage.height / 2 : window.innerHeight / 2;
   let best = 0;
   let distance = Number.POSITIVE_INFINITY;
   views.forEach((view, i) => {

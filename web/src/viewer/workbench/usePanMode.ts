@@ -1,0 +1,58 @@
+// Pan mode: while on, dragging the pages moves them instead of selecting text.
+import { useCallback, useEffect, useState, type RefObject } from 'react';
+
+export interface PanMode {
+  isPanning: boolean;
+  enablePan(): void;
+  disablePan(): void;
+  togglePan(): void;
+}
+
+export function usePanMode(
+  scroller: RefObject<HTMLElement | null>,
+  onChange?: (panning: boolean) => void,
+): PanMode {
+  const [isPanning, setPanning] = useState(false);
+  useEffect(() => onChange?.(isPanning), [isPanning, onChange]);
+
+  useEffect(() => {
+    const element = scroller.current;
+    if (!element || !isPanning) return;
+    let drag: { x: number; y: number; id: number } | null = null;
+    const onDown = (event: PointerEvent) => {
+      if (event.button !== 0) return;
+      // Taken before the pages' layers see it: a press starts a drag, never a selection.
+      event.preventDefault();
+      event.stopPropagation();
+      drag = { x: event.clientX, y: event.clientY, id: event.pointerId };
+      element.setPointerCapture?.(event.pointerId);
+      element.dataset.dragging = 'true';
+    };
+    const onMove = (event: PointerEvent) => {
+      if (!drag || event.pointerId !== drag.id) return;
+      element.scrollBy({ left: drag.x - event.clientX, top: drag.y - event.clientY, behavior: 'instant' });
+      drag = { ...drag, x: event.clientX, y: event.clientY };
+    };
+    const onUp = (event: PointerEvent) => {
+      if (!drag || event.pointerId !== drag.id) return;
+      drag = null;
+      delete element.dataset.dragging;
+    };
+    element.addEventListener('pointerdown', onDown, true);
+    element.addEventListener('pointermove', onMove);
+    element.addEventListener('pointerup', onUp);
+    element.addEventListener('pointercancel', onUp);
+    return () => {
+      element.removeEventListener('pointerdown', onDown, true);
+      element.removeEventListener('pointermove', onMove);
+      element.removeEventListener('pointerup', onUp);
+      element.removeEventListener('pointercancel', onUp);
+      delete element.dataset.dragging;
+    };
+  }, [scroller, isPanning]);
+
+  const enablePan = useCallback(() => setPanning(true), []);
+  const disablePan = useCallback(() => setPanning(false), []);
+  const togglePan = useCallback(() => setPanning((on) => !on), []);
+  return { isPanning, enablePan, disablePan, togglePan };
+}
