@@ -154,21 +154,34 @@ scenario(
       const { x, y } = await app.inPage(charPoint(line, index));
       return app.driver.actions().move({ origin: 'viewport', x, y });
     };
+    // The driver sends a double-click as clicks a round trip apart; on a loaded machine they
+    // may come further apart than the desktop's double-click time and pick nothing. The
+    // clicks are then sent again, once the last ones are long enough ago to count alone.
+    const pick = async (what, index, clicks, expected) => {
+      let lastTry = 0;
+      await waitFor(
+        what,
+        async () => {
+          if ((await selected()) === expected) return true;
+          if (Date.now() - lastTry > 3000) {
+            await app.inPage('window.getSelection().removeAllRanges();');
+            await clicks(await at(index)).perform();
+            lastTry = Date.now();
+          }
+          return false;
+        },
+        { timeoutMs: 30000 },
+      );
+    };
     for (const [index, expected] of [
       [10, 'baz'],
       [8, ','],
       [1, 'foo_bar2'],
     ]) {
-      await app.inPage('window.getSelection().removeAllRanges();');
-      await (await at(index)).doubleClick().perform();
-      await waitFor(`a double-click picking “${expected}”`, async () => (await selected()) === expected, {
-        timeoutMs: 10000,
-      });
+      await pick(`a double-click picking “${expected}”`, index, (move) => move.doubleClick(), expected);
     }
     // The click after a double-click takes the line, not the whole page.
-    await app.inPage('window.getSelection().removeAllRanges();');
-    await (await at(14)).doubleClick().click().perform();
-    await waitFor('the line picked', async () => (await selected()) === line, { timeoutMs: 10000 });
+    await pick('the line picked', 14, (move) => move.doubleClick().click(), line);
 
     // Select-all reaches the pages not on screen; the copy holds one line per line.
     await app.inPage(`

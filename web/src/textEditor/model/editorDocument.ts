@@ -27,6 +27,8 @@ export class EditorDocument {
   private formInfo = 0;
   private readonly formPages = new Set<number>();
   private disposed = false;
+  /** The engine holds an object made only to copy something in, which a saved file does not reach. */
+  leftBehind = false;
   private unread: UnreadPageGeometry | null = null;
 
   private constructor(

@@ -71,9 +71,9 @@ export function exportDocument(
   applyPendingFormRemovals(document);
   const whole = readableOrRepaired(serialize(document, { incremental: signed }));
   // A signed file's update only appends. A whole file is written without its dead
-  // objects, which a page's second and later regenerations leave; the scan costs a
-  // good part of the save, so only when there can be some.
-  const dead = document.loadedPages().some((page) => page.generations > 1);
+  // objects, which a page's second and later regenerations and the copy that brings in a
+  // shared font leave; the scan costs a good part of the save, so only when there can be some.
+  const dead = document.leftBehind || document.loadedPages().some((page) => page.generations > 1);
   const serialised = signed || !dead ? whole : (safely(() => withoutUnreachable(whole)) ?? whole);
   const complete = signed
     ? serialised

@@ -77,10 +77,12 @@ describe('a saved file grows with the edits, not with the regenerations', () => 
     const total = (counts: Map<string, number>) => [...counts.values()].reduce((sum, n) => sum + n, 0);
     // One line, then every line of both pages: at most the one shared font is added.
     const many = await edited(2 * linesPerPage, between);
-    for (const result of [await edited(1, between), many])
+    for (const result of [await edited(1, between), many]) {
       expect(total(fontObjects(result.saved))).toBeLessThanOrEqual(total(result.before) + 1);
-    // Pages regenerated more than once leave nothing behind that no page uses.
-    if (between) expect(unreachableObjects(many.saved).unreachable).toEqual([]);
+      // Nor does it keep what nothing reaches: neither the pages' old content nor the
+      // copy that brought the shared font in, even when a page was written only once.
+      expect(unreachableObjects(result.saved).unreachable).toEqual([]);
+    }
     const read = await popplerText(many.saved);
     if (read) {
       for (let n = 0; n < 2 * linesPerPage; n += 1) expect(read.text).toContain(`Edited${n} here`);

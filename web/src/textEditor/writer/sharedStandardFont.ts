@@ -55,6 +55,8 @@ export function sharedStandardFont(document: EditorDocument, name: string): numb
     carrier = engine.FPDF_LoadMemDocument(ptr, bytes.length, '');
     if (!carrier) return 0;
     xobject = engine.FPDF_NewXObjectFromPage(document.handle, carrier, 0);
+    // The copy stays in the document as a form nothing draws.
+    if (xobject) document.leftBehind = true;
     form = xobject ? engine.FPDF_NewFormObjectFromXObject(xobject) : 0;
     const parsed = form ? engine.FPDFFormObj_GetObject(form, 0) : 0;
     const handle = parsed ? engine.FPDFTextObj_GetFont(parsed) : 0;
