@@ -93,7 +93,8 @@ describe.skipIf(!editors.available)('unsaved page edits', () => {
       expect(await lanes(page)).toEqual(['a.pdf: a1 a2 a3', 'b.pdf: b1@270 b2']);
       await rail.getByRole('button', { name: entry, exact: true }).click();
       await dialog.getByRole('button', { name: 'Save & Leave' }).click();
-      await expect.poll(() => new URL(page.url()).pathname, SOON).toBe(path);
+      // The settings page may settle on its first section's address ("/settings/general").
+      await expect.poll(() => new URL(page.url()).pathname, SOON).toMatch(new RegExp(`^${path}(/|$)`));
       await expect.poll(() => versions(page), SOON).toEqual(['a.pdf v1', 'b.pdf v2']);
       await page.context().close();
     },

@@ -43,6 +43,16 @@ function unreachableObjects(file) {
   return listed.length - (written.match(/^\d+ 0 obj/gm) ?? []).length;
 }
 
+// A text box drawn a moment ago may not take a click yet on a loaded machine; the
+// click is tried until the box takes it.
+function clickTextBox(app, text) {
+  return waitFor(`the text box "${text}" to take a click`, async () => {
+    const run = await app.driver.findElement(By.css(`.vq-text-run[aria-label="Text: ${text}"]`));
+    await run.click();
+    return run;
+  });
+}
+
 function shadedPdf() {
   const content =
     'q 0 600 612 192 re W n /Sh1 sh Q\n' +
@@ -65,8 +75,7 @@ scenario('an edit on a page with a gradient saves a sound PDF that still paints 
     app.inPage(`return !!document.querySelector('.vq-editor-page[data-rendered="true"]');`),
   );
 
-  const run = await app.driver.findElement(By.css('.vq-text-run[aria-label="Text: Gradient text"]'));
-  await run.click();
+  const run = await clickTextBox(app, 'Gradient text');
   await run.sendKeys(Key.END, ' kept');
   await waitFor('the typing to reach the document', async () => {
     const state = await app.inPage(EDITOR_STATE);
@@ -194,8 +203,7 @@ scenario(
     );
     const original = readFileSync(handed);
     const { app, downloads } = await editorWith(sandbox, handed, 'Signed text');
-    const run = await app.driver.findElement(By.css('.vq-text-run[aria-label="Text: Signed text"]'));
-    await run.click();
+    const run = await clickTextBox(app, 'Signed text');
     await run.sendKeys(Key.END);
     // Letter by letter: the page is regenerated as each one's positions are read back.
     for (const letter of ' changed') await run.sendKeys(letter);
@@ -269,8 +277,7 @@ scenario('a damaged PDF typed into and saved keeps its title and author', {}, as
   // A line inserted after the header moves every object away from its listed offset.
   writeFileSync(handed, Buffer.from(sound.replace('%PDF-1.7\n', '%PDF-1.7\n% moved\n'), 'latin1'));
   const { app, downloads } = await editorWith(sandbox, handed, 'Damaged text');
-  const run = await app.driver.findElement(By.css('.vq-text-run[aria-label="Text: Damaged text"]'));
-  await run.click();
+  const run = await clickTextBox(app, 'Damaged text');
   await run.sendKeys(Key.END, ' mended');
   await waitFor('the typing to reach the document', async () => {
     const state = await app.inPage(EDITOR_STATE);
