@@ -2,13 +2,14 @@
 // store publishes it, a PDF handed over by a second launch and opened from the tool
 // picker, and downloads read back once complete.
 import assert from 'node:assert/strict';
-import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { existsSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 import { By, Key } from 'selenium-webdriver';
 
-import { App, runDirectly } from './app.js';
+import { runDirectly } from './app.js';
+import { launchWithDownloads } from './downloads.js';
 import { OPENED_FILES } from './open-files.js';
 import { OPEN_TOOL } from './page-actions.js';
 import { pdfPageLines } from './pdfText.js';
@@ -37,14 +38,7 @@ const FILE_BAR_NAME = `
  * shows `text`; with the download folder.
  */
 export async function editorWith(sandbox, file, text) {
-  const downloads = path.join(sandbox.home, 'Downloads');
-  mkdirSync(downloads, { recursive: true });
-  writeFileSync(path.join(sandbox.configHome, 'user-dirs.dirs'), 'XDG_DOWNLOAD_DIR="$HOME/Downloads"\n');
-  const app = await App.launch(sandbox);
-  await waitFor(
-    'the server to be online',
-    async () => (await app.inPage('return document.title;')) === 'Tarnwell PDF (stand-in)',
-  );
+  const { app, downloads } = await launchWithDownloads(sandbox);
   const second = await runDirectly(sandbox, [file]);
   assert.equal(second.code, 0, second.output);
   await waitFor('the handed-over file in the workbench', async () =>

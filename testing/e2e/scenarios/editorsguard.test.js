@@ -4,12 +4,13 @@
 // without saving; and the unsaved page edit saved through the question the Editor entry
 // asks before it leaves the page editor.
 import assert from 'node:assert/strict';
-import { existsSync, mkdirSync, writeFileSync } from 'node:fs';
+import { existsSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 
 import { By, Key } from 'selenium-webdriver';
 
-import { App, runDirectly } from '../lib/app.js';
+import { runDirectly } from '../lib/app.js';
+import { launchWithDownloads } from '../lib/downloads.js';
 import { CLICK, CLICK_TEXT } from '../lib/page-actions.js';
 import { scenario } from '../lib/scenario.js';
 import { pdfFromObjects } from '../lib/small-pdf.js';
@@ -46,14 +47,7 @@ scenario('file cards and pages edited by mouse and keyboard, saved on leaving', 
     return file;
   });
 
-  const downloads = path.join(sandbox.home, 'Downloads');
-  mkdirSync(downloads, { recursive: true });
-  writeFileSync(path.join(sandbox.configHome, 'user-dirs.dirs'), 'XDG_DOWNLOAD_DIR="$HOME/Downloads"\n');
-  const app = await App.launch(sandbox);
-  await waitFor(
-    'the server to be online',
-    async () => (await app.inPage('return document.title;')) === 'Tarnwell PDF (stand-in)',
-  );
+  const { app, downloads } = await launchWithDownloads(sandbox);
   const handed = await runDirectly(sandbox, files);
   assert.equal(handed.code, 0, handed.output);
   await waitFor('two file cards', async () => (await app.inPage(CARD_NAMES)).length === 2, {
