@@ -89,6 +89,13 @@ export function FormFillProvider({ children, backends = defaultFormBackends }: F
   const lastFetchedKey = useRef<string | null>(null);
   const inFlight = useRef<{ key: string; kept: FormValues | null } | null>(null);
   const requiredTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
+  // A required-field check still waiting when the provider goes would dispatch into nothing.
+  useEffect(() => {
+    const timer = requiredTimer;
+    return () => {
+      if (timer.current) clearTimeout(timer.current);
+    };
+  }, []);
 
   const [ui, setUi] = useState<DesignerUi>(initialDesignerUi);
   const [stagingState, setStagingState] = useState<staging.StagingState>(staging.emptyStaging);
