@@ -138,6 +138,13 @@ describe.skipIf(!binary)('server storage against the stand-in', () => {
       .poll(async () => (await storedChain(page)).map((entry) => entry.remote))
       .toEqual(['1', '1', '1']);
 
+    // The lists read the store again at most every 300 ms: on a busy machine the row can
+    // still describe a device-only file just after the store says it was uploaded, and its
+    // delete question then offers no choice of where.
+    await page
+      .locator('[data-testid="vq-files-list"] .vq-files-row', { hasText: 'report.pdf' })
+      .getByText('Cloud', { exact: true })
+      .waitFor();
     await row(page).getByRole('button', { name: 'Actions for report.pdf' }).click();
     await page.getByRole('menuitem', { name: 'Delete' }).click();
     const dialog = page.getByRole('dialog', { name: 'Delete 1 file(s)?' });
@@ -343,8 +350,15 @@ describe.skipIf(!binary)('server storage against the stand-in', () => {
     // A row dragged with the mouse onto the folder in the tree goes there too.
     const row = list.locator('.vq-files-row', { hasText: 'memo.pdf' });
     await row.waitFor();
-    const from = (await row.boundingBox())!;
-    const to = (await tree.boundingBox())!;
+    // A box is null while its element is laid out again (the list and tree redraw as the
+    // server's answers arrive), so each is read until it is there.
+    const boxOf = async (target: typeof row) => {
+      let box: Awaited<ReturnType<typeof row.boundingBox>> = null;
+      await expect.poll(async () => (box = await target.boundingBox()), { timeout: 20_000 }).not.toBeNull();
+      return box!;
+    };
+    const from = await boxOf(row);
+    const to = await boxOf(tree);
     await page.mouse.move(from.x + from.width / 2, from.y + from.height / 2);
     await page.mouse.down();
     await page.mouse.move(from.x + from.width / 2 + 12, from.y + from.height / 2, { steps: 4 });
