@@ -22,7 +22,10 @@ scenario('start-up shows the embedded front end in a window named "Vasten Quire"
       };`),
   );
   assert.ok(page.scripts.length > 0, 'the page has module scripts');
-  for (const url of [...page.scripts, ...page.resources]) {
+  // Once the processing server is up the page may already have asked it for its settings:
+  // those are calls to the local server's API, not assets, and nothing else leaves the scheme.
+  const localApi = /^http:\/\/127\.0\.0\.1:\d+\/api\//;
+  for (const url of [...page.scripts, ...page.resources.filter((name) => !localApi.test(name))]) {
     assert.match(url, /^tauri:\/\/localhost\//, `${url} comes from the embedded assets`);
   }
 
