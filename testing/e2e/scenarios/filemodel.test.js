@@ -12,6 +12,7 @@ import { By, Key } from 'selenium-webdriver';
 import { App, runDirectly } from '../lib/app.js';
 import { OPENED_FILES, STORED_RECORDS } from '../lib/open-files.js';
 import { scenario } from '../lib/scenario.js';
+import { clickWhenSteady } from '../lib/steady.js';
 import { waitFor } from '../lib/wait.js';
 
 const FIXTURES = path.join(path.dirname(fileURLToPath(import.meta.url)), '..', '..', 'fixtures', 'encrypted');
@@ -35,11 +36,12 @@ async function promptError(app) {
 
 async function submitPassword(app, password) {
   const input = await app.driver.findElement(By.css('input[data-testid="password-prompt-input"]'));
-  // Keys rather than clear(): the field is controlled by React, which clear() bypasses.
   // Typed deletions rather than clear(): the field is controlled by React, which clear() bypasses.
   const typed = await input.getAttribute('value');
   await input.sendKeys(Key.BACK_SPACE.repeat(typed.length), password);
-  await app.driver.findElement(By.css('[data-testid="password-prompt-unlock"]')).click();
+  // The prompt slides in: a click while it moves can miss Unlock.
+  const unlock = await app.driver.findElement(By.css('[data-testid="password-prompt-unlock"]'));
+  await clickWhenSteady(app, unlock, 'the Unlock button');
 }
 
 scenario('an encrypted PDF handed over is unlocked in place and stays stored', {}, async (sandbox) => {

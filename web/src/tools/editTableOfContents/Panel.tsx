@@ -132,8 +132,11 @@ export default function EditTableOfContentsPanel(props: ToolPanelProps) {
   const loadedFor = useRef<string | null>(null);
   const [note, setNote] = useState<string | null>(null);
   const { updateParameter } = base.params;
+  const { hasResults } = base;
   useEffect(() => {
-    if (!first || loadedFor.current === first.fileId) return;
+    // A run's own output is read once its result is put away: a loaded outline counts as
+    // new settings, which would take the result off the screen the moment it showed.
+    if (!first || loadedFor.current === first.fileId || hasResults) return;
     loadedFor.current = first.fileId;
     let current = true;
     extractBookmarks(first).then(
@@ -153,7 +156,7 @@ export default function EditTableOfContentsPanel(props: ToolPanelProps) {
     return () => {
       current = false;
     };
-  }, [first, updateParameter, t]);
+  }, [first, hasResults, updateParameter, t]);
   const { parameters } = base.params;
   const { files: outputs, errorMessage, isLoading } = base.operation;
   const workspace = useMemo<OutlineWorkspaceData>(
