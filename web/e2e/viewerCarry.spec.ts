@@ -105,3 +105,36 @@ describe('view carried to a version with other page heights', () => {
     120_000,
   );
 });
+
+describe('zooming near the end of a file', () => {
+  it('zooming out with the last page in view keeps the last page in view', async () => {
+    const page = await rig.open('/', 'viewer-scroller', {
+      '/home/u/long.pdf': await numberedPdf([612, 792]),
+    });
+    await page
+      .locator('.vq-page[data-page-index="0"] .vq-page-canvas-host[data-rendered]')
+      .waitFor({ timeout: 30_000 });
+    const scroller = page.getByTestId('viewer-scroller');
+    await expect
+      .poll(() =>
+        scroller.evaluate((element) => ((element.scrollTop = element.scrollHeight), element.scrollTop > 0)),
+      )
+      .toBe(true);
+    await page.locator('.vq-page[data-page-index="11"]').waitFor();
+    const zoom = await page.getByTestId('viewer-zoom-percent').textContent();
+    await page.getByRole('button', { name: 'Zoom out' }).click();
+    await expect.poll(() => page.getByTestId('viewer-zoom-percent').textContent()).not.toBe(zoom);
+    // Page 12 is still what the reader sees: nothing earlier than page 11 fills the view.
+    const shown = await scroller.evaluate((element) => {
+      const view = element.getBoundingClientRect();
+      return [...element.querySelectorAll<HTMLElement>('.vq-page[data-page-index]')]
+        .filter((box) => {
+          const rect = box.getBoundingClientRect();
+          return rect.bottom > view.top && rect.top < view.bottom;
+        })
+        .map((box) => Number(box.dataset.pageIndex));
+    });
+    expect(shown).toContain(11);
+    await page.context().close();
+  }, 120_000);
+});
