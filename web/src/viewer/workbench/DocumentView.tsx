@@ -75,6 +75,8 @@ export interface DocumentViewProps {
   onApplyChanges?: () => void;
   onUndo?: () => void;
   onRedo?: () => void;
+  /** The document must not change under the viewer's keys (signatures being applied). */
+  keysPaused?: boolean;
   annotationsHidden?: boolean;
   /** A drawing or marking tool is active: clicks on links select rather than follow. */
   annotating?: boolean;
@@ -114,6 +116,7 @@ export function DocumentView({
   onApplyChanges,
   onUndo,
   onRedo,
+  keysPaused,
   renderSidebars,
 }: DocumentViewProps) {
   const { t } = useTranslation();
@@ -505,6 +508,7 @@ export function DocumentView({
     selectAll,
     undo: onUndo,
     redo: onRedo,
+    paused: keysPaused,
   });
 
   // Ctrl/Cmd+wheel zooms the pages, never the whole web view.
