@@ -231,6 +231,34 @@ describe('viewer editing in Chromium', { timeout: 120_000 }, () => {
     await page.context().close();
   });
 
+  it('behind the clear-all question, Delete, undo and page keys leave the document and the view alone', async () => {
+    const page = await rig.open('pages.pdf', base64(await textPdf([...WORDS, { lines: ['second page'] }])));
+    await markWords(page, 'secret', 'Highlight');
+    const highlights = page.locator('.vq-page[data-page-index="0"] [data-tool="highlight"]');
+    await highlights.first().waitFor(POLL);
+    await highlights.first().click();
+    await page.getByTestId('viewer-scroller').hover();
+    // Opened without moving the pointer: it still rests on the pages, the highlight stays selected.
+    await page
+      .getByTestId('annotate-tools')
+      .getByRole('button', { name: 'More' })
+      .evaluate((button: HTMLElement) => button.click());
+    await page
+      .getByRole('menuitem', { name: 'Clear all annotations' })
+      .evaluate((item: HTMLElement) => item.click());
+    await dialog(page).waitFor(POLL);
+    for (const key of ['Delete', 'Backspace', 'Control+z', 'End', 'PageDown']) await page.keyboard.press(key);
+    await dialog(page).getByRole('button', { name: 'Cancel' }).click();
+    await dialog(page).waitFor({ state: 'detached', ...POLL });
+    expect(await highlights.count()).toBe(1);
+    expect(await page.getByRole('textbox', { name: 'Page number' }).inputValue()).toBe('1');
+    // With the question gone the same keys reach the viewer again.
+    await page.getByTestId('viewer-scroller').hover();
+    await page.keyboard.press('Control+z');
+    await highlights.first().waitFor({ state: 'detached', ...POLL });
+    await page.context().close();
+  });
+
   it('an annotation’s Add link refuses script and file addresses and saves a web one grouped with it', async () => {
     const page = await rig.open('commented.pdf', base64(await commentedPdf()));
     await page.getByRole('button', { name: 'Comments' }).first().click();
@@ -277,6 +305,12 @@ describe('viewer editing in Chromium', { timeout: 120_000 }, () => {
     await page.getByRole('button', { name: 'Redo', exact: true }).click();
     await placed.waitFor(POLL);
     expect(await placed.getAttribute('src')).toBe(picture);
+    // Ctrl+Z and Ctrl+Y over the pages take back and bring back the placement, as the buttons do.
+    await page.getByTestId('viewer-scroller').hover();
+    await page.keyboard.press('Control+z');
+    await placed.waitFor({ state: 'detached', ...POLL });
+    await page.keyboard.press('Control+y');
+    await placed.waitFor(POLL);
     // The picture still draws the name: dark pixels on its light ground.
     const { dark } = await pictureOf(page, '.vq-page[data-page-index="0"] .vq-placed-signature img');
     expect(dark).toBeGreaterThan(50);

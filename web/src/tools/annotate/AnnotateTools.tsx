@@ -43,6 +43,7 @@ import { useTranslation } from 'react-i18next';
 
 import { showToast } from '../../ui/toasts/toastStore';
 import { pastedCopy, type PendingAnnotation } from '../../viewer/annotation/annotationHistory';
+import { dialogHoldsKeys } from '../../viewer/workbench/keyGuard';
 import { alignmentChoices } from '../../viewer/annotation/AnnotationMenu';
 import { BorderToggle } from '../../viewer/annotation/BorderToggle';
 import {
@@ -220,7 +221,7 @@ export function AnnotateTools() {
   // Delete removes the selection; Ctrl/Cmd+C and +V copy and paste it, 20 units off.
   useEffect(() => {
     const onKey = (event: KeyboardEvent) => {
-      if (isTyping(event.target)) return;
+      if (isTyping(event.target) || dialogHoldsKeys(event)) return;
       const id = store.getState().selectedId;
       const current = store.history.annotations.find((item) => item.id === id);
       const command = event.ctrlKey || event.metaKey;

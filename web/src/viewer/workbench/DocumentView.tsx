@@ -75,6 +75,8 @@ export interface DocumentViewProps {
   onApplyChanges?: () => void;
   onUndo?: () => void;
   onRedo?: () => void;
+  /** The document must not change under the viewer's keys (signatures being applied). */
+  keysPaused?: boolean;
   annotationsHidden?: boolean;
   /** A drawing or marking tool is active: clicks on links select rather than follow. */
   annotating?: boolean;
@@ -114,6 +116,7 @@ export function DocumentView({
   onApplyChanges,
   onUndo,
   onRedo,
+  keysPaused,
   renderSidebars,
 }: DocumentViewProps) {
   const { t } = useTranslation();
@@ -225,24 +228,54 @@ export function DocumentView({
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [document, scale, rotation, gap, spread, container.width, sizesVersion]);
 
-  // Keep the spot at the top of the viewport when the layout changes (zoom, rotation, sizes).
-  const previous = useRef<{ layout: PageLayout | null; key: string | null }>({ layout: null, key: null });
+  // Each shown content key's root: a new version of the same document carries the view over.
+  const rootOf = useRef(new Map<string, string>());
+  rootOf.current.set(contentKey, rootKey ?? contentKey);
+  // The last scroll position the view had: once the page area has been resized the browser
+  // may already have pulled the live one in, so the spot is taken from this.
+  const lastScrollTop = useRef(0);
+  const scrollTo = useCallback((element: HTMLElement, top: number) => {
+    element.scrollTop = top;
+    lastScrollTop.current = top;
+  }, []);
+
+  // Keep the spot at the top of the viewport when the layout changes (zoom, rotation, sizes),
+  // and when a new version of the document replaces the shown one: the same page, as many
+  // pixels into it, or the same share of it when the page's height changed.
+  const previous = useRef<{ layout: PageLayout | null; key: string | null; scale: number }>({
+    layout: null,
+    key: null,
+    scale: 1,
+  });
   useLayoutEffect(() => {
     const element = scroller.current;
     const old = previous.current;
-    previous.current = { layout, key: document?.key ?? null };
-    if (!element || !layout || !old.layout || old.key !== document?.key || old.layout === layout) return;
-    const anchor = anchorAt(old.layout, element.scrollTop);
+    previous.current = { layout, key: document?.key ?? null, scale };
+    if (!element || !layout || !document || !old.layout || !old.key || old.layout === layout) return;
+    if (old.key !== document.key) {
+      const sameRoot = rootOf.current.get(old.key) === rootOf.current.get(document.key);
+      if (!sameRoot) {
+        // Another file starts at its top.
+        scrollTo(element, 0);
+        setScrollTop(0);
+        return;
+      }
+      // An automatic zoom is kept as the number it came to, not worked out again for the new pages.
+      if (level === 'automatic') setLevel(old.scale);
+    }
+    const anchor = anchorAt(old.layout, lastScrollTop.current);
     if (!anchor) return;
     const oldHeight = old.layout.slots[anchor.pageIndex]?.height;
     const centreRatio =
       old.layout.totalWidth > 0
         ? (element.scrollLeft + element.clientWidth / 2) / old.layout.totalWidth
         : 0.5;
-    element.scrollTop = scrollTopFor(layout, anchor, oldHeight);
+    scrollTo(element, scrollTopFor(layout, anchor, oldHeight));
     element.scrollLeft = Math.max(0, centreRatio * layout.totalWidth - element.clientWidth / 2);
     setScrollTop(element.scrollTop);
-  }, [layout, document]);
+    // Runs for a new layout only; the zoom level is read as it stood when that layout was made.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [layout, document, scrollTo]);
 
   // A scroll re-renders the view only when it changes which pages are shown or which one
   // is current: re-rendering every page box and bar on each frame took most of a step.
@@ -256,6 +289,7 @@ export function DocumentView({
   const onScroll = useCallback(() => {
     const element = scroller.current;
     if (!element) return;
+    lastScrollTop.current = element.scrollTop;
     const { layout: laidOut, height, key } = shownFor.current;
     if (laidOut && viewKey(laidOut, element.scrollTop, height) === key) return;
     // Rendered in the event: the boxes of pages coming into view then ask for their pages
@@ -474,6 +508,7 @@ export function DocumentView({
     selectAll,
     undo: onUndo,
     redo: onRedo,
+    paused: keysPaused,
   });
 
   // Ctrl/Cmd+wheel zooms the pages, never the whole web view.

@@ -32,6 +32,8 @@ import { writeEdits } from '../save/writeEdits';
 import { annotationsHideable } from './annotationVisibility';
 import { DocumentView } from './DocumentView';
 
+const PLACEMENT_TOOLS: ReadonlySet<string> = new Set(['sign', 'addText', 'addImage']);
+
 export function EditingDocumentView({
   file,
   stub,
@@ -187,6 +189,10 @@ export function EditingDocumentView({
     [store],
   );
 
+  // While signatures, text or images are placed, undo and redo take back placements: they
+  // are what the user is doing, and the annotations made earlier are out of sight.
+  const placing = signature !== null && selectedTool !== null && PLACEMENT_TOOLS.has(selectedTool);
+
   const fileName = stub?.name || file.name;
   const renderOverlay = useCallback(
     (pageIndex: number, viewport: Parameters<typeof AnnotationLayer>[0]['viewport']) => (
@@ -208,8 +214,9 @@ export function EditingDocumentView({
       renderOverlay={renderOverlay}
       onDocument={formDocumentLoaded}
       onApplyChanges={() => void applyChanges().catch(() => undefined)}
-      onUndo={() => store.history.undo()}
-      onRedo={() => store.history.redo()}
+      onUndo={() => (placing ? signature.placement({ type: 'undo' }) : store.history.undo())}
+      onRedo={() => (placing ? signature.placement({ type: 'redo' }) : store.history.redo())}
+      keysPaused={signature?.isApplyingSignatures}
       annotationsHidden={
         !viewer.flags.isAnnotationsVisible &&
         annotationsHideable(selectedTool, signature?.isPlacementMode ?? false)

@@ -1,6 +1,9 @@
 // The viewer's keys. Zoom and select keys work anywhere outside text fields; search,
-// save, undo and page keys also while the pointer is over the pages.
+// save, undo and page keys also while the pointer is over the pages. None of them acts
+// behind an open dialog, nor while signatures are being applied.
 import { useEffect, useRef, type RefObject } from 'react';
+
+import { dialogHoldsKeys } from './keyGuard';
 
 export interface ViewerKeyActions {
   scroller: RefObject<HTMLElement | null>;
@@ -18,6 +21,8 @@ export interface ViewerKeyActions {
   selectAll?: () => void;
   undo?: () => void;
   redo?: () => void;
+  /** True while the document must not change under the keys (signatures being applied). */
+  paused?: boolean;
 }
 
 function isTextInput(target: EventTarget | null): boolean {
@@ -40,6 +45,7 @@ export function useViewerKeys(actions: ViewerKeyActions): void {
 
     const onKey = (event: KeyboardEvent) => {
       const a = live.current;
+      if (a.paused || dialogHoldsKeys(event)) return;
       const command = event.ctrlKey || event.metaKey;
       const typing = isTextInput(event.target);
       const key = event.key.toLowerCase();
