@@ -119,9 +119,16 @@ export const PageView = memo(function PageView({
     if (!document || document.isDisposed) return;
     const draw = () => {
       try {
-        const image = renderEditorPage(document, summary.pageIndex, pixelWidth, pixelHeight);
-        target.width = pixelWidth;
-        target.height = pixelHeight;
+        const image = renderEditorPage(
+          document,
+          summary.pageIndex,
+          pixelWidth,
+          pixelHeight,
+          drawn.current?.image,
+        );
+        // Setting a canvas's size, even to the same size, clears and reallocates it.
+        if (target.width !== pixelWidth) target.width = pixelWidth;
+        if (target.height !== pixelHeight) target.height = pixelHeight;
         target.getContext('2d')?.putImageData(image, 0, 0);
         drawn.current = { key, image };
         setFailure(null);

@@ -14,6 +14,7 @@ import { activeStrategy } from '../writer/strategy';
 import { pixelDeltaToUser, runFont, runPlacement } from './runPlacement';
 import { dragGuides, snapMoveToGuides } from './guides';
 import { chromeFor, type Rgb } from './sampleBackground';
+import { noteTyping, whenTypingPauses } from './typingPause';
 
 /** The box's text as the run holds it: non-breaking spaces are spaces, breaks are newlines. */
 export function boxText(element: HTMLElement): string {
@@ -303,14 +304,14 @@ export const RunBox = memo(function RunBox({
         setWrapPx(widthMode === 'wrap' ? wrapWidthPx(run, focusedPx, place.fontPx, scale) : null);
         const store = editorStore();
         if (!store.selection.get().runIds.includes(run.id)) store.selection.selectOne(run.id);
-        // The server learns the page's codes while the user reads the caret, not on the keystroke;
-        // after the focus's frame, which the serialisation would otherwise hold back.
+        // The server learns the page's codes while the user reads the caret, not on a keystroke:
+        // asking serialises the whole document, which a key pressed meanwhile would wait for.
         if (activeStrategy() === 'backend') {
           const writer = store.writer;
-          setTimeout(() => {
+          whenTypingPauses(() => {
             if (writer && editorStore().writer === writer)
               writer.prewarmPage(run.pageIndex).catch(() => undefined);
-          }, 0);
+          });
         }
       }}
       onBlur={() => {
@@ -319,6 +320,7 @@ export const RunBox = memo(function RunBox({
         setWrapPx(null);
       }}
       onKeyDown={(event) => {
+        noteTyping();
         // Escape leaves the box as it leaves everything else: nothing selected, selecting again.
         if (event.key === 'Escape' && !composing.current) {
           event.currentTarget.blur();
@@ -339,7 +341,10 @@ export const RunBox = memo(function RunBox({
         const inputType = (event.nativeEvent as InputEvent).inputType ?? '';
         if (BLOCKED_INPUTS.test(inputType)) event.preventDefault();
       }}
-      onInput={commit}
+      onInput={() => {
+        noteTyping();
+        commit();
+      }}
       onCompositionStart={() => {
         composing.current = true;
       }}
