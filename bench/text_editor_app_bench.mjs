@@ -371,6 +371,8 @@ const FIGURE_SCRIPTS = {
     };
     const early = [];
     const warm = [];
+    /** From the key's arrival until it is handled: what the focus's own work held it up. */
+    const waited = [];
     for (let sample = 0; sample < warmups + runs; sample += 1) {
       box.blur();
       await frame();
@@ -381,6 +383,7 @@ const FIGURE_SCRIPTS = {
       const arrived = performance.now();
       // The key is queued behind what the focus queued, as a key pressed at once would be.
       await task();
+      waited.push(performance.now() - arrived);
       if (!document.execCommand('insertText', false, 'e')) throw new Error('the run took no input');
       const earlyMs = (await drawn) - arrived;
       await settled();
@@ -396,6 +399,8 @@ const FIGURE_SCRIPTS = {
         warmMedianMs: +median(warm).toFixed(1),
         earlyMedianMs: +median(early).toFixed(1),
         earlyP95Ms: +percentile(early, 0.95).toFixed(1),
+        waitedMedianMs: +median(waited.slice(warmups)).toFixed(1),
+        waitedP95Ms: +percentile(waited.slice(warmups), 0.95).toFixed(1),
         ratio: +(percentile(early, 0.95) / median(warm)).toFixed(2),
       },
     };
