@@ -388,7 +388,8 @@ const FIGURE_SCRIPTS = {
       const earlyMs = (await drawn) - arrived;
       await settled();
       const warmMs = await keystroke('e');
-      await task();
+      // The click of the next round comes after the edit's position read-back, as a user's would.
+      await new Promise((resolve) => setTimeout(resolve, 400));
       if (sample < warmups) continue;
       early.push(earlyMs);
       warm.push(warmMs);

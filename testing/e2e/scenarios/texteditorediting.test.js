@@ -1,8 +1,9 @@
 // Everyday edits in the PDF text editor, in the real shell: with the find bar open, a
 // word typed into a run is counted among the matches as it is typed; Ctrl+Z takes the
 // typing back as one step and Ctrl+Y brings it again; a colour typed into the panel,
-// a text box added from the toolbar, and a run deleted with the Delete key all reach
-// the saved copy, which is a sound PDF.
+// a text box added from the toolbar and typed into, and a run deleted with the Delete
+// key (taken back and done again from the toolbar) all reach the saved copy, which is a
+// sound PDF.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { writeFileSync } from 'node:fs';
@@ -121,6 +122,12 @@ scenario(
     const page = await app.driver.findElement(By.css('.vq-editor-page[data-page-index="0"]'));
     await app.driver.actions().move({ origin: page, x: -100, y: 120 }).click().perform();
     await waitFor('the new box on the page', async () => (await app.inPage(RUN, 'New text')) !== null);
+    const added = await box('New text');
+    await added.click();
+    await added.sendKeys(Key.END, ' here');
+    await waitFor('the new box to be typed into', async () =>
+      (await app.inPage(EDITOR_STATE)).texts.includes('New text here'),
+    );
 
     // The second run selected by its edge (not typed into) and deleted with the Delete key.
     const edited = await box(`${DOOMED} world`);
@@ -144,6 +151,14 @@ scenario(
     );
     await app.driver.actions().sendKeys(Key.DELETE).perform();
     await waitFor('the run to be gone', async () => (await app.inPage(RUN, `${DOOMED} world`)) === null);
+    // The toolbar's buttons take the deletion back and do it again.
+    await app.driver.findElement(By.css('button[aria-label="Undo"]')).click();
+    await waitFor(
+      'Undo to bring the run back',
+      async () => (await app.inPage(RUN, `${DOOMED} world`)) !== null,
+    );
+    await app.driver.findElement(By.css('button[aria-label="Redo"]')).click();
+    await waitFor('Redo to delete it again', async () => (await app.inPage(RUN, `${DOOMED} world`)) === null);
     assert.equal((await app.inPage(EDITOR_STATE)).error, null);
 
     const { saved, bytes } = await saveAndDownload(app, downloads, first, 'lines_edited.pdf');
@@ -151,7 +166,7 @@ scenario(
     assert.match(check, /No syntax or stream encoding errors found/);
     const [lines] = await pdfPageLines(bytes);
     assert.ok(lines.includes(`${FIRST} again`), JSON.stringify(lines));
-    assert.ok(lines.includes('New text'), JSON.stringify(lines));
+    assert.ok(lines.includes('New text here'), JSON.stringify(lines));
     assert.ok(!lines.some((line) => line.includes(DOOMED)), JSON.stringify(lines));
     assert.ok(redPixels(saved) > 20, 'the red run is drawn red in the saved file');
   },

@@ -189,6 +189,10 @@ export const PageView = memo(function PageView({
   }, [raster.width, scale, summary.display]);
 
   const selectedRuns = new Set(selection.runIds);
+  const soleRun =
+    selection.runIds.length === 1 && selection.imageIds.length + selection.shapeIds.length === 0
+      ? selection.runIds[0]
+      : null;
   const boxes = near || holding;
   return (
     <div
@@ -262,6 +266,7 @@ export const PageView = memo(function PageView({
             display={summary.display}
             scale={scale}
             selected={selectedRuns.has(run.id)}
+            soleSelected={soleRun === run.id}
             highlighted={selection.highlightedRunId === run.id}
             sampleBackground={sample}
             pageRight={raster.width}

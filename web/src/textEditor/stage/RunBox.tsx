@@ -69,6 +69,8 @@ interface RunBoxProps {
   display: DisplayTransformData;
   scale: number;
   selected: boolean;
+  /** This run is all that is selected: only then may its box hold the caret. */
+  soleSelected: boolean;
   highlighted: boolean;
   /** The colour behind the box on the page bitmap, read when the box takes the focus. */
   sampleBackground: (box: { left: number; top: number; width: number; height: number }) => Rgb | null;
@@ -98,6 +100,7 @@ export const RunBox = memo(function RunBox({
   display,
   scale,
   selected,
+  soleSelected,
   highlighted,
   sampleBackground,
   pageRight,
@@ -141,6 +144,15 @@ export const RunBox = memo(function RunBox({
     },
     [],
   );
+
+  // Once the selection moves on (another run grabbed by its edge, a Shift-click, a marquee),
+  // the box stops taking keys: Delete then removes the selection instead of a character here.
+  useEffect(() => {
+    if (!editing || soleSelected) return;
+    const { runIds, imageIds, shapeIds } = editorStore().selection.get();
+    const alone = runIds.length === 1 && runIds[0] === run.id && imageIds.length + shapeIds.length === 0;
+    if (!alone) ref.current?.blur();
+  }, [editing, soleSelected, run.id]);
 
   // The box keeps its own text while the user types; it follows the run when the
   // run changes from elsewhere (undo, replace, a new document).

@@ -132,3 +132,23 @@ describe('a box taking the focus', () => {
     expect(prewarmPage.mock.calls).toEqual([[0]]);
   });
 });
+
+describe('a box being typed into', () => {
+  it.each<[string, (store: EditorStore) => void, boolean]>([
+    ['leaves when another run is grabbed by its edge', (store) => store.selection.selectOne('p0-r1'), false],
+    ['leaves when a Shift-click adds a run', (store) => store.selection.toggle('p0-r1'), false],
+    ['leaves when the selection is cleared', (store) => store.selection.clear(), false],
+    [
+      'keeps the caret while its run stays the selection',
+      (store) => store.selection.selectOne('p0-r0'),
+      true,
+    ],
+  ])('%s', (_, change, keeps) => {
+    const store = openStage();
+    const box = document.querySelector<HTMLElement>('.vq-text-run[data-run-id="p0-r0"]')!;
+    act(() => box.focus());
+    expect(document.activeElement).toBe(box);
+    act(() => change(store));
+    expect(document.activeElement === box).toBe(keeps);
+  });
+});
