@@ -15,13 +15,15 @@
 //   - keystroke: a character typed into that run until page 50 is drawn again on the
 //     stage, against drawing that page alone at the same size;
 //   - cold keystroke: the same with the server's codes forgotten first (drawn by
-//     fallback, a request to the stand-in started); p95 against the warm median.
+//     fallback, a request to the stand-in started); p95 against the warm median;
+//   - key after focus: a key arriving right behind the click that focused the run, the
+//     page's codes forgotten so the focus asks for them again; p95 against a warm keystroke.
 // Typing goes through the run box's own input events (insertText on the focused box).
 // Build the application first, then, from the repository:
 //   (cd testing/e2e && npm ci)
 //   VQ_E2E_APP=build/ci/shell/app/vasten-quire VQ_E2E_STANDIN=build/ci/testing/standin-server/vq_standin_server \
 //     xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- ./testing/session/with-keyring.sh \
-//     node bench/text_editor_app_bench.mjs [--runs 9] [--warmups 2] [--only openToReady,keystroke]
+//     node bench/text_editor_app_bench.mjs [--runs 9] [--warmups 2] [--only keystrokes,focusThenKey]
 //       [--timeline] [--no-transition]
 // --timeline prints each counted open's events (panel and workbench mounted, the store's
 // stages, the picker's view transition, stretches of 20 ms or more the main thread was busy);
@@ -162,14 +164,18 @@ async function focusedRun() {
     if (!box) await new Promise((resolve) => setTimeout(resolve, 50));
   }
   if (!box) throw new Error('page 50 was never drawn with its runs');
+  focusAtEnd(box);
+  await frame();
+  return box;
+}
+/** Focuses a run box with the caret after its last character. */
+function focusAtEnd(box) {
   box.focus();
   const range = document.createRange();
   range.selectNodeContents(box);
   range.collapse(false);
   getSelection().removeAllRanges();
   getSelection().addRange(range);
-  await frame();
-  return box;
 }
 /** Types one character into the focused run; the time until page 50 is drawn again. */
 async function keystroke(character) {
@@ -345,6 +351,61 @@ const FIGURE_SCRIPTS = {
       },
     };
   `),
+  // A key arriving right behind the click that focused page 50's first run, its page's
+  // codes forgotten (so the focus asks the server for them again), until the page is
+  // drawn; p95 against the median of a warm keystroke typed once the server has answered.
+  focusThenKey: pageScript(String.raw`
+    const [{ runs: rounds, warmups: warmupRounds }] = args;
+    const [runs, warmups] = [rounds * 4, warmupRounds * 4];
+    const box = await focusedRun();
+    const canvas = pageCanvas(${EDITED_PAGE});
+    const writer = store.writer;
+    /** Until the focus's request and any prefetch are answered, typing paused meanwhile. */
+    const settled = async () => {
+      await new Promise((resolve) => setTimeout(resolve, 700));
+      const started = performance.now();
+      while (!writer.prewarmed.has(${EDITED_PAGE}) || writer.backend.inFlight.size > 0 || writer.prefetches > 0) {
+        if (performance.now() - started > 60000) throw new Error('the stand-in never answered');
+        await new Promise((resolve) => setTimeout(resolve, 5));
+      }
+    };
+    const early = [];
+    const warm = [];
+    /** From the key's arrival until it is handled: what the focus's own work held it up. */
+    const waited = [];
+    for (let sample = 0; sample < warmups + runs; sample += 1) {
+      box.blur();
+      await frame();
+      writer.backend.clear();
+      writer.forgetPage(${EDITED_PAGE});
+      focusAtEnd(box);
+      const drawn = drawnAgain(canvas);
+      const arrived = performance.now();
+      // The key is queued behind what the focus queued, as a key pressed at once would be.
+      await task();
+      waited.push(performance.now() - arrived);
+      if (!document.execCommand('insertText', false, 'e')) throw new Error('the run took no input');
+      const earlyMs = (await drawn) - arrived;
+      await settled();
+      const warmMs = await keystroke('e');
+      // The click of the next round comes after the edit's position read-back, as a user's would.
+      await new Promise((resolve) => setTimeout(resolve, 400));
+      if (sample < warmups) continue;
+      early.push(earlyMs);
+      warm.push(warmMs);
+    }
+    box.blur();
+    return {
+      keyAfterFocus: {
+        warmMedianMs: +median(warm).toFixed(1),
+        earlyMedianMs: +median(early).toFixed(1),
+        earlyP95Ms: +percentile(early, 0.95).toFixed(1),
+        waitedMedianMs: +median(waited.slice(warmups)).toFixed(1),
+        waitedP95Ms: +percentile(waited.slice(warmups), 0.95).toFixed(1),
+        ratio: +(percentile(early, 0.95) / median(warm)).toFixed(2),
+      },
+    };
+  `),
   // One character typed into page 50's first run, then Ctrl+S until the new version is
   // saved; against PDFium replacing that object's text, writing the page and saving.
   editThenExport: pageScript(String.raw`
@@ -443,8 +504,13 @@ try {
     return found;
   });
   console.log("the real application (WebKitGTK), rounds inside one session");
-  const { openTimelines, thumbnailAfterSave, ...shown } = figures;
+  const { openTimelines, thumbnailAfterSave, keyAfterFocus, ...shown } =
+    figures;
   printFigures(shown);
+  if (keyAfterFocus)
+    console.log(
+      `  a key right behind the focus, p95 against a warm keystroke (goal ≤ 2x): ${JSON.stringify(keyAfterFocus)}`,
+    );
   if (thumbnailAfterSave)
     console.log(
       `  the new version's thumbnail stored, after the save: ${JSON.stringify(thumbnailAfterSave)}`,

@@ -49,8 +49,6 @@ export function DocumentTab() {
   const { t } = useTranslation();
   const store = editorStore();
   const state = useEditorFields('pageCount', 'showRulers', 'groupingMode', 'widthMode');
-  // While typing, read at a lower priority than the stage, as the Selected tab is.
-  const pages = usePanelPages();
   // Counts and fonts cover the whole document, so every page is read, as find does.
   useEffect(() => {
     for (let page = 0; page < state.pageCount; page += 1) store.ensurePagePopulated(page);
@@ -92,9 +90,19 @@ export function DocumentTab() {
           'Grow widens a box as you type; Wrap keeps its width and flows onto new lines.',
         )}
       />
-      <DocumentFacts pages={pages} pageCount={state.pageCount} />
+      <FollowedFacts pageCount={state.pageCount} />
     </Stack>
   );
+}
+
+/**
+ * The facts as the pages stand, read at a lower priority than the stage while typing, as the
+ * Selected tab reads them. Only this follows the pages: a keystroke leaves the tab's
+ * settings undrawn.
+ */
+function FollowedFacts({ pageCount }: { pageCount: number }) {
+  const pages = usePanelPages();
+  return <DocumentFacts pages={pages} pageCount={pageCount} />;
 }
 
 /** Counts and fonts of the whole document, drawn again only when its pages change. */

@@ -1,11 +1,12 @@
-import { ColorInput, NumberInput, Stack } from '@mantine/core';
+import { NumberInput, Stack } from '@mantine/core';
 import { useTranslation } from 'react-i18next';
 
 import { setRunsOutline } from '../commands/objectActions';
 import type { RunSnapshot } from '../model/snapshot';
 import type { Colour } from '../model/types';
 import { dispatchCommand } from './dispatchCommand';
-import { colourHex, parseHex, shared } from './styleValues';
+import { HexColourField } from './HexColourField';
+import { colourHex, shared } from './styleValues';
 
 /** Glyph outline colour and width of the selected runs. */
 export function OutlineControl({ runs }: { runs: RunSnapshot[] }) {
@@ -21,15 +22,11 @@ export function OutlineControl({ runs }: { runs: RunSnapshot[] }) {
   };
   return (
     <Stack gap={4}>
-      <ColorInput
-        size="xs"
+      <HexColourField
         label={t('pdfTextEditor.outline.colour', 'Outline colour')}
         value={stroke ? colourHex(stroke) : ''}
-        onChangeEnd={(value) => {
-          const colour = parseHex(value);
-          // A colour chosen with no width would draw nothing.
-          if (colour) apply(colour, width > 0 ? width : 0.5);
-        }}
+        // A colour chosen with no width would draw nothing.
+        onColour={(colour) => apply(colour, width > 0 ? width : 0.5)}
       />
       <NumberInput
         size="xs"

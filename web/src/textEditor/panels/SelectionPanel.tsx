@@ -1,4 +1,4 @@
-import { Button, ColorInput, Group, Menu, NumberInput, Stack, Text, Tooltip } from '@mantine/core';
+import { Button, Group, Menu, NumberInput, Stack, Text, Tooltip } from '@mantine/core';
 import { memo } from 'react';
 import { useTranslation } from 'react-i18next';
 
@@ -22,6 +22,7 @@ import { ArrangeMenu } from './ArrangeMenu';
 import { dispatchCommand, withContext } from './dispatchCommand';
 import { FontFamilyPicker } from './FontFamilyPicker';
 import { FontNote } from './FontNote';
+import { HexColourField } from './HexColourField';
 import { ImageActions } from './ImageActions';
 import { listedFamilies, useDeviceListing } from './listedDeviceFonts';
 import { OutlineControl } from './OutlineControl';
@@ -29,7 +30,7 @@ import { usePanelPages } from './panelPages';
 import type { PlacedObject } from './placement';
 import { PositionSize } from './PositionSize';
 import { DeleteButton, LockButton } from './SelectionButtons';
-import { colourHex, parseHex, shared } from './styleValues';
+import { colourHex, shared } from './styleValues';
 
 const groupShortcut = () =>
   typeof navigator !== 'undefined' && /Mac|iPhone|iPad/.test(navigator.platform) ? '⌘M' : 'Ctrl+M';
@@ -133,15 +134,11 @@ export function TextStyle({ runs }: { runs: RunSnapshot[] }) {
           if (event.key === 'Enter') commitSize(event.currentTarget.value);
         }}
       />
-      <ColorInput
-        size="xs"
+      <HexColourField
         label={t('pdfTextEditor.selected.colour', 'Colour')}
         placeholder={t('pdfTextEditor.selected.mixed', 'Mixed')}
         value={fill ? colourHex(fill) : ''}
-        onChangeEnd={(value) => {
-          const colour = parseHex(value);
-          if (colour) dispatchCommand(setRunsColour(runs, colour));
-        }}
+        onColour={(colour) => dispatchCommand(setRunsColour(runs, colour))}
       />
       <OutlineControl runs={runs} />
       <ItalicToggle runs={runs} />

@@ -119,9 +119,16 @@ export const PageView = memo(function PageView({
     if (!document || document.isDisposed) return;
     const draw = () => {
       try {
-        const image = renderEditorPage(document, summary.pageIndex, pixelWidth, pixelHeight);
-        target.width = pixelWidth;
-        target.height = pixelHeight;
+        const image = renderEditorPage(
+          document,
+          summary.pageIndex,
+          pixelWidth,
+          pixelHeight,
+          drawn.current?.image,
+        );
+        // Setting a canvas's size, even to the same size, clears and reallocates it.
+        if (target.width !== pixelWidth) target.width = pixelWidth;
+        if (target.height !== pixelHeight) target.height = pixelHeight;
         target.getContext('2d')?.putImageData(image, 0, 0);
         drawn.current = { key, image };
         setFailure(null);
@@ -182,6 +189,10 @@ export const PageView = memo(function PageView({
   }, [raster.width, scale, summary.display]);
 
   const selectedRuns = new Set(selection.runIds);
+  const soleRun =
+    selection.runIds.length === 1 && selection.imageIds.length + selection.shapeIds.length === 0
+      ? selection.runIds[0]
+      : null;
   const boxes = near || holding;
   return (
     <div
@@ -255,6 +266,7 @@ export const PageView = memo(function PageView({
             display={summary.display}
             scale={scale}
             selected={selectedRuns.has(run.id)}
+            soleSelected={soleRun === run.id}
             highlighted={selection.highlightedRunId === run.id}
             sampleBackground={sample}
             pageRight={raster.width}

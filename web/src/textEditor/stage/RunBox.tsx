@@ -14,6 +14,7 @@ import { activeStrategy } from '../writer/strategy';
 import { pixelDeltaToUser, runFont, runPlacement } from './runPlacement';
 import { dragGuides, snapMoveToGuides } from './guides';
 import { chromeFor, type Rgb } from './sampleBackground';
+import { noteTyping, whenTypingPauses } from './typingPause';
 
 /** The box's text as the run holds it: non-breaking spaces are spaces, breaks are newlines. */
 export function boxText(element: HTMLElement): string {
@@ -68,6 +69,8 @@ interface RunBoxProps {
   display: DisplayTransformData;
   scale: number;
   selected: boolean;
+  /** This run is all that is selected: only then may its box hold the caret. */
+  soleSelected: boolean;
   highlighted: boolean;
   /** The colour behind the box on the page bitmap, read when the box takes the focus. */
   sampleBackground: (box: { left: number; top: number; width: number; height: number }) => Rgb | null;
@@ -97,6 +100,7 @@ export const RunBox = memo(function RunBox({
   display,
   scale,
   selected,
+  soleSelected,
   highlighted,
   sampleBackground,
   pageRight,
@@ -140,6 +144,15 @@ export const RunBox = memo(function RunBox({
     },
     [],
   );
+
+  // Once the selection moves on (another run grabbed by its edge, a Shift-click, a marquee),
+  // the box stops taking keys: Delete then removes the selection instead of a character here.
+  useEffect(() => {
+    if (!editing || soleSelected) return;
+    const { runIds, imageIds, shapeIds } = editorStore().selection.get();
+    const alone = runIds.length === 1 && runIds[0] === run.id && imageIds.length + shapeIds.length === 0;
+    if (!alone) ref.current?.blur();
+  }, [editing, soleSelected, run.id]);
 
   // The box keeps its own text while the user types; it follows the run when the
   // run changes from elsewhere (undo, replace, a new document).
@@ -303,14 +316,14 @@ export const RunBox = memo(function RunBox({
         setWrapPx(widthMode === 'wrap' ? wrapWidthPx(run, focusedPx, place.fontPx, scale) : null);
         const store = editorStore();
         if (!store.selection.get().runIds.includes(run.id)) store.selection.selectOne(run.id);
-        // The server learns the page's codes while the user reads the caret, not on the keystroke;
-        // after the focus's frame, which the serialisation would otherwise hold back.
+        // The server learns the page's codes while the user reads the caret, not on a keystroke:
+        // asking serialises the whole document, which a key pressed meanwhile would wait for.
         if (activeStrategy() === 'backend') {
           const writer = store.writer;
-          setTimeout(() => {
+          whenTypingPauses(() => {
             if (writer && editorStore().writer === writer)
               writer.prewarmPage(run.pageIndex).catch(() => undefined);
-          }, 0);
+          });
         }
       }}
       onBlur={() => {
@@ -319,6 +332,7 @@ export const RunBox = memo(function RunBox({
         setWrapPx(null);
       }}
       onKeyDown={(event) => {
+        noteTyping();
         // Escape leaves the box as it leaves everything else: nothing selected, selecting again.
         if (event.key === 'Escape' && !composing.current) {
           event.currentTarget.blur();
@@ -339,7 +353,10 @@ export const RunBox = memo(function RunBox({
         const inputType = (event.nativeEvent as InputEvent).inputType ?? '';
         if (BLOCKED_INPUTS.test(inputType)) event.preventDefault();
       }}
-      onInput={commit}
+      onInput={() => {
+        noteTyping();
+        commit();
+      }}
       onCompositionStart={() => {
         composing.current = true;
       }}

@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { MantineProvider } from '@mantine/core';
-import { act, cleanup, render } from '@testing-library/react';
+import { act, cleanup, fireEvent, render } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 import type { RunSnapshot } from '../model/snapshot';
@@ -8,6 +8,7 @@ import { EditorStore } from '../store/editorStore';
 import { shareUnchanged } from '../store/sharedSummaries';
 import { summaryPage } from '../testing/summaries';
 import { PageStage } from './PageStage';
+import { TYPING_PAUSE_MS } from './typingPause';
 
 // Rendering with Mantine is slow on a loaded machine.
 vi.setConfig({ testTimeout: 30_000 });
@@ -64,6 +65,7 @@ beforeEach(() => {
   vi.spyOn(HTMLCanvasElement.prototype, 'getContext').mockReturnValue(null);
 });
 afterEach(() => {
+  vi.useRealTimers();
   cleanup();
   vi.unstubAllGlobals();
   vi.restoreAllMocks();
@@ -107,5 +109,46 @@ describe('a keystroke on the stage', () => {
     if (!target) throw new Error('page 3 has no run');
     act(() => store.selection.selectOne(target.id));
     expect(boxesOn(2)).toBe(3);
+  });
+});
+
+describe('a box taking the focus', () => {
+  it("asks for its page's codes only once typing pauses, so an early key never waits for that", () => {
+    const store = openStage();
+    const prewarmPage = vi.fn(async (pageIndex: number) => void pageIndex);
+    const writer = { prewarmPage };
+    Object.defineProperty(store, 'writer', { get: () => writer });
+    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] });
+    const box = document.querySelector<HTMLElement>('.vq-text-run')!;
+    act(() => box.focus());
+    // Keys from the moment of the focus on, closer together than the pause.
+    for (let key = 0; key < 10; key += 1) {
+      act(() => vi.advanceTimersByTime(key === 0 ? 0 : TYPING_PAUSE_MS - 50));
+      fireEvent.keyDown(box, { key: 'a' });
+      fireEvent.input(box);
+    }
+    expect(prewarmPage).not.toHaveBeenCalled();
+    act(() => vi.advanceTimersByTime(TYPING_PAUSE_MS));
+    expect(prewarmPage.mock.calls).toEqual([[0]]);
+  });
+});
+
+describe('a box being typed into', () => {
+  it.each<[string, (store: EditorStore) => void, boolean]>([
+    ['leaves when another run is grabbed by its edge', (store) => store.selection.selectOne('p0-r1'), false],
+    ['leaves when a Shift-click adds a run', (store) => store.selection.toggle('p0-r1'), false],
+    ['leaves when the selection is cleared', (store) => store.selection.clear(), false],
+    [
+      'keeps the caret while its run stays the selection',
+      (store) => store.selection.selectOne('p0-r0'),
+      true,
+    ],
+  ])('%s', (_, change, keeps) => {
+    const store = openStage();
+    const box = document.querySelector<HTMLElement>('.vq-text-run[data-run-id="p0-r0"]')!;
+    act(() => box.focus());
+    expect(document.activeElement).toBe(box);
+    act(() => change(store));
+    expect(document.activeElement === box).toBe(keeps);
   });
 });

@@ -9,13 +9,16 @@ export const WHITE = 0xffffffff;
 
 /**
  * Draws a page of the open document as it stands now (edits included): the page
- * with its annotations, then its form widgets, as tightly packed RGBA rows.
+ * with its annotations, then its form widgets, as tightly packed RGBA rows. A page
+ * drawn again at the same size may pass its last image, whose pixels are then
+ * overwritten: a keystroke's redraw allocates no new bitmap-sized buffer.
  */
 export function renderEditorPage(
   document: EditorDocument,
   pageIndex: number,
   width: number,
   height: number,
+  reuse: ImageData | null = null,
 ): ImageData {
   const { engine } = document;
   const page = document.page(pageIndex);
@@ -30,13 +33,19 @@ export function renderEditorPage(
     const stride = engine.FPDFBitmap_GetStride(bitmap);
     const buffer = engine.FPDFBitmap_GetBuffer(bitmap);
     const heap = engineHeaps(engine).HEAPU8;
-    const pixels = new Uint8ClampedArray(width * height * 4);
+    const image =
+      reuse && reuse.width === width && reuse.height === height
+        ? reuse
+        : new ImageData(new Uint8ClampedArray(width * height * 4), width, height);
+    const pixels = image.data;
     const rowBytes = width * 4;
-    for (let row = 0; row < height; row += 1) {
-      const start = buffer + row * stride;
-      pixels.set(heap.subarray(start, start + rowBytes), row * rowBytes);
-    }
-    return new ImageData(pixels, width, height);
+    if (stride === rowBytes) pixels.set(heap.subarray(buffer, buffer + rowBytes * height));
+    else
+      for (let row = 0; row < height; row += 1) {
+        const start = buffer + row * stride;
+        pixels.set(heap.subarray(start, start + rowBytes), row * rowBytes);
+      }
+    return image;
   } finally {
     engine.FPDFBitmap_Destroy(bitmap);
   }

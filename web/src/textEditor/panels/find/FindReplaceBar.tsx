@@ -8,7 +8,7 @@ import { editorStore } from '../../store/storeInstance';
 import { useEditorFields } from '../../store/useEditorState';
 import {
   DEFAULT_FIND_OPTIONS,
-  findMatches,
+  DocumentMatches,
   replaceCommand,
   type FindMatch,
   type FindOptions,
@@ -55,7 +55,14 @@ export function FindReplaceBar() {
     return () => editorStore().selection.highlight(null);
   }, []);
 
-  const matches = useMemo(() => findMatches(state.pages, query, options), [state.pages, query, options]);
+  // A keystroke on the stage changes one page: only that page is searched again.
+  const documentMatches = useRef<DocumentMatches | null>(null);
+  documentMatches.current ??= new DocumentMatches();
+  const found = documentMatches.current;
+  const matches = useMemo(
+    () => found.matches(state.pages, query, options),
+    [found, state.pages, query, options],
+  );
   const current = matches.length === 0 ? 0 : Math.min(index, matches.length - 1);
 
   useEffect(() => {

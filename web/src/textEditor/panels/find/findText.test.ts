@@ -6,10 +6,12 @@ import type { PdfiumEngine } from '../../engine/pdfiumEngine';
 import { loadTestEngine } from '../../engine/testEngine';
 import { loadDocument } from '../../model/progressiveLoader';
 import { EditorStore } from '../../store/editorStore';
+import { EditTextCommand } from '../../plans/editText';
 import { buildPdf } from '../../testing/buildPdf';
 import { UnicodeFallbackFont } from '../../writer/fallbackFonts';
 import {
   DEFAULT_FIND_OPTIONS,
+  DocumentMatches,
   findInText,
   findMatches,
   foldForSearch,
@@ -173,6 +175,54 @@ describe('find and replace over a document', () => {
       'cat',
     );
     expect(unchanged).toEqual({ command: null, replaced: 0 });
+    store.dispose();
+  });
+
+  it('searches again only the pages whose runs changed, finding what a full search finds', async () => {
+    const store = await openStore();
+    const searched: number[] = [];
+    const found = new DocumentMatches((page, query, chosen) => {
+      searched.push(page.pageIndex);
+      return findMatches([page], query, chosen);
+    });
+    const search = (query: string, chosen = options()) => {
+      searched.length = 0;
+      const { pages } = store.getState();
+      const matches = found.matches(pages, query, chosen);
+      expect(matches).toEqual(findMatches(pages, query, chosen));
+      return matches;
+    };
+    const type = (pageIndex: number, text: string) => {
+      const run = store.getState().pages[pageIndex]!.runs[0]!;
+      expect(store.dispatch(new EditTextCommand(store.planContext()!, pageIndex, run.id, text))).toBe(true);
+    };
+
+    const first = search('cat');
+    expect(searched).toEqual([0, 1]);
+    expect(search('cat')).toBe(first);
+    expect(searched).toEqual([]);
+
+    const steps: Array<[string, () => void, string, FindOptions, number[], number]> = [
+      ['a keystroke on page 2', () => type(1, 'the cat sat cat'), 'cat', options(), [1], 5],
+      ['a keystroke on page 1', () => type(0, 'cat and cat'), 'cat', options(), [0], 4],
+      ['undo', () => store.undo(), 'cat', options(), [0], 5],
+      [
+        'a lock, which leaves the text',
+        () => store.dispatch(new SetLockCommand(1, { runId: store.getState().pages[1]!.runs[0]!.id }, true)),
+        'cat',
+        options(),
+        [1],
+        5,
+      ],
+      ['another query', () => undefined, 'sat', options(), [0, 1], 1],
+      ['another option', () => undefined, 'sat', options({ wholeWord: true }), [0, 1], 1],
+      ['an empty query', () => undefined, '', options(), [], 0],
+    ];
+    for (const [what, change, query, chosen, again, total] of steps) {
+      change();
+      expect(search(query, chosen), what).toHaveLength(total);
+      expect(searched, what).toEqual(again);
+    }
     store.dispose();
   });
 });

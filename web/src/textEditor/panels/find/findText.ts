@@ -95,6 +95,58 @@ export function findMatches(pages: readonly PageSummary[], query: string, option
   return matches;
 }
 
+type PageSearch = (page: PageSummary, query: string, options: FindOptions) => FindMatch[];
+
+const searchPage: PageSearch = (page, query, options) => findMatches([page], query, options);
+
+/**
+ * Every match in the document, as `findMatches` gives it, searching again only the pages
+ * whose runs changed since the last call. A keystroke re-reads one page; the other pages
+ * keep their run lists (the store shares unchanged snapshots), so their matches stand.
+ */
+export class DocumentMatches {
+  private query = '';
+  private options: FindOptions = DEFAULT_FIND_OPTIONS;
+  private readonly byPage = new Map<number, { runs: PageSummary['runs']; matches: FindMatch[] }>();
+  private last: FindMatch[] = [];
+
+  constructor(private readonly search: PageSearch = searchPage) {}
+
+  matches(pages: readonly PageSummary[], query: string, options: FindOptions): FindMatch[] {
+    if (
+      query !== this.query ||
+      options.matchCase !== this.options.matchCase ||
+      options.wholeWord !== this.options.wholeWord ||
+      options.ignoreAccents !== this.options.ignoreAccents
+    ) {
+      this.byPage.clear();
+      this.query = query;
+      this.options = options;
+    }
+    if (query === '') return (this.last = []);
+    let reused = pages.length === this.byPage.size;
+    const all: FindMatch[] = [];
+    for (const page of pages) {
+      let kept = this.byPage.get(page.pageIndex);
+      if (kept?.runs !== page.runs) {
+        kept = { runs: page.runs, matches: this.search(page, query, options) };
+        this.byPage.set(page.pageIndex, kept);
+        reused = false;
+      }
+      all.push(...kept.matches);
+    }
+    if (this.byPage.size > pages.length) {
+      const present = new Set(pages.map((page) => page.pageIndex));
+      for (const index of [...this.byPage.keys()]) if (!present.has(index)) this.byPage.delete(index);
+    }
+    // Nothing searched again: the same list, so what follows the matches is not redone.
+    const same =
+      reused && all.length === this.last.length && all.every((match, at) => match === this.last[at]);
+    if (same) return this.last;
+    return (this.last = all);
+  }
+}
+
 /** The text with each span replaced; spans come in order and do not overlap. */
 export function replaceSpans(
   text: string,
