@@ -50,6 +50,8 @@ function handBuiltPage(): Uint8Array {
     'BT /F1 12 Tf 40 560 Td (Plain words set with Tj) Tj ET',
     'BT /F1 11 Tf 2 Tc 40 540 Td (Spaced out letters) Tj ET',
     'BT /F2 12 Tf 3 Tw 40 520 Td (Words with word spacing) Tj ET',
+    'BT /F2 12 Tf -0.8 Tc 300 560 Td (Letters drawn tighter) Tj ET',
+    'BT /F1 9 Tf 30 Tc 300 540 Td (Wide) Tj ET',
     'BT /F2 12 Tf 80 Tz 40 500 Td (Condensed text) Tj ET',
     'BT /F2 12 Tf 40 480 Td [(K) 40 (erned) -250 (arr) 15 (ay)] TJ ET',
     'BT /F1 10 Tf 0.7071 0.7071 -0.7071 0.7071 300 300 Tm (Turned by forty-five) Tj ET',
