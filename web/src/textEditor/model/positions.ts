@@ -127,7 +127,12 @@ export function matchCharPositions(
       t += units;
     }
   }
-  return matched >= Math.max(1, Math.floor(0.6 * visibleCount(text))) ? { starts, ends } : null;
+  // The text has no more visible characters than code units: enough matches for its
+  // length are enough for its visible characters, without counting them.
+  const trusted =
+    matched >= Math.max(1, Math.floor(0.6 * text.length)) ||
+    matched >= Math.max(1, Math.floor(0.6 * visibleCount(text)));
+  return trusted ? { starts, ends } : null;
 }
 
 const sameNumbers = (p: readonly number[], q: readonly number[]) =>
