@@ -7,6 +7,7 @@ import type { PdfiumEngine } from './pdfiumEngine';
  * exports straight. Only functions whose arguments are all numbers belong here.
  */
 const NUMBER_RESULTS = [
+  'FPDF_GetPageCount',
   'FPDF_LoadPage',
   'FPDF_GetPageWidthF',
   'FPDF_GetPageHeightF',

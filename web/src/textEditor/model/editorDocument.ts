@@ -66,7 +66,7 @@ export class EditorDocument {
   }
 
   get pageCount(): number {
-    return this.engine.FPDF_GetPageCount(this.handle);
+    return this.memory.calls.FPDF_GetPageCount(this.handle);
   }
 
   page(index: number): PageModel {

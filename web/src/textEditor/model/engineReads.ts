@@ -23,8 +23,11 @@ export function objectMatrix(memory: EngineMemory, object: number): Matrix {
 export function objectBox(memory: EngineMemory, object: number): [number, number, number, number] | null {
   const ptr = memory.scratch('bounds', 16);
   if (!memory.calls.FPDFPageObj_GetBounds(object, ptr, ptr + 4, ptr + 8, ptr + 12)) return null;
-  const box = [0, 1, 2, 3].map((i) => memory.f32(ptr, i));
-  return box.every(Number.isFinite) ? (box as [number, number, number, number]) : null;
+  const left = memory.f32(ptr, 0);
+  const bottom = memory.f32(ptr, 1);
+  const right = memory.f32(ptr, 2);
+  const top = memory.f32(ptr, 3);
+  return Number.isFinite(left + bottom + right + top) ? [left, bottom, right, top] : null;
 }
 
 function colour(

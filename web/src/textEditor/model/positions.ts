@@ -20,6 +20,10 @@ export function detectCharSpacing(run: TextRun, chars: PageChars, indices: Array
   const samples = chars.spare.numbers;
   let found = 0;
   const [widest, lineSlack] = [0.6 * run.fontSize, Math.max(1, 0.25 * run.fontSize)];
+  const least = Math.max(0.25, 0.02 * run.fontSize);
+  // How many gaps reach the least spacing that counts, each way: when neither side
+  // reaches past the middle, the median is smaller and no partition is needed.
+  let [below, above] = [0, 0];
   let previous = -1;
   for (let k = 0; k < indices.length; k += 1) {
     const char = indices[k] as number;
@@ -38,14 +42,19 @@ export function detectCharSpacing(run: TextRun, chars: PageChars, indices: Array
         Math.abs((bottom[char] as number) - (bottom[previous] as number)) < lineSlack
       ) {
         samples[found++] = gap;
+        if (gap <= -least) below += 1;
+        else if (gap >= least) above += 1;
       }
     }
     previous = char;
   }
   if (found < 2) return 0;
+  // The upper median sits at index found >> 1 of the sorted gaps.
+  const middle = found >> 1;
+  if (below <= middle && above < found - middle) return 0;
   const spacing = upperMedianInPlace(samples.subarray(0, found));
   const magnitude = Math.abs(spacing);
-  return magnitude >= Math.max(0.25, 0.02 * run.fontSize) && magnitude <= 2 * run.fontSize ? spacing : 0;
+  return magnitude >= least && magnitude <= 2 * run.fontSize ? spacing : 0;
 }
 
 const NOT_SPACE = /\S/u;
@@ -118,7 +127,12 @@ export function matchCharPositions(
       t += units;
     }
   }
-  return matched >= Math.max(1, Math.floor(0.6 * visibleCount(text))) ? { starts, ends } : null;
+  // The text has no more visible characters than code units: enough matches for its
+  // length are enough for its visible characters, without counting them.
+  const trusted =
+    matched >= Math.max(1, Math.floor(0.6 * text.length)) ||
+    matched >= Math.max(1, Math.floor(0.6 * visibleCount(text)));
+  return trusted ? { starts, ends } : null;
 }
 
 const sameNumbers = (p: readonly number[], q: readonly number[]) =>

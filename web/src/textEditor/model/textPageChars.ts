@@ -47,22 +47,23 @@ function charArrays(capacity: number): PageChars {
 export const NO_CHARS: PageChars = charArrays(0);
 
 /**
- * Arrays kept per engine memory and lent to one reader at a time: fresh typed arrays
- * for every page cost more than reading the page in browsers, which allocate and track
- * each one outside the script heap. A reader that starts while they are lent out gets
+ * Arrays kept per engine and lent to one reader at a time: fresh typed arrays for every
+ * page cost more than reading the page in browsers, which allocate and track each one
+ * outside the script heap. Kept per engine rather than per document, so opening a
+ * document does not make them again. A reader that starts while they are lent out gets
  * arrays of its own.
  */
-const lent = new WeakMap<EngineMemory, { chars: PageChars; busy: boolean }>();
+const lent = new WeakMap<EngineMemory['engine'], { chars: PageChars; busy: boolean }>();
 
 function borrow(memory: EngineMemory, count: number): { chars: PageChars; giveBack: () => void } {
-  const held = lent.get(memory);
+  const held = lent.get(memory.engine);
   if (held?.busy) return { chars: charArrays(count), giveBack: () => undefined };
   let entry = held;
   if (!entry || entry.chars.code.length < count) {
     let capacity = Math.max(256, entry?.chars.code.length ?? 0);
     while (capacity < count) capacity *= 2;
     entry = { chars: charArrays(capacity), busy: false };
-    lent.set(memory, entry);
+    lent.set(memory.engine, entry);
   }
   const taken = entry;
   taken.busy = true;
