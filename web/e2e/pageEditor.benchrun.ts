@@ -34,38 +34,31 @@ const editorThumbnails = (page: Page) =>
               );
           }).observe({ type: 'longtask' });
           let tilesMs = 0;
-          // Measuring 300 tiles' boxes forces a layout: done every quarter second, not every
-          // frame, so the watching costs the editor little more than it costs the service.
-          let inView: HTMLElement[] = [];
-          let scannedAt = -Infinity;
-          const scan = () => {
-            scannedAt = performance.now();
-            inView = [...document.querySelectorAll<HTMLElement>('[data-page-id]')].filter((tile) => {
-              const box = tile.getBoundingClientRect();
-              return box.bottom > 0 && box.top < innerHeight && box.right > 0 && box.left < innerWidth;
-            });
-          };
+          // Which tiles are in the window, told by an observer as the browser lays them out,
+          // and whether they all show their pictures, checked as each picture loads: watching
+          // costs the editor's page next to nothing (measuring the boxes of 300 tiles on every
+          // frame forced layouts that the service's page never paid for).
+          const inView = new Set<Element>();
+          let finished = false;
           const allShown = () =>
-            inView.length > 0 &&
-            inView.every((tile) => {
+            inView.size > 0 &&
+            [...inView].every((tile) => {
               const image = tile.querySelector('img');
               return image !== null && image.complete && image.naturalWidth > 0;
             });
-          const check = () => {
-            if (inView.length === 0 || performance.now() - scannedAt > 250) scan();
-            if (!tilesMs && inView.length > 0) tilesMs = performance.now() - started;
-            // A kept set that looks done is measured again, in case the tiles moved since.
-            let shown = allShown();
-            if (shown && scannedAt < performance.now()) {
-              scan();
-              shown = allShown();
-            }
-            if (shown) performance.mark('vq-bench-done');
-            if (shown)
+          const finish = () => {
+            // Timed at the frame that shows the last picture, as a user would see it.
+            finished = true;
+            requestAnimationFrame(() => {
+              const ms = performance.now() - started;
+              performance.mark('vq-bench-done');
+              visibility.disconnect();
+              added.disconnect();
+              document.removeEventListener('load', check, true);
               resolve({
-                ms: performance.now() - started,
+                ms,
                 tilesMs,
-                tiles: inView.length,
+                tiles: inView.size,
                 // Thumbnails of tiles near the view, asked for as well.
                 shown: document.querySelectorAll('[data-page-id] img').length,
                 marks: performance
@@ -75,11 +68,32 @@ const editorThumbnails = (page: Page) =>
                   .concat(long)
                   .sort((a, b) => parseInt(a) - parseInt(b)),
               });
-            else requestAnimationFrame(check);
+            });
           };
+          function check() {
+            if (!finished && allShown()) finish();
+          }
+          const visibility = new IntersectionObserver((entries) => {
+            for (const entry of entries)
+              if (entry.isIntersecting) inView.add(entry.target);
+              else inView.delete(entry.target);
+            if (!tilesMs && inView.size > 0) tilesMs = performance.now() - started;
+            check();
+          });
+          const watch = (node: Node) => {
+            if (!(node instanceof Element)) return;
+            if (node.matches('[data-page-id]')) visibility.observe(node);
+            for (const tile of node.querySelectorAll('[data-page-id]')) visibility.observe(tile);
+          };
+          const added = new MutationObserver((records) => {
+            for (const record of records) record.addedNodes.forEach(watch);
+          });
+          added.observe(document.body, { childList: true, subtree: true });
+          watch(document.body);
+          // Pictures' load events do not bubble, but are captured.
+          document.addEventListener('load', check, true);
           performance.mark('vq-bench-click');
           document.querySelector<HTMLElement>('[data-tool-id="multiTool"] .vq-tool-button')!.click();
-          requestAnimationFrame(check);
         },
       ),
   );
@@ -106,6 +120,9 @@ function profileTimes(profile: { nodes: ProfileNode[]; samples: number[]; timeDe
   // VQ_BENCH_PROFILE_FOCUS=name: that function's time split by what it called directly.
   const focus = process.env.VQ_BENCH_PROFILE_FOCUS;
   const under = new Map<string, number>();
+  // VQ_BENCH_PROFILE_CALLERS=name: that function's time split by the application component it ran for.
+  const callersOf = process.env.VQ_BENCH_PROFILE_CALLERS;
+  const callers = new Map<string, number>();
   profile.samples.forEach((id, index) => {
     const ms = (profile.timeDeltas[index] ?? 0) / 1000;
     const name = frameName(byNode.get(id)!.callFrame);
@@ -120,6 +137,10 @@ function profileTimes(profile: { nodes: ProfileNode[]; samples: number[]; timeDe
       below = here;
     }
     for (const each of seen) within.set(each, (within.get(each) ?? 0) + ms);
+    if (callersOf && [...seen].some((each) => each.startsWith(`${callersOf} `))) {
+      const component = [...seen].find((each) => /^[A-Z]\w* (?!styles-|ThemeProvider-|client-)/.test(each));
+      if (component) callers.set(component, (callers.get(component) ?? 0) + ms);
+    }
   });
   const list = (times: Map<string, number>) =>
     [...times]
@@ -138,6 +159,7 @@ function profileTimes(profile: { nodes: ProfileNode[]; samples: number[]; timeDe
     'components and hooks:',
     ...list(ours),
     ...(focus ? [`under ${focus}:`, ...list(under)] : []),
+    ...(callersOf ? [`${callersOf} for:`, ...list(callers)] : []),
   ];
 }
 
@@ -192,7 +214,10 @@ function traceSummary(buffer: Buffer): { lines: string[]; cpuMs: number; clickCp
     )
     .sort((a, b) => a.ts - b.ts || (b.dur ?? 0) - (a.dur ?? 0));
   const self = new Map<string, number>();
-  const stack: Array<{ event: TraceEvent; end: number; children: number; parts: string[] }> = [];
+  const stack: Array<{ event: TraceEvent; end: number; children: number; parts: string[]; kinds: string[] }> =
+    [];
+  // CPU time of the tasks by what they ran first (a timer, a frame, React's scheduler...).
+  const byKind = new Map<string, number>();
   const tasks: string[] = [];
   let cpu = 0;
   let firstTaskCpu = 0;
@@ -202,9 +227,12 @@ function traceSummary(buffer: Buffer): { lines: string[]; cpuMs: number; clickCp
       const own = (top.event.dur ?? 0) - top.children;
       self.set(top.event.name, (self.get(top.event.name) ?? 0) + own / 1000);
       if (stack.length > 0) stack[stack.length - 1]!.children += top.event.dur ?? 0;
+      if (stack.length === 1) stack[0]!.kinds.push(eventLabel(top.event));
       if (stack.length === 1 && (top.event.dur ?? 0) > 3_000)
         stack[0]!.parts.push(`${eventLabel(top.event)} ${Math.round((top.event.dur ?? 0) / 1000)}`);
       if (stack.length === 0) {
+        const kind = top.kinds[0] ?? top.event.name;
+        byKind.set(kind, (byKind.get(kind) ?? 0) + (top.event.tdur ?? 0) / 1000);
         cpu += top.event.tdur ?? 0;
         if (!firstTaskCpu && (top.event.dur ?? 0) > 30_000) firstTaskCpu = top.event.tdur ?? 0;
       }
@@ -216,7 +244,7 @@ function traceSummary(buffer: Buffer): { lines: string[]; cpuMs: number; clickCp
   };
   for (const event of spans) {
     close(event.ts);
-    stack.push({ event, end: event.ts + (event.dur ?? 0), children: 0, parts: [] });
+    stack.push({ event, end: event.ts + (event.dur ?? 0), children: 0, parts: [], kinds: [] });
   }
   close(Infinity);
   const total = [...self.values()].reduce((sum, ms) => sum + ms, 0);
@@ -225,6 +253,11 @@ function traceSummary(buffer: Buffer): { lines: string[]; cpuMs: number; clickCp
     ...[...self]
       .sort((a, b) => b[1] - a[1])
       .slice(0, 18)
+      .map(([name, ms]) => `${ms.toFixed(1).padStart(7)} ms  ${name}`),
+    'cpu by what the task ran:',
+    ...[...byKind]
+      .sort((a, b) => b[1] - a[1])
+      .slice(0, 12)
       .map(([name, ms]) => `${ms.toFixed(1).padStart(7)} ms  ${name}`),
     'tasks over 8 ms (their parts over 3 ms):',
     ...tasks,
@@ -246,13 +279,19 @@ async function startTrace(browser: Browser, page: Page): Promise<boolean> {
 }
 
 /** Prints the trace's summary (all of it with VQ_BENCH_TRACE=2) and keeps its CPU times. */
-async function printTrace(browser: Browser, tracing: boolean, round: number, cpu: CpuTimes): Promise<void> {
+async function printTrace(
+  browser: Browser,
+  tracing: boolean,
+  round: number,
+  cpu: CpuTimes,
+  what = 'editor',
+): Promise<void> {
   if (!tracing) return;
   const summary = traceSummary(await browser.stopTracing());
   cpu.total.push(summary.cpuMs);
   cpu.click.push(summary.clickCpuMs);
   const lines = process.env.VQ_BENCH_TRACE === '2' ? summary.lines : summary.lines.slice(0, 1);
-  console.log(`trace, round ${round}: ${lines.join('\n')}`);
+  console.log(`trace, ${what}, round ${round}: ${lines.join('\n')}`);
 }
 
 interface CpuTimes {
@@ -278,6 +317,7 @@ it(
       const service: number[] = [];
       const tilesDrawn: number[] = [];
       const cpu: CpuTimes = { total: [], click: [] };
+      const serviceCpu: CpuTimes = { total: [], click: [] };
       let tiles = 0;
       let shown = 0;
       // Alternating, so that a busy moment of the machine falls on both.
@@ -314,12 +354,16 @@ it(
         tiles = measured.tiles;
         shown = measured.shown;
         await page.context().close();
+        const tracingService = await startTrace(session.browser, harness);
+        if (tracingService) await harness.evaluate(() => performance.mark('vq-bench-click'));
         service.push(
           await harness.evaluate(
             ([bytes, count]) => window.vqHarness!.bench.serviceThumbnails(bytes, count),
             [document, tiles] as const,
           ),
         );
+        if (tracingService) await harness.evaluate(() => performance.mark('vq-bench-done'));
+        await printTrace(session.browser, tracingService, round + 1, serviceCpu, 'service');
       }
       const result = {
         pages: 300,
@@ -336,6 +380,8 @@ it(
         ...(cpu.total.length > 0 && {
           editorCpuMs: Math.round(median(cpu.total)),
           clickTaskCpuMs: Math.round(median(cpu.click)),
+          serviceCpuMs: Math.round(median(serviceCpu.total)),
+          cpuRatio: +(median(cpu.total) / median(serviceCpu.total)).toFixed(2),
         }),
       };
       console.log(`page editor thumbnails (goal: ratio ≤ 1.5x): ${JSON.stringify(result)}`);
