@@ -1,5 +1,5 @@
 import { Stack, Text } from '@mantine/core';
-import { useMemo, useState } from 'react';
+import { memo, useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { useToolRegistry } from '../tools/registry/toolRegistryContext';
@@ -40,7 +40,7 @@ interface ToolPickerProps {
 }
 
 /** The searchable tool list: favourites, recommended tools, then one block per subcategory. */
-export function ToolPicker({ query = '', fitNames = true }: ToolPickerProps) {
+function ToolPickerView({ query = '', fitNames = true }: ToolPickerProps) {
   const { t } = useTranslation();
   const { toolRegistry, getSubcategory } = useToolRegistry();
   const { favoriteTools } = useFavorites();
@@ -105,3 +105,6 @@ export function ToolPicker({ query = '', fitNames = true }: ToolPickerProps) {
     </div>
   );
 }
+
+// Its dozens of buttons take nothing from a tool's choice, which redraws the panel around it.
+export const ToolPicker = memo(ToolPickerView);

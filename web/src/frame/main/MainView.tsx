@@ -1,4 +1,5 @@
 import { useMediaQuery } from '@mantine/hooks';
+import { memo } from 'react';
 
 import { useToolLocationSync } from '../location/useToolLocationSync';
 import { useNavigationState } from '../navigation/NavigationProvider';
@@ -12,13 +13,18 @@ import { WideLayout } from './WideLayout';
 
 export const NARROW_QUERY = '(max-width: 1024px)';
 
-function WideMainView() {
+// The main view draws again with every address change (its hooks read the address); the
+// layout reads none of it, and the workbench under it may hold hundreds of items (the page
+// editor's tiles), so a change of address alone, such as the one following a tool's
+// choice, leaves it alone.
+const WideMainView = memo(function WideMainView() {
   useAutomaticWorkbench();
   return <WideLayout />;
-}
+});
 
 /** The main work view: the tool panel and the workbench, laid out for the window's width. */
 export function MainView() {
+  performance.mark('render MainView');
   const narrow = useMediaQuery(NARROW_QUERY, window.matchMedia?.(NARROW_QUERY).matches ?? false, {
     getInitialValueInEffect: false,
   });

@@ -1,7 +1,7 @@
 import { useDraggable } from '@dnd-kit/core';
 import { ActionIcon, Tooltip } from '@mantine/core';
 import { ArrowLeft, ArrowRight, Eye, FilePlus2, RotateCcw, RotateCw, Scissors, Trash2 } from 'lucide-react';
-import { memo, useEffect, useRef, useState, useSyncExternalStore } from 'react';
+import { memo, useEffect, useMemo, useRef, useState, useSyncExternalStore } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { isQuarterTurn } from '../state/pages';
@@ -121,6 +121,8 @@ function TileContent(props: PageTileProps & { near: boolean }) {
   // tooltips on each of the dozens of tiles near the view cost more than the tiles'
   // pictures: they are built when first wanted and then kept.
   const [actions, setActions] = useState(false);
+  // Kept across the redraws that bring the tile its picture.
+  const label = useMemo(() => t('pageEditor.selectPage', 'Select page {{number}}', { number }), [t, number]);
   const wantActions = () => setActions(true);
 
   useEffect(() => {
@@ -146,7 +148,7 @@ function TileContent(props: PageTileProps & { near: boolean }) {
           type="checkbox"
           className="vq-pe-check"
           checked={selected}
-          aria-label={t('pageEditor.selectPage', 'Select page {{number}}', { number })}
+          aria-label={label}
           onChange={() => undefined}
           onClick={(event) => onSelect(page.id, fileId, event.shiftKey)}
         />
@@ -155,6 +157,28 @@ function TileContent(props: PageTileProps & { near: boolean }) {
       {actions && <TileActions onAction={(action) => onAction(action, page, fileId)} />}
     </div>
   );
+}
+
+/** What the page and the checks read from a tile's frame, with its size. */
+export function tileFrameProps(page: EditorPage, selected: boolean, zoom: number) {
+  return {
+    className: 'vq-pe-tile',
+    'data-page-id': page.id,
+    'data-page-kind': page.kind,
+    'data-source-file': page.sourceFileId,
+    'data-source-page': page.sourcePageNumber,
+    'data-rotation': page.rotation,
+    'data-selected': selected || undefined,
+    style: { width: tileWidth(zoom), height: tileHeight(zoom) },
+  };
+}
+
+/**
+ * A tile's frame alone, with nothing watching it: what a lane shows beyond its first
+ * screen while the editor opens (a plain element, so hundreds of them cost little).
+ */
+export function tileFrame(page: EditorPage, selected: boolean, zoom: number) {
+  return <div key={page.id} {...tileFrameProps(page, selected, zoom)} />;
 }
 
 /** One page tile; far from the view it is only an empty frame of the same size. */
@@ -167,17 +191,7 @@ export const PageTile = memo(function PageTile(props: PageTileProps) {
     if (value && thumbnailKey && loadThumbnail) loader.want(thumbnailKey, loadThumbnail, inView);
   });
   return (
-    <div
-      ref={frame}
-      className="vq-pe-tile"
-      data-page-id={props.page.id}
-      data-page-kind={props.page.kind}
-      data-source-file={props.page.sourceFileId}
-      data-source-page={props.page.sourcePageNumber}
-      data-rotation={props.page.rotation}
-      data-selected={props.selected || undefined}
-      style={{ width: tileWidth(props.zoom), height: tileHeight(props.zoom) }}
-    >
+    <div ref={frame} {...tileFrameProps(props.page, props.selected, props.zoom)}>
       {near && <TileContent {...props} near={near} />}
     </div>
   );

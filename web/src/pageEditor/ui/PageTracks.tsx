@@ -25,16 +25,19 @@ import { changedTrackIds, pagesInDisplayOrder } from '../state/pages';
 import { sourceKindOf } from '../state/sources';
 import type { EditorPage } from '../state/types';
 import { CloseTracksModal, type CloseRequest } from './CloseTracksModal';
+import { firstScreenTiles, useFirstScreen } from './firstScreen';
 import { beforePageIdAt, beforeTrackIdAt, type Point } from './dropTarget';
 import { NearViewContext, NearViewWatcher } from './nearView';
 import { PageEditorToolbar } from './PageEditorToolbar';
-import type { TileAction } from './PageTile';
+import { tileHeight, tileWidth, type TileAction } from './PageTile';
 import { ThumbnailLoader, thumbnailKey } from './thumbnailLoader';
 import { TrackLane } from './TrackLane';
 import { usePageEditor } from './usePageEditor';
 import { nextZoom, usePageKeyboard } from './usePageKeyboard';
 
 const IMAGE_TILE_SIDE = 1024;
+/** The space between tiles in a lane (pageEditor.css). */
+const LANE_GAP_PX = 8;
 
 /** Where the drag ended: the pointer for a mouse drag, the dragged item's centre for the keyboard. */
 function dropPoint(event: DragEndEvent): Point | null {
@@ -101,6 +104,14 @@ export function PageTracks() {
 
   const loader = useMemo(() => new ThumbnailLoader(), []);
   useEffect(() => () => loader.close(), [loader]);
+  const firstScreen = useFirstScreen();
+  const { limited, settled } = firstScreen;
+  useEffect(() => {
+    if (!limited) return;
+    return loader.subscribe(() => {
+      if (loader.idle()) settled();
+    });
+  }, [limited, loader, settled]);
   const watcher = useMemo(() => new NearViewWatcher(), []);
   useEffect(() => () => watcher.disconnect(), [watcher]);
   const trackCount = present.order.length;
@@ -110,6 +121,18 @@ export function PageTracks() {
   // Drawn with the choice the effect is about to make: tiles first laid out in one row
   // and then wrapped would be watched, measured and asked for twice.
   const wrapped = wrap ?? trackCount === 1;
+  // Measured on the window (the editor's area is smaller): more tiles than a first
+  // screen can show, never fewer.
+  const liveTiles = limited
+    ? firstScreenTiles({
+        viewWidth: window.innerWidth,
+        viewHeight: window.innerHeight,
+        tileWidth: tileWidth(zoom),
+        tileHeight: tileHeight(zoom),
+        gap: LANE_GAP_PX,
+        wrap: wrapped,
+      })
+    : Infinity;
 
   // Read at click time, so the tiles' select handler stays the same across edits and
   // the 300 memoised tiles are not all drawn again for each one.
@@ -297,7 +320,12 @@ export function PageTracks() {
 
   const allSelected = allPages.length > 0 && liveSelection.length === allPages.length;
   return (
-    <div className="vq-page-editor" data-testid="page-editor" data-dirty={editor.dirty || undefined}>
+    <div
+      ref={firstScreen.attach}
+      className="vq-page-editor"
+      data-testid="page-editor"
+      data-dirty={editor.dirty || undefined}
+    >
       <PageEditorToolbar
         hasSelection={liveSelection.length > 0}
         allSelected={allSelected}
@@ -341,6 +369,7 @@ export function PageTracks() {
                 zoom={zoom}
                 wrap={wrapped}
                 loader={loader}
+                liveTiles={liveTiles}
                 thumbnailFor={thumbnailFor}
                 onSelect={onSelect}
                 onAction={onAction}

@@ -5,7 +5,7 @@ import { memo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import type { Track } from '../state/types';
-import { PageTile, type TileCallbacks } from './PageTile';
+import { PageTile, tileFrame, type TileCallbacks } from './PageTile';
 import type { ThumbnailLoader } from './thumbnailLoader';
 import type { EditorPage } from '../state/types';
 
@@ -16,6 +16,8 @@ export interface TrackLaneProps extends TileCallbacks {
   zoom: number;
   wrap: boolean;
   loader: ThumbnailLoader;
+  /** Tiles at the lane's start shown as tiles; the rest are bare frames (see firstScreen). */
+  liveTiles: number;
   thumbnailFor: (page: EditorPage) => { key: string; load: () => Promise<string | null> } | null;
   onRename: (fileId: string, name: string) => void;
   onClose: (fileId: string) => void;
@@ -128,6 +130,7 @@ export const TrackLane = memo(function TrackLane(props: TrackLaneProps) {
     zoom,
     wrap,
     loader,
+    liveTiles,
     thumbnailFor,
     onRename,
     onClose,
@@ -158,6 +161,7 @@ export const TrackLane = memo(function TrackLane(props: TrackLaneProps) {
             </Text>
           ) : (
             track.pages.map((page, index) => {
+              if (index >= liveTiles) return tileFrame(page, selected.has(page.id), zoom);
               const thumb = thumbnailFor(page);
               return (
                 <PageTile

@@ -43,6 +43,7 @@ describe('page editor thumbnails', () => {
     await vi.advanceTimersByTimeAsync(0);
     expect([...jobs.keys()]).toEqual(['a', 'b', 'd']);
     expect(loader.inFlight()).toBe(1);
+    expect(loader.idle()).toBe(false);
     // The first arrivals after a quiet spell are announced at once, together.
     expect(heard).toHaveBeenCalledTimes(1);
     expect([loader.get('a'), loader.get('b')]).toEqual(['data:a', undefined]);
@@ -53,6 +54,8 @@ describe('page editor thumbnails', () => {
     await vi.advanceTimersByTimeAsync(30);
     expect(heard).toHaveBeenCalledTimes(2);
     expect(loader.get('d')).toBe('data:d');
+    // Every page asked for has its picture or failed (the one that left is forgotten).
+    expect(loader.idle()).toBe(true);
 
     loader.want('a', load('a-again'));
     loader.want('b', load('b-again'));
@@ -83,6 +86,8 @@ describe('page editor thumbnails', () => {
     await finish('v1');
     expect(started()).toEqual(['v1', 'm3']);
     await finish('m3');
+    // Nothing running, but the margin waits its turn.
+    expect(loader.idle()).toBe(false);
     // The last picture for the view is shown before the margin takes the thread again.
     await vi.advanceTimersByTimeAsync(59);
     expect(started()).toEqual(['v1', 'm3']);

@@ -55,6 +55,11 @@ export class ThumbnailLoader {
     return this.running.size;
   }
 
+  /** Nothing loading and nothing waiting to: every tile near the view has its picture (or failed). */
+  idle(): boolean {
+    return this.running.size === 0 && this.waiting.size === 0;
+  }
+
   subscribe(listener: () => void): () => void {
     this.listeners.add(listener);
     return () => this.listeners.delete(listener);
