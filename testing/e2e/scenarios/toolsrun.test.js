@@ -10,8 +10,15 @@ import { fileURLToPath } from 'node:url';
 
 import { scenario } from '../lib/scenario.js';
 import { waitFor } from '../lib/wait.js';
-import { STORED_LEAVES } from '../lib/workbench.js';
-import { clickWhenReady, handOver, launchWithStandin, openedFilesWhen, openTool } from './toolSupport.js';
+import { STORED_BYTES, STORED_LEAVES } from '../lib/workbench.js';
+import {
+  clickWhenReady,
+  handOver,
+  launchWithStandin,
+  OPENED_FILES,
+  openedFilesWhen,
+  openTool,
+} from './toolSupport.js';
 
 const FIXTURES = path.join(path.dirname(fileURLToPath(import.meta.url)), '..', '..', 'fixtures', 'pdf');
 
@@ -353,4 +360,43 @@ scenario('a refused run keeps the file and says why', {}, async (sandbox) => {
   );
   assert.equal(toast, 'Server error: The rotation engine is down');
   assert.equal(await leaves(app), '["letter.pdf v1"]');
+});
+
+scenario('a password is removed once the right one is typed, and undone', {}, async (sandbox) => {
+  const pdf = path.join(sandbox.workDir, 'locked.pdf');
+  copyFileSync(path.join(FIXTURES, 'user-password.pdf'), pdf);
+  const { app, posts } = await launchWithStandin(sandbox);
+  await handOver(sandbox, app, pdf);
+  await clickText(app, 'Skip for now', '[role="dialog"] button');
+  await openTool(app, 'removePassword');
+
+  const removeWith = async (password) => {
+    await typeInto(app, 'Current password', password);
+    await clickWhenReady(
+      app,
+      'the Remove Password button to be ready',
+      '[data-testid="removePassword-submit"]',
+    );
+  };
+  await removeWith('not-it');
+  const error = await waitFor('the wrong password to be refused', () =>
+    app.inPage(`return document.querySelector('[data-testid="review-error"]')?.textContent ?? null;`),
+  );
+  assert.match(error, /Failed to process all files: locked\.pdf/);
+  assert.equal(await leaves(app), '["locked.pdf v1"]');
+
+  const field = await app.driver.executeScript(`const args = ['Current password']; ${FIELD}`);
+  await field.clear();
+  await removeWith('user-secret');
+  await waitFor('the open version stored', async () => (await leaves(app)) === '["locked.pdf v2"]');
+  const sent = posts('/api/v1/security/remove-password').map(
+    (post) => post.parts.find((part) => part.name === 'password')?.value,
+  );
+  assert.deepEqual(sent, ['not-it', 'user-secret']);
+  const [opened] = await app.inPage(OPENED_FILES);
+  const stored = Buffer.from((await app.inPage(STORED_BYTES, opened.id)).base64, 'base64');
+  assert.ok(!stored.includes(Buffer.from('/Encrypt')), 'the new version is not encrypted');
+
+  await clickWhenReady(app, 'the Undo button', '[data-testid="review-undo"]');
+  await waitFor('the locked version back', async () => (await leaves(app)) === '["locked.pdf v1"]');
 });
