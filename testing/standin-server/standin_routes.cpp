@@ -217,7 +217,10 @@ void install_routes(httplib::Server& server, const StandinOptions& options,
         answer_recommendations(res, f);
     });
 
-    install_security_routes(server, options);
+    install_security_routes(server, options,
+                            [state](const httplib::Request& req, const PostedRequest& posted) {
+                                state->journal.record(req, &posted);
+                            });
     install_storage_routes(server);
     install_phone_routes(server, [state] { return state->fixtures.current(); });
     state->signing.install(server);

@@ -1,10 +1,9 @@
 #include "standin_security_routes.h"
 
+#include <nlohmann/json.hpp>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFWriter.hh>
-
-#include <nlohmann/json.hpp>
 #include <string>
 
 namespace vq::standin {
@@ -85,11 +84,27 @@ void remove_password(const httplib::Request& req, httplib::Response& res, const 
     }
 }
 
+// The parsed parts as the journal lists them (by name, as the parser keeps them).
+PostedRequest posted_parts(const httplib::Request& req) {
+    PostedRequest posted;
+    posted.multipart = req.is_multipart_form_data();
+    for (const auto& [name, part] : req.files) {
+        posted.parts.push_back(
+            {name, part.filename, part.content_type, part.content, !part.filename.empty()});
+    }
+    if (!posted.multipart) posted.body = req.body;
+    return posted;
+}
+
 }  // namespace
 
-void install_security_routes(httplib::Server& server, const StandinOptions& options) {
-    server.Post("/api/v1/security/remove-password",
-                [&options](const httplib::Request& req, httplib::Response& res) { remove_password(req, res, options); });
+void install_security_routes(httplib::Server& server, const StandinOptions& options,
+                             SecurityJournal journal) {
+    server.Post("/api/v1/security/remove-password", [&options, journal = std::move(journal)](
+                                                        const httplib::Request& req, httplib::Response& res) {
+        journal(req, posted_parts(req));
+        remove_password(req, res, options);
+    });
 }
 
 }  // namespace vq::standin

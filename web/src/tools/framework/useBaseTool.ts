@@ -135,6 +135,11 @@ export function useBaseTool<
       runChangedFiles.current = false;
       return;
     }
+    // A run may hand its outputs over in more than one step (the viewer first shows one
+    // output, then the file editor all of them): a scope made of its outputs alone is still
+    // the run's own doing, and its review and undo must stay.
+    const outputs = operation.outputFileIds ?? [];
+    if (filesKey !== '' && filesKey.split(',').every((id) => outputs.includes(id))) return;
     clearResults.current();
     // The parameter state is read at the moment of change only.
     // eslint-disable-next-line react-hooks/exhaustive-deps

@@ -1,0 +1,402 @@
+// Tool runs as a user makes them in the real shell: each tool's settings changed in
+// its panel reach the processing server under the field names it reads, the result
+// becomes the file's next version and Undo brings the first one back; a split started
+// from the viewer keeps its review, so its files download as one ZIP and the split can
+// be undone; a refused run says why.
+import assert from 'node:assert/strict';
+import { copyFileSync, existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import { scenario } from '../lib/scenario.js';
+import { waitFor } from '../lib/wait.js';
+import { STORED_BYTES, STORED_LEAVES } from '../lib/workbench.js';
+import {
+  clickWhenReady,
+  handOver,
+  launchWithStandin,
+  OPENED_FILES,
+  openedFilesWhen,
+  openTool,
+} from './toolSupport.js';
+
+const FIXTURES = path.join(path.dirname(fileURLToPath(import.meta.url)), '..', '..', 'fixtures', 'pdf');
+
+// The field of the open panel whose label (or placeholder) reads `label`, once it is shown.
+const FIELD = `
+  const [label] = args;
+  const flow = document.querySelector('[data-testid="tool-flow"]');
+  const named = [...flow.querySelectorAll('label')].find((each) => each.textContent.trim() === label);
+  const field = named?.htmlFor ? document.getElementById(named.htmlFor) : flow.querySelector('[placeholder="' + label + '"]');
+  return field && field.offsetParent !== null && !field.disabled ? field : null;`;
+
+// Clicks the element of `selector` whose text is `text`, once it is there and enabled.
+const CLICK_TEXT = `
+  const [text, selector] = args;
+  const found = [...document.querySelectorAll(selector)].find((each) => each.textContent.trim() === text);
+  if (!found || found.disabled || found.closest('[data-disabled="true"]')) return false;
+  found.click();
+  return true;`;
+
+const SHOWN = `
+  const [selector] = args;
+  return document.querySelector(selector) !== null;`;
+
+async function typeInto(app, label, text) {
+  // A field still sliding open refuses keys: find it again and retry until it takes them.
+  await waitFor(`the field "${label}" to take the keys`, async () => {
+    const field = await app.driver.executeScript(`const args = arguments; ${FIELD}`, label);
+    if (!field) return false;
+    await field.sendKeys(text);
+    return true;
+  });
+}
+
+// A choice's label, or the part of it that holds its name when a description shares the label.
+const CHOICE = '[data-testid="tool-flow"] label, [data-testid="tool-flow"] label *';
+
+const clickText = (app, text, selector) =>
+  waitFor(`"${text}" to be clicked`, () => app.inPage(CLICK_TEXT, text, selector));
+
+/** Opens a step that starts closed, then types into its field. */
+async function typeInClosedStep(app, step, label, text) {
+  await waitFor(`the step "${step}" to open`, async () => {
+    if (await app.driver.executeScript(`const args = arguments; ${FIELD}`, label)) return true;
+    await app.inPage(CLICK_TEXT, step, '[data-testid="tool-flow"] *');
+    return false;
+  });
+  await typeInto(app, label, text);
+}
+
+const leaves = async (app) => JSON.stringify(await app.inPage(STORED_LEAVES));
+
+const NO_RESTRICTIONS = {
+  preventAssembly: 'false',
+  preventExtractContent: 'false',
+  preventExtractForAccessibility: 'false',
+  preventFillInForm: 'false',
+  preventModify: 'false',
+  preventModifyAnnotations: 'false',
+  preventPrinting: 'false',
+  preventPrintingFaithful: 'false',
+};
+
+// Each row: the tool, what the user changes in its panel, and every text field the
+// server must receive (file parts apart).
+const RUNS = [
+  {
+    tool: 'compress',
+    path: '/api/v1/misc/compress-pdf',
+    set: async (app) => {
+      await clickText(app, 'File Size', CHOICE);
+      await typeInto(app, 'Desired file size', '2.5');
+    },
+    fields: {
+      optimizeLevel: '5',
+      grayscale: 'false',
+      lineArt: 'false',
+      linearize: 'false',
+      expectedOutputSize: '2.5MB',
+    },
+  },
+  { tool: 'flatten', path: '/api/v1/misc/flatten', fields: { flattenOnlyForms: 'false' } },
+  { tool: 'repair', path: '/api/v1/misc/repair', fields: {} },
+  {
+    tool: 'sanitize',
+    path: '/api/v1/security/sanitize-pdf',
+    set: (app) => clickText(app, 'Remove Links', CHOICE),
+    fields: {
+      removeJavaScript: 'true',
+      removeEmbeddedFiles: 'true',
+      removeXMPMetadata: 'false',
+      removeMetadata: 'false',
+      removeLinks: 'true',
+      removeFonts: 'false',
+    },
+  },
+  {
+    tool: 'addPassword',
+    path: '/api/v1/security/add-password',
+    set: (app) => typeInto(app, 'User password', 'opensesame'),
+    fields: {
+      password: 'opensesame',
+      ownerPassword: '',
+      keyLength: '128',
+      ...NO_RESTRICTIONS,
+    },
+  },
+  {
+    tool: 'changePermissions',
+    path: '/api/v1/security/add-password',
+    set: (app) => clickText(app, 'Prevent printing', CHOICE),
+    fields: {
+      ...NO_RESTRICTIONS,
+      preventPrinting: 'true',
+    },
+  },
+  {
+    tool: 'addPageNumbers',
+    path: '/api/v1/misc/add-page-numbers',
+    set: (app) => typeInto(app, 'Custom text', 'Page {n}'),
+    fields: {
+      customMargin: 'medium',
+      position: '8',
+      fontSize: '12',
+      fontType: 'times',
+      startingNumber: '1',
+      pagesToNumber: '',
+      customText: 'Page {n}',
+      zeroPad: '0',
+    },
+  },
+  {
+    tool: 'removePages',
+    path: '/api/v1/general/remove-pages',
+    set: (app) => typeInto(app, 'Pages to remove', '1, 3'),
+    fields: { pageNumbers: '1,3' },
+  },
+  {
+    tool: 'reorganizePages',
+    path: '/api/v1/general/rearrange-pages',
+    set: async (app) => {
+      const mode = await waitFor('the mode choice', () =>
+        app.driver.executeScript(`const args = ['Mode']; ${FIELD}`),
+      );
+      await mode.click();
+      await clickText(app, 'Reverse Order', '[role="option"]');
+    },
+    fields: { customMode: 'REVERSE_ORDER' },
+  },
+  {
+    tool: 'watermark',
+    path: '/api/v1/security/add-watermark',
+    set: async (app) => {
+      await clickText(app, 'Text', CHOICE);
+      await typeInClosedStep(app, 'Watermark Text', 'Watermark text', 'CONFIDENTIAL');
+    },
+    fields: {
+      watermarkType: 'text',
+      fontSize: '12',
+      rotation: '0',
+      opacity: '0.5',
+      widthSpacer: '50',
+      heightSpacer: '50',
+      alphabet: 'roman',
+      customColor: '#d3d3d3',
+      convertPDFToImage: 'false',
+      watermarkText: 'CONFIDENTIAL',
+    },
+  },
+  {
+    tool: 'addStamp',
+    path: '/api/v1/misc/add-stamp',
+    set: (app) => typeInto(app, 'Stamp text', 'Approved'),
+    fields: {
+      stampType: 'text',
+      pageNumbers: '1',
+      customMargin: 'medium',
+      position: '5',
+      fontSize: '40',
+      rotation: '0',
+      opacity: '0.5',
+      overrideX: '-1',
+      overrideY: '-1',
+      customColor: '#d3d3d3',
+      alphabet: 'roman',
+      stampText: 'Approved',
+    },
+  },
+  {
+    tool: 'ocr',
+    path: '/api/v1/misc/ocr-pdf',
+    fields: {
+      languages: 'eng',
+      ocrType: 'skip-text',
+      ocrRenderType: 'hocr',
+      sidecar: 'false',
+      deskew: 'false',
+      clean: 'false',
+      cleanFinal: 'false',
+      removeImagesAfter: 'false',
+    },
+  },
+];
+
+scenario('each tool sends its settings, stores a version and undoes it', {}, async (sandbox) => {
+  const pdf = path.join(sandbox.workDir, 'letter.pdf');
+  copyFileSync(path.join(FIXTURES, 'plain.pdf'), pdf);
+  const { app, posts } = await launchWithStandin(sandbox, {
+    replies: { '/api/v1/misc/ocr-pdf': [{ kind: 'ocr' }] },
+  });
+  await handOver(sandbox, app, pdf);
+
+  for (const run of RUNS) {
+    try {
+      await runOnce(app, posts, run);
+    } catch (error) {
+      error.message = `${run.tool}: ${error.message}`;
+      throw error;
+    }
+  }
+});
+
+async function runOnce(app, posts, run) {
+  {
+    const before = posts(run.path).length;
+    await openTool(app, run.tool);
+    await run.set?.(app);
+    await clickWhenReady(app, `the ${run.tool} button to be ready`, `[data-testid="${run.tool}-submit"]`);
+    await waitFor(
+      `${run.tool}'s result stored as version 2`,
+      async () => (await leaves(app)) === '["letter.pdf v2"]',
+      {
+        timeoutMs: 60000,
+      },
+    );
+    const request = posts(run.path)[before];
+    assert.ok(request, `${run.tool} posted to ${run.path}`);
+    const texts = request.parts.filter((part) => part.fileName === null || part.fileName === undefined);
+    assert.deepEqual(
+      Object.fromEntries(texts.map((part) => [part.name, part.value])),
+      run.fields,
+      `${run.tool}'s fields`,
+    );
+    assert.deepEqual(
+      request.parts.filter((part) => !texts.includes(part)).map((part) => [part.name, part.fileName]),
+      [['fileInput', 'letter.pdf']],
+      `${run.tool}'s file part`,
+    );
+
+    await clickWhenReady(app, `${run.tool}'s Undo`, '[data-testid="review-undo"]');
+    await waitFor(`${run.tool} undone`, async () => (await leaves(app)) === '["letter.pdf v1"]');
+    await clickWhenReady(app, 'the way back to all tools', 'button[aria-label="Back to all tools"]');
+  }
+}
+
+scenario(
+  'a split started in the viewer downloads its files as one ZIP and is undone',
+  {},
+  async (sandbox) => {
+    const downloads = path.join(sandbox.home, 'Downloads');
+    mkdirSync(downloads, { recursive: true });
+    writeFileSync(path.join(sandbox.configHome, 'user-dirs.dirs'), 'XDG_DOWNLOAD_DIR="$HOME/Downloads"\n');
+    const pdf = path.join(sandbox.workDir, 'letter.pdf');
+    copyFileSync(path.join(FIXTURES, 'plain.pdf'), pdf);
+    const { app, posts } = await launchWithStandin(sandbox, {
+      replies: { '/api/v1/general/split-by-size-or-count': [{ kind: 'zip', copies: 3 }] },
+    });
+    await handOver(sandbox, app, pdf);
+    await waitFor('the viewer to show the handed-over file', () =>
+      app.inPage(`return document.querySelector('[data-workbench]')?.dataset.workbench === 'viewer';`),
+    );
+
+    await openTool(app, 'split');
+    await clickWhenReady(app, 'the page count method', '[data-testid="split-method-byPageCount"]');
+    await typeInto(app, 'Pages per file', '1');
+    await clickWhenReady(app, 'the Split button to be ready', '[data-testid="split-submit"]');
+    await openedFilesWhen(
+      app,
+      'the three parts in place of the letter',
+      (opened) =>
+        JSON.stringify(opened.map((file) => file.name)) === '["letter_1.pdf","letter_2.pdf","letter_3.pdf"]',
+    );
+    assert.deepEqual(
+      posts('/api/v1/general/split-by-size-or-count')[0].parts.map((part) => [
+        part.name,
+        part.value ?? part.fileName,
+      ]),
+      [
+        ['splitType', '1'],
+        ['splitValue', '1'],
+        ['fileInput', 'letter.pdf'],
+      ],
+    );
+
+    // The file editor takes over from the viewer; the review stays with its download and undo.
+    await clickWhenReady(app, 'the download of all three', '[data-testid="review-download"]');
+    const zip = path.join(downloads, 'split_results.zip');
+    await waitFor('split_results.zip to land', () => existsSync(zip) && readFileSync(zip).length > 0);
+    const bytes = readFileSync(zip);
+    assert.equal(bytes.subarray(0, 2).toString('latin1'), 'PK');
+    for (const name of ['letter_1.pdf', 'letter_2.pdf', 'letter_3.pdf']) {
+      assert.ok(bytes.includes(Buffer.from(name)), `${name} in the ZIP`);
+    }
+
+    await clickWhenReady(app, 'the Undo button', '[data-testid="review-undo"]');
+    await openedFilesWhen(
+      app,
+      'the letter back alone',
+      (opened) => JSON.stringify(opened.map((file) => file.name)) === '["letter.pdf"]',
+    );
+    assert.ok(await app.inPage(SHOWN, '[data-testid="split-submit"]'), 'the panel is back to its settings');
+  },
+);
+
+scenario('a refused run keeps the file and says why', {}, async (sandbox) => {
+  const pdf = path.join(sandbox.workDir, 'letter.pdf');
+  copyFileSync(path.join(FIXTURES, 'plain.pdf'), pdf);
+  const { app } = await launchWithStandin(sandbox, {
+    replies: {
+      '/api/v1/general/rotate-pdf': [
+        { kind: 'status', status: 500, json: { message: 'The rotation engine is down' } },
+      ],
+    },
+  });
+  await handOver(sandbox, app, pdf);
+  await openTool(app, 'rotate');
+  await clickWhenReady(app, 'the clockwise turn', 'button[aria-label="Rotate Clockwise"]');
+  await clickWhenReady(app, 'the Rotate button to be ready', '[data-testid="rotate-submit"]');
+
+  const error = await waitFor('the run to say it failed', () =>
+    app.inPage(`return document.querySelector('[data-testid="review-error"]')?.textContent ?? null;`),
+  );
+  assert.match(error, /Failed to process all files: letter\.pdf/);
+  const toast = await waitFor("the server's reason", () =>
+    app.inPage(`
+      return [...document.querySelectorAll('[data-testid="toast"]')]
+        .map((toast) => toast.querySelector('[data-testid="toast-title"]')?.textContent + ': ' +
+          toast.querySelector('[data-testid="toast-body"]')?.textContent)
+        .find((text) => text.includes('rotation engine')) ?? null;`),
+  );
+  assert.equal(toast, 'Server error: The rotation engine is down');
+  assert.equal(await leaves(app), '["letter.pdf v1"]');
+});
+
+scenario('a password is removed once the right one is typed, and undone', {}, async (sandbox) => {
+  const pdf = path.join(sandbox.workDir, 'locked.pdf');
+  copyFileSync(path.join(FIXTURES, 'user-password.pdf'), pdf);
+  const { app, posts } = await launchWithStandin(sandbox);
+  await handOver(sandbox, app, pdf);
+  await clickText(app, 'Skip for now', '[role="dialog"] button');
+  await openTool(app, 'removePassword');
+
+  const removeWith = async (password) => {
+    await typeInto(app, 'Current password', password);
+    await clickWhenReady(
+      app,
+      'the Remove Password button to be ready',
+      '[data-testid="removePassword-submit"]',
+    );
+  };
+  await removeWith('not-it');
+  const error = await waitFor('the wrong password to be refused', () =>
+    app.inPage(`return document.querySelector('[data-testid="review-error"]')?.textContent ?? null;`),
+  );
+  assert.match(error, /Failed to process all files: locked\.pdf/);
+  assert.equal(await leaves(app), '["locked.pdf v1"]');
+
+  const field = await app.driver.executeScript(`const args = ['Current password']; ${FIELD}`);
+  await field.clear();
+  await removeWith('user-secret');
+  await waitFor('the open version stored', async () => (await leaves(app)) === '["locked.pdf v2"]');
+  const sent = posts('/api/v1/security/remove-password').map(
+    (post) => post.parts.find((part) => part.name === 'password')?.value,
+  );
+  assert.deepEqual(sent, ['not-it', 'user-secret']);
+  const [opened] = await app.inPage(OPENED_FILES);
+  const stored = Buffer.from((await app.inPage(STORED_BYTES, opened.id)).base64, 'base64');
+  assert.ok(!stored.includes(Buffer.from('/Encrypt')), 'the new version is not encrypted');
+
+  await clickWhenReady(app, 'the Undo button', '[data-testid="review-undo"]');
+  await waitFor('the locked version back', async () => (await leaves(app)) === '["locked.pdf v1"]');
+});
