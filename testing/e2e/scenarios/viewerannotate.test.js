@@ -72,15 +72,25 @@ scenario('a polygon and a link to a note are drawn, checked and saved', {}, asyn
   // The polygon's own properties switch its border off.
   const borderButton = (label) =>
     `[...document.querySelectorAll('.mantine-Popover-dropdown button')].find((button) => button.textContent === '${label}')`;
-  await waitFor('the polygon\u2019s border switch', async () => {
-    if (await app.inPage(`return Boolean(${borderButton('Border: On')});`)) return true;
-    await app.inPage(`document.querySelector('${MENU} button[aria-label="Properties"]')?.click();`);
+  // Properties opens and closes the panel: on a loaded machine a second press can land while
+  // the first is still opening, and the switch is then found in a panel that is closing. So
+  // the panel is opened only when none is open, and the switch pressed again only while it
+  // still shows the border on a while after the last press.
+  let lastPress = 0;
+  await waitFor('the polygon\u2019s border off', async () => {
+    const state = await app.inPage(`return {
+      off: Boolean(${borderButton('Border: Off')}),
+      on: Boolean(${borderButton('Border: On')}),
+      open: Boolean(document.querySelector('.mantine-Popover-dropdown')) };`);
+    if (state.off) return true;
+    if (state.on && Date.now() - lastPress > 2000) {
+      await app.inPage(`${borderButton('Border: On')}.click();`);
+      lastPress = Date.now();
+    } else if (!state.on && !state.open) {
+      await app.inPage(`document.querySelector('${MENU} button[aria-label="Properties"]')?.click();`);
+    }
     return false;
   });
-  await app.inPage(`${borderButton('Border: On')}.click();`);
-  await waitFor('the polygon\u2019s border off', () =>
-    app.inPage(`return Boolean(${borderButton('Border: Off')});`),
-  );
 
   await app.driver
     .actions()
