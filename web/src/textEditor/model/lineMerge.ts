@@ -77,19 +77,26 @@ function mergeLine(line: TextRun[]): TextRun {
   });
   const last = line[line.length - 1] as TextRun;
   const width = Math.max(representative.bounds.width, right(last) - representative.bounds.x);
-  // Copied whole, then its own fields set: a spread that also lists keys of the copied
-  // object builds the copy key by key, many times slower, and this runs for every line.
-  const merged = { ...representative };
+  // Every piece is read before the first one is changed: it becomes the line itself.
+  const pointers = line.map((piece) => piece.pdfiumObjPtr);
+  const texts = line.map((piece) => piece.text);
+  const pieces = line.map((piece) => ({ x: left(piece), right: right(piece) }));
+  const merged = representative;
   merged.text = text;
   merged.bounds = { ...representative.bounds, width };
-  merged.mergedFromPtrs = line.map((piece) => piece.pdfiumObjPtr);
-  merged.mergedFromTexts = line.map((piece) => piece.text);
-  merged.mergedFromBounds = line.map((piece) => ({ x: left(piece), right: right(piece) }));
+  merged.mergedFromPtrs = pointers;
+  merged.mergedFromTexts = texts;
+  merged.mergedFromBounds = pieces;
   merged.mergedFromCharStarts = starts;
   return merged;
 }
 
-/** Merges the text pieces of each line into one run per line; runs of different containers never merge. */
+/**
+ * Merges the text pieces of each line into one run per line; runs of different
+ * containers never merge. The runs handed in are the page's fresh read and are taken
+ * over: the first piece of each line becomes the line, which spares copying every
+ * field of every line.
+ */
 export function mergeLines(runs: readonly TextRun[]): TextRun[] {
   const groups = new Map<number, TextRun[]>();
   for (const run of runs) {
