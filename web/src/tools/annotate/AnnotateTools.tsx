@@ -237,6 +237,8 @@ export function AnnotateTools() {
         setCopied(current);
       } else if (command && event.key.toLowerCase() === 'v' && copied) {
         event.preventDefault();
+        // Copied in another file: a page this one lacks would only make every save fail.
+        if (copied.pageIndex >= viewer.getScrollState().totalPages) return;
         const copy = pastedCopy(copied);
         store.history.add(copy);
         store.set({ selectedId: copy.id });
@@ -244,7 +246,7 @@ export function AnnotateTools() {
     };
     window.addEventListener('keydown', onKey);
     return () => window.removeEventListener('keydown', onKey);
-  }, [store, copied]);
+  }, [store, copied, viewer]);
 
   const clearAll = () => {
     setConfirmClear(false);
