@@ -307,6 +307,57 @@ describe('viewer editing in Chromium', { timeout: 120_000 }, () => {
     await page.context().close();
   });
 
+  it('undo and redo walk back and forth through a highlight, a square, a pen stroke, a note and a deletion', async () => {
+    const page = await openWords();
+    const tools = page.getByTestId('annotate-tools');
+    const shown = () =>
+      page
+        .locator('.vq-page[data-page-index="0"] [data-annotation-holder] [data-tool]')
+        .evaluateAll((items) =>
+          items
+            .map((item) => item.getAttribute('data-tool'))
+            .sort()
+            .join(','),
+        );
+    await markWords(page, 'secret', 'Highlight');
+    await expect.poll(shown, POLL).toBe('highlight');
+    const overlay = page.locator('.vq-page[data-page-index="0"] .vq-page-overlay');
+    const box = (await overlay.boundingBox())!;
+    const at = (x: number, y: number) => [box.x + box.width * x, box.y + box.height * y] as const;
+
+    await tools.getByRole('button', { name: 'Square' }).click();
+    await page.mouse.click(...at(0.2, 0.5));
+    await expect.poll(shown, POLL).toBe('highlight,square');
+    await tools.getByRole('button', { name: 'Pen' }).click();
+    await page.mouse.move(...at(0.6, 0.4));
+    await page.mouse.down();
+    for (const step of [0.45, 0.5, 0.55]) await page.mouse.move(...at(0.7, step));
+    await page.mouse.up();
+    await expect.poll(shown, POLL).toBe('highlight,ink,square');
+    await tools.getByRole('button', { name: 'Note' }).click();
+    await page.mouse.click(...at(0.3, 0.8));
+    await expect.poll(shown, POLL).toBe('highlight,ink,note,square');
+    await tools.getByRole('button', { name: 'Select and Edit' }).click();
+    await page.locator('[data-annotation-holder] [data-tool="square"]').click();
+    await page.keyboard.press('Delete');
+    await expect.poll(shown, POLL).toBe('highlight,ink,note');
+
+    await page.getByTestId('viewer-scroller').hover();
+    const back = ['highlight,ink,note,square', 'highlight,ink,square', 'highlight,square', 'highlight', ''];
+    for (const expected of back) {
+      await page.keyboard.press('Control+z');
+      await expect.poll(shown, POLL).toBe(expected);
+    }
+    for (const expected of [...back].reverse().slice(1).concat('highlight,ink,note')) {
+      await page.keyboard.press('Control+y');
+      await expect.poll(shown, POLL).toBe(expected);
+    }
+    await page.keyboard.press('Control+s');
+    const saved = await annotationsOf(await leaf(page, 2));
+    expect(saved.map((item) => item.toolId).sort()).toEqual(['highlight', 'ink', 'note']);
+    await page.context().close();
+  });
+
   it('an annotation’s Add link refuses script and file addresses and saves a web one grouped with it', async () => {
     const page = await rig.open('commented.pdf', base64(await commentedPdf()));
     await page.getByRole('button', { name: 'Comments' }).first().click();
