@@ -221,7 +221,7 @@ export function AnnotateTools() {
   // Delete removes the selection; Ctrl/Cmd+C and +V copy and paste it, 20 units off.
   useEffect(() => {
     const onKey = (event: KeyboardEvent) => {
-      if (isTyping(event.target) || dialogHoldsKeys(event)) return;
+      if (isTyping(event.target) || dialogHoldsKeys()) return;
       const id = store.getState().selectedId;
       const current = store.history.annotations.find((item) => item.id === id);
       const command = event.ctrlKey || event.metaKey;
