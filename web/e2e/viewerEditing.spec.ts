@@ -259,6 +259,105 @@ describe('viewer editing in Chromium', { timeout: 120_000 }, () => {
     await page.context().close();
   });
 
+  it('a square dragged on the right page of a turned spread is saved on that page, where it was drawn', async () => {
+    const page = await rig.open(
+      'spread.pdf',
+      base64(await textPdf([{ lines: ['left'] }, { lines: ['right'] }])),
+    );
+    await openTool(page, 'annotate');
+    await page.getByRole('button', { name: 'Dual page' }).click();
+    await bar(page).getByRole('button', { name: 'Rotate right' }).click();
+    const right = page.locator('.vq-page[data-page-index="1"][data-page-rotation="1"] .vq-page-overlay');
+    await right.waitFor(POLL);
+    await page.getByTestId('annotate-tools').getByRole('button', { name: 'Square' }).click();
+    // Turned a quarter clockwise, the page's lower left corner is the box's top left: a drag
+    // 40 to 140 px across and 60 to 200 px down covers x 60–200 and y 40–140 in page units.
+    const box = (await right.boundingBox())!;
+    const scale = box.height / 612;
+    await page.mouse.move(box.x + 40 * scale, box.y + 60 * scale);
+    await page.mouse.down();
+    await page.mouse.move(box.x + 90 * scale, box.y + 130 * scale);
+    await page.mouse.move(box.x + 140 * scale, box.y + 200 * scale);
+    await page.mouse.up();
+    await page.locator('.vq-page[data-page-index="1"] [data-annotation-holder]').waitFor(POLL);
+    expect(await page.locator('.vq-page[data-page-index="0"] [data-annotation-holder]').count()).toBe(0);
+
+    await page.getByTestId('viewer-scroller').hover();
+    await page.keyboard.press('Control+s');
+    const saved = await PDFDocument.load(await leaf(page, 2));
+    const squares = saved.getPages().map((pdfPage) =>
+      (pdfPage.node.Annots()?.asArray() ?? []).map((ref) => {
+        const dict = saved.context.lookup(ref) as PDFDict;
+        return (dict.lookup(PDFName.of('Rect')) as PDFArray)
+          .asArray()
+          .map((value) => Math.round(Number(value.toString())));
+      }),
+    );
+    expect(squares[0]).toEqual([]);
+    expect(squares[1]).toHaveLength(1);
+    const [x1, y1, x2, y2] = squares[1]![0]!;
+    // Within the stroke's few units of the drawn corners.
+    for (const [found, wanted] of [
+      [x1, 60],
+      [y1, 40],
+      [x2, 200],
+      [y2, 140],
+    ])
+      expect(Math.abs(found! - wanted!)).toBeLessThanOrEqual(4);
+    await page.context().close();
+  });
+
+  it('undo and redo walk back and forth through a highlight, a square, a pen stroke, a note and a deletion', async () => {
+    const page = await openWords();
+    const tools = page.getByTestId('annotate-tools');
+    const shown = () =>
+      page
+        .locator('.vq-page[data-page-index="0"] [data-annotation-holder] [data-tool]')
+        .evaluateAll((items) =>
+          items
+            .map((item) => item.getAttribute('data-tool'))
+            .sort()
+            .join(','),
+        );
+    await markWords(page, 'secret', 'Highlight');
+    await expect.poll(shown, POLL).toBe('highlight');
+    const overlay = page.locator('.vq-page[data-page-index="0"] .vq-page-overlay');
+    const box = (await overlay.boundingBox())!;
+    const at = (x: number, y: number) => [box.x + box.width * x, box.y + box.height * y] as const;
+
+    await tools.getByRole('button', { name: 'Square' }).click();
+    await page.mouse.click(...at(0.2, 0.5));
+    await expect.poll(shown, POLL).toBe('highlight,square');
+    await tools.getByRole('button', { name: 'Pen' }).click();
+    await page.mouse.move(...at(0.6, 0.4));
+    await page.mouse.down();
+    for (const step of [0.45, 0.5, 0.55]) await page.mouse.move(...at(0.7, step));
+    await page.mouse.up();
+    await expect.poll(shown, POLL).toBe('highlight,ink,square');
+    await tools.getByRole('button', { name: 'Note' }).click();
+    await page.mouse.click(...at(0.3, 0.8));
+    await expect.poll(shown, POLL).toBe('highlight,ink,note,square');
+    await tools.getByRole('button', { name: 'Select and Edit' }).click();
+    await page.locator('[data-annotation-holder] [data-tool="square"]').click();
+    await page.keyboard.press('Delete');
+    await expect.poll(shown, POLL).toBe('highlight,ink,note');
+
+    await page.getByTestId('viewer-scroller').hover();
+    const back = ['highlight,ink,note,square', 'highlight,ink,square', 'highlight,square', 'highlight', ''];
+    for (const expected of back) {
+      await page.keyboard.press('Control+z');
+      await expect.poll(shown, POLL).toBe(expected);
+    }
+    for (const expected of [...back].reverse().slice(1).concat('highlight,ink,note')) {
+      await page.keyboard.press('Control+y');
+      await expect.poll(shown, POLL).toBe(expected);
+    }
+    await page.keyboard.press('Control+s');
+    const saved = await annotationsOf(await leaf(page, 2));
+    expect(saved.map((item) => item.toolId).sort()).toEqual(['highlight', 'ink', 'note']);
+    await page.context().close();
+  });
+
   it('an annotation’s Add link refuses script and file addresses and saves a web one grouped with it', async () => {
     const page = await rig.open('commented.pdf', base64(await commentedPdf()));
     await page.getByRole('button', { name: 'Comments' }).first().click();

@@ -221,7 +221,7 @@ export function AnnotateTools() {
   // Delete removes the selection; Ctrl/Cmd+C and +V copy and paste it, 20 units off.
   useEffect(() => {
     const onKey = (event: KeyboardEvent) => {
-      if (isTyping(event.target) || dialogHoldsKeys(event)) return;
+      if (isTyping(event.target) || dialogHoldsKeys()) return;
       const id = store.getState().selectedId;
       const current = store.history.annotations.find((item) => item.id === id);
       const command = event.ctrlKey || event.metaKey;
@@ -237,6 +237,8 @@ export function AnnotateTools() {
         setCopied(current);
       } else if (command && event.key.toLowerCase() === 'v' && copied) {
         event.preventDefault();
+        // Copied in another file: a page this one lacks would only make every save fail.
+        if (copied.pageIndex >= viewer.getScrollState().totalPages) return;
         const copy = pastedCopy(copied);
         store.history.add(copy);
         store.set({ selectedId: copy.id });
@@ -244,7 +246,7 @@ export function AnnotateTools() {
     };
     window.addEventListener('keydown', onKey);
     return () => window.removeEventListener('keydown', onKey);
-  }, [store, copied]);
+  }, [store, copied, viewer]);
 
   const clearAll = () => {
     setConfirmClear(false);

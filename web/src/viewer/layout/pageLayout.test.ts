@@ -2,6 +2,7 @@ import { describe, expect, it } from 'vitest';
 
 import {
   anchorAt,
+  carriedScrollTop,
   computeLayout,
   currentPageIndex,
   scrollTopFor,
@@ -74,6 +75,50 @@ describe('scroll anchors', () => {
     const after = computeLayout(pages(10), { ...options, scale: 2 });
     expect(scrollTopFor(after, anchor, 800)).toBe(after.slots[4]!.top + 400);
     expect(scrollTopFor(before, anchor, 800)).toBe(before.slots[4]!.top + 200);
+  });
+
+  // Version 1: ten letter pages, the view's top 40 % down page 7 (index 6), at scale 1.
+  const before = computeLayout(pages(10), options);
+  const top = before.slots[6]!.top + 320;
+  const version = (count: number, height: number) =>
+    computeLayout(
+      Array.from({ length: count }, () => ({ width: 600, height })),
+      options,
+    );
+  it.each([
+    [
+      'same heights: as many pixels into the page',
+      version(10, 800),
+      true,
+      (l: ReturnType<typeof version>) => l.slots[6]!.top + 320,
+    ],
+    [
+      'taller pages: the same share of the page',
+      version(10, 1200),
+      true,
+      (l: ReturnType<typeof version>) => l.slots[6]!.top + 480,
+    ],
+    [
+      'shorter pages: the same share of the page',
+      version(10, 400),
+      true,
+      (l: ReturnType<typeof version>) => l.slots[6]!.top + 160,
+    ],
+    [
+      'half a pixel taller: pixels still',
+      version(10, 800.5),
+      true,
+      (l: ReturnType<typeof version>) => l.slots[6]!.top + 320,
+    ],
+    [
+      'fewer pages than the spot: the last page',
+      version(4, 800),
+      true,
+      (l: ReturnType<typeof version>) => l.slots[3]!.top,
+    ],
+    ['another document: its top', version(10, 800), false, () => 0],
+  ])('a replaced layout keeps the spot, %s', (_name, after, sameDocument, expected) => {
+    expect(carriedScrollTop(before, after, top, sameDocument)).toBeCloseTo(expected(after), 6);
   });
 
   it('a scroll that changes neither the pages shown nor the current page keeps the view key', () => {

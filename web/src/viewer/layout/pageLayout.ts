@@ -140,12 +140,31 @@ export function anchorAt(layout: PageLayout, scrollTop: number): ScrollAnchor | 
   return { pageIndex, offsetPx, fraction: row.height > 0 ? offsetPx / row.height : 0 };
 }
 
-/** Scroll position for an anchor in a new layout; the fraction serves when the page's height changed. */
+/**
+ * Scroll position for an anchor in a new layout; the fraction serves when the page's height
+ * changed. A page the new layout lacks (a version with fewer pages) gives its last page.
+ */
 export function scrollTopFor(layout: PageLayout, anchor: ScrollAnchor, previousHeight?: number): number {
   const slot = layout.slots[anchor.pageIndex];
-  if (!slot) return 0;
+  if (!slot) return layout.slots.at(-1)?.top ?? 0;
   const sameHeight = previousHeight === undefined || Math.abs(previousHeight - slot.height) <= 1;
   return slot.top + (sameHeight ? anchor.offsetPx : anchor.fraction * slot.height);
+}
+
+/**
+ * Where the view goes when a layout replaces another: the same spot of the same page, also
+ * for a new version of the document (`sameDocument`); another document starts at its top.
+ */
+export function carriedScrollTop(
+  previous: PageLayout,
+  next: PageLayout,
+  scrollTop: number,
+  sameDocument: boolean,
+): number {
+  if (!sameDocument) return 0;
+  const anchor = anchorAt(previous, scrollTop);
+  if (!anchor) return scrollTop;
+  return scrollTopFor(next, anchor, previous.slots[anchor.pageIndex]?.height);
 }
 
 /**

@@ -70,7 +70,10 @@ export async function printDocument(document: ViewerDocument): Promise<void> {
   frame.className = 'vq-print-frame';
   frame.setAttribute('aria-hidden', 'true');
   frame.style.cssText = 'position:fixed;width:0;height:0;border:0;visibility:hidden';
+  let cleaned = false;
   const cleanUp = () => {
+    if (cleaned) return;
+    cleaned = true;
     frame.remove();
     pages.forEach((page) => URL.revokeObjectURL(page.url));
   };
@@ -87,5 +90,13 @@ export async function printDocument(document: ViewerDocument): Promise<void> {
   await Promise.all([...view.document.images].map((image) => image.decode().catch(() => undefined)));
   view.addEventListener('afterprint', cleanUp, { once: true });
   view.focus();
-  view.print();
+  try {
+    // print() returns once the dialog is done with the frame. WebKitGTK at times returns
+    // without "afterprint": the frame then kept its pictures and the keyboard focus, and
+    // the viewer's keys did nothing until the next click.
+    view.print();
+  } finally {
+    cleanUp();
+    window.focus();
+  }
 }

@@ -23,10 +23,9 @@ import { useViewer, type RenderMode } from '../context/ViewerProvider';
 import type { ViewerDocument } from '../document/ViewerDocument';
 import { useViewerDocument } from '../document/useViewerDocument';
 import {
-  anchorAt,
+  carriedScrollTop,
   computeLayout,
   currentPageIndex,
-  scrollTopFor,
   shownPages,
   viewKey,
   type PageLayout,
@@ -252,25 +251,14 @@ export function DocumentView({
     const old = previous.current;
     previous.current = { layout, key: document?.key ?? null, scale };
     if (!element || !layout || !document || !old.layout || !old.key || old.layout === layout) return;
-    if (old.key !== document.key) {
-      const sameRoot = rootOf.current.get(old.key) === rootOf.current.get(document.key);
-      if (!sameRoot) {
-        // Another file starts at its top.
-        scrollTo(element, 0);
-        setScrollTop(0);
-        return;
-      }
-      // An automatic zoom is kept as the number it came to, not worked out again for the new pages.
-      if (level === 'automatic') setLevel(old.scale);
-    }
-    const anchor = anchorAt(old.layout, lastScrollTop.current);
-    if (!anchor) return;
-    const oldHeight = old.layout.slots[anchor.pageIndex]?.height;
+    const sameRoot = rootOf.current.get(old.key) === rootOf.current.get(document.key);
+    // An automatic zoom is kept as the number it came to, not worked out again for the new pages.
+    if (old.key !== document.key && sameRoot && level === 'automatic') setLevel(old.scale);
     const centreRatio =
       old.layout.totalWidth > 0
         ? (element.scrollLeft + element.clientWidth / 2) / old.layout.totalWidth
         : 0.5;
-    scrollTo(element, scrollTopFor(layout, anchor, oldHeight));
+    scrollTo(element, carriedScrollTop(old.layout, layout, lastScrollTop.current, sameRoot));
     element.scrollLeft = Math.max(0, centreRatio * layout.totalWidth - element.clientWidth / 2);
     setScrollTop(element.scrollTop);
     // Runs for a new layout only; the zoom level is read as it stood when that layout was made.

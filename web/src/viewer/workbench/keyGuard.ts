@@ -1,10 +1,9 @@
-// Keys meant for a dialog never reach the pages behind it: with a modal question open,
-// Delete, Ctrl+A or Ctrl+Z would otherwise change a document the user cannot see.
-import { isInsideDialog } from '../../shortcuts/editableTarget';
+// Keys meant for a modal dialog never reach the pages behind it: with a question open,
+// Delete, Ctrl+A or Ctrl+Z would otherwise change a document the user cannot see. A
+// pop-over beside the pages (an annotation's properties) is not modal: the keys still act.
+const MODAL = '[aria-modal="true"]';
 
-const MODAL = '[role="dialog"][aria-modal="true"], dialog[open]';
-
-/** A modal dialog is open, or the key was pressed inside a dialog. */
-export function dialogHoldsKeys(event: Event): boolean {
-  return isInsideDialog(event.target) || document.querySelector(MODAL) !== null;
+/** A modal dialog is open. */
+export function dialogHoldsKeys(): boolean {
+  return document.querySelector(MODAL) !== null;
 }

@@ -86,4 +86,21 @@ describe('viewer keys', () => {
       dialog.remove();
     }
   });
+
+  it('a pop-over beside the pages (a dialog that is not modal) leaves Ctrl+S and Ctrl+Z live', () => {
+    const actions = mount();
+    const popover = document.createElement('div');
+    popover.setAttribute('role', 'dialog');
+    const button = document.createElement('button');
+    popover.append(button);
+    document.body.append(popover);
+    try {
+      fireEvent.keyDown(button, { key: 's', ctrlKey: true });
+      fireEvent.keyDown(button, { key: 'z', ctrlKey: true });
+      expect(actions.save).toHaveBeenCalledTimes(1);
+      expect(actions.undo).toHaveBeenCalledTimes(1);
+    } finally {
+      popover.remove();
+    }
+  });
 });

@@ -45,7 +45,7 @@ export function useViewerKeys(actions: ViewerKeyActions): void {
 
     const onKey = (event: KeyboardEvent) => {
       const a = live.current;
-      if (a.paused || dialogHoldsKeys(event)) return;
+      if (a.paused || dialogHoldsKeys()) return;
       const command = event.ctrlKey || event.metaKey;
       const typing = isTextInput(event.target);
       const key = event.key.toLowerCase();
