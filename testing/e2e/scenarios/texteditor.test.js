@@ -16,6 +16,7 @@ import { By, Key, Origin } from 'selenium-webdriver';
 import { pdfPageLines } from '../lib/pdfText.js';
 import { scenario } from '../lib/scenario.js';
 import { helveticaPagePdf, pdfFromObjects } from '../lib/small-pdf.js';
+import { clickWhenSteady } from '../lib/steady.js';
 import {
   downloaded,
   EDITOR_STATE,
@@ -114,7 +115,9 @@ scenario('a signed PDF downloaded from the editor without edits is the same file
       ),
     ),
   );
-  await app.driver.findElement(By.xpath(`//button[normalize-space(.)='Save anyway']`)).click();
+  // The dialog slides in: a click while it moves can miss the button.
+  const saveAnyway = await app.driver.findElement(By.xpath(`//button[normalize-space(.)='Save anyway']`));
+  await clickWhenSteady(app, saveAnyway, 'Save anyway');
   const bytes = await downloaded(path.join(downloads, 'signed_edited.pdf'));
   assert.ok(bytes.equals(readFileSync(handed)), 'the download is byte for byte the signed file');
 });
