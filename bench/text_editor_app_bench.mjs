@@ -168,6 +168,19 @@ async function focusedRun() {
   await frame();
   return box;
 }
+/**
+ * Until the code request a focused box makes once typing pauses, and any prefetch, are
+ * answered: the user has paused after the click, as before reading the caret.
+ */
+async function codesSettled() {
+  const writer = store.writer;
+  await new Promise((resolve) => setTimeout(resolve, 700));
+  const started = performance.now();
+  while (!writer.prewarmed.has(${EDITED_PAGE}) || writer.backend.inFlight.size > 0 || writer.prefetches > 0) {
+    if (performance.now() - started > 60000) throw new Error('the stand-in never answered');
+    await new Promise((resolve) => setTimeout(resolve, 5));
+  }
+}
 /** Focuses a run box with the caret after its last character. */
 function focusAtEnd(box) {
   box.focus();
@@ -304,6 +317,9 @@ const FIGURE_SCRIPTS = {
     const [{ runs: rounds, warmups: warmupRounds }] = args;
     const [runs, warmups] = [rounds * 4, warmupRounds * 4];
     const box = await focusedRun();
+    // The page's codes asked for by the focus come in before typing starts, as after a
+    // user's pause; the cold keystrokes below then measure a miss alone.
+    await codesSettled();
     const canvas = pageCanvas(${EDITED_PAGE});
     const scratch = document.createElement('canvas');
     [scratch.width, scratch.height] = [canvas.width, canvas.height];
@@ -360,15 +376,6 @@ const FIGURE_SCRIPTS = {
     const box = await focusedRun();
     const canvas = pageCanvas(${EDITED_PAGE});
     const writer = store.writer;
-    /** Until the focus's request and any prefetch are answered, typing paused meanwhile. */
-    const settled = async () => {
-      await new Promise((resolve) => setTimeout(resolve, 700));
-      const started = performance.now();
-      while (!writer.prewarmed.has(${EDITED_PAGE}) || writer.backend.inFlight.size > 0 || writer.prefetches > 0) {
-        if (performance.now() - started > 60000) throw new Error('the stand-in never answered');
-        await new Promise((resolve) => setTimeout(resolve, 5));
-      }
-    };
     const early = [];
     const warm = [];
     /** From the key's arrival until it is handled: what the focus's own work held it up. */
@@ -386,7 +393,7 @@ const FIGURE_SCRIPTS = {
       waited.push(performance.now() - arrived);
       if (!document.execCommand('insertText', false, 'e')) throw new Error('the run took no input');
       const earlyMs = (await drawn) - arrived;
-      await settled();
+      await codesSettled();
       const warmMs = await keystroke('e');
       // The click of the next round comes after the edit's position read-back, as a user's would.
       await new Promise((resolve) => setTimeout(resolve, 400));

@@ -320,7 +320,11 @@ describe('text editor panels in Chromium', () => {
     );
     await page.getByTestId('text-editor-image').click();
     await page.getByRole('button', { name: 'Edit in another app' }).click();
-    const written = await page.waitForFunction(async () => {
+    // An async check's promise counts as an answer at once: wait for the file, then read it.
+    await page.waitForFunction(
+      () => !!(globalThis as unknown as { __saved: Array<{ file: File | null }> }).__saved[0]?.file,
+    );
+    const written = await page.evaluateHandle(async () => {
       const entry = (
         globalThis as unknown as {
           __saved: Array<{

@@ -89,7 +89,10 @@ scenario(
       const { texts } = await app.inPage(EDITOR_STATE);
       return texts.includes(FIRST) && !texts.includes(`${FIRST} again`);
     });
-    assert.equal(await app.inPage('return args[0].textContent;', first), FIRST);
+    await waitFor(
+      'the box to show the undone text',
+      async () => (await app.inPage('return args[0].textContent;', first)) === FIRST,
+    );
     await app.driver.actions().keyDown(Key.CONTROL).sendKeys('y').keyUp(Key.CONTROL).perform();
     await waitFor('redo to bring it back', async () =>
       (await app.inPage(EDITOR_STATE)).texts.includes(`${FIRST} again`),
@@ -145,9 +148,12 @@ scenario(
         id,
       ),
     );
-    assert.equal(
-      await app.inPage('return document.activeElement?.classList.contains("vq-text-run") ?? false;'),
-      false,
+    // The box typed into before lets go of the keys, so Delete acts on the selection.
+    await waitFor(
+      'no run box to hold the caret',
+      async () =>
+        (await app.inPage('return document.activeElement?.classList.contains("vq-text-run") ?? false;')) ===
+        false,
     );
     await app.driver.actions().sendKeys(Key.DELETE).perform();
     await waitFor('the run to be gone', async () => (await app.inPage(RUN, `${DOOMED} world`)) === null);

@@ -41,3 +41,22 @@ describe('a colour typed into the panel', () => {
     expect(onColour.mock.calls.map(([colour]) => colour)).toEqual(applied);
   });
 });
+
+it('gives a colour typed and not yet confirmed to the runs it was typed for, when a click selects others', () => {
+  const typedFor = vi.fn();
+  const selectedNext = vi.fn();
+  const field = (value: string, onColour: typeof typedFor) => (
+    <MantineProvider>
+      <HexColourField label="Colour" value={value} onColour={onColour} />
+    </MantineProvider>
+  );
+  const { rerender } = render(field('#000000', typedFor));
+  const input = screen.getByLabelText<HTMLInputElement>('Colour');
+  fireEvent.focus(input);
+  typeInto(input, '#00ff00');
+  // The click on another run selects it before the field loses the focus.
+  rerender(field('#ffffff', selectedNext));
+  fireEvent.blur(input);
+  expect(typedFor.mock.calls).toEqual([[{ r: 0, g: 255, b: 0 }]]);
+  expect(selectedNext).not.toHaveBeenCalled();
+});

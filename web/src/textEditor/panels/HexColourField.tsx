@@ -20,10 +20,14 @@ interface HexColourFieldProps {
  */
 export function HexColourField({ label, value, placeholder, onColour }: HexColourFieldProps) {
   const [draft, setDraft] = useState<string | null>(null);
-  const typing = useRef(false);
+  // What the typing is for, taken at its first key: a click on another run ends the typing
+  // (the field loses the focus) after that run is already selected, and the colour typed
+  // belongs to the runs it was typed for.
+  const typing = useRef<{ value: string; onColour: (colour: Rgb) => void } | null>(null);
   const apply = (text: string | null) => {
+    const target = typing.current ?? { value, onColour };
     const colour = text === null ? null : parseHex(text);
-    if (colour && colourHex(colour) !== value.toLowerCase()) onColour(colour);
+    if (colour && colourHex(colour) !== target.value.toLowerCase()) target.onColour(colour);
   };
   return (
     <ColorInput
@@ -38,12 +42,14 @@ export function HexColourField({ label, value, placeholder, onColour }: HexColou
         if (!typing.current) apply(picked);
       }}
       onKeyDown={(event) => {
-        typing.current = true;
-        if (event.key === 'Enter') apply(event.currentTarget.value);
+        typing.current ??= { value, onColour };
+        if (event.key !== 'Enter') return;
+        apply(event.currentTarget.value);
+        typing.current = null;
       }}
       onBlur={(event) => {
         if (typing.current) apply(event.currentTarget.value);
-        typing.current = false;
+        typing.current = null;
         setDraft(null);
       }}
     />

@@ -5,7 +5,7 @@ import { useTranslation } from 'react-i18next';
 import { InsertTextCommand } from '../commands/insertText';
 import type { PageSummary } from '../model/snapshot';
 import type { WidthMode } from '../store/editorStore';
-import type { SelectionState } from '../store/selection';
+import { soleRunId, type SelectionState } from '../store/selection';
 import { editorStore } from '../store/storeInstance';
 import { deviceScale, rasterSize } from './deviceScale';
 import { renderEditorPage } from './renderEditorPage';
@@ -189,10 +189,7 @@ export const PageView = memo(function PageView({
   }, [raster.width, scale, summary.display]);
 
   const selectedRuns = new Set(selection.runIds);
-  const soleRun =
-    selection.runIds.length === 1 && selection.imageIds.length + selection.shapeIds.length === 0
-      ? selection.runIds[0]
-      : null;
+  const soleRun = soleRunId(selection);
   const boxes = near || holding;
   return (
     <div

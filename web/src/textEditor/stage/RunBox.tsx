@@ -9,6 +9,7 @@ import { ReflowWrapCommand } from '../plans/reflowWrap';
 import { markTypedPages } from '../panels/panelPages';
 import { useSpellLanguage } from '../panels/spellCheck';
 import type { WidthMode } from '../store/editorStore';
+import { soleRunId } from '../store/selection';
 import { editorStore } from '../store/storeInstance';
 import { activeStrategy } from '../writer/strategy';
 import { pixelDeltaToUser, runFont, runPlacement } from './runPlacement';
@@ -149,9 +150,7 @@ export const RunBox = memo(function RunBox({
   // the box stops taking keys: Delete then removes the selection instead of a character here.
   useEffect(() => {
     if (!editing || soleSelected) return;
-    const { runIds, imageIds, shapeIds } = editorStore().selection.get();
-    const alone = runIds.length === 1 && runIds[0] === run.id && imageIds.length + shapeIds.length === 0;
-    if (!alone) ref.current?.blur();
+    if (soleRunId(editorStore().selection.get()) !== run.id) ref.current?.blur();
   }, [editing, soleSelected, run.id]);
 
   // The box keeps its own text while the user types; it follows the run when the
@@ -315,7 +314,8 @@ export const RunBox = memo(function RunBox({
         const focusedPx = Math.max(place.width, ref.current?.offsetWidth ?? 0);
         setWrapPx(widthMode === 'wrap' ? wrapWidthPx(run, focusedPx, place.fontPx, scale) : null);
         const store = editorStore();
-        if (!store.selection.get().runIds.includes(run.id)) store.selection.selectOne(run.id);
+        // A box taking the focus (a press, or the keyboard's Tab) is selected alone.
+        if (soleRunId(store.selection.get()) !== run.id) store.selection.selectOne(run.id);
         // The server learns the page's codes while the user reads the caret, not on a keystroke:
         // asking serialises the whole document, which a key pressed meanwhile would wait for.
         if (activeStrategy() === 'backend') {

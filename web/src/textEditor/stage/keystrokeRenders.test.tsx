@@ -151,4 +151,13 @@ describe('a box being typed into', () => {
     act(() => change(store));
     expect(document.activeElement === box).toBe(keeps);
   });
+
+  it('is selected alone when it takes the focus within a larger selection, and keeps the caret', () => {
+    const store = openStage();
+    act(() => store.selection.selectMany(['p0-r0', 'p0-r1']));
+    const box = document.querySelector<HTMLElement>('.vq-text-run[data-run-id="p0-r0"]')!;
+    act(() => box.focus());
+    expect(store.selection.get().runIds).toEqual(['p0-r0']);
+    expect(document.activeElement).toBe(box);
+  });
 });

@@ -15,6 +15,12 @@ export const EMPTY_SELECTION: SelectionState = Object.freeze({
   highlightedRunId: null,
 });
 
+/** The run that is all the selection holds, or null: only that run's box may take typing. */
+export const soleRunId = (state: SelectionState): string | null =>
+  state.runIds.length === 1 && state.imageIds.length + state.shapeIds.length === 0
+    ? (state.runIds[0] ?? null)
+    : null;
+
 const appendNew = (present: readonly string[], added: readonly string[]) => {
   const seen = new Set(present);
   const out = [...present];

@@ -133,7 +133,7 @@ export class DocumentMatches {
         this.byPage.set(page.pageIndex, kept);
         reused = false;
       }
-      all.push(...kept.matches);
+      for (const match of kept.matches) all.push(match);
     }
     if (this.byPage.size > pages.length) {
       const present = new Set(pages.map((page) => page.pageIndex));
