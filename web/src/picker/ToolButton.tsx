@@ -61,6 +61,9 @@ export function ToolButton({
     event.preventDefault();
     if (unavailable) return;
     if (tool.link) void openToolLink(tool.link);
+    // The page editor keeps the picker in the panel and changes the workbench alone: the
+    // panel's transition would only hold its hundreds of tiles back by a captured frame.
+    else if (id === 'multiTool') handleToolSelect(id);
     else withViewTransition(() => handleToolSelect(id));
   };
 

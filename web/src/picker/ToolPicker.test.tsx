@@ -1,5 +1,5 @@
 import { cleanup, fireEvent, screen, within } from '@testing-library/react';
-import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 import { useNavigationState } from '../frame/navigation/NavigationProvider';
 import { renderInFrame } from '../testing/frameHarness';
@@ -116,6 +116,22 @@ describe('tool picker lists', () => {
     expect(screen.getByTestId('selected').textContent).toBe('');
     fireEvent.click(screen.getAllByRole('link', { name: /^Split/ })[0]!);
     expect(screen.getByTestId('selected').textContent).toBe('split');
+  });
+
+  it.each([
+    ['a tool with its own panel, inside the view transition', /^Split/, 'split', 1],
+    ['the page editor, which keeps the picker, without one', /^Multi-Tool/, 'multiTool', 0],
+  ] as const)('selects %s', (_, name, id, transitions) => {
+    const start = vi.fn((update: () => void) => update());
+    Object.assign(document, { startViewTransition: start });
+    try {
+      renderPicker();
+      fireEvent.click(screen.getAllByRole('link', { name })[0]!);
+      expect(screen.getByTestId('selected').textContent).toBe(id);
+      expect(start).toHaveBeenCalledTimes(transitions);
+    } finally {
+      delete (document as { startViewTransition?: unknown }).startViewTransition;
+    }
   });
 
   it('leaves a modified click to the browser’s own handling of the link', () => {

@@ -107,4 +107,19 @@ describe('page editor thumbnails', () => {
     await vi.advanceTimersByTimeAsync(120);
     expect(started()).toEqual(['v1', 'm3', 'm1', 'm2', 'v2']);
   });
+
+  it('asks for one batch from a standstill and fills up to the limit once the first picture arrives', async () => {
+    vi.useFakeTimers();
+    const loader = new ThumbnailLoader(12, 60, 10);
+    const { jobs, load } = jobBoard();
+    const keys = Array.from({ length: 16 }, (_, index) => `p${index + 1}`);
+    for (const key of keys) loader.want(key, load(key), true);
+    await vi.advanceTimersByTimeAsync(0);
+    expect([...jobs.keys()]).toEqual(keys.slice(0, 10));
+
+    jobs.get('p1')!.resolve('data:p1');
+    await vi.advanceTimersByTimeAsync(0);
+    expect([...jobs.keys()]).toEqual(keys.slice(0, 13));
+    expect(loader.inFlight()).toBe(12);
+  });
 });

@@ -1,8 +1,16 @@
 // The page editor's thumbnails: asked for only while a tile is near the view, at
 // most a dozen at once, those in the view first, and announced to the tiles in batches.
+import { BATCH_SIZE } from '../../files/thumbnails/thumbnailRequestQueue';
 import { reportThumbnailsInFlight } from './thumbnailProbe';
 
 export const MAX_THUMBNAILS_IN_FLIGHT = 12;
+/**
+ * The queue draws in batches and waits five times longer before one of more than a
+ * batch: from a standstill at most one batch is asked for, and the rest of the limit as
+ * soon as the first pictures arrive, while that batch is drawn (the queue takes them
+ * next, without a wait).
+ */
+export const FIRST_ASKS = BATCH_SIZE;
 export const NOTIFY_BATCH_MS = 60;
 
 export type LoadThumbnail = () => Promise<string | null>;
@@ -26,6 +34,7 @@ export class ThumbnailLoader {
   constructor(
     private readonly maxInFlight = MAX_THUMBNAILS_IN_FLIGHT,
     private readonly batchMs = NOTIFY_BATCH_MS,
+    private readonly firstAsks = FIRST_ASKS,
   ) {}
 
   /** A tile came near the view; `inView` says whether it is in the view (left out: as before). */
@@ -97,7 +106,8 @@ export class ThumbnailLoader {
   }
 
   private pump(): void {
-    while (!this.closed && this.running.size < this.maxInFlight) {
+    const limit = this.running.size === 0 ? Math.min(this.firstAsks, this.maxInFlight) : this.maxInFlight;
+    while (!this.closed && this.running.size < limit) {
       const next = this.next();
       if (!next) return;
       const [key, load, inView] = next;
