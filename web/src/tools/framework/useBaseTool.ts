@@ -137,12 +137,10 @@ export function useBaseTool<
       return;
     }
     // A run may hand its outputs over in more than one step (the viewer first shows one
-    // output, then the file editor the outputs among the other selected files): a change
-    // that comes with the run's output ids, or leaves only its outputs in scope, is still
-    // the run's own doing, and its review and undo must stay.
-    const outputs = operation.outputFileIds ?? [];
+    // output, then the file editor all of them among the other selected files): a change
+    // that comes with the run's output ids is still the run's own doing, and its review
+    // and undo must stay.
     if (operation.outputFileIds !== announcedOutputs.current) return;
-    if (filesKey !== '' && filesKey.split(',').every((id) => outputs.includes(id))) return;
     clearResults.current();
     // The parameter state is read at the moment of change only.
     // eslint-disable-next-line react-hooks/exhaustive-deps

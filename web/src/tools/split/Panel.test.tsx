@@ -90,6 +90,14 @@ describe('Split panel', () => {
       await waitFor(() => expect(view.probe().selectors.getFiles().length).toBe(names.length + 2));
       expect(await screen.findByTestId('review-undo')).toBeTruthy();
       expect(screen.getByTestId('review-download')).toBeTruthy();
+
+      // Leaving a file out afterwards is the user's own change: the results go.
+      const selected = view
+        .probe()
+        .selectors.getSelectedTarnwellFileStubs()
+        .map((stub) => stub.id);
+      act(() => view.probe().actions.setSelectedFiles(selected.slice(1)));
+      await waitFor(() => expect(screen.queryByTestId('review-step')).toBeNull());
     },
   );
 });
