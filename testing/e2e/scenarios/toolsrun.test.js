@@ -1,85 +1,25 @@
 // Tool runs as a user makes them in the real shell: each tool's settings changed in
 // its panel reach the processing server under the field names it reads, the result
-// becomes the file's next version and Undo brings the first one back; a split started
-// from the viewer keeps its review, so its files download as one ZIP and the split can
-// be undone; a refused run says why.
+// becomes the file's next version and Undo brings the first one back; a refused run
+// keeps the file and says why; a password is removed only with the right one.
 import assert from 'node:assert/strict';
-import { copyFileSync, existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { copyFileSync } from 'node:fs';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 
 import { scenario } from '../lib/scenario.js';
 import { waitFor } from '../lib/wait.js';
-import { STORED_BYTES, STORED_LEAVES } from '../lib/workbench.js';
+import { STORED_BYTES } from '../lib/workbench.js';
 import {
-  clickWhenReady,
-  handOver,
-  launchWithStandin,
-  OPENED_FILES,
-  openedFilesWhen,
-  openTool,
-} from './toolSupport.js';
-
-const FIXTURES = path.join(path.dirname(fileURLToPath(import.meta.url)), '..', '..', 'fixtures', 'pdf');
-
-// The field of the open panel whose label (or placeholder) reads `label`, once it is shown.
-const FIELD = `
-  const [label] = args;
-  const flow = document.querySelector('[data-testid="tool-flow"]');
-  const named = [...flow.querySelectorAll('label')].find((each) => each.textContent.trim() === label);
-  const field = named?.htmlFor ? document.getElementById(named.htmlFor) : flow.querySelector('[placeholder="' + label + '"]');
-  return field && field.offsetParent !== null && !field.disabled ? field : null;`;
-
-// Clicks the element of `selector` whose text is `text`, once it is there and enabled.
-const CLICK_TEXT = `
-  const [text, selector] = args;
-  const found = [...document.querySelectorAll(selector)].find((each) => each.textContent.trim() === text);
-  if (!found || found.disabled || found.closest('[data-disabled="true"]')) return false;
-  found.click();
-  return true;`;
-
-const SHOWN = `
-  const [selector] = args;
-  return document.querySelector(selector) !== null;`;
-
-async function typeInto(app, label, text) {
-  // A field still sliding open refuses keys: find it again and retry until it takes them.
-  await waitFor(`the field "${label}" to take the keys`, async () => {
-    const field = await app.driver.executeScript(`const args = arguments; ${FIELD}`, label);
-    if (!field) return false;
-    await field.sendKeys(text);
-    return true;
-  });
-}
-
-// A choice's label, or the part of it that holds its name when a description shares the label.
-const CHOICE = '[data-testid="tool-flow"] label, [data-testid="tool-flow"] label *';
-
-const clickText = (app, text, selector) =>
-  waitFor(`"${text}" to be clicked`, () => app.inPage(CLICK_TEXT, text, selector));
-
-/** Opens a step that starts closed, then types into its field. */
-async function typeInClosedStep(app, step, label, text) {
-  await waitFor(`the step "${step}" to open`, async () => {
-    if (await app.driver.executeScript(`const args = arguments; ${FIELD}`, label)) return true;
-    await app.inPage(CLICK_TEXT, step, '[data-testid="tool-flow"] *');
-    return false;
-  });
-  await typeInto(app, label, text);
-}
-
-const leaves = async (app) => JSON.stringify(await app.inPage(STORED_LEAVES));
-
-const NO_RESTRICTIONS = {
-  preventAssembly: 'false',
-  preventExtractContent: 'false',
-  preventExtractForAccessibility: 'false',
-  preventFillInForm: 'false',
-  preventModify: 'false',
-  preventModifyAnnotations: 'false',
-  preventPrinting: 'false',
-  preventPrintingFaithful: 'false',
-};
+  CHOICE,
+  clickText,
+  FIELD,
+  FIXTURES,
+  leaves,
+  NO_RESTRICTIONS,
+  typeInClosedStep,
+  typeInto,
+} from './toolPanels.js';
+import { clickWhenReady, handOver, launchWithStandin, OPENED_FILES, openTool } from './toolSupport.js';
 
 // Each row: the tool, what the user changes in its panel, and every text field the
 // server must receive (file parts apart).
@@ -272,65 +212,6 @@ async function runOnce(app, posts, run) {
     await clickWhenReady(app, 'the way back to all tools', 'button[aria-label="Back to all tools"]');
   }
 }
-
-scenario(
-  'a split started in the viewer downloads its files as one ZIP and is undone',
-  {},
-  async (sandbox) => {
-    const downloads = path.join(sandbox.home, 'Downloads');
-    mkdirSync(downloads, { recursive: true });
-    writeFileSync(path.join(sandbox.configHome, 'user-dirs.dirs'), 'XDG_DOWNLOAD_DIR="$HOME/Downloads"\n');
-    const pdf = path.join(sandbox.workDir, 'letter.pdf');
-    copyFileSync(path.join(FIXTURES, 'plain.pdf'), pdf);
-    const { app, posts } = await launchWithStandin(sandbox, {
-      replies: { '/api/v1/general/split-by-size-or-count': [{ kind: 'zip', copies: 3 }] },
-    });
-    await handOver(sandbox, app, pdf);
-    await waitFor('the viewer to show the handed-over file', () =>
-      app.inPage(`return document.querySelector('[data-workbench]')?.dataset.workbench === 'viewer';`),
-    );
-
-    await openTool(app, 'split');
-    await clickWhenReady(app, 'the page count method', '[data-testid="split-method-byPageCount"]');
-    await typeInto(app, 'Pages per file', '1');
-    await clickWhenReady(app, 'the Split button to be ready', '[data-testid="split-submit"]');
-    await openedFilesWhen(
-      app,
-      'the three parts in place of the letter',
-      (opened) =>
-        JSON.stringify(opened.map((file) => file.name)) === '["letter_1.pdf","letter_2.pdf","letter_3.pdf"]',
-    );
-    assert.deepEqual(
-      posts('/api/v1/general/split-by-size-or-count')[0].parts.map((part) => [
-        part.name,
-        part.value ?? part.fileName,
-      ]),
-      [
-        ['splitType', '1'],
-        ['splitValue', '1'],
-        ['fileInput', 'letter.pdf'],
-      ],
-    );
-
-    // The file editor takes over from the viewer; the review stays with its download and undo.
-    await clickWhenReady(app, 'the download of all three', '[data-testid="review-download"]');
-    const zip = path.join(downloads, 'split_results.zip');
-    await waitFor('split_results.zip to land', () => existsSync(zip) && readFileSync(zip).length > 0);
-    const bytes = readFileSync(zip);
-    assert.equal(bytes.subarray(0, 2).toString('latin1'), 'PK');
-    for (const name of ['letter_1.pdf', 'letter_2.pdf', 'letter_3.pdf']) {
-      assert.ok(bytes.includes(Buffer.from(name)), `${name} in the ZIP`);
-    }
-
-    await clickWhenReady(app, 'the Undo button', '[data-testid="review-undo"]');
-    await openedFilesWhen(
-      app,
-      'the letter back alone',
-      (opened) => JSON.stringify(opened.map((file) => file.name)) === '["letter.pdf"]',
-    );
-    assert.ok(await app.inPage(SHOWN, '[data-testid="split-submit"]'), 'the panel is back to its settings');
-  },
-);
 
 scenario('a refused run keeps the file and says why', {}, async (sandbox) => {
   const pdf = path.join(sandbox.workDir, 'letter.pdf');

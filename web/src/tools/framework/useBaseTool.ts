@@ -117,6 +117,7 @@ export function useBaseTool<
 
   // A run replaces its inputs by its outputs; that first change of the file set is not the user's.
   const runChangedFiles = useRef(false);
+  const announcedOutputs = useRef(operation.outputFileIds);
   const hadResults = useRef(hasResults);
   useEffect(() => {
     if (hasResults && !hadResults.current) runChangedFiles.current = true;
@@ -136,14 +137,18 @@ export function useBaseTool<
       return;
     }
     // A run may hand its outputs over in more than one step (the viewer first shows one
-    // output, then the file editor all of them): a scope made of its outputs alone is still
-    // the run's own doing, and its review and undo must stay.
-    const outputs = operation.outputFileIds ?? [];
-    if (filesKey !== '' && filesKey.split(',').every((id) => outputs.includes(id))) return;
+    // output, then the file editor all of them among the other selected files): a change
+    // that comes with the run's output ids is still the run's own doing, and its review
+    // and undo must stay.
+    if (operation.outputFileIds !== announcedOutputs.current) return;
     clearResults.current();
     // The parameter state is read at the moment of change only.
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [filesKey, skipResetParamsOnFirstFiles]);
+  // After the check above, so a change in the same update as the outputs still sees them as new.
+  useEffect(() => {
+    announcedOutputs.current = operation.outputFileIds;
+  }, [operation.outputFileIds]);
 
   const handleExecute = useCallback(async () => {
     if (!hasFiles) return;

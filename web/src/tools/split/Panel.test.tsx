@@ -67,23 +67,37 @@ describe('Split panel', () => {
     expect(view.probe().selectors.getAllFileIds()).not.toContain(input!.fileId);
   });
 
-  it('keeps its review when the viewer hands over to the file editor after the run', async () => {
-    const zip = await zipOfThree();
-    server = installPanelServer(() => zip);
-    const view = renderTool(<SplitPanel />);
-    await view.addPdfs('long.pdf');
-    act(() => view.probe().navigation.setWorkbench('viewer'));
-    fireEvent.click(await screen.findByTestId('split-method-byPageCount'));
-    fireEvent.change(screen.getByLabelText('Pages per file'), { target: { value: '5' } });
-    const run = screen.getByTestId('split-submit') as HTMLButtonElement;
-    await waitFor(() => expect(run.disabled).toBe(false));
-    await act(async () => {
-      fireEvent.click(run);
-    });
-    // The viewer first shows one output, then the file editor all three: both are the run's.
-    await waitFor(() => expect(view.probe().workbench).toBe('fileEditor'));
-    await waitFor(() => expect(view.probe().selectors.getFiles().length).toBe(3));
-    expect(await screen.findByTestId('review-undo')).toBeTruthy();
-    expect(screen.getByTestId('review-download')).toBeTruthy();
-  });
+  it.each([
+    ['alone', ['long.pdf']],
+    ['beside another file', ['long.pdf', 'other.pdf']],
+  ])(
+    'keeps its review when the viewer hands over to the file editor after the run (%s)',
+    async (_, names) => {
+      const zip = await zipOfThree();
+      server = installPanelServer(() => zip);
+      const view = renderTool(<SplitPanel />);
+      await view.addPdfs(...names);
+      act(() => view.probe().navigation.setWorkbench('viewer'));
+      fireEvent.click(await screen.findByTestId('split-method-byPageCount'));
+      fireEvent.change(screen.getByLabelText('Pages per file'), { target: { value: '5' } });
+      const run = screen.getByTestId('split-submit') as HTMLButtonElement;
+      await waitFor(() => expect(run.disabled).toBe(false));
+      await act(async () => {
+        fireEvent.click(run);
+      });
+      // The viewer first shows one output, then the file editor all three: both are the run's.
+      await waitFor(() => expect(view.probe().workbench).toBe('fileEditor'));
+      await waitFor(() => expect(view.probe().selectors.getFiles().length).toBe(names.length + 2));
+      expect(await screen.findByTestId('review-undo')).toBeTruthy();
+      expect(screen.getByTestId('review-download')).toBeTruthy();
+
+      // Leaving a file out afterwards is the user's own change: the results go.
+      const selected = view
+        .probe()
+        .selectors.getSelectedTarnwellFileStubs()
+        .map((stub) => stub.id);
+      act(() => view.probe().actions.setSelectedFiles(selected.slice(1)));
+      await waitFor(() => expect(screen.queryByTestId('review-step')).toBeNull());
+    },
+  );
 });
