@@ -281,3 +281,33 @@ scenario('a password is removed once the right one is typed, and undone', {}, as
   await clickWhenReady(app, 'the Undo button', '[data-testid="review-undo"]');
   await waitFor('the locked version back', async () => (await leaves(app)) === '["locked.pdf v1"]');
 });
+
+scenario("Change Permissions starts from the file's own restrictions", {}, async (sandbox) => {
+  // Made with printing, changes and copying refused, accessibility extraction allowed.
+  const pdf = path.join(sandbox.workDir, 'restricted.pdf');
+  copyFileSync(path.join(FIXTURES, 'owner-restricted.pdf'), pdf);
+  const { app, posts } = await launchWithStandin(sandbox);
+  await handOver(sandbox, app, pdf);
+  await openTool(app, 'changePermissions');
+  await clickWhenReady(
+    app,
+    'the button once the restrictions are read',
+    '[data-testid="changePermissions-submit"]',
+  );
+  await waitFor('the restricted version stored', async () => (await leaves(app)) === '["restricted.pdf v2"]');
+  const [request] = posts('/api/v1/security/add-password');
+  assert.deepEqual(
+    request.parts.map((part) => [part.name, part.value ?? part.fileName]),
+    [
+      ['preventAssembly', 'true'],
+      ['preventExtractContent', 'true'],
+      ['preventExtractForAccessibility', 'false'],
+      ['preventFillInForm', 'true'],
+      ['preventModify', 'true'],
+      ['preventModifyAnnotations', 'true'],
+      ['preventPrinting', 'true'],
+      ['preventPrintingFaithful', 'true'],
+      ['fileInput', 'restricted.pdf'],
+    ],
+  );
+});
