@@ -354,6 +354,9 @@ it(
         tiles = measured.tiles;
         shown = measured.shown;
         await page.context().close();
+        // The closed page's process winds down (and the editor goes on with the pictures of
+        // the margin and its far tiles until then): the service is not timed beside that.
+        await new Promise((settle) => setTimeout(settle, 1_000));
         const tracingService = await startTrace(session.browser, harness);
         if (tracingService) await harness.evaluate(() => performance.mark('vq-bench-click'));
         service.push(
