@@ -1,6 +1,6 @@
-// What the annotate journeys share: a PDF handed over by a second launch and opened in
-// the annotate tool once its first page is drawn, and the annotations qpdf reads from a
-// stored version.
+// What the viewer and annotate journeys share: a PDF handed over by a second launch and
+// shown in the viewer (or the annotate tool) once its first page is drawn, and the
+// annotations qpdf reads from a stored version.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { writeFileSync } from 'node:fs';
@@ -13,8 +13,8 @@ import { pdfFromObjects } from './small-pdf.js';
 import { OPEN_TOOL } from './page-actions.js';
 import { waitFor } from './wait.js';
 
-/** The application with `bytes` handed over as `name`, in the annotate tool with page 1 drawn. */
-export async function annotateToolWith(sandbox, name, bytes) {
+/** The application with `bytes` handed over as `name`, in the viewer with page 1 drawn. */
+export async function viewerWith(sandbox, name, bytes) {
   const file = path.join(sandbox.root, name);
   writeFileSync(file, bytes);
   const app = await App.launch(sandbox);
@@ -26,6 +26,12 @@ export async function annotateToolWith(sandbox, name, bytes) {
       app.inPage(`return Boolean(document.querySelector('.vq-page[data-page-index="0"] [data-rendered]'));`),
     { timeoutMs: 60000 },
   );
+  return app;
+}
+
+/** The same, in the annotate tool. */
+export async function annotateToolWith(sandbox, name, bytes) {
+  const app = await viewerWith(sandbox, name, bytes);
   await waitFor('the annotate tool open', () => app.inPage(OPEN_TOOL, 'annotate'));
   return app;
 }

@@ -7,7 +7,7 @@ import path from 'node:path';
 
 import { By } from 'selenium-webdriver';
 
-import { App, runDirectly } from '../lib/app.js';
+import { viewerWith } from '../lib/annotate.js';
 import { scenario } from '../lib/scenario.js';
 import { pdfFromObjects } from '../lib/small-pdf.js';
 import { waitFor } from '../lib/wait.js';
@@ -53,11 +53,7 @@ scenario(
       '[Default Applications]\nx-scheme-handler/https=vq-recorder.desktop\nx-scheme-handler/http=vq-recorder.desktop\nx-scheme-handler/javascript=vq-recorder.desktop\n',
     );
 
-    const file = path.join(sandbox.root, 'linked.pdf');
-    writeFileSync(file, linkedPdf());
-    const app = await App.launch(sandbox);
-    const second = await runDirectly(sandbox, [file], { cwd: sandbox.workDir });
-    assert.deepEqual([second.code, second.signal], [0, null], `second launch: ${second.output}`);
+    const app = await viewerWith(sandbox, 'linked.pdf', linkedPdf());
     await waitFor(
       'the three links of page 1',
       () =>

@@ -4,12 +4,10 @@
 // and its pictures are gone, the focus is back on the page and the viewer's keys work,
 // also after printing a second time.
 import assert from 'node:assert/strict';
-import { writeFileSync } from 'node:fs';
-import path from 'node:path';
 
 import { By } from 'selenium-webdriver';
 
-import { App, runDirectly } from '../lib/app.js';
+import { viewerWith } from '../lib/annotate.js';
 import { runProgram } from '../lib/helper-program.js';
 import { scenario } from '../lib/scenario.js';
 import { pdfFromObjects } from '../lib/small-pdf.js';
@@ -31,18 +29,8 @@ function threePagePdf() {
 
 const PAGE_FIELD = 'input[aria-label="Page number"]';
 
-scenario('printing opens the print dialog and closing it gives the viewer back', {}, async (sandbox) => {
-  const file = path.join(sandbox.root, 'printed.pdf');
-  writeFileSync(file, threePagePdf());
-  const app = await App.launch(sandbox);
-  const second = await runDirectly(sandbox, [file], { cwd: sandbox.workDir });
-  assert.deepEqual([second.code, second.signal], [0, null], `second launch: ${second.output}`);
-  await waitFor(
-    'page 1 drawn',
-    () =>
-      app.inPage(`return Boolean(document.querySelector('.vq-page[data-page-index="0"] [data-rendered]'));`),
-    { timeoutMs: 60000 },
-  );
+scenario('printing twice gives the viewer back each time', {}, async (sandbox) => {
+  const app = await viewerWith(sandbox, 'printed.pdf', threePagePdf());
   await waitFor('the page field', () =>
     app.inPage(`return Boolean(document.querySelector('${PAGE_FIELD}'));`),
   );

@@ -85,40 +85,19 @@ describe('scroll anchors', () => {
       Array.from({ length: count }, () => ({ width: 600, height })),
       options,
     );
+  // Each row: the new version's page count and height, whether it is the same document, and
+  // the page (0-based) and pixels into it where the view's top should land (null: the top).
   it.each([
-    [
-      'same heights: as many pixels into the page',
-      version(10, 800),
-      true,
-      (l: ReturnType<typeof version>) => l.slots[6]!.top + 320,
-    ],
-    [
-      'taller pages: the same share of the page',
-      version(10, 1200),
-      true,
-      (l: ReturnType<typeof version>) => l.slots[6]!.top + 480,
-    ],
-    [
-      'shorter pages: the same share of the page',
-      version(10, 400),
-      true,
-      (l: ReturnType<typeof version>) => l.slots[6]!.top + 160,
-    ],
-    [
-      'half a pixel taller: pixels still',
-      version(10, 800.5),
-      true,
-      (l: ReturnType<typeof version>) => l.slots[6]!.top + 320,
-    ],
-    [
-      'fewer pages than the spot: the last page',
-      version(4, 800),
-      true,
-      (l: ReturnType<typeof version>) => l.slots[3]!.top,
-    ],
-    ['another document: its top', version(10, 800), false, () => 0],
-  ])('a replaced layout keeps the spot, %s', (_name, after, sameDocument, expected) => {
-    expect(carriedScrollTop(before, after, top, sameDocument)).toBeCloseTo(expected(after), 6);
+    ['same heights: as many pixels into the page', 10, 800, true, 6, 320],
+    ['taller pages: the same share of the page', 10, 1200, true, 6, 480],
+    ['shorter pages: the same share of the page', 10, 400, true, 6, 160],
+    ['half a pixel taller: pixels still', 10, 800.5, true, 6, 320],
+    ['fewer pages than the spot: the last page', 4, 800, true, 3, 0],
+    ['another document: its top', 10, 800, false, null, 0],
+  ] as const)('a replaced layout keeps the spot, %s', (_name, count, height, sameDocument, page, offset) => {
+    const after = version(count, height);
+    const expected = page === null ? 0 : after.slots[page]!.top + offset;
+    expect(carriedScrollTop(before, after, top, sameDocument)).toBeCloseTo(expected, 6);
   });
 
   it('a scroll that changes neither the pages shown nor the current page keeps the view key', () => {
