@@ -1,5 +1,6 @@
-// The viewer moving between two open files: the other file opens at its own top, and an
-// annotation copied in one file is pasted into the other only where that page exists.
+// The viewer moving between two open files: the other file opens at its own top, unsaved
+// annotations are asked about before it replaces them, and an annotation copied in one file
+// is pasted into the other only where that page exists.
 import { PDFDocument, StandardFonts } from 'pdf-lib';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
@@ -33,12 +34,17 @@ async function openBoth(): Promise<Page> {
   return page;
 }
 
-/** Shows a file in the viewer from the file list, once its first page is drawn. */
-async function show(page: Page, name: string): Promise<void> {
-  await page
-    .locator('.vq-library-row', { hasText: name })
-    .getByRole('button', { name: 'Show in viewer' })
-    .click();
+const showButton = (page: Page, name: string) =>
+  page.locator('.vq-library-row', { hasText: name }).getByRole('button', { name: 'Show in viewer' });
+
+/**
+ * Shows a file in the viewer from the file list, once its first page is drawn; `answer` is
+ * given to the unsaved-changes question the switch asks when the shown file has edits.
+ */
+async function show(page: Page, name: string, answer?: string): Promise<void> {
+  await showButton(page, name).click();
+  if (answer)
+    await page.getByRole('dialog', { name: 'Unsaved changes' }).getByRole('button', { name: answer }).click();
   await page.getByRole('region', { name }).waitFor(POLL);
   await page.locator('.vq-page[data-page-index="0"] .vq-page-canvas-host[data-rendered]').waitFor(POLL);
 }
@@ -60,6 +66,27 @@ describe('the viewer between two files', () => {
     await page.context().close();
   });
 
+  it('another file shown over unsaved annotations asks first: Keep Working keeps them, Discard & Leave shows it', async () => {
+    const page = await openBoth();
+    await openTool(page, 'annotate');
+    await page.getByTestId('annotate-tools').getByRole('button', { name: 'Square' }).click();
+    const overlay = page.locator('.vq-page[data-page-index="0"] .vq-page-overlay');
+    const box = (await overlay.boundingBox())!;
+    await page.mouse.click(box.x + 100, box.y + 150);
+    await page.locator('[data-tool="square"]').waitFor(POLL);
+
+    await showButton(page, 'short.pdf').click();
+    const question = page.getByRole('dialog', { name: 'Unsaved changes' });
+    await question.getByRole('button', { name: 'Keep Working' }).click();
+    await question.waitFor({ state: 'detached' });
+    expect(await page.getByRole('region', { name: 'long.pdf' }).count()).toBe(1);
+    expect(await page.locator('[data-tool="square"]').count()).toBe(1);
+
+    await show(page, 'short.pdf', 'Discard & Leave');
+    expect(await page.locator('[data-tool="square"]').count()).toBe(0);
+    await page.context().close();
+  });
+
   it('a square copied on page 3 is not pasted into a file of two pages, where no save could write it', async () => {
     const page = await openBoth();
     await openTool(page, 'annotate');
@@ -74,7 +101,8 @@ describe('the viewer between two files', () => {
     await page.getByTestId('annotation-menu').waitFor(POLL);
     await page.keyboard.press('Control+c');
 
-    await show(page, 'short.pdf');
+    // The copy outlives the discarded square, which is only on the long file's page.
+    await show(page, 'short.pdf', 'Discard & Leave');
     await page.getByTestId('viewer-scroller').hover();
     await page.keyboard.press('Control+v');
     // Nothing went onto a page the file does not have: nothing to take back, nothing to save.

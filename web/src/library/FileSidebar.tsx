@@ -89,10 +89,13 @@ export function FileSidebar() {
     if (entry.id === viewerFileId) return setWorkbench('fileEditor');
     const index = frameFiles.findIndex((file) => file.id === entry.id);
     if (index >= 0) {
-      setActiveFileIndex(index);
-      setWorkbench('viewer');
+      // Showing another file replaces the viewer's document: its unsaved edits are asked about first.
+      requestNavigation(() => {
+        setActiveFileIndex(index);
+        setWorkbench('viewer');
+      });
     } else {
-      void openStubs([entry]).then(() => setWorkbench('viewer'));
+      requestNavigation(() => void openStubs([entry]).then(() => setWorkbench('viewer')));
     }
   };
 

@@ -31,7 +31,7 @@ export function useStoredFileNames(active: boolean): FileSearchItem[] {
 export function useOpenStoredFile(): (id: string) => Promise<void> {
   const store = useOptionalIndexedDB();
   const { addTarnwellFileStubs } = useFileActions();
-  const { setWorkbench } = useNavigationActions();
+  const { setWorkbench, requestNavigation } = useNavigationActions();
   const { files, setActiveFileIndex } = useFrameFiles();
   const pending = useRef<string | null>(null);
 
@@ -43,7 +43,7 @@ export function useOpenStoredFile(): (id: string) => Promise<void> {
     setActiveFileIndex(index);
   }, [files, setActiveFileIndex]);
 
-  return useCallback(
+  const open = useCallback(
     async (id: string) => {
       try {
         const stub = await store?.loadMetadata(id);
@@ -62,5 +62,11 @@ export function useOpenStoredFile(): (id: string) => Promise<void> {
       }
     },
     [store, addTarnwellFileStubs, setWorkbench, files, setActiveFileIndex],
+  );
+  // The file takes the viewer's place: unsaved edits there are asked about first (a
+  // cancelled question leaves the promise unsettled, as nothing was opened).
+  return useCallback(
+    (id: string) => new Promise<void>((resolve) => requestNavigation(() => void open(id).then(resolve))),
+    [open, requestNavigation],
   );
 }

@@ -73,7 +73,11 @@ export function ReaderRail() {
         </Menu.Target>
         <Menu.Dropdown>
           {files.map((file, index) => (
-            <Menu.Item key={file.id} onClick={() => setActiveFileIndex(index)} title={file.name}>
+            <Menu.Item
+              key={file.id}
+              onClick={() => index !== activeFileIndex && requestNavigation(() => setActiveFileIndex(index))}
+              title={file.name}
+            >
               {middleEllipsis(file.name, 48)}
             </Menu.Item>
           ))}
