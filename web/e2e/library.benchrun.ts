@@ -12,6 +12,7 @@ import { expect, it } from 'vitest';
 import { openPage, startSession } from './support/browser';
 import { standinBinary, startStandin } from './support/standinServer';
 import { changeStoredRecords } from './support/storedRecords';
+import { waitInPage } from './support/waitInPage';
 
 const STORED = 2_000;
 const SERVER = 200;
@@ -48,7 +49,8 @@ async function appUp(page: Page, address: string) {
 
 async function seedStore(page: Page) {
   // The page creates its store shortly after start; opening it earlier would make an empty one.
-  await page.waitForFunction(
+  await waitInPage(
+    page,
     async () =>
       (await indexedDB.databases()).some((info) => info.name === 'tarnwell-pdf-files' && info.version),
     undefined,

@@ -12,6 +12,7 @@ import { expect, it } from 'vitest';
 import type {} from '../src/picker/testing/pickerBench';
 import { openPage, startSession, type Session } from './support/browser';
 import { changeStoredRecords } from './support/storedRecords';
+import { waitInPage } from './support/waitInPage';
 
 const STORED = 2_000;
 const ROUNDS = 5;
@@ -62,7 +63,8 @@ async function openSearchPage(session: Session, search: 'live' | 'precomputed'):
   // The box lists the stored files when it opens, which makes the page open its store.
   await page.getByRole('combobox').focus();
   // Seeding before the store's tables exist would fail.
-  await page.waitForFunction(
+  await waitInPage(
+    page,
     async () => {
       if (!(await indexedDB.databases()).some((info) => info.name === 'tarnwell-pdf-files' && info.version))
         return false;

@@ -320,34 +320,32 @@ describe('text editor panels in Chromium', () => {
     );
     await page.getByTestId('text-editor-image').click();
     await page.getByRole('button', { name: 'Edit in another app' }).click();
-    // An async check's promise counts as an answer at once: wait for the file, then read it.
-    await page.waitForFunction(
-      () => !!(globalThis as unknown as { __saved: Array<{ file: File | null }> }).__saved[0]?.file,
-    );
-    const written = await page.evaluateHandle(async () => {
-      const entry = (
-        globalThis as unknown as {
-          __saved: Array<{
-            options: {
-              suggestedName: string;
-              types: Array<{ description: string; accept: Record<string, string[]> }>;
-            };
-            file: File | null;
-          }>;
-        }
-      ).__saved[0];
-      if (!entry?.file) return null;
-      const picture = await createImageBitmap(entry.file);
-      const pixel = new OffscreenCanvas(1, 1).getContext('2d')!;
-      pixel.drawImage(picture, 0, 0);
-      return {
-        name: entry.options.suggestedName,
-        type: entry.options.types[0],
-        size: [picture.width, picture.height],
-        grey: [...pixel.getImageData(0, 0, 1, 1).data],
-      };
-    });
-    expect(await written.jsonValue()).toEqual({
+    // Polled from here: a page-side wait would take the async check's promise as its answer.
+    const written = () =>
+      page.evaluate(async () => {
+        const entry = (
+          globalThis as unknown as {
+            __saved: Array<{
+              options: {
+                suggestedName: string;
+                types: Array<{ description: string; accept: Record<string, string[]> }>;
+              };
+              file: File | null;
+            }>;
+          }
+        ).__saved[0];
+        if (!entry?.file) return null;
+        const picture = await createImageBitmap(entry.file);
+        const pixel = new OffscreenCanvas(1, 1).getContext('2d')!;
+        pixel.drawImage(picture, 0, 0);
+        return {
+          name: entry.options.suggestedName,
+          type: entry.options.types[0],
+          size: [picture.width, picture.height],
+          grey: [...pixel.getImageData(0, 0, 1, 1).data],
+        };
+      });
+    await expect.poll(written, { timeout: 30_000 }).toEqual({
       name: 'pdf-image.png',
       type: { description: 'PNG image', accept: { 'image/png': ['.png'] } },
       size: [40, 20],

@@ -7,6 +7,7 @@ import { expect, it } from 'vitest';
 import { openPage } from './support/browser';
 import { waitUntilQuiet } from './support/quietPage';
 import { blankPdf, runWhenReady, startToolRig } from './support/toolRig';
+import { waitInPage } from './support/waitInPage';
 
 const FILES = 50;
 const ROUNDS = Number(process.env.VQ_TOOL_RUN_ROUNDS ?? 5);
@@ -67,7 +68,8 @@ it('rotates 50 two-page PDFs within 1.25x of the bare road', { timeout: 900_000 
         { timeout: 600_000, polling: 250 },
       );
       // The handed-over files are read and drawn in the background first; the run starts on a quiet page.
-      await page.waitForFunction(
+      await waitInPage(
+        page,
         async (count) => {
           const db = await new Promise<IDBDatabase>((resolve, reject) => {
             const open = indexedDB.open('tarnwell-pdf-files');
@@ -134,7 +136,8 @@ it('rotates 50 two-page PDFs within 1.25x of the bare road', { timeout: 900_000 
       );
       // The round's versions are stored before its page goes: writes cut off by closing the
       // page ran into the next round (and one next page's files then never finished loading).
-      await page.waitForFunction(
+      await waitInPage(
+        page,
         async (count) => {
           const db = await new Promise<IDBDatabase>((resolve, reject) => {
             const open = indexedDB.open('tarnwell-pdf-files');
