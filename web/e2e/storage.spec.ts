@@ -9,6 +9,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { openPage, startSession, type Session } from './support/browser';
 import { standinBinary, startStandin, type StandinServer } from './support/standinServer';
 import { storedLeaves } from './support/storedLeaves';
+import { waitInPage } from './support/waitInPage';
 
 const binary = standinBinary();
 let session: Session;
@@ -53,10 +54,14 @@ async function openApp(files: Record<string, string> = {}): Promise<Page> {
 async function seedChain(page: Page) {
   // The page creates its stores on its own schedule; opening the database before
   // that would make an empty one, so wait for the page's own.
-  await page.waitForFunction(async () => {
-    const names = await indexedDB.databases();
-    return names.some((entry) => entry.name === 'tarnwell-pdf-files' && (entry.version ?? 0) > 1);
-  });
+  await waitInPage(
+    page,
+    async () => {
+      const names = await indexedDB.databases();
+      return names.some((entry) => entry.name === 'tarnwell-pdf-files' && (entry.version ?? 0) > 1);
+    },
+    undefined,
+  );
   await page.evaluate(async () => {
     const database = await new Promise<IDBDatabase>((resolve, reject) => {
       const request = indexedDB.open('tarnwell-pdf-files');
