@@ -8,7 +8,8 @@
 // nothing reaches; a really signed PDF typed into and saved keeps every signed byte and a
 // valid signature, and its appended update holds no object nothing reaches; a damaged
 // PDF (every cross-reference offset wrong) typed into and saved keeps its title and author
-// and reads without complaint.
+// and reads without complaint; a justified line whose word spaces are only gaps in one
+// array shows its words apart, and edited in one word saves them still apart.
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
 import { copyFileSync, existsSync, readFileSync, writeFileSync } from 'node:fs';
@@ -292,4 +293,31 @@ scenario('a damaged PDF typed into and saved keeps its title and author', {}, as
   const poppler = spawnSync('pdftotext', [saved, '-'], { encoding: 'utf8' });
   assert.equal(poppler.stderr, '');
   assert.doesNotMatch(execFileSync('qpdf', ['--check', saved]).toString(), /WARNING/);
+});
+
+scenario('a justified line edited in one word keeps its words apart', {}, async (sandbox) => {
+  // Set as typesetters justify a line: one array, the word spaces only kerning gaps.
+  const content = 'BT /F1 12 Tf 72 700 Td [(Justified) -420 (words) -420 (stay) -420 (apart)] TJ ET';
+  const handed = path.join(sandbox.root, 'justified.pdf');
+  writeFileSync(
+    handed,
+    pdfFromObjects([
+      '<< /Type /Catalog /Pages 2 0 R >>',
+      '<< /Type /Pages /Kids [3 0 R] /Count 1 >>',
+      '<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>',
+      `<< /Length ${content.length} >>\nstream\n${content}\nendstream`,
+      '<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>',
+    ]),
+  );
+  // The editor shows the words apart as soon as it opens the file.
+  const { app, downloads } = await editorWith(sandbox, handed, 'Justified words stay apart');
+  const run = await clickTextBox(app, 'Justified words stay apart');
+  await run.sendKeys(Key.END);
+  for (const key of [...Array(5).fill(Key.BACK_SPACE), 'close']) await run.sendKeys(key);
+  await waitFor('the edit to reach the document', async () => {
+    const state = await app.inPage(EDITOR_STATE);
+    return state?.dirty && state.texts.includes('Justified words stay close');
+  });
+  const { bytes } = await saveAndDownload(app, downloads, run, 'justified_edited.pdf');
+  assert.deepEqual(await pdfPageLines(bytes), [['Justified words stay close']]);
 });

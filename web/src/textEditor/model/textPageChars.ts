@@ -73,6 +73,11 @@ function borrow(memory: EngineMemory, count: number): { chars: PageChars; giveBa
 // The engine makes up only spaces and line breaks, so only those need asking about.
 const MAY_BE_GENERATED = (code: number) => code === 32 || code === 13 || code === 10;
 
+// The engine reports a hyphen that ends a line as this control code. The file draws a
+// hyphen there, and an object's text written back with the code would lose it.
+const LINE_END_HYPHEN = 0x02;
+const HYPHEN = 0x2d;
+
 /**
  * Reads every character of a text page in one pass and hands them to `read`; they are
  * valid only until `read` returns. Without boxes only codes, owners and the generated
@@ -125,7 +130,7 @@ function readChars(
   const [boxAt, originAt] = [box >> 2, origin >> 3];
   for (let i = 0; i < count; i += 1) {
     const unicode = unicodeOf(textPage, i);
-    code[i] = unicode;
+    code[i] = unicode === LINE_END_HYPHEN ? HYPHEN : unicode;
     object[i] = objectOf(textPage, i);
     generated[i] = MAY_BE_GENERATED(unicode) && isGenerated(textPage, i) === 1 ? 1 : 0;
     if (!withBoxes) continue;
@@ -181,9 +186,28 @@ function codesToText(code: Int32Array, from: number, to: number): string {
 const orReplacement = (point: number) => (point >= 0 && point <= MAX_CODE_POINT ? point : 0xfffd);
 
 /**
- * The text each object really draws, from the text page's characters. The engine's
- * per-object text also carries the spaces it generates between objects, which are not
- * part of the object and must not be written back into it.
+ * A space the engine made up inside one object, between two of its characters: a word
+ * gap set as a displacement (a kerning number in an array, or word or character
+ * spacing), as typesetters set justified lines. A reader sees a space there, and an
+ * edit that writes the object's text again must keep the words apart.
+ */
+function isWordGap(chars: PageChars, at: number, owner: number): boolean {
+  const { object, generated, code } = chars;
+  return (
+    generated[at] === 1 &&
+    code[at] === 32 &&
+    object[at] === owner &&
+    at + 1 < chars.count &&
+    object[at + 1] === owner &&
+    !generated[at + 1]
+  );
+}
+
+/**
+ * The text each object really draws, from the text page's characters, with the word
+ * gaps inside an object as spaces. The engine's per-object text also carries the spaces
+ * and breaks it generates between objects, which are not part of the object and must
+ * not be written back into it.
  */
 export function textsByObject(chars: PageChars): Map<number, string> {
   const texts = new Map<number, string>();
@@ -198,7 +222,8 @@ export function textsByObject(chars: PageChars): Map<number, string> {
       continue;
     }
     let end = at + 1;
-    while (end < chars.count && object[end] === owner && !generated[end]) end += 1;
+    while (end < chars.count && object[end] === owner && (!generated[end] || isWordGap(chars, end, owner)))
+      end += 1;
     const piece = codesToText(code, at, end);
     const before = texts.get(owner);
     texts.set(owner, before === undefined ? piece : before + piece);
