@@ -48,6 +48,26 @@ export function storedAnnotations(file) {
   return { annotations, resolve };
 }
 
+/**
+ * Presses the annotate tool button labelled `label` until it shows as pressed: the panel may
+ * still be settling as the page's bars join, and an early press can be lost.
+ */
+export async function activateAnnotateTool(app, label) {
+  const button = `button[aria-label="${label}"]`;
+  await waitFor(`the ${label.toLowerCase()} tool active`, async () => {
+    const pressed = await app.inPage(
+      `return document.querySelector('${button}')?.getAttribute('aria-pressed') ?? null;`,
+    );
+    if (pressed === 'true') return true;
+    if (pressed !== null)
+      await app.driver
+        .findElement(By.css(button))
+        .click()
+        .catch(() => undefined);
+    return false;
+  });
+}
+
 const LINK_FIELD = 'input[placeholder="https://..."]';
 
 /**

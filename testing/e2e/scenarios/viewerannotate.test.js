@@ -8,7 +8,13 @@ import path from 'node:path';
 
 import { By, Key } from 'selenium-webdriver';
 
-import { addLinkAfterRefusal, annotateToolWith, storedAnnotations, textPagePdf } from '../lib/annotate.js';
+import {
+  activateAnnotateTool,
+  addLinkAfterRefusal,
+  annotateToolWith,
+  storedAnnotations,
+  textPagePdf,
+} from '../lib/annotate.js';
 import { scenario } from '../lib/scenario.js';
 import { waitFor } from '../lib/wait.js';
 import { storedVersion } from '../lib/workbench.js';
@@ -27,19 +33,7 @@ const MENU = '[data-testid="annotation-menu"]';
 
 scenario('a polygon and a link to a note are drawn, checked and saved', {}, async (sandbox) => {
   const app = await annotateToolWith(sandbox, 'note.pdf', notePdf());
-  // Pressed until it takes: the panel may still be settling as the page's bars join.
-  await waitFor('the polygon tool active', async () => {
-    const pressed = await app.inPage(
-      `return document.querySelector('button[aria-label="Polygon"]')?.getAttribute('aria-pressed') ?? null;`,
-    );
-    if (pressed === 'true') return true;
-    if (pressed !== null)
-      await app.driver
-        .findElement(By.css('button[aria-label="Polygon"]'))
-        .click()
-        .catch(() => undefined);
-    return false;
-  });
+  await activateAnnotateTool(app, 'Polygon');
 
   // Three corners in the page's lower half, the last one double-clicked.
   const overlay = await app.driver.findElement(By.css('.vq-page[data-page-index="0"] .vq-page-overlay'));

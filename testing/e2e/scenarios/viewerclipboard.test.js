@@ -9,7 +9,7 @@ import path from 'node:path';
 
 import { By } from 'selenium-webdriver';
 
-import { annotateToolWith, storedAnnotations } from '../lib/annotate.js';
+import { activateAnnotateTool, annotateToolWith, storedAnnotations } from '../lib/annotate.js';
 import { runProgram } from '../lib/helper-program.js';
 import { scenario } from '../lib/scenario.js';
 import { pdfFromObjects } from '../lib/small-pdf.js';
@@ -53,18 +53,7 @@ scenario(
       });
 
     // A click with the square tool makes a square there and selects it.
-    await waitFor('the square tool active', async () => {
-      const pressed = await app.inPage(
-        `return document.querySelector('button[aria-label="Square"]')?.getAttribute('aria-pressed') ?? null;`,
-      );
-      if (pressed === 'true') return true;
-      if (pressed !== null)
-        await app.driver
-          .findElement(By.css('button[aria-label="Square"]'))
-          .click()
-          .catch(() => undefined);
-      return false;
-    });
+    await activateAnnotateTool(app, 'Square');
     const overlay = await app.driver.findElement(By.css('.vq-page[data-page-index="0"] .vq-page-overlay'));
     await app.driver.actions().move({ origin: overlay, x: -100, y: 50 }).click().perform();
     const drawn = await squaresBecome(

@@ -7,6 +7,7 @@ import path from 'node:path';
 
 import { By } from 'selenium-webdriver';
 
+import { activateAnnotateTool } from '../lib/annotate.js';
 import { App, runDirectly } from '../lib/app.js';
 import { OPEN_TOOL } from '../lib/page-actions.js';
 import { scenario } from '../lib/scenario.js';
@@ -63,18 +64,7 @@ scenario('another file shown over unsaved annotations asks first', {}, async (sa
     { timeoutMs: 60000 },
   );
   await waitFor('the annotate tool open', () => app.inPage(OPEN_TOOL, 'annotate'));
-  await waitFor('the square tool active', async () => {
-    const pressed = await app.inPage(
-      `return document.querySelector('button[aria-label="Square"]')?.getAttribute('aria-pressed') ?? null;`,
-    );
-    if (pressed === 'true') return true;
-    if (pressed !== null)
-      await app.driver
-        .findElement(By.css('button[aria-label="Square"]'))
-        .click()
-        .catch(() => undefined);
-    return false;
-  });
+  await activateAnnotateTool(app, 'Square');
   const overlay = await app.driver.findElement(By.css('.vq-page[data-page-index="0"] .vq-page-overlay'));
   await app.driver.actions().move({ origin: overlay, x: -100, y: 50 }).click().perform();
   await waitFor('the square drawn', async () => (await app.inPage(SHOWN)).squares === 1);
