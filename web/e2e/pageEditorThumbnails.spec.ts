@@ -38,18 +38,18 @@ const pictured = (page: Page) =>
       .map((tile) => Number(tile.dataset.sourcePage)),
   );
 
-/** Source page numbers of the tiles in the scroll area's view, in order. */
-const inView = (page: Page) =>
-  page.evaluate(() => {
+/** Source page numbers of the tiles in the scroll area's view (or `margin` px around it), in order. */
+const inView = (page: Page, margin = 0) =>
+  page.evaluate((margin) => {
     const view = document.querySelector('.vq-pe-scroll')!.getBoundingClientRect();
     return [...document.querySelectorAll<HTMLElement>('[data-page-id]')]
       .filter((tile) => {
         const box = tile.getBoundingClientRect();
         // As the page editor counts it: a tile touching the view is in it.
-        return box.bottom >= view.top && box.top <= view.bottom;
+        return box.bottom >= view.top - margin && box.top <= view.bottom + margin;
       })
       .map((tile) => Number(tile.dataset.sourcePage));
-  });
+  }, margin);
 
 const scrollTo = (page: Page, fraction: number) =>
   page.evaluate((to) => {
@@ -77,6 +77,14 @@ describe('page editor thumbnails of a 300-page file', () => {
     expect(first.length).toBeGreaterThan(12);
     await expect.poll(async () => sorted(await pictured(page)).slice(0, first.length), LATER).toEqual(first);
     expect(sorted((await probe(page)).started.slice(0, first.length).map(pageOf))).toEqual(first);
+    // The margin's pictures start a moment after the view's: on a busy machine one could
+    // otherwise start only after the jump below and be counted as the jump's.
+    await expect
+      .poll(async () => {
+        const [near, shown] = [await inView(page, 300), await pictured(page)];
+        return near.every((number) => shown.includes(number));
+      }, LATER)
+      .toBe(true);
     await expect.poll(async () => (await probe(page)).inFlight, LATER).toBe(0);
 
     // Halfway down, the tiles above the view come first in the page but not in the loading.
