@@ -16,6 +16,7 @@ import {
   FIXTURES,
   leaves,
   NO_RESTRICTIONS,
+  SHOWN,
   typeInClosedStep,
   typeInto,
 } from './toolPanels.js';
@@ -99,10 +100,14 @@ const RUNS = [
     tool: 'reorganizePages',
     path: '/api/v1/general/rearrange-pages',
     set: async (app) => {
-      const mode = await waitFor('the mode choice', () =>
-        app.driver.executeScript(`const args = ['Mode']; ${FIELD}`),
-      );
-      await mode.click();
+      // The field can be shown a moment before it takes a click (the panel still sliding
+      // open): it is clicked until its options are listed.
+      await waitFor('the mode choice open', async () => {
+        if (await app.inPage(SHOWN, '[role="option"]')) return true;
+        const mode = await app.driver.executeScript(`const args = ['Mode']; ${FIELD}`);
+        if (mode) await mode.click().catch(() => undefined);
+        return false;
+      });
       await clickText(app, 'Reverse Order', '[role="option"]');
     },
     fields: { customMode: 'REVERSE_ORDER' },
