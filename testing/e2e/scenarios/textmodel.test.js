@@ -20,7 +20,7 @@ import { By, Key } from 'selenium-webdriver';
 import { pdfPageLines } from '../lib/pdfText.js';
 import { scenario } from '../lib/scenario.js';
 import { signedPdf } from '../lib/signed-pdf.js';
-import { pdfFromObjects } from '../lib/small-pdf.js';
+import { helveticaPagePdf, pdfFromObjects } from '../lib/small-pdf.js';
 import {
   downloaded,
   EDITOR_STATE,
@@ -63,17 +63,6 @@ function shadedPdf() {
     '<< /Type /Pages /Kids [3 0 R] /Count 1 >>',
     '<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R ' +
       `/Resources << /Font << /F1 5 0 R >> /Shading << /Sh1 ${GRADIENT} >> >> >>`,
-    `<< /Length ${content.length} >>\nstream\n${content}\nendstream`,
-    '<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>',
-  ]);
-}
-
-/** A one-page PDF whose page draws `content` with Helvetica as /F1. */
-function helveticaPage(content) {
-  return pdfFromObjects([
-    '<< /Type /Catalog /Pages 2 0 R >>',
-    '<< /Type /Pages /Kids [3 0 R] /Count 1 >>',
-    '<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>',
     `<< /Length ${content.length} >>\nstream\n${content}\nendstream`,
     '<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>',
   ]);
@@ -166,7 +155,7 @@ scenario('a line drawn as one text object wraps to the width typed into its fiel
   const sentence = 'alpha beta gamma delta epsilon zeta';
   const content = `BT /F1 12 Tf 72 700 Td (${sentence}) Tj ET`;
   const handed = path.join(sandbox.root, 'oneline.pdf');
-  writeFileSync(handed, helveticaPage(content));
+  writeFileSync(handed, helveticaPagePdf(content));
   const { app, downloads } = await editorWith(sandbox, handed, sentence);
   const store = 'window.__pdfTextEditorStore';
   const runId = await app.inPage(`return ${store}.getState().pages[0].runs[0].id;`);
@@ -301,7 +290,7 @@ scenario('a justified line edited in one word keeps its words apart', {}, async 
   // Set as typesetters justify a line: one array, the word spaces only kerning gaps.
   const content = 'BT /F1 12 Tf 72 700 Td [(Justified) -420 (words) -420 (stay) -420 (apart)] TJ ET';
   const handed = path.join(sandbox.root, 'justified.pdf');
-  writeFileSync(handed, helveticaPage(content));
+  writeFileSync(handed, helveticaPagePdf(content));
   // The editor shows the words apart as soon as it opens the file.
   const { app, downloads } = await editorWith(sandbox, handed, 'Justified words stay apart');
   const run = await clickTextBox(app, 'Justified words stay apart');

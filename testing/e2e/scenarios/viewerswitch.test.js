@@ -11,19 +11,8 @@ import { activateAnnotateTool } from '../lib/annotate.js';
 import { App, runDirectly } from '../lib/app.js';
 import { OPEN_TOOL } from '../lib/page-actions.js';
 import { scenario } from '../lib/scenario.js';
-import { pdfFromObjects } from '../lib/small-pdf.js';
+import { helveticaPagePdf } from '../lib/small-pdf.js';
 import { waitFor } from '../lib/wait.js';
-
-function onePagePdf(words) {
-  const text = `BT /F1 20 Tf 72 700 Td (${words}) Tj ET`;
-  return pdfFromObjects([
-    '<< /Type /Catalog /Pages 2 0 R >>',
-    '<< /Type /Pages /Kids [3 0 R] /Count 1 >>',
-    '<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 4 0 R >> >> /Contents 5 0 R >>',
-    '<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>',
-    `<< /Length ${text.length} >>\nstream\n${text}\nendstream`,
-  ]);
-}
 
 const SHOWN = `return {
   region: document.querySelector('section.vq-viewer-root')?.getAttribute('aria-label') ?? null,
@@ -39,7 +28,7 @@ const pressInQuestion = (label) => `
 scenario('another file shown over unsaved annotations asks first', {}, async (sandbox) => {
   const files = ['first.pdf', 'second.pdf'].map((name) => {
     const file = path.join(sandbox.root, name);
-    writeFileSync(file, onePagePdf(`Words of ${name}`));
+    writeFileSync(file, helveticaPagePdf(`BT /F1 20 Tf 72 700 Td (Words of ${name}) Tj ET`));
     return file;
   });
   const app = await App.launch(sandbox);
