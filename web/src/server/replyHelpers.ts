@@ -3,12 +3,20 @@ import { isAxiosError, type AxiosResponse } from 'axios';
 import { translate } from '../i18n/translate';
 import { readContentDispositionFilename } from './contentDisposition';
 import { readBlobText } from './readBlob';
-import { failedFileIds, uuidsIn } from './replyBody';
+import { asRecord, failedFileIds, replyBodyAsRead, uuidsIn } from './replyBody';
 
 // For callers that show their own errors rather than the central notification.
 
-function replyData(error: unknown): unknown {
-  return isAxiosError(error) ? error.response?.data : undefined;
+/**
+ * What the server said: a text body, or the `message` of a JSON one (also when
+ * the request asked for bytes and the client's failure step has read them).
+ */
+function serverReason(error: unknown): string {
+  const response = isAxiosError(error) ? error.response : undefined;
+  if (!response) return '';
+  const body = replyBodyAsRead(response);
+  const reason = typeof body === 'string' ? body : asRecord(body)?.message;
+  return typeof reason === 'string' && reason.trim() !== '' ? reason : '';
 }
 
 function ownMessage(error: unknown): string {
@@ -16,11 +24,9 @@ function ownMessage(error: unknown): string {
   return typeof message === 'string' ? message : '';
 }
 
-/** The reply body when it is a non-empty text, else the error's message, else the fallback. */
+/** The server's reason when it gave one, else the error's message, else the fallback. */
 export function errorMessageWithFallback(error: unknown, fallback: string): string {
-  const data = replyData(error);
-  if (typeof data === 'string' && data.trim() !== '') return data;
-  return ownMessage(error) || fallback;
+  return serverReason(error) || ownMessage(error) || fallback;
 }
 
 export function errorMessage(error: unknown): string {
@@ -78,9 +84,7 @@ export async function passwordFailureText(
       return passwordText;
     }
   }
-  const data = response?.data;
-  if (typeof data === 'string' && data.trim() !== '') return data;
-  return ownMessage(error) || defaultText;
+  return serverReason(error) || ownMessage(error) || defaultText;
 }
 
 function headerValue(response: Pick<AxiosResponse, 'headers'>, name: string): string | null {
