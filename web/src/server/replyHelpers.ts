@@ -2,8 +2,7 @@ import { isAxiosError, type AxiosResponse } from 'axios';
 
 import { translate } from '../i18n/translate';
 import { readContentDispositionFilename } from './contentDisposition';
-import { readBlobText } from './readBlob';
-import { asRecord, failedFileIds, replyBodyAsRead, uuidsIn } from './replyBody';
+import { asRecord, bodyAsText, failedFileIds, readReplyBody, replyBodyAsRead, uuidsIn } from './replyBody';
 
 // For callers that show their own errors rather than the central notification.
 
@@ -36,33 +35,15 @@ export function errorMessage(error: unknown): string {
   );
 }
 
-async function bodyText(data: unknown): Promise<string> {
-  if (typeof data === 'string') return data;
-  if (typeof Blob !== 'undefined' && data instanceof Blob) return readBlobText(data).catch(() => '');
-  if (data instanceof ArrayBuffer || ArrayBuffer.isView(data)) {
-    const bytes =
-      data instanceof ArrayBuffer
-        ? new Uint8Array(data)
-        : new Uint8Array(data.buffer, data.byteOffset, data.byteLength);
-    return new TextDecoder().decode(bytes);
-  }
-  return data === undefined || data === null ? '' : JSON.stringify(data);
-}
-
 /**
  * For a 422 reply, calls `onFileId` once per file the server named (its
  * `errorFileIds`, else every UUID in the body); answers whether any was named.
  */
 export async function markFilesOf422(error: unknown, onFileId: (fileId: string) => void): Promise<boolean> {
   if (!isAxiosError(error) || error.response?.status !== 422) return false;
-  const text = await bodyText(error.response.data);
-  let ids: string[];
-  try {
-    ids = failedFileIds(JSON.parse(text));
-    if (ids.length === 0) ids = uuidsIn(text);
-  } catch {
-    ids = uuidsIn(text);
-  }
+  const body = await readReplyBody(error.response);
+  let ids = failedFileIds(body);
+  if (ids.length === 0) ids = uuidsIn(bodyAsText(body));
   const unique = [...new Set(ids)];
   unique.forEach(onFileId);
   return unique.length > 0;
@@ -79,7 +60,7 @@ export async function passwordFailureText(
   if (response?.status === 400) {
     const data: unknown = response.data;
     const type = typeof Blob !== 'undefined' && data instanceof Blob ? data.type : '';
-    const text = typeof data === 'string' ? '' : await bodyText(data);
+    const text = typeof data === 'string' ? '' : bodyAsText(await readReplyBody(response));
     if (type.includes('pdf-password') || text.includes('pdf-password') || text.includes('passworded')) {
       return passwordText;
     }
