@@ -1,6 +1,6 @@
 // The "signing" workbench: my sessions and the requests sent to me, their
 // details, and a new request for signatures.
-import { Badge, Button, Center, Group, Stack, Tabs, Text, Title, UnstyledButton } from '@mantine/core';
+import { Badge, Button, Center, Group, Modal, Stack, Tabs, Text, Title, UnstyledButton } from '@mantine/core';
 import { ArrowLeft } from 'lucide-react';
 import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
@@ -12,7 +12,7 @@ import { stateText } from '../stateTexts';
 import { useSigningData, WORKSPACE_REFRESH_MS } from '../useSigningData';
 import { useUnreadItems } from '../useUnreadItems';
 import { CreateRequest } from './CreateRequest';
-import { canFinalize, signedFileName } from './requestForms';
+import { canFinalize, everyoneSigned, signedFileName } from './requestForms';
 import { RequestDetail } from './RequestDetail';
 import { SessionParticipants } from './SessionParticipants';
 import { MarkPages } from './marks/MarkPages';
@@ -134,11 +134,12 @@ function Detail({
   const { t } = useTranslation();
   const addPdf = useAddPdf();
   const { busy, run } = useWorkspaceAction(onChanged);
+  const [confirming, setConfirming] = useState(false);
   const id = encodeURIComponent(item.sessionId);
 
   if (item.kind === 'session') {
     const { session } = item;
-    const finalize = () => {
+    const askToFinalize = () => {
       if (!canFinalize(session)) {
         showToast({
           alertType: 'warning',
@@ -149,12 +150,10 @@ function Detail({
         });
         return;
       }
-      if (
-        !window.confirm(
-          `${t('signing.finalizeTitle', 'Finalize this signing session?')}\n${t('signing.finalizeBody', 'Finalizing closes this session. No more signatures can be submitted.')}`,
-        )
-      )
-        return;
+      setConfirming(true);
+    };
+    const finalize = () => {
+      setConfirming(false);
       void run(
         async () => {
           const signed = await fetchPdf(`/sessions/${id}/finalize`, 'post');
@@ -176,8 +175,10 @@ function Detail({
         <SessionPreview sessionId={id} />
         <Group>
           {!session.finalized && (
-            <Button disabled={busy} onClick={finalize} data-testid="signing-finalize">
-              {t('signing.finalize', 'Finalize with Current Signatures')}
+            <Button disabled={busy} onClick={askToFinalize} data-testid="signing-finalize">
+              {everyoneSigned(session)
+                ? t('signing.finalizeAndLoad', 'Finalize and Load Signed PDF')
+                : t('signing.finalize', 'Finalize with Current Signatures')}
             </Button>
           )}
           {session.finalized && (
@@ -223,6 +224,29 @@ function Detail({
             {t('signing.delete', 'Delete Session')}
           </Button>
         </Group>
+        <Modal
+          opened={confirming}
+          onClose={() => setConfirming(false)}
+          centered
+          title={t('signing.finalizeTitle', 'Finalize this signing session?')}
+        >
+          <Stack data-testid="signing-finalize-confirm">
+            <Text size="sm">
+              {t(
+                'signing.finalizeBody',
+                'Finalizing closes this session. No more signatures can be submitted.',
+              )}
+            </Text>
+            <Group justify="flex-end" gap="xs">
+              <Button variant="default" onClick={() => setConfirming(false)}>
+                {t('signing.cancel', 'Cancel')}
+              </Button>
+              <Button onClick={finalize} data-testid="signing-finalize-confirmed">
+                {t('signing.finalizeConfirm', 'Finalize')}
+              </Button>
+            </Group>
+          </Stack>
+        </Modal>
       </Stack>
     );
   }

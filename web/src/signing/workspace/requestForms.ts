@@ -138,6 +138,12 @@ export function canFinalize(session: SigningSession): boolean {
   return (session.participants ?? []).some((participant) => participant.status === 'SIGNED');
 }
 
+/** Whether every participant has signed: finalizing then loads the complete signed PDF. */
+export function everyoneSigned(session: SigningSession): boolean {
+  const participants = session.participants ?? [];
+  return participants.length > 0 && participants.every((participant) => participant.status === 'SIGNED');
+}
+
 /** The name of the signed PDF: the server's, else the document's without extension and "_signed.pdf". */
 export function signedFileName(documentName: string, dispositionName: string | null): string {
   if (dispositionName) return dispositionName;

@@ -3,6 +3,7 @@ import { describe, expect, it, vi } from 'vitest';
 import { createCertificateCheck, type CertificateVerdict, type CheckState } from './certificateCheck';
 import {
   canFinalize,
+  everyoneSigned,
   certificateCheckForm,
   chosenAppearance,
   createSessionForm,
@@ -224,6 +225,26 @@ describe('finalizing', () => {
     ],
   ])('with participants %j may finalize: %s', (participants, expected) => {
     expect(canFinalize({ sessionId: 's', documentName: 'x', participants })).toBe(expected);
+  });
+
+  it.each([
+    [[], false],
+    [
+      [
+        { id: 1, status: 'SIGNED' as const },
+        { id: 2, status: 'DECLINED' as const },
+      ],
+      false,
+    ],
+    [
+      [
+        { id: 1, status: 'SIGNED' as const },
+        { id: 2, status: 'SIGNED' as const },
+      ],
+      true,
+    ],
+  ])('with participants %j everyone has signed: %s', (participants, expected) => {
+    expect(everyoneSigned({ sessionId: 's', documentName: 'x', participants })).toBe(expected);
   });
 
   it.each([
