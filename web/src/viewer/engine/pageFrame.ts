@@ -3,7 +3,9 @@
 // own rotation applied unless the document was opened with rotation removed); the
 // viewer's text and links are kept in PDF user space, origin bottom left, as the page
 // content states them.
-import type { PdfDocumentObject, PdfPageObject } from '@embedpdf/models';
+import type { PdfDocumentObject, PdfPageObject, Rect } from '@embedpdf/models';
+
+import type { PdfRect } from '../pages/textGeometry';
 
 export type Point = [number, number];
 
@@ -42,4 +44,15 @@ export function pageFrame(
       return [ux + left, uy + bottom];
     },
   };
+}
+
+/**
+ * A stored rectangle the engine reported, as [x1, y1, x2, y2] in user space. The engine
+ * turns the rectangle's top-left corner into a point of the shown page but keeps the
+ * unrotated width and height, so the corner is turned back and the box rebuilt from it
+ * (right on rotated pages too).
+ */
+export function storedRect(frame: PageFrame, rect: Rect): PdfRect {
+  const [left, top] = frame.toUser(rect.origin.x, rect.origin.y);
+  return [left, top - rect.size.height, left + rect.size.width, top];
 }

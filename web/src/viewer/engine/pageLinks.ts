@@ -14,7 +14,7 @@ import {
 } from '@embedpdf/models';
 
 import type { PdfRect } from '../pages/textGeometry';
-import { pageFrame, type PageFrame } from './pageFrame';
+import { pageFrame, storedRect } from './pageFrame';
 
 export interface PageLink {
   /** The engine's id of the link annotation. */
@@ -34,16 +34,6 @@ export interface PageLink {
 
 function isLink(annotation: PdfAnnotationObject): annotation is PdfLinkAnnoObject {
   return annotation.type === PdfAnnotationSubtype.LINK;
-}
-
-/**
- * The link's box in user space. The engine turns the stored rectangle's top-left corner
- * into a point of the shown page but keeps the unrotated width and height, so the
- * corner is turned back and the box rebuilt from it (right on rotated pages too).
- */
-function linkRect(frame: PageFrame, link: PdfLinkAnnoObject): PdfRect {
-  const [left, top] = frame.toUser(link.rect.origin.x, link.rect.origin.y);
-  return [left, top - link.rect.size.height, left + link.rect.size.width, top];
 }
 
 /** The spot a destination names; a zero the engine reports for an absent coordinate counts as absent. */
@@ -101,7 +91,7 @@ export async function readPageLinks(
     if (!isLink(annotation) || annotation.flags?.includes('hidden')) continue;
     if (annotation.rect.size.width <= 0 || annotation.rect.size.height <= 0) continue;
     const target = targetOf(annotation, doc.pageCount);
-    if (target) links.push({ id: annotation.id, rect: linkRect(frame, annotation), ...target });
+    if (target) links.push({ id: annotation.id, rect: storedRect(frame, annotation.rect), ...target });
   }
   return links;
 }

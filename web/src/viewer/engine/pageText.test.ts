@@ -1,5 +1,5 @@
 // @vitest-environment node
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 
 import { pageSpeech } from '../readAloud/textOrder';
 import { findInPage } from '../search/searchMatch';
@@ -9,12 +9,24 @@ import { readPageText, type PageTextItem } from './pageText';
 import { textPdf, type TextPage } from './testing/fixtures';
 import { openInEngine, pdfjsText, type PdfjsItem } from './testing/nodeEngine';
 
+/** Both readers' runs of each page, and whether ours had to read the page glyph by glyph. */
 async function bothReaders(pages: TextPage[]) {
   const bytes = await textPdf(pages);
   const { engine, doc } = await openInEngine(bytes);
-  const ours = await Promise.all(doc.pages.map((page) => readPageText(engine, doc, page)));
-  await engine.closeDocument(doc).toPromise();
-  return { ours, theirs: await pdfjsText(bytes) };
+  const geometry = vi.spyOn(engine, 'getPageGeometry');
+  const ours: PageTextItem[][] = [];
+  const byGlyph: boolean[] = [];
+  try {
+    for (const page of doc.pages) {
+      const before = geometry.mock.calls.length;
+      ours.push(await readPageText(engine, doc, page));
+      byGlyph.push(geometry.mock.calls.length > before);
+    }
+  } finally {
+    geometry.mockRestore();
+    await engine.closeDocument(doc).toPromise();
+  }
+  return { ours, byGlyph, theirs: await pdfjsText(bytes) };
 }
 
 const lines = (items: ReadonlyArray<{ str: string; hasEOL?: boolean }>) =>
@@ -48,19 +60,29 @@ const ARABIC = 'سلام عليكم';
 /** How far origins may lie apart, in points: slanted text has only upright bounds to go by. */
 const SLACK = 1.5;
 
-const cases: Array<{ name: string; page: TextPage; slack?: number }> = [
+// Plain upright text is read from one box per run; anything else glyph by glyph.
+const cases: Array<{ name: string; page: TextPage; byGlyph: boolean; slack?: number }> = [
   {
-    name: 'two lines',
+    name: 'lines with and without capitals and descenders',
     page: {
       lines: [
         { text: 'Hello world, fine', x: 50, y: 700, size: 12 },
-        { text: 'Second line here', x: 50, y: 680, size: 12 },
+        { text: 'gypsy jumpy', x: 50, y: 680, size: 12 },
+        { text: 'mmm aaa', x: 50, y: 660, size: 12 },
       ],
     },
+    byGlyph: false,
+  },
+  {
+    // No box on the page has a stated size to go by.
+    name: 'a line of punctuation',
+    page: { lines: [{ text: '... --', x: 50, y: 640, size: 12 }] },
+    byGlyph: true,
   },
   ...[90, 180, 270].map((rotate) => ({
     name: `a page turned ${rotate}°`,
     page: { rotate, lines: [{ text: 'Turned page text', x: 60, y: 640, size: 14 }] },
+    byGlyph: false,
   })),
   {
     name: 'a page cropped away from the origin, turned',
@@ -69,6 +91,7 @@ const cases: Array<{ name: string; page: TextPage; slack?: number }> = [
       crop: [40, 60, 400, 650],
       lines: [{ text: 'Inside the crop', x: 80, y: 600, size: 12 }],
     },
+    byGlyph: false,
   },
   {
     name: 'text running up the page and aslant',
@@ -78,10 +101,19 @@ const cases: Array<{ name: string; page: TextPage; slack?: number }> = [
         { text: 'Aslant words', x: 300, y: 300, size: 18, angle: 30 },
       ],
     },
+    byGlyph: true,
     slack: 3,
   },
-  { name: 'Hebrew', page: { lines: [{ text: HEBREW, x: 50, y: 700, size: 16, font: 'hebrew' }] } },
-  { name: 'Arabic', page: { lines: [{ text: ARABIC, x: 50, y: 700, size: 16, font: 'arabic' }] } },
+  {
+    name: 'Hebrew',
+    page: { lines: [{ text: HEBREW, x: 50, y: 700, size: 16, font: 'hebrew' }] },
+    byGlyph: true,
+  },
+  {
+    name: 'Arabic',
+    page: { lines: [{ text: ARABIC, x: 50, y: 700, size: 16, font: 'arabic' }] },
+    byGlyph: true,
+  },
 ];
 
 describe('page text from the engine', () => {

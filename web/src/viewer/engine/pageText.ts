@@ -6,6 +6,7 @@ import type { PdfDocumentObject, PdfEngine, PdfPageObject, PdfRun } from '@embed
 
 import type { TextItemBox } from '../document/ViewerDocument';
 import { pageFrame, type PageFrame, type Point } from './pageFrame';
+import { rectTextItems } from './pageTextRects';
 
 export interface PageTextItem extends TextItemBox {
   /** Writing direction: a right-to-left run keeps its characters in reading order. */
@@ -207,15 +208,27 @@ function fillSpaceWidths(items: PageTextItem[]): void {
   });
 }
 
+/** More characters than any page holds: the engine hands back what the page has. */
+const WHOLE_PAGE = 1 << 18;
+
 /**
- * Reads a page's text runs through the engine: the glyph boxes of each text object and,
- * in one further call, the strings they show.
+ * Reads a page's text runs through the engine: from one box per text object and the
+ * page's text where that tells enough, else from the glyph boxes of each text object
+ * and, in one further call, the strings they show.
  */
 export async function readPageText(
   engine: PdfEngine,
   doc: PdfDocumentObject,
   page: PdfPageObject,
 ): Promise<PageTextItem[]> {
+  const frame = pageFrame(doc, page);
+  const [rects, [text = '']] = await Promise.all([
+    engine.getPageTextRects(doc, page).toPromise(),
+    engine.getTextSlices(doc, [{ pageIndex: page.index, charIndex: 0, charCount: WHOLE_PAGE }]).toPromise(),
+  ]);
+  if (text.trim() === '') return [];
+  const quick = rectTextItems(rects, text, frame);
+  if (quick) return quick;
   const { runs } = await engine.getPageGeometry(doc, page).toPromise();
   if (runs.length === 0) return [];
   const texts = await engine
@@ -224,5 +237,5 @@ export async function readPageText(
       runs.map((run) => ({ pageIndex: page.index, charIndex: run.charStart, charCount: run.glyphs.length })),
     )
     .toPromise();
-  return textItems(runs, texts, pageFrame(doc, page));
+  return textItems(runs, texts, frame);
 }
