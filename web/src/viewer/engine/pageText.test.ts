@@ -1,0 +1,164 @@
+// @vitest-environment node
+import { describe, expect, it, vi } from 'vitest';
+
+import { pageSpeech } from '../readAloud/textOrder';
+import { findInPage } from '../search/searchMatch';
+import { documentText } from '../selection/textPicking';
+import { hitRects, type PdfRect } from '../pages/textGeometry';
+import { readPageText, type PageTextItem } from './pageText';
+import { textPdf, type TextPage } from './testing/fixtures';
+import { openInEngine, pdfjsText, type PdfjsItem } from './testing/nodeEngine';
+
+/** Both readers' runs of each page, and whether ours had to read the page glyph by glyph. */
+async function bothReaders(pages: TextPage[]) {
+  const bytes = await textPdf(pages);
+  const { engine, doc } = await openInEngine(bytes);
+  const geometry = vi.spyOn(engine, 'getPageGeometry');
+  const ours: PageTextItem[][] = [];
+  const byGlyph: boolean[] = [];
+  try {
+    for (const page of doc.pages) {
+      const before = geometry.mock.calls.length;
+      ours.push(await readPageText(engine, doc, page));
+      byGlyph.push(geometry.mock.calls.length > before);
+    }
+  } finally {
+    geometry.mockRestore();
+    await engine.closeDocument(doc).toPromise();
+  }
+  return { ours, byGlyph, theirs: await pdfjsText(bytes) };
+}
+
+const lines = (items: ReadonlyArray<{ str: string; hasEOL?: boolean }>) =>
+  documentText([items])
+    .normalize('NFKC')
+    .split('\n')
+    .map((line) => line.replace(/\s+/gu, ' ').trim());
+
+const direction = (transform: number[]): [number, number] => {
+  const length = Math.hypot(transform[0]!, transform[1]!);
+  return [transform[0]! / length, transform[1]! / length];
+};
+
+function expectRunsAlike(ours: PageTextItem, theirs: PdfjsItem, slack: number) {
+  expect(ours.str.normalize('NFKC')).toBe(theirs.str.normalize('NFKC'));
+  expect(ours.dir).toBe(theirs.dir);
+  const [ux, uy] = direction(ours.transform);
+  const [tx, ty] = direction(theirs.transform);
+  expect(ux).toBeCloseTo(tx, 2);
+  expect(uy).toBeCloseTo(ty, 2);
+  // The engine answers in whole points: origins and advances agree within a point or two.
+  expect(Math.abs(ours.transform[4]! - theirs.transform[4]!)).toBeLessThan(slack);
+  expect(Math.abs(ours.transform[5]! - theirs.transform[5]!)).toBeLessThan(slack);
+  expect(Math.abs(ours.width - theirs.width)).toBeLessThan(Math.max(2, slack));
+  expect(Math.abs(ours.height - theirs.height) / theirs.height).toBeLessThan(0.15);
+}
+
+const HEBREW = 'שלום עולם';
+const ARABIC = 'سلام عليكم';
+
+/** How far origins may lie apart, in points: slanted text has only upright bounds to go by. */
+const SLACK = 1.5;
+
+// Plain upright text is read from one box per run; anything else glyph by glyph.
+const cases: Array<{ name: string; page: TextPage; byGlyph: boolean; slack?: number }> = [
+  {
+    name: 'lines with and without capitals and descenders',
+    page: {
+      lines: [
+        { text: 'Hello world, fine', x: 50, y: 700, size: 12 },
+        { text: 'gypsy jumpy', x: 50, y: 680, size: 12 },
+        { text: 'mmm aaa', x: 50, y: 660, size: 12 },
+      ],
+    },
+    byGlyph: false,
+  },
+  {
+    // No box on the page has a stated size to go by.
+    name: 'a line of punctuation',
+    page: { lines: [{ text: '... --', x: 50, y: 640, size: 12 }] },
+    byGlyph: true,
+  },
+  ...[90, 180, 270].map((rotate) => ({
+    name: `a page turned ${rotate}°`,
+    page: { rotate, lines: [{ text: 'Turned page text', x: 60, y: 640, size: 14 }] },
+    byGlyph: false,
+  })),
+  {
+    name: 'a page cropped away from the origin, turned',
+    page: {
+      rotate: 90,
+      crop: [40, 60, 400, 650],
+      lines: [{ text: 'Inside the crop', x: 80, y: 600, size: 12 }],
+    },
+    byGlyph: false,
+  },
+  {
+    name: 'text running up the page and aslant',
+    page: {
+      lines: [
+        { text: 'Going up', x: 100, y: 100, size: 20, angle: 90 },
+        { text: 'Aslant words', x: 300, y: 300, size: 18, angle: 30 },
+      ],
+    },
+    byGlyph: true,
+    slack: 3,
+  },
+  {
+    name: 'Hebrew',
+    page: { lines: [{ text: HEBREW, x: 50, y: 700, size: 16, font: 'hebrew' }] },
+    byGlyph: true,
+  },
+  {
+    name: 'Arabic',
+    page: { lines: [{ text: ARABIC, x: 50, y: 700, size: 16, font: 'arabic' }] },
+    byGlyph: true,
+  },
+];
+
+describe('page text from the engine', () => {
+  it.each(cases)(
+    '$name: the same runs, lines and places as PDF.js reads',
+    async ({ page, slack = SLACK }) => {
+      const { ours, theirs } = await bothReaders([page]);
+      const [engineItems, pdfjsItems] = [ours[0]!, theirs[0]!];
+      expect(lines(engineItems)).toEqual(lines(pdfjsItems));
+      const worded = <T extends { str: string }>(items: readonly T[]) =>
+        items.filter((item) => item.str.trim() !== '');
+      expect(worded(engineItems)).toHaveLength(worded(pdfjsItems).length);
+      worded(engineItems).forEach((item, index) => expectRunsAlike(item, worded(pdfjsItems)[index]!, slack));
+    },
+  );
+
+  it('feeds search, read-aloud and copying as PDF.js runs do', async () => {
+    const { ours, theirs } = await bothReaders([
+      {
+        lines: [
+          { text: 'Alpha beta', x: 50, y: 700, size: 12 },
+          { text: 'gamma delta', x: 50, y: 684, size: 12 },
+          { text: 'epsilon', x: 200, y: 684, size: 12 },
+        ],
+      },
+    ]);
+    const [engineItems, pdfjsItems] = [ours[0]!, theirs[0]!];
+    // A hit across the line end, found in both and marked in the same place.
+    const near = (a: PdfRect[], b: PdfRect[]) => {
+      expect(a).toHaveLength(b.length);
+      a.forEach((rect, index) =>
+        rect.forEach((value, side) => expect(Math.abs(value - b[index]![side]!)).toBeLessThan(2)),
+      );
+    };
+    const ourHits = findInPage(engineItems, 'beta gamma', 0);
+    const theirHits = findInPage(pdfjsItems, 'beta gamma', 0);
+    expect(ourHits).toHaveLength(1);
+    near(hitRects(engineItems, ourHits[0]!.spans), hitRects(pdfjsItems, theirHits[0]!.spans));
+    expect(findInPage(engineItems, 'delta epsilon', 0)).toHaveLength(1);
+    expect(pageSpeech(engineItems).text).toBe(pageSpeech(pdfjsItems).text);
+    expect(documentText([engineItems])).toBe('Alpha beta\ngamma delta epsilon');
+  });
+
+  it('reads an empty page as no runs', async () => {
+    const { ours } = await bothReaders([{ lines: [] }]);
+    expect(ours[0]).toEqual([]);
+  });
+});

@@ -1,0 +1,241 @@
+// A page's text as runs placed in PDF user space, read from the viewer's engine: one run
+// per stretch of a text object, each with the string it shows, its baseline, its advance
+// and its height, and a line end where the engine found one. Search, word and line
+// picking, read-aloud and the text layer all work on these runs.
+import type { PdfDocumentObject, PdfEngine, PdfPageObject, PdfRun } from '@embedpdf/models';
+
+import type { TextItemBox } from '../document/ViewerDocument';
+import { pageFrame, type PageFrame, type Point } from './pageFrame';
+import { rectTextItems } from './pageTextRects';
+
+export interface PageTextItem extends TextItemBox {
+  /** Writing direction: a right-to-left run keeps its characters in reading order. */
+  dir: 'ltr' | 'rtl';
+}
+
+/** Glyph flags the engine sets on spaces and on characters without a box (line ends it inserted). */
+const SPACE_GLYPH = 1;
+const EMPTY_GLYPH = 2;
+/** Baselines within this angle of an axis are taken as lying on it (boxes come in whole points). */
+const AXIS_SNAP = Math.sin((3 * Math.PI) / 180);
+/** A stated font size is trusted while the glyphs' box height stays within these multiples of it. */
+const SIZE_FIT = [0.5, 2.5] as const;
+/** Box height of a line over its font size, for text whose stated size does not fit its boxes. */
+const LINE_BOX_RATIO = 1.15;
+/** Where the baseline lies in a line box whose glyphs give no hint: this share of the height above its bottom. */
+const DESCENT_SHARE = 0.2;
+/** How far a glyph's middle lies above its baseline, in font heights. */
+const MIDDLE_SHARE = 0.3;
+
+const LETTER = /\p{L}/u;
+const RTL_SCRIPT = /[\p{Script=Hebrew}\p{Script=Arabic}\p{Script=Syriac}\p{Script=Thaana}\p{Script=Nko}]/u;
+
+/** A run is right-to-left when its first letter is of a right-to-left script. */
+function directionOf(text: string): 'ltr' | 'rtl' {
+  for (const char of text) if (LETTER.test(char)) return RTL_SCRIPT.test(char) ? 'rtl' : 'ltr';
+  return 'ltr';
+}
+
+interface Box {
+  corners: Point[];
+  /** Corners of the glyph's outline, when the engine gave them and it is no space. */
+  tight: Point[] | null;
+}
+
+function boxCorners(frame: PageFrame, x: number, y: number, width: number, height: number): Point[] {
+  return [
+    frame.toUser(x, y),
+    frame.toUser(x + width, y),
+    frame.toUser(x, y + height),
+    frame.toUser(x + width, y + height),
+  ];
+}
+
+function glyphBoxes(run: PdfRun, frame: PageFrame): Box[] {
+  return run.glyphs
+    .filter((glyph) => (glyph.flags & EMPTY_GLYPH) === 0 && glyph.width > 0 && glyph.height > 0)
+    .map((glyph) => ({
+      corners: boxCorners(frame, glyph.x, glyph.y, glyph.width, glyph.height),
+      tight:
+        (glyph.flags & SPACE_GLYPH) === 0 &&
+        glyph.tightX !== undefined &&
+        glyph.tightY !== undefined &&
+        glyph.tightWidth !== undefined &&
+        glyph.tightHeight !== undefined
+          ? boxCorners(frame, glyph.tightX, glyph.tightY, glyph.tightWidth, glyph.tightHeight)
+          : null,
+    }));
+}
+
+const centre = (corners: Point[]): Point => [
+  corners.reduce((sum, [x]) => sum + x, 0) / corners.length,
+  corners.reduce((sum, [, y]) => sum + y, 0) / corners.length,
+];
+
+/** The unit vector from the first glyph to the last, or null when they share a place. */
+function progression(boxes: Box[]): Point | null {
+  if (boxes.length < 2) return null;
+  const [x0, y0] = centre(boxes[0]!.corners);
+  const [x1, y1] = centre(boxes[boxes.length - 1]!.corners);
+  const length = Math.hypot(x1 - x0, y1 - y0);
+  if (length < 0.5) return null;
+  let [ux, uy] = [(x1 - x0) / length, (y1 - y0) / length];
+  if (Math.abs(uy) < AXIS_SNAP) [ux, uy] = [Math.sign(ux), 0];
+  else if (Math.abs(ux) < AXIS_SNAP) [ux, uy] = [0, Math.sign(uy)];
+  return [ux, uy];
+}
+
+const median = (values: number[]): number => {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)]!;
+};
+
+/**
+ * The run's placement along a baseline of direction `u`: where it starts, how far it
+ * advances and how tall it is. The baseline is where most glyph outlines end (letters
+ * with descenders are the few); the height is the stated font size when the boxes
+ * agree with it.
+ */
+function place(boxes: Box[], u: Point, fontSize: number | undefined) {
+  const v: Point = [-u[1], u[0]];
+  const along = (point: Point) => point[0] * u[0] + point[1] * u[1];
+  const across = (point: Point) => point[0] * v[0] + point[1] * v[1];
+  if (u[0] !== 0 && u[1] !== 0) return placeAslant(boxes, u, v, along, across, fontSize);
+  const corners = boxes.flatMap((box) => box.corners);
+  const start = Math.min(...corners.map(along));
+  const end = Math.max(...corners.map(along));
+  const low = Math.min(...corners.map(across));
+  const high = Math.max(...corners.map(across));
+  const extent = high - low;
+  const fits =
+    fontSize !== undefined &&
+    fontSize > 0 &&
+    extent >= SIZE_FIT[0] * fontSize &&
+    extent <= SIZE_FIT[1] * fontSize;
+  const height = fits ? fontSize : extent / LINE_BOX_RATIO;
+  const bottoms = boxes.flatMap((box) => (box.tight ? [Math.min(...box.tight.map(across))] : []));
+  const baseline = bottoms.length > 0 ? median(bottoms) : low + DESCENT_SHARE * height;
+  return placed(u, v, start, end - start, baseline, height);
+}
+
+/**
+ * Text set at a slant: the engine's boxes are upright bounds of slanted glyphs, so only
+ * their middles tell where the glyphs are; each glyph is taken to take an equal share of
+ * the advance.
+ */
+function placeAslant(
+  boxes: Box[],
+  u: Point,
+  v: Point,
+  along: (point: Point) => number,
+  across: (point: Point) => number,
+  fontSize: number | undefined,
+) {
+  const middles = boxes.map((box) => centre(box.corners));
+  const first = Math.min(...middles.map(along));
+  const last = Math.max(...middles.map(along));
+  const height =
+    fontSize !== undefined && fontSize > 0 ? fontSize : (2 * (last - first)) / Math.max(1, boxes.length - 1);
+  const share = boxes.length > 1 ? (last - first) / (boxes.length - 1) : height / 2;
+  const middle = middles.reduce((sum, point) => sum + across(point), 0) / middles.length;
+  return placed(u, v, first - share / 2, last - first + share, middle - MIDDLE_SHARE * height, height);
+}
+
+function placed(u: Point, v: Point, start: number, width: number, baseline: number, height: number) {
+  const origin: Point = [u[0] * start + v[0] * baseline, u[1] * start + v[1] * baseline];
+  return {
+    transform: [height * u[0], height * u[1], height * v[0], height * v[1], origin[0], origin[1]],
+    width,
+    height,
+  };
+}
+
+/** The engine's runs and their strings as text items (see `readPageText`). */
+export function textItems(
+  runs: readonly PdfRun[],
+  texts: readonly string[],
+  frame: PageFrame,
+): PageTextItem[] {
+  const items: PageTextItem[] = [];
+  // A run of a single glyph shows no direction of its own: it follows the run before it.
+  let lastDirection: Point = [1, 0];
+  runs.forEach((run, index) => {
+    const text = texts[index] ?? '';
+    const boxes = glyphBoxes(run, frame);
+    const previous = items[items.length - 1];
+    if (boxes.length === 0) {
+      // Characters the engine inserted between runs: a line end or a word space.
+      if (!previous) return;
+      if (/[\r\n]/u.test(text)) previous.hasEOL = true;
+      else if (/\s/u.test(text) && !previous.hasEOL && !/\s$/u.test(previous.str))
+        items.push({ ...previous, str: ' ', hasEOL: false, width: 0, transform: spaceAfter(previous) });
+      return;
+    }
+    if (text === '') return;
+    const dir = directionOf(text);
+    const step =
+      progression(boxes) ?? (dir === 'rtl' ? [-lastDirection[0], -lastDirection[1]] : lastDirection);
+    // Right-to-left text advances against its baseline: the item reads left to right as
+    // shown, its string stays in reading order.
+    const u: Point = dir === 'rtl' ? [-step[0], -step[1]] : step;
+    lastDirection = u;
+    const placed = place(boxes, u, run.fontSize);
+    items.push({ str: text, hasEOL: false, dir, ...placed });
+  });
+  fillSpaceWidths(items);
+  return items;
+}
+
+/** Where a word space after an item starts: the end of the item's advance. */
+function spaceAfter(item: PageTextItem): number[] {
+  const [a = 1, b = 0, c = 0, d = 0, e = 0, f = 0] = item.transform;
+  const along = Math.hypot(a, b) || 1;
+  return [a, b, c, d, e + (a / along) * item.width, f + (b / along) * item.width];
+}
+
+/** An inserted word space spans the gap up to the next run on its baseline. */
+function fillSpaceWidths(items: PageTextItem[]): void {
+  items.forEach((item, index) => {
+    const next = items[index + 1];
+    if (item.str !== ' ' || item.width !== 0 || !next) return;
+    const [a = 1, b = 0, , , e = 0, f = 0] = item.transform;
+    const along = Math.hypot(a, b) || 1;
+    const [ux, uy] = [a / along, b / along];
+    const [nx, ny] = [next.transform[4] ?? 0, next.transform[5] ?? 0];
+    const gap = (nx - e) * ux + (ny - f) * uy;
+    const offLine = Math.abs((nx - e) * -uy + (ny - f) * ux);
+    if (gap > 0 && offLine < item.height / 2) item.width = gap;
+  });
+}
+
+/** More characters than any page holds: the engine hands back what the page has. */
+const WHOLE_PAGE = 1 << 18;
+
+/**
+ * Reads a page's text runs through the engine: from one box per text object and the
+ * page's text where that tells enough, else from the glyph boxes of each text object
+ * and, in one further call, the strings they show.
+ */
+export async function readPageText(
+  engine: PdfEngine,
+  doc: PdfDocumentObject,
+  page: PdfPageObject,
+): Promise<PageTextItem[]> {
+  const frame = pageFrame(doc, page);
+  const [rects, [text = '']] = await Promise.all([
+    engine.getPageTextRects(doc, page).toPromise(),
+    engine.getTextSlices(doc, [{ pageIndex: page.index, charIndex: 0, charCount: WHOLE_PAGE }]).toPromise(),
+  ]);
+  if (text.trim() === '') return [];
+  const quick = rectTextItems(rects, text, frame);
+  if (quick) return quick;
+  const { runs } = await engine.getPageGeometry(doc, page).toPromise();
+  if (runs.length === 0) return [];
+  const texts = await engine
+    .getTextSlices(
+      doc,
+      runs.map((run) => ({ pageIndex: page.index, charIndex: run.charStart, charCount: run.glyphs.length })),
+    )
+    .toPromise();
+  return textItems(runs, texts, frame);
+}

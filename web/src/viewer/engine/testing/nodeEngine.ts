@@ -1,0 +1,55 @@
+// The engine over the real PDFium in Node, and PDF.js beside it, for the readers' tests.
+import { readFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
+
+import { PdfiumNative, PdfEngine, type ImageDataConverter } from '@embedpdf/engines/pdfium';
+import type { PdfDocumentObject, PdfEngine as EngineApi } from '@embedpdf/models';
+import { init } from '@embedpdf/pdfium';
+
+const require = createRequire(import.meta.url);
+
+let engine: Promise<EngineApi> | null = null;
+
+/** One engine for the whole test file: PDFium starts once. */
+export function nodeEngine(): Promise<EngineApi> {
+  engine ??= (async () => {
+    const wasmBinary = readFileSync(require.resolve('@embedpdf/pdfium/pdfium.wasm'));
+    const pdfium = await init({ wasmBinary });
+    pdfium.PDFiumExt_Init();
+    const imageConverter: ImageDataConverter<Blob> = () => Promise.reject(new Error('no pictures here'));
+    return new PdfEngine(new PdfiumNative(pdfium), { imageConverter }) as unknown as EngineApi;
+  })();
+  return engine;
+}
+
+let opened = 0;
+export async function openInEngine(
+  bytes: Uint8Array,
+): Promise<{ engine: EngineApi; doc: PdfDocumentObject }> {
+  const api = await nodeEngine();
+  const content = bytes.slice().buffer;
+  const doc = await api.openDocumentBuffer({ id: `fixture-${(opened += 1)}`, content }).toPromise();
+  return { engine: api, doc };
+}
+
+export interface PdfjsItem {
+  str: string;
+  hasEOL: boolean;
+  transform: number[];
+  width: number;
+  height: number;
+  dir: string;
+}
+
+/** What PDF.js reads as the text of each page of the same bytes. */
+export async function pdfjsText(bytes: Uint8Array): Promise<PdfjsItem[][]> {
+  const pdfjs = await import('pdfjs-dist/legacy/build/pdf.mjs');
+  const document = await pdfjs.getDocument({ data: bytes.slice(), verbosity: 0 }).promise;
+  const pages: PdfjsItem[][] = [];
+  for (let number = 1; number <= document.numPages; number++) {
+    const content = await (await document.getPage(number)).getTextContent();
+    pages.push(content.items.flatMap((item) => ('str' in item ? [item as PdfjsItem] : [])));
+  }
+  await document.destroy();
+  return pages;
+}
