@@ -273,7 +273,8 @@ scenario('a refused run keeps the file and says why', {}, async (sandbox) => {
   await openTool(app, 'autoRotate');
   await clickWhenReady(app, 'the Auto Rotate button to be ready', '[data-testid="autoRotate-submit"]');
   await shownError("auto rotate's refusal in its panel", 'The orientation model is not installed');
-  assert.equal(await leaves(app), '["letter.pdf v1","annex.pdf v1"]');
+  // The store lists records by their random ids, so the order says nothing.
+  assert.deepEqual(JSON.parse(await leaves(app)).sort(), ['annex.pdf v1', 'letter.pdf v1']);
 });
 
 scenario('a password is removed once the right one is typed, and undone', {}, async (sandbox) => {
