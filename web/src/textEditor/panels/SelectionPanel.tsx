@@ -22,7 +22,7 @@ import { ArrangeMenu } from './ArrangeMenu';
 import { dispatchCommand, withContext } from './dispatchCommand';
 import { FontFamilyPicker } from './FontFamilyPicker';
 import { FontNote } from './FontNote';
-import { FontSizeField } from './FontSizeField';
+import { TypedNumberField } from './TypedNumberField';
 import { HexColourField } from './HexColourField';
 import { ImageActions } from './ImageActions';
 import { listedFamilies, useDeviceListing } from './listedDeviceFonts';
@@ -115,11 +115,15 @@ export function TextStyle({ runs }: { runs: RunSnapshot[] }) {
     <>
       <FontFamilyPicker runs={runs} />
       <FontNote run={runs[0]} />
-      <FontSizeField
+      <TypedNumberField
         label={t('pdfTextEditor.selected.size', 'Font size')}
         placeholder={t('pdfTextEditor.selected.mixed', 'Mixed')}
         value={shown}
-        onSize={(next) => dispatchCommand(setRunsSize(runs, next))}
+        min={4}
+        max={144}
+        step={1}
+        decimalScale={1}
+        onValue={(next) => dispatchCommand(setRunsSize(runs, next))}
       />
       <HexColourField
         label={t('pdfTextEditor.selected.colour', 'Colour')}

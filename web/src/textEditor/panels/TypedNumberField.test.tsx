@@ -3,7 +3,7 @@ import { MantineProvider } from '@mantine/core';
 import { cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
-import { FontSizeField } from './FontSizeField';
+import { TypedNumberField } from './TypedNumberField';
 
 // Rendering with Mantine is slow on a loaded machine.
 vi.setConfig({ testTimeout: 30_000 });
@@ -12,7 +12,15 @@ afterEach(() => cleanup());
 
 const field = (value: number | undefined, onSize: (size: number) => void) => (
   <MantineProvider>
-    <FontSizeField label="Font size" value={value} onSize={onSize} />
+    <TypedNumberField
+      label="Font size"
+      value={value}
+      min={4}
+      max={144}
+      step={1}
+      decimalScale={1}
+      onValue={onSize}
+    />
   </MantineProvider>
 );
 
@@ -21,7 +29,7 @@ function typeInto(input: HTMLInputElement, text: string): void {
   fireEvent.change(input, { target: { value: text } });
 }
 
-describe('a font size typed into the panel', () => {
+describe('a number typed into the style panel', () => {
   it.each<[string, string, 'Enter' | 'blur', number[]]>([
     ['applies on Enter', '18', 'Enter', [18]],
     ['applies on leaving the field (Tab, a click elsewhere)', '9.5', 'blur', [9.5]],
