@@ -624,6 +624,12 @@ describe('the sign tool when group signing is on in Chromium', () => {
     const page = await openTool('/sign', { '/tmp/ask.pdf': await twoPagePdf() });
     await page.getByTestId('sign-request-signatures').click({ timeout: 30_000 });
     await page.getByTestId('signing-create-form').getByText('ask.pdf').waitFor({ timeout: 20_000 });
+    // Back in the list, the rail's Sign menu asks for a new request again: the workspace shown follows it.
+    await page.getByTestId('signing-create-form').getByRole('button', { name: 'Back' }).click();
+    await page.getByTestId('signing-create').waitFor();
+    await page.locator('.vq-rail button[aria-label^="Sign"]').click();
+    await page.getByTestId('sign-menu').getByRole('button', { name: 'Request signatures' }).click();
+    await page.getByTestId('signing-create-form').getByText('ask.pdf').waitFor({ timeout: 10_000 });
     await page.close();
   }, 90_000);
 });

@@ -57,7 +57,14 @@ scenario('an owner sends a PDF for signatures and finalizes it once signed', {},
     async () => JSON.stringify(await app.inPage(STORED_LEAVES)) === JSON.stringify(['contract.pdf v1']),
   );
 
-  // The Sign menu's "Request signatures" opens the request form on the one workbench file.
+  // The Sign menu opens the workspace's list; asked again from the menu while the list
+  // shows, "Request signatures" opens the request form on the one workbench file.
+  await waitFor('the signing workspace list', async () => {
+    if (await app.inPage(`return !!document.querySelector('[data-testid="signing-create"]');`)) return true;
+    if (await app.inPage(CLICK, '[data-testid="sign-menu-expand"]')) return false;
+    await app.inPage(CLICK, '.vq-rail button[aria-label^="Sign"]');
+    return false;
+  });
   await waitFor('the request form', async () => {
     if (await app.inPage(`return !!document.querySelector('[data-testid="signing-create-form"]');`))
       return true;

@@ -2,7 +2,7 @@
 // details, and a new request for signatures.
 import { Badge, Button, Center, Group, Stack, Tabs, Text, Title, UnstyledButton } from '@mantine/core';
 import { ArrowLeft } from 'lucide-react';
-import { useEffect, useState } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useLocation } from 'react-router';
 
@@ -22,6 +22,15 @@ import { useAddPdf, useWorkspaceAction } from './useWorkspaceAction';
 import { fetchPdf, remove } from './workspaceApi';
 
 type View = { kind: 'list' } | { kind: 'detail'; sessionId: string } | { kind: 'create' };
+
+/** The view a navigation to the workspace asks for: a new request, a session, else the list. */
+export function viewAsked(state: unknown): View {
+  const asked = (state ?? {}) as { sessionId?: unknown; create?: unknown };
+  if (asked.create === true) return { kind: 'create' };
+  if (typeof asked.sessionId === 'string' && asked.sessionId !== '')
+    return { kind: 'detail', sessionId: asked.sessionId };
+  return { kind: 'list' };
+}
 
 function nameOf(item: SigningItem): string {
   return item.kind === 'session' ? item.session.documentName : item.request.documentName;
@@ -251,14 +260,15 @@ function Detail({
 export function SigningWorkspace() {
   const { t } = useTranslation();
   const location = useLocation();
-  const initial = (location.state ?? {}) as { sessionId?: string; create?: boolean };
-  const [view, setView] = useState<View>(
-    initial.create
-      ? { kind: 'create' }
-      : initial.sessionId
-        ? { kind: 'detail', sessionId: initial.sessionId }
-        : { kind: 'list' },
-  );
+  const [view, setView] = useState<View>(() => viewAsked(location.state));
+  // The sign menu navigates here again while the workspace is shown: each of its
+  // requests (list, new request, a session) takes over the view.
+  const shownLocation = useRef(location.key);
+  useEffect(() => {
+    if (shownLocation.current === location.key) return;
+    shownLocation.current = location.key;
+    setView(viewAsked(location.state));
+  }, [location.key, location.state]);
   const { enabled, items, refetch } = useSigningData(WORKSPACE_REFRESH_MS);
   const { unread, markSeen } = useUnreadItems(items);
   const open = view.kind === 'detail' ? items.find((item) => item.sessionId === view.sessionId) : undefined;
