@@ -1,7 +1,8 @@
 // Form values in the real shell: the Form Editor counts what is filled, refuses to
 // save while a required box is unticked and says which, and the typed values leave
 // the application as a JSON file made here and a CSV file made by the server, both
-// saved to the user's download folder.
+// saved to the user's download folder; leaving for another tool asks before the
+// typed values go.
 import assert from 'node:assert/strict';
 import { copyFileSync, existsSync, readdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
@@ -11,7 +12,7 @@ import { By } from 'selenium-webdriver';
 
 import { runDirectly } from '../lib/app.js';
 import { launchWithDownloads } from '../lib/downloads.js';
-import { CLICK_TEXT, OPEN_TOOL } from '../lib/page-actions.js';
+import { CLICK, CLICK_TEXT, OPEN_TOOL } from '../lib/page-actions.js';
 import { scenario } from '../lib/scenario.js';
 import { waitFor } from '../lib/wait.js';
 import { STORED_LEAVES } from '../lib/workbench.js';
@@ -81,4 +82,39 @@ scenario('form values are counted, checked and downloaded as JSON and CSV', {}, 
   const rows = readFileSync(csvFile, 'utf8').trim().split(/\r?\n/);
   assert.equal(rows[0], 'Field,Value');
   assert.ok(rows.includes('applicant.name,Ada Lovelace'), rows.join(' | '));
+
+  // Leaving for another tool asks first: Keep Working stays with the typed values,
+  // Discard & Leave drops them, and the editor then shows the file's own values.
+  const leave = async (answer) => {
+    await waitFor('the unsaved-changes question', async () => {
+      if ((await app.inPage(TEXT_OF, '[role="dialog"]')).includes('You have unsaved changes')) return true;
+      await app.inPage(CLICK, 'button[aria-label="Back to all tools"]');
+      return false;
+    });
+    await waitFor(answer, () => app.inPage(CLICK_TEXT, '[role="dialog"] button', answer));
+  };
+  await leave('Keep Working');
+  await waitFor('the question closed', async () => (await app.inPage(TEXT_OF, '[role="dialog"]')) === '');
+  assert.equal(
+    await app.inPage(
+      `return document.querySelector('${EDITOR} [data-field-name="applicant.name"] input')?.value;`,
+    ),
+    'Ada Lovelace',
+  );
+  await leave('Discard & Leave');
+  await waitFor('another tool to open', () => app.inPage(OPEN_TOOL, 'compress'));
+  await waitFor('the Form Editor to open again', async () => {
+    if (await app.inPage(OPEN_TOOL, 'formFill')) return true;
+    await app.inPage(CLICK, 'button[aria-label="Back to all tools"]');
+    return false;
+  });
+  await waitFor('the file’s own values', async () =>
+    app.inPage(
+      `return document.querySelector('${EDITOR} [data-field-name="applicant.name"] input')?.value === '';`,
+    ),
+  );
+  await waitFor('nothing left to save', async () =>
+    (await app.inPage(TEXT_OF, '[data-testid="form-save-status"]')).includes('All saved'),
+  );
+  assert.deepEqual(await app.inPage(STORED_LEAVES), ['application.pdf v1']);
 });

@@ -57,7 +57,14 @@ scenario('an owner sends a PDF for signatures and finalizes it once signed', {},
     async () => JSON.stringify(await app.inPage(STORED_LEAVES)) === JSON.stringify(['contract.pdf v1']),
   );
 
-  // The Sign menu's "Request signatures" opens the request form on the one workbench file.
+  // The Sign menu opens the workspace's list; asked again from the menu while the list
+  // shows, "Request signatures" opens the request form on the one workbench file.
+  await waitFor('the signing workspace list', async () => {
+    if (await app.inPage(`return !!document.querySelector('[data-testid="signing-create"]');`)) return true;
+    if (await app.inPage(CLICK, '[data-testid="sign-menu-expand"]')) return false;
+    await app.inPage(CLICK, '.vq-rail button[aria-label^="Sign"]');
+    return false;
+  });
   await waitFor('the request form', async () => {
     if (await app.inPage(`return !!document.querySelector('[data-testid="signing-create-form"]');`))
       return true;
@@ -113,12 +120,7 @@ scenario('an owner sends a PDF for signatures and finalizes it once signed', {},
     { timeoutMs: 90000 },
   );
   await waitFor('the finalize button', () => app.inPage(CLICK, '[data-testid="signing-finalize"]'));
-  await waitFor('the confirmation', () =>
-    app.inPage(
-      CLICK,
-      '[data-testid="signing-finalize-confirm"] button[data-testid="signing-finalize-confirmed"]',
-    ),
-  );
+  await waitFor('the confirmation', () => app.inPage(CLICK, '[data-testid="signing-finalize-confirm-yes"]'));
   await waitFor(
     'the finalize request',
     () =>
@@ -132,5 +134,27 @@ scenario('an owner sends a PDF for signatures and finalizes it once signed', {},
   );
   await waitFor('the session shown as finalized', async () =>
     (await app.inPage(TEXT_OF, '[data-testid="signing-session-detail"]'))?.match(/Finali[sz]ed/),
+  );
+
+  // Deleting asks first; once confirmed the session is gone from the server and the list.
+  await waitFor('the Delete Session button', () =>
+    app.inPage(CLICK_TEXT, '[data-testid="signing-session-detail"] button', 'Delete Session'),
+  );
+  await waitFor('the delete question', async () =>
+    (await app.inPage(TEXT_OF, '[role="dialog"]'))?.includes('Are you sure? This cannot be undone.'),
+  );
+  await waitFor('the deletion confirmed', () =>
+    app.inPage(CLICK, '[data-testid="signing-delete-confirm-yes"]'),
+  );
+  await waitFor('the session deleted at the server', async () => {
+    const sessions = await (
+      await fetch(`http://127.0.0.1:${port}/api/v1/security/cert-sign/sessions`)
+    ).json();
+    return sessions.every((session) => session.sessionId !== sessionId);
+  });
+  await waitFor('the list without the session', async () =>
+    app.inPage(
+      `return !!document.querySelector('[data-testid="signing-create"]') && !document.querySelector('${row}');`,
+    ),
   );
 });

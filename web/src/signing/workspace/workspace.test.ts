@@ -3,6 +3,7 @@ import { describe, expect, it, vi } from 'vitest';
 import { createCertificateCheck, type CertificateVerdict, type CheckState } from './certificateCheck';
 import {
   canFinalize,
+  requestTarget,
   everyoneSigned,
   certificateCheckForm,
   chosenAppearance,
@@ -15,6 +16,7 @@ import {
   workflowMetadata,
   type UploadedCertificate,
 } from './requestForms';
+import { viewAsked } from './SigningWorkspace';
 import { isCurrentUser, userLabel, usersByTeam } from './workspaceApi';
 import { movedMark, toWetSignatures, type Mark } from './marks/markRules';
 
@@ -254,6 +256,32 @@ describe('finalizing', () => {
     ['lease.pdf', 'server-name.pdf', 'server-name.pdf'],
   ])('names the signed PDF of %s (%s) %s', (document, disposition, expected) => {
     expect(signedFileName(document, disposition)).toBe(expected);
+  });
+});
+
+describe('the view a navigation to the workspace asks for', () => {
+  it.each([
+    [{ create: true }, { kind: 'create' }],
+    [{ sessionId: 's7' }, { kind: 'detail', sessionId: 's7' }],
+    [{ sessionId: '' }, { kind: 'list' }],
+    [undefined, { kind: 'list' }],
+    [null, { kind: 'list' }],
+  ])('%j opens %j', (state, expected) => {
+    expect(viewAsked(state)).toEqual(expected);
+  });
+});
+
+describe('the file a new request sends', () => {
+  const files = [{ id: 'a' }, { id: 'b' }];
+  it.each([
+    [files, ['b'], 'b'],
+    [[{ id: 'a' }], [], 'a'],
+    [[{ id: 'a' }], ['a'], 'a'],
+    [files, [], undefined],
+    [files, ['a', 'b'], undefined],
+    [[], [], undefined],
+  ])('of %j with %j selected is %s', (workbench, selected, expected) => {
+    expect(requestTarget(workbench, selected)?.id).toBe(expected);
   });
 });
 
