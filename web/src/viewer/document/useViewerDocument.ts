@@ -2,12 +2,9 @@
 // only once it has loaded, and only the newest request counts.
 import { useEffect, useRef, useState } from 'react';
 
-import { loadPdfjs, readFileBytes } from '../../engines';
+import { readFileBytes } from '../../engines';
+import { useViewerEngine } from '../engine/ViewerEngineProvider';
 import { ViewerDocument } from './ViewerDocument';
-
-// The viewer's code loads when a file is first shown: PDF.js loads alongside it, rather
-// than after the viewer has mounted and read the file's bytes.
-void loadPdfjs().catch(() => undefined);
 
 export interface DocumentState {
   document: ViewerDocument | null;
@@ -17,11 +14,13 @@ export interface DocumentState {
 }
 
 export function useViewerDocument(file: File, key: string): DocumentState {
+  const { engine, error: engineError } = useViewerEngine();
   const [state, setState] = useState<DocumentState>({ document: null, error: null, swapping: false });
   const generation = useRef(0);
   const shown = useRef<ViewerDocument | null>(null);
 
   useEffect(() => {
+    if (!engine) return;
     const mine = ++generation.current;
     const controller = new AbortController();
     setState((current) => ({ ...current, swapping: current.document !== null, error: null }));
@@ -30,7 +29,7 @@ export function useViewerDocument(file: File, key: string): DocumentState {
         performance.mark('vq-viewer:open');
         const bytes = await readFileBytes(file);
         performance.mark('vq-viewer:bytes');
-        const opened = await ViewerDocument.open(bytes, key, controller.signal);
+        const opened = await ViewerDocument.open(engine, bytes, key, controller.signal);
         if (mine !== generation.current) {
           // A newer request overtook this one: its document is closed without a word.
           await opened.destroy();
@@ -52,7 +51,7 @@ export function useViewerDocument(file: File, key: string): DocumentState {
       }
     })();
     return () => controller.abort();
-  }, [file, key]);
+  }, [engine, file, key]);
 
   useEffect(
     () => () => {
@@ -62,5 +61,6 @@ export function useViewerDocument(file: File, key: string): DocumentState {
     },
     [],
   );
+  if (engineError && !state.document) return { document: null, error: engineError, swapping: false };
   return state;
 }
