@@ -172,6 +172,50 @@ describe('viewer in Chromium', () => {
     await page.close();
   });
 
+  it('draws a zoomed-in page as a coarse picture with sharp tiles over the part in view', async () => {
+    const { page, outside } = await openPdf('zoomed.pdf', await textPdf([{ lines: ['Tiled heading'] }]));
+    for (let presses = 0; presses < 12 && Number((await zoomText(page))!.replace('%', '')) < 300; presses++)
+      await page.getByRole('button', { name: 'Zoom in' }).click();
+    expect(Number((await zoomText(page))!.replace('%', ''))).toBeGreaterThanOrEqual(300);
+    const tile = page.locator('.vq-page[data-page-index="0"] .vq-page-tiles canvas[data-drawn]');
+    await tile.first().waitFor({ timeout: 30_000 });
+    // The picture of the zoom before stays shown until the coarse one replaces it.
+    await page.waitForFunction(
+      () => {
+        const canvases = document.querySelectorAll(
+          '.vq-page[data-page-index="0"] .vq-page-canvas-host canvas',
+        );
+        return canvases.length === 1 && (canvases[0] as HTMLCanvasElement).style.visibility !== 'hidden';
+      },
+      undefined,
+      { timeout: 30_000 },
+    );
+    const drawn = await page.evaluate(() => {
+      const box = document.querySelector<HTMLElement>('.vq-page[data-page-index="0"]')!;
+      const base = box.querySelector<HTMLCanvasElement>('.vq-page-canvas-host canvas')!;
+      const tiles = [...box.querySelectorAll<HTMLCanvasElement>('.vq-page-tiles canvas[data-drawn]')];
+      const inked = tiles.some((canvas) => {
+        const data = canvas.getContext('2d')!.getImageData(0, 0, canvas.width, canvas.height).data;
+        for (let offset = 0; offset < data.length; offset += 4) if (data[offset]! < 100) return true;
+        return false;
+      });
+      return {
+        base: Math.max(base.width, base.height),
+        page: Math.max(box.offsetWidth, box.offsetHeight) * devicePixelRatio,
+        largest: Math.max(...tiles.map((canvas) => Math.max(canvas.width, canvas.height))),
+        inked,
+      };
+    });
+    // The whole page is held coarser than shown; no tile is larger than a tile and its overlap.
+    expect(drawn, JSON.stringify(drawn)).toMatchObject({ inked: true });
+    expect(drawn.base).toBeLessThanOrEqual(2048);
+    expect(drawn.page).toBeGreaterThan(drawn.base);
+    expect(drawn.largest).toBeLessThanOrEqual(773);
+    expect(drawn.inked).toBe(true);
+    expect(outside).toEqual([]);
+    await page.close();
+  });
+
   it('search finds every hit, and typing over a running search shows only the new query', async () => {
     const pages = Array.from({ length: 300 }, (_, index) => ({
       lines: [index % 100 === 2 ? 'a needle here' : 'hay', index === 250 ? 'thread' : 'more hay'],

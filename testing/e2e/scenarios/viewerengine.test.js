@@ -1,8 +1,8 @@
 // The viewer's engine in the real shell: a handed-over PDF's page 1 is drawn by PDFium
 // in its worker, with the wasm, the worker and a fallback font all served over the
 // application's scheme (the page's Japanese line names a font it does not embed, so only
-// the served fallback font can draw it); the page zooms and redraws sharper, and a
-// highlight saved with Ctrl+S lands in version 2.
+// the served fallback font can draw it); the page zooms and redraws sharper, a highlight
+// saved with Ctrl+S lands in version 2, and zoomed far in the page is drawn in tiles.
 import assert from 'node:assert/strict';
 import { writeFileSync } from 'node:fs';
 import path from 'node:path';
@@ -86,4 +86,16 @@ scenario('the engine draws, zooms and saves a highlight in the shell', {}, async
     storedAnnotations(saved).annotations.map(({ dict }) => dict?.['/Subtype']),
     ['/Highlight'],
   );
+
+  // Far in, the part in view is drawn in tiles over a coarser picture of the whole page.
+  await waitFor('tiles drawn over the zoomed-in page', async () => {
+    const zoom = Number((await percent()).replace('%', ''));
+    if (zoom < 300) {
+      await app.inPage(`document.querySelector('button[aria-label="Zoom in"]').click();`);
+      return false;
+    }
+    return app.inPage(`
+      const tiles = [...document.querySelectorAll('.vq-page[data-page-index="0"] .vq-page-tiles canvas[data-drawn]')];
+      return tiles.length > 0 && tiles.every((canvas) => canvas.width <= 773 && canvas.height <= 773);`);
+  });
 });

@@ -17,6 +17,8 @@ import { loadPdfjs } from '../../engines';
 import type { ViewerDocument } from '../document/ViewerDocument';
 import { pageViewport, type PageViewport } from '../engine/pageViewport';
 import { drawEnginePicture } from './enginePicture';
+import { PageTiles } from './PageTiles';
+import { basePictureRatio, needsTiles } from './tilePlan';
 import type { PdfRect } from './textGeometry';
 import { canvasPixelRatio } from './renderScale';
 
@@ -58,9 +60,8 @@ async function startDrawing(
   scale: number,
   rotation: number,
   canvas: HTMLCanvasElement,
-  viewport: PageViewport,
+  ratio: number,
 ): Promise<Drawing> {
-  const ratio = canvasPixelRatio(viewport.width, viewport.height, window.devicePixelRatio);
   if (!document.hasHidden) return drawEnginePicture(document, pageIndex, { scale, rotation, ratio }, canvas);
   const [page, pdfjs] = await Promise.all([document.page(pageIndex), loadPdfjs()]);
   const pdfjsViewport = pdfjsViewportOf(page, scale, rotation);
@@ -81,18 +82,20 @@ function PageCanvas({
   pageIndex,
   scale,
   rotation,
-  viewport,
+  ratio,
+  hiddenVersion,
   onRendered,
 }: {
   document: ViewerDocument;
   pageIndex: number;
   scale: number;
   rotation: number;
-  viewport: PageViewport;
+  /** Device pixels per CSS pixel of the picture. */
+  ratio: number;
+  hiddenVersion: number;
   onRendered?: (pageIndex: number) => void;
 }) {
   const host = useRef<HTMLDivElement>(null);
-  const hiddenVersion = useSyncExternalStore(document.subscribeHidden, document.getHiddenVersion);
   // Started as the box is committed, so a page scrolled into view is drawn without
   // waiting for another render of the box or for the browser to paint first.
   useLayoutEffect(() => {
@@ -119,7 +122,7 @@ function PageCanvas({
         canvas.style.visibility = 'hidden';
         host.current.appendChild(canvas);
         try {
-          drawing = await startDrawing(document, pageIndex, scale, rotation, canvas, viewport);
+          drawing = await startDrawing(document, pageIndex, scale, rotation, canvas, ratio);
           if (cancelled) drawing.cancel();
           await drawing.promise;
         } catch {
@@ -154,7 +157,7 @@ function PageCanvas({
       turn.abort();
       drawing?.cancel();
     };
-  }, [document, pageIndex, scale, rotation, viewport, onRendered, hiddenVersion]);
+  }, [document, pageIndex, scale, rotation, ratio, onRendered, hiddenVersion]);
   useEffect(
     () => () => {
       host.current?.querySelectorAll('canvas').forEach((canvas) => {
@@ -292,6 +295,12 @@ function PageViewInner(props: PageViewProps) {
     },
     [onRendered],
   );
+  const hiddenVersion = useSyncExternalStore(document.subscribeHidden, document.getHiddenVersion);
+  // A page too large for one picture is drawn coarser, with the part in view in tiles over
+  // it; PDF.js, drawing while the editor keeps annotations off the pictures, draws whole pages.
+  const ratio = canvasPixelRatio(viewport.width, viewport.height, window.devicePixelRatio);
+  const tiled = !document.hasHidden && needsTiles(viewport.width * ratio, viewport.height * ratio);
+  const pictureRatio = tiled ? basePictureRatio(viewport.width, viewport.height, ratio) : ratio;
   const turns = (((rotation % 4) + 4) % 4) as 0 | 1 | 2 | 3;
   return (
     <div
@@ -313,9 +322,22 @@ function PageViewInner(props: PageViewProps) {
         pageIndex={pageIndex}
         scale={scale}
         rotation={rotation}
-        viewport={viewport}
+        ratio={pictureRatio}
+        hiddenVersion={hiddenVersion}
         onRendered={handleRendered}
       />
+      {tiled && pictureDrawn && (
+        <PageTiles
+          key={`${scale}:${rotation}`}
+          document={document}
+          pageIndex={pageIndex}
+          scale={scale}
+          rotation={rotation}
+          width={viewport.width}
+          height={viewport.height}
+          ratio={ratio}
+        />
+      )}
       {marks && marks.length > 0 && <SearchMarks marks={marks} activeMark={activeMark} viewport={viewport} />}
       {pictureDrawn && <TextLayerView document={document} pageIndex={pageIndex} viewport={viewport} />}
       {overlay?.(pageIndex, viewport)}

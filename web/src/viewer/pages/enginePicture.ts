@@ -50,8 +50,10 @@ export function drawEnginePicture(
   canvas: HTMLCanvasElement,
 ): { promise: Promise<void>; cancel(): void } {
   const task = document.engine.renderPageRaw(document.engineDocument, document.enginePage(pageIndex), {
-    scaleFactor: scale,
-    dpr: ratio,
+    // The engine never draws below one device pixel per CSS pixel, so a picture held
+    // coarser than the screen (a huge or tiled page) carries its density in the scale.
+    scaleFactor: scale * ratio,
+    dpr: 1,
     rotation: (((rotation % 4) + 4) % 4) as 0 | 1 | 2 | 3,
     withAnnotations: true,
   });
