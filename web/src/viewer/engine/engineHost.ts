@@ -16,8 +16,23 @@ export type EngineFactory = (options: EngineOptions) => Promise<PdfEngine>;
 /** Image encoders in their own workers: thumbnails and exported pictures. */
 const ENCODER_POOL_SIZE = 2;
 
+let engineLibrary: Promise<typeof import('@embedpdf/engines/pdfium-worker-engine')> | null = null;
+
+/**
+ * Loads the engine's code (a large module: it carries its worker's source). Called as the
+ * viewer's code loads, so a file shown first does not wait for it; a failed load is tried
+ * again on the next call.
+ */
+export function loadEngineLibrary(): Promise<typeof import('@embedpdf/engines/pdfium-worker-engine')> {
+  engineLibrary ??= import('@embedpdf/engines/pdfium-worker-engine').catch((error: unknown) => {
+    engineLibrary = null;
+    throw error;
+  });
+  return engineLibrary;
+}
+
 export const createWorkerEngine: EngineFactory = async ({ wasmUrl, fontFallback }) => {
-  const { createPdfiumEngine } = await import('@embedpdf/engines/pdfium-worker-engine');
+  const { createPdfiumEngine } = await loadEngineLibrary();
   return createPdfiumEngine(wasmUrl, {
     logger: new LevelLogger(new ConsoleLogger(), LogLevel.Warn),
     encoderPoolSize: ENCODER_POOL_SIZE,
