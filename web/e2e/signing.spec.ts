@@ -176,9 +176,16 @@ describe('drawn signatures and failed applies in Chromium', () => {
   }, 90_000);
 
   it('keeps the placed signature and makes no version when the apply fails', async () => {
-    // Without the engine that stamps, the apply cannot finish.
+    // Without the engine that stamps, the apply cannot finish: the page's own thread cannot
+    // fetch the PDFium module. The viewer's engine fetches it from its worker and still draws.
     const page = await openTool('/sign', { '/tmp/failing.pdf': await twoPagePdf() }, (opened) =>
-      opened.route('**/*pdfium*.wasm*', (route) => route.abort()),
+      opened.addInitScript(() => {
+        const fetchFromPage = window.fetch.bind(window);
+        window.fetch = (input, init) =>
+          /pdfium[^/]*\.wasm/u.test(input instanceof Request ? input.url : String(input))
+            ? Promise.reject(new TypeError('Failed to fetch'))
+            : fetchFromPage(input, init);
+      }),
     );
     await drawAndPlace(page);
     const [before] = await openFileEntries(page);

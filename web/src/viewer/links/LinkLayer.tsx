@@ -56,14 +56,14 @@ async function readLinks(document: ViewerDocument, pageIndex: number): Promise<P
       try {
         const destination =
           typeof annotation.dest === 'string'
-            ? await document.proxy.getDestination(annotation.dest)
+            ? await (await document.pdfjs()).getDestination(annotation.dest)
             : annotation.dest;
         const ref = Array.isArray(destination) ? destination[0] : null;
         const targetPage =
           typeof ref === 'number'
             ? ref
             : ref
-              ? await document.proxy.getPageIndex(ref as { num: number; gen: number })
+              ? await (await document.pdfjs()).getPageIndex(ref as { num: number; gen: number })
               : null;
         if (targetPage !== null) links.push({ id: annotation.id, rect: annotation.rect, targetPage });
       } catch {
