@@ -315,7 +315,18 @@ describe('text editor stage', () => {
       .poll(() => first.locator('canvas').evaluate((canvas: HTMLCanvasElement) => canvas.width))
       .toBe(Math.round(612 * 2 * ratio));
 
-    await page.evaluate(() => ((globalThis as unknown as { __failSecond: boolean }).__failSecond = false));
+    // The page stays undrawable until Retry is pressed: a redraw of its own before the press
+    // (a loaded machine may start one) would otherwise draw it and take the button away.
+    await page.evaluate(() =>
+      document.addEventListener(
+        'click',
+        (event) => {
+          if ((event.target as Element).closest('.vq-editor-page[data-page-index="1"] button'))
+            (globalThis as unknown as { __failSecond: boolean }).__failSecond = false;
+        },
+        { capture: true },
+      ),
+    );
     await second.getByRole('button', { name: 'Retry' }).click();
     await expect.poll(() => second.getByRole('alert').count()).toBe(0);
     expect(

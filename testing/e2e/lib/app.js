@@ -96,7 +96,7 @@ export class App {
     if (!this.isRunning()) return null;
     const gone = this.pageProcesses.filter((pid) => !isAlive(pid));
     if (gone.length === 0) return null;
-    return `WebKitGTK's page process (pid ${gone.join(', ')}) ended while the application ${this.pid} ran on: the page crashed`;
+    return `WebKitGTK's page process (pid ${gone.join(', ')}) ended while the application ${this.pid} ran on: the page most likely crashed`;
   }
 
   /** Runs `body` in the page as an async function of `args`; answers its JSON-able result. */

@@ -1,6 +1,6 @@
 // Everyday edits in the PDF text editor, in the real shell: with the find bar open, a
 // word typed into a run is counted among the matches as it is typed; Ctrl+Z takes the
-// typing back as one step and Ctrl+Y brings it again; a colour typed into the panel, a
+// typing back and Ctrl+Y brings it again, step for step; a colour typed into the panel, a
 // size and a position typed and left by clicking another run (each stays with the run
 // it was typed for), a text box added from the toolbar and typed into, and a run deleted
 // with the Delete key (taken back and done again from the toolbar) all reach the saved
@@ -78,26 +78,43 @@ scenario(
     await find.sendKeys(Key.ESCAPE);
     await waitFor('the find bar to close', async () => (await app.inPage(findCount)) === '');
 
-    // Typing, one undo step back, and forward again; the box shows what the run holds.
+    // Typing, undone and redone; the box shows what the run holds.
     const first = await box(FIRST);
     await first.click();
     await first.sendKeys(Key.END, ' again');
     await waitFor('the typing to reach the document', async () =>
       (await app.inPage(EDITOR_STATE)).texts.includes(`${FIRST} again`),
     );
-    await first.sendKeys(Key.chord(Key.CONTROL, 'z'));
-    await waitFor('the whole word to be taken back by one undo', async () => {
-      const { texts } = await app.inPage(EDITOR_STATE);
-      return texts.includes(FIRST) && !texts.includes(`${FIRST} again`);
-    });
+    // Keys handled close together are one undo step; at load 90 their handling can fall
+    // further apart than the history joins (its unit check covers the joining), so undo is
+    // pressed until the word is gone, each press waited for and taking back only typing.
+    const firstRun = async () =>
+      (await app.inPage(EDITOR_STATE)).texts.find((text) => text.startsWith(FIRST)) ?? '';
+    const stepUntil = async (press, target, what) => {
+      let steps = 0;
+      for (let shown = await firstRun(); shown !== target; steps += 1) {
+        assert.ok(steps < ' again'.length, `${what} went past the typing: "${shown}"`);
+        await press();
+        const before = shown;
+        shown = await waitFor(`${what} to change the run`, async () => {
+          const now = await firstRun();
+          return now && now !== before ? now : null;
+        });
+        assert.ok(`${FIRST} again`.startsWith(shown), `${what} left "${shown}"`);
+      }
+      return steps;
+    };
+    const undos = await stepUntil(() => first.sendKeys(Key.chord(Key.CONTROL, 'z')), FIRST, 'undo');
     await waitFor(
       'the box to show the undone text',
       async () => (await app.inPage('return args[0].textContent;', first)) === FIRST,
     );
-    await app.driver.actions().keyDown(Key.CONTROL).sendKeys('y').keyUp(Key.CONTROL).perform();
-    await waitFor('redo to bring it back', async () =>
-      (await app.inPage(EDITOR_STATE)).texts.includes(`${FIRST} again`),
+    const redos = await stepUntil(
+      () => app.driver.actions().keyDown(Key.CONTROL).sendKeys('y').keyUp(Key.CONTROL).perform(),
+      `${FIRST} again`,
+      'redo',
     );
+    assert.equal(redos, undos, 'redo brings back what undo took, step for step');
     await waitFor(
       'the box to show the redone text',
       async () => (await app.inPage('return args[0].textContent;', first)) === `${FIRST} again`,
