@@ -85,3 +85,22 @@ describe('removing a version', () => {
     expect(await db.storage.getTarnwellFileStub(removed)).toBeFalsy();
   });
 });
+
+describe('duplicating', () => {
+  // The views hand over the names they list, which catch up with the store only
+  // after their next read: copies made before that must still get their own names.
+  it.each([
+    ['one after the other', async (copy: () => Promise<string>) => [await copy(), await copy()]],
+    ['at the same time', (copy: () => Promise<string>) => Promise.all([copy(), copy()])],
+  ])('gives each copy its own name when made %s', async (_case, copyTwice) => {
+    const { ops, db } = await libraryOps();
+    const leaf = CHAIN.find((record) => record.isLeaf)! as unknown as LibraryFile;
+    const staleList = ['report.pdf'];
+    const ids = await copyTwice(() => ops.duplicate(leaf, staleList));
+    const names = (await db.loadLeafMetadata())
+      .filter((stub) => ids.includes(stub.id))
+      .map((stub) => stub.name)
+      .sort();
+    expect(names).toEqual(['report (copy 2).pdf', 'report (copy).pdf']);
+  });
+});

@@ -1,4 +1,4 @@
-import { useMemo } from 'react';
+import { useMemo, useRef } from 'react';
 
 import { createQuickKey } from '../files/model/fileId';
 import { useFileActions, useFileContext } from '../files/model/hooks';
@@ -16,6 +16,9 @@ export function useFileOps() {
   const actions = useFileActions();
   const { store, selectors } = useFileContext();
   const db = useIndexedDB();
+  // Names given to copies still being stored: the views' lists and the store learn
+  // of them only once the copy is written.
+  const copiesInFlight = useRef(new Set<string>());
 
   return useMemo(() => {
     const inWorkbench = (id: string) => Boolean(store.getState().files.byId[id]);
@@ -62,16 +65,23 @@ export function useFileOps() {
       async duplicate(file: LibraryFile, listedNames: Iterable<string>): Promise<string> {
         const bytes = await readBytes(file);
         if (!bytes) throw new Error(`${file.name ?? file.id} is no longer available.`);
-        const name = duplicateName(file.name ?? bytes.name, listedNames);
+        // A view lists the store as of its last read, so a copy made just before
+        // must count too, or two copies would share one name.
+        const stored = await db.loadLeafMetadata().catch(() => [] as TarnwellFileStub[]);
+        const taken = [...listedNames, ...stored.map((stub) => stub.name ?? ''), ...copiesInFlight.current];
+        const name = duplicateName(file.name ?? bytes.name, taken);
+        copiesInFlight.current.add(name);
         const copy = new File([bytes], name, { type: bytes.type, lastModified: Date.now() });
-        const [added] = await actions.addFilesWithOptions([copy], {
-          skipWorkspaceDispatch: true,
-          skipMetadataHydration: true,
-          allowDuplicates: true,
-          autoUnzip: false,
-          skipAutoUnzip: true,
-          folderId: file.folderId ?? null,
-        });
+        const [added] = await actions
+          .addFilesWithOptions([copy], {
+            skipWorkspaceDispatch: true,
+            skipMetadataHydration: true,
+            allowDuplicates: true,
+            autoUnzip: false,
+            skipAutoUnzip: true,
+            folderId: file.folderId ?? null,
+          })
+          .finally(() => copiesInFlight.current.delete(name));
         if (!added) throw new Error('The copy was not stored.');
         const thumbnail =
           file.thumbnailUrl && !file.thumbnailUrl.startsWith('blob:') ? file.thumbnailUrl : undefined;
