@@ -216,6 +216,24 @@ describe('viewer in Chromium', () => {
     await page.close();
   });
 
+  it('says the engine could not start when its worker cannot load the module, instead of loading for ever', async () => {
+    const page = await openPage(session, {
+      bridge: {
+        files: { '/tmp/plain.pdf': base64(await textPdf([{ lines: ['Plain'] }])) },
+        openedFiles: ['/tmp/plain.pdf'],
+        responses: {
+          start_backend: { value: 'Backend started' },
+          get_backend_port: { value: server.port },
+        },
+      },
+      context: { viewport: { width: 1280, height: 800 } },
+    });
+    await page.route('**/*pdfium*.wasm*', (route) => route.abort());
+    await page.goto(session.baseUrl);
+    await page.getByText(/^Failed to initialize PDF viewer engine: /u).waitFor({ timeout: 30_000 });
+    await page.close();
+  });
+
   it('search finds every hit, and typing over a running search shows only the new query', async () => {
     const pages = Array.from({ length: 300 }, (_, index) => ({
       lines: [index % 100 === 2 ? 'a needle here' : 'hay', index === 250 ? 'thread' : 'more hay'],
