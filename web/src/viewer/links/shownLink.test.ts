@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 
 import { safeExternalUrl } from '../../boot/desktop';
 import type { PageLink } from '../engine/pageLinks';
-import { linkAction } from './shownLink';
+import { linkAction, withObjectNumbers } from './shownLink';
 
 const rect: PageLink['rect'] = [0, 0, 10, 10];
 const safe = (url: string) => safeExternalUrl(url, 'tauri://localhost/viewer');
@@ -19,5 +19,29 @@ describe('where a click on a link goes', () => {
     ['an application launch', { refused: 'tool.exe' }, { kind: 'refuse', target: 'tool.exe' }],
   ])('%s', (_, target, expected) => {
     expect(linkAction({ id: 'l', rect, ...target }, safe)).toEqual(expected);
+  });
+});
+
+describe('pairing the engine’s links with the file’s link objects', () => {
+  const link = (id: string, at: number): PageLink => ({
+    id,
+    rect: [at, 700, at + 50, 720],
+    url: 'https://example.org',
+  });
+
+  it('pairs by place, in order where two links share one, and leaves a link without partner unnamed', () => {
+    const links = [link('a', 10), link('b', 100), link('c', 100), link('d', 300)];
+    const stored = [
+      { objectNumber: 12, rect: [100, 700, 150, 720] },
+      { objectNumber: 7, rect: [10.004, 700, 60, 719.996] },
+      { objectNumber: 13, rect: [100, 700, 150, 720] },
+      { objectNumber: 9, rect: [200, 700, 250, 720] },
+    ];
+    expect(withObjectNumbers(links, stored).map((shown) => [shown.id, shown.objectNumber])).toEqual([
+      ['a', 7],
+      ['b', 12],
+      ['c', 13],
+      ['d', null],
+    ]);
   });
 });

@@ -22,3 +22,28 @@ export function linkAction(link: PageLink, safeUrl: (url: string) => string | nu
   if (safe) return { kind: 'open', url: safe };
   return { kind: 'refuse', target: link.url ?? link.refused ?? '' };
 }
+
+/** A link annotation as the file stores it, with its object number. */
+export interface StoredLink {
+  objectNumber: number;
+  rect: readonly number[];
+}
+
+/** Stored rectangles and the engine's agree to float rounding. */
+const SAME_PLACE = 0.01;
+
+/**
+ * The engine names annotations by ids of its own: each link it read is paired with the
+ * file's link annotation at the same place (in order, when two share one), so deleting
+ * and hiding still go by the file's objects. A link without a partner has none.
+ */
+export function withObjectNumbers(links: readonly PageLink[], stored: readonly StoredLink[]): ShownLink[] {
+  const free = [...stored];
+  return links.map((link) => {
+    const at = free.findIndex((candidate) =>
+      link.rect.every((value, side) => Math.abs(value - (candidate.rect[side] ?? Number.NaN)) <= SAME_PLACE),
+    );
+    const partner = at >= 0 ? free.splice(at, 1)[0]! : null;
+    return { ...link, objectNumber: partner ? partner.objectNumber : null };
+  });
+}
