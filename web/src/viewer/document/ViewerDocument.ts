@@ -12,6 +12,8 @@ export interface TextItemBox extends TextRun {
   transform: number[];
   width: number;
   height: number;
+  /** A right-to-left run keeps its characters in reading order. */
+  dir?: 'ltr' | 'rtl';
 }
 
 const SIZE_BATCH = 16;
@@ -92,6 +94,7 @@ export class ViewerDocument {
                     transform: item.transform as number[],
                     width: item.width,
                     height: item.height,
+                    dir: item.dir === 'rtl' ? ('rtl' as const) : ('ltr' as const),
                   },
                 ]
               : [],
