@@ -6,6 +6,7 @@ import { defineConfig } from 'vitest/config';
 
 import { landingPages } from './scripts/landingPages.mjs';
 import { bundledFonts } from './scripts/bundledFonts.mjs';
+import { frameworkPeerCheck } from './scripts/frameworkPeers.mjs';
 import { frontendLicenses } from './scripts/frontendLicenses.mjs';
 import { readPin, vendoredScripts } from './scripts/vendoredScripts.mjs';
 import { verifyEngineAssets } from './scripts/engineAssets.mjs';
@@ -88,6 +89,7 @@ export default defineConfig({
     }),
     engineAssetCheck(),
     bundledFonts(),
+    frameworkPeerCheck(),
     vendoredScripts(SCANNER_VENDOR_DIR, 'vendor/jscanify'),
     frontendLicenses(readPin(SCANNER_VENDOR_DIR).licenses),
   ],

@@ -176,9 +176,16 @@ describe('drawn signatures and failed applies in Chromium', () => {
   }, 90_000);
 
   it('keeps the placed signature and makes no version when the apply fails', async () => {
-    // Without the engine that stamps, the apply cannot finish.
+    // Without the engine that stamps, the apply cannot finish: the page's own thread cannot
+    // fetch the PDFium module. The viewer's engine fetches it from its worker and still draws.
     const page = await openTool('/sign', { '/tmp/failing.pdf': await twoPagePdf() }, (opened) =>
-      opened.route('**/*pdfium*.wasm*', (route) => route.abort()),
+      opened.addInitScript(() => {
+        const fetchFromPage = window.fetch.bind(window);
+        window.fetch = (input, init) =>
+          /pdfium[^/]*\.wasm/u.test(input instanceof Request ? input.url : String(input))
+            ? Promise.reject(new TypeError('Failed to fetch'))
+            : fetchFromPage(input, init);
+      }),
     );
     await drawAndPlace(page);
     const [before] = await openFileEntries(page);
@@ -267,7 +274,6 @@ describe('group signing in Chromium', () => {
   it('creates a request for two users, marks the signed session unread until viewed and finalizes it', async () => {
     writeFileSync(fixtures, JSON.stringify({ appConfig: { storageGroupSigningEnabled: true } }));
     const page = await openTool('/shared-sign', { '/tmp/lease.pdf': await twoPagePdf() });
-    page.on('dialog', (dialog) => void dialog.accept());
     await page.getByTestId('signing-workspace').waitFor();
     await expect.poll(async () => (await openFileEntries(page)).length, { timeout: 20_000 }).toBe(1);
 
@@ -320,6 +326,13 @@ describe('group signing in Chromium', () => {
     expect(again!.participants.at(-1)).toMatchObject({ userId: 3, defaultReason: 'Witness' });
 
     await page.getByTestId('signing-finalize').click();
+    // Asked inside the application, with the question as the title and what it means below.
+    const question = page.getByRole('dialog');
+    await question.getByText(/^Finali[sz]e this signing session\?$/).waitFor();
+    await question
+      .getByText(/^Finali[sz]ing closes this session\. No more signatures can be submitted\.$/)
+      .waitFor();
+    await page.getByTestId('signing-finalize-confirm-yes').click();
     await expect
       .poll(async () => (await openFileEntries(page)).map((entry) => entry.name), { timeout: 20_000 })
       .toContain('lease_signed.pdf');
@@ -618,6 +631,12 @@ describe('the sign tool when group signing is on in Chromium', () => {
     const page = await openTool('/sign', { '/tmp/ask.pdf': await twoPagePdf() });
     await page.getByTestId('sign-request-signatures').click({ timeout: 30_000 });
     await page.getByTestId('signing-create-form').getByText('ask.pdf').waitFor({ timeout: 20_000 });
+    // Back in the list, the rail's Sign menu asks for a new request again: the workspace shown follows it.
+    await page.getByTestId('signing-create-form').getByRole('button', { name: 'Back' }).click();
+    await page.getByTestId('signing-create').waitFor();
+    await page.locator('.vq-rail button[aria-label^="Sign"]').click();
+    await page.getByTestId('sign-menu').getByRole('button', { name: 'Request signatures' }).click();
+    await page.getByTestId('signing-create-form').getByText('ask.pdf').waitFor({ timeout: 10_000 });
     await page.close();
   }, 90_000);
 });

@@ -6,7 +6,7 @@ import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
 import { bridgeCalls, openPage, startSession, type Session } from './support/browser';
 import { startFakeProcessingServer } from './support/fakeProcessingServer';
 import { viewerChecks } from './viewerChecks';
-import { base64, commentedPdf, linkPdf, squarePdf, textPdf } from './viewerFixtures';
+import { base64, commentedPdf, linkPdf, squarePdf, textPdf, unembeddedJapanesePdf } from './viewerFixtures';
 import { storedFileRecords } from './support/storedFiles';
 import { markWords, openTool, pdfText, storedLeaf } from './support/viewerEdits';
 import fontkit from '@pdf-lib/fontkit';
@@ -24,7 +24,11 @@ afterAll(async () => {
 });
 
 /** Opens the app with one handed-over PDF; any request leaving the page's origin fails the test. */
-async function openPdf(name: string, bytes: Uint8Array): Promise<{ page: Page; outside: string[] }> {
+async function openPdf(
+  name: string,
+  bytes: Uint8Array,
+  watch: (url: string) => void = () => undefined,
+): Promise<{ page: Page; outside: string[] }> {
   const page = await openPage(session, {
     bridge: {
       files: { [`/tmp/${name}`]: base64(bytes) },
@@ -41,6 +45,7 @@ async function openPdf(name: string, bytes: Uint8Array): Promise<{ page: Page; o
   const origins = [new URL(session.baseUrl).origin, `http://127.0.0.1:${server.port}`];
   await page.route('**/*', (route) => {
     const url = route.request().url();
+    watch(url);
     if (
       origins.some((origin) => url.startsWith(origin)) ||
       url.startsWith('blob:') ||
@@ -147,6 +152,69 @@ describe('viewer in Chromium', () => {
       .toBe(true);
     expect(outside).toEqual([]);
     await page.context().close();
+  });
+
+  it('draws text in a font the file does not embed with the fallback font served by the app', async () => {
+    const fonts: string[] = [];
+    const { page, outside } = await openPdf('japanese.pdf', await unembeddedJapanesePdf(), (url) => {
+      if (url.includes('/fonts/')) fonts.push(new URL(url).pathname);
+    });
+    expect(fonts).toContain('/fonts/NotoSansJP-Regular.ttf');
+    // Dark pixels along the line of text: glyph strokes, not a blank line.
+    const inked = await page.evaluate(() => {
+      const canvas = document.querySelector<HTMLCanvasElement>('.vq-page[data-page-index="0"] canvas')!;
+      const data = canvas.getContext('2d')!.getImageData(0, 0, canvas.width, canvas.height).data;
+      let dark = 0;
+      for (let offset = 0; offset < data.length; offset += 4) if (data[offset]! < 100) dark += 1;
+      return dark / (canvas.width * canvas.height);
+    });
+    expect(inked).toBeGreaterThan(0.01);
+    expect(outside).toEqual([]);
+    await page.close();
+  });
+
+  it('draws a zoomed-in page as a coarse picture with sharp tiles over the part in view', async () => {
+    const { page, outside } = await openPdf('zoomed.pdf', await textPdf([{ lines: ['Tiled heading'] }]));
+    for (let presses = 0; presses < 12 && Number((await zoomText(page))!.replace('%', '')) < 300; presses++)
+      await page.getByRole('button', { name: 'Zoom in' }).click();
+    expect(Number((await zoomText(page))!.replace('%', ''))).toBeGreaterThanOrEqual(300);
+    const tile = page.locator('.vq-page[data-page-index="0"] .vq-page-tiles canvas[data-drawn]');
+    await tile.first().waitFor({ timeout: 30_000 });
+    // The picture of the zoom before stays shown until the coarse one replaces it.
+    await page.waitForFunction(
+      () => {
+        const canvases = document.querySelectorAll(
+          '.vq-page[data-page-index="0"] .vq-page-canvas-host canvas',
+        );
+        return canvases.length === 1 && (canvases[0] as HTMLCanvasElement).style.visibility !== 'hidden';
+      },
+      undefined,
+      { timeout: 30_000 },
+    );
+    const drawn = await page.evaluate(() => {
+      const box = document.querySelector<HTMLElement>('.vq-page[data-page-index="0"]')!;
+      const base = box.querySelector<HTMLCanvasElement>('.vq-page-canvas-host canvas')!;
+      const tiles = [...box.querySelectorAll<HTMLCanvasElement>('.vq-page-tiles canvas[data-drawn]')];
+      const inked = tiles.some((canvas) => {
+        const data = canvas.getContext('2d')!.getImageData(0, 0, canvas.width, canvas.height).data;
+        for (let offset = 0; offset < data.length; offset += 4) if (data[offset]! < 100) return true;
+        return false;
+      });
+      return {
+        base: Math.max(base.width, base.height),
+        page: Math.max(box.offsetWidth, box.offsetHeight) * devicePixelRatio,
+        largest: Math.max(...tiles.map((canvas) => Math.max(canvas.width, canvas.height))),
+        inked,
+      };
+    });
+    // The whole page is held coarser than shown; no tile is larger than a tile and its overlap.
+    expect(drawn, JSON.stringify(drawn)).toMatchObject({ inked: true });
+    expect(drawn.base).toBeLessThanOrEqual(2048);
+    expect(drawn.page).toBeGreaterThan(drawn.base);
+    expect(drawn.largest).toBeLessThanOrEqual(773);
+    expect(drawn.inked).toBe(true);
+    expect(outside).toEqual([]);
+    await page.close();
   });
 
   it('search finds every hit, and typing over a running search shows only the new query', async () => {

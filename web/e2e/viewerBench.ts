@@ -16,6 +16,7 @@ import { NavigationProvider } from '../src/frame/navigation/NavigationProvider';
 import { ToolWorkflowProvider } from '../src/frame/toolWorkflow/ToolWorkflowProvider';
 import { ToolRegistryProvider } from '../src/tools/registry/ToolRegistryProvider';
 import { ViewerProvider } from '../src/viewer/context/ViewerProvider';
+import { ViewerEngineProvider } from '../src/viewer/engine/ViewerEngineProvider';
 import { DocumentView } from '../src/viewer/workbench/DocumentView';
 
 export type ViewerKind = 'ours' | 'pdfjs';
@@ -111,7 +112,15 @@ async function openOurs(bytes: Uint8Array): Promise<OpenViewer & ViewerOpened> {
   function Slot() {
     const [shown, setShown] = useState<{ file: File; key: string } | null>(null);
     show = setShown;
-    return shown ? createElement(DocumentView, { file: shown.file, contentKey: shown.key }) : null;
+    // The engine starts as the viewer first shows a file, as in the application, so its
+    // start is counted.
+    return shown
+      ? createElement(
+          ViewerEngineProvider,
+          null,
+          createElement(DocumentView, { file: shown.file, contentKey: shown.key }),
+        )
+      : null;
   }
   root.render(
     createElement(

@@ -37,16 +37,31 @@ async function openBoth(): Promise<Page> {
 const showButton = (page: Page, name: string) =>
   page.locator('.vq-library-row', { hasText: name }).getByRole('button', { name: 'Show in viewer' });
 
+const PAGE_COUNTS: Record<string, number> = { 'long.pdf': 8, 'short.pdf': 2 };
+
 /**
  * Shows a file in the viewer from the file list, once its first page is drawn; `answer` is
  * given to the unsaved-changes question the switch asks when the shown file has edits.
+ * The viewer takes the new name at once and keeps drawing the old file until the new one
+ * is open, so the switch is done when the page count is the new file's.
  */
 async function show(page: Page, name: string, answer?: string): Promise<void> {
   await showButton(page, name).click();
   if (answer)
     await page.getByRole('dialog', { name: 'Unsaved changes' }).getByRole('button', { name: answer }).click();
   await page.getByRole('region', { name }).waitFor(POLL);
+  await page.locator('.vq-viewer:not([aria-busy])').waitFor(POLL);
+  await expect
+    .poll(() => page.getByTestId('viewer-page-count').textContent(), POLL)
+    .toBe(`/ ${PAGE_COUNTS[name]}`);
   await page.locator('.vq-page[data-page-index="0"] .vq-page-canvas-host[data-rendered]').waitFor(POLL);
+}
+
+/** Chooses a drawing tool in the annotate panel; a press on a page before it took would only select. */
+async function chooseTool(page: Page, name: string): Promise<void> {
+  const button = page.getByTestId('annotate-tools').getByRole('button', { name });
+  await button.click();
+  await expect.poll(() => button.getAttribute('aria-pressed'), POLL).toBe('true');
 }
 
 const scrollTop = (page: Page) =>
@@ -69,10 +84,11 @@ describe('the viewer between two files', () => {
   it('another file shown over unsaved annotations asks first: Keep Working keeps them, Discard & Leave shows it', async () => {
     const page = await openBoth();
     await openTool(page, 'annotate');
-    await page.getByTestId('annotate-tools').getByRole('button', { name: 'Square' }).click();
-    const overlay = page.locator('.vq-page[data-page-index="0"] .vq-page-overlay');
-    const box = (await overlay.boundingBox())!;
-    await page.mouse.click(box.x + 100, box.y + 150);
+    await chooseTool(page, 'Square');
+    // Pressed through the locator: it waits until the page stands still under the pointer.
+    await page
+      .locator('.vq-page[data-page-index="0"] .vq-page-overlay')
+      .click({ position: { x: 100, y: 150 } });
     await page.locator('[data-tool="square"]').waitFor(POLL);
 
     await showButton(page, 'short.pdf').click();
@@ -93,11 +109,11 @@ describe('the viewer between two files', () => {
     await page.getByTestId('annotate-tools').waitFor(POLL);
     await page.getByRole('textbox', { name: 'Page number' }).fill('3');
     await page.getByRole('textbox', { name: 'Page number' }).press('Enter');
-    await page.getByTestId('annotate-tools').getByRole('button', { name: 'Square' }).click();
-    const overlay = page.locator('.vq-page[data-page-index="2"] .vq-page-overlay');
-    await overlay.waitFor(POLL);
-    const box = (await overlay.boundingBox())!;
-    await page.mouse.click(box.x + 100, box.y + 150);
+    await chooseTool(page, 'Square');
+    // The jump may still be scrolling: the locator's press waits until page 3 stands still.
+    await page
+      .locator('.vq-page[data-page-index="2"] .vq-page-overlay')
+      .click({ position: { x: 100, y: 150 } });
     await page.getByTestId('annotation-menu').waitFor(POLL);
     await page.keyboard.press('Control+c');
 
@@ -107,7 +123,7 @@ describe('the viewer between two files', () => {
     await page.keyboard.press('Control+v');
     // Nothing went onto a page the file does not have: nothing to take back, nothing to save.
     await expect
-      .poll(() => page.getByTestId('annotate-tools').getByRole('button', { name: 'Undo' }).isDisabled())
+      .poll(() => page.getByTestId('annotate-tools').getByRole('button', { name: 'Undo' }).isDisabled(), POLL)
       .toBe(true);
     expect(await page.locator('[data-tool="square"]').count()).toBe(0);
     await page.context().close();

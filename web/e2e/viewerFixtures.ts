@@ -120,3 +120,49 @@ export async function squarePdf(rotation = 0): Promise<Uint8Array> {
   page.node.set(PDFName.of('Annots'), context.obj([square]));
   return document.save();
 }
+
+/**
+ * One page of Japanese set in a font the file names but does not embed (a CID font
+ * reading UCS-2 codes): only a fallback font can draw its glyphs.
+ */
+export async function unembeddedJapanesePdf(): Promise<Uint8Array> {
+  const document = await PDFDocument.create();
+  const page = document.addPage([400, 200]);
+  const context = document.context;
+  const descendant = context.register(
+    context.obj({
+      Type: 'Font',
+      Subtype: 'CIDFontType0',
+      BaseFont: 'KozMinPro-Regular',
+      CIDSystemInfo: { Registry: PDFString.of('Adobe'), Ordering: PDFString.of('Japan1'), Supplement: 4 },
+      FontDescriptor: context.register(
+        context.obj({
+          Type: 'FontDescriptor',
+          FontName: 'KozMinPro-Regular',
+          Flags: 4,
+          FontBBox: [0, -200, 1000, 900],
+          ItalicAngle: 0,
+          Ascent: 880,
+          Descent: -120,
+          CapHeight: 740,
+          StemV: 80,
+        }),
+      ),
+      DW: 1000,
+    }),
+  );
+  const font = context.register(
+    context.obj({
+      Type: 'Font',
+      Subtype: 'Type0',
+      BaseFont: 'KozMinPro-Regular-UniJIS-UCS2-H',
+      Encoding: 'UniJIS-UCS2-H',
+      DescendantFonts: [descendant],
+    }),
+  );
+  page.node.setFontDictionary(PDFName.of('FJ'), font);
+  // あいうえお日本語
+  const content = context.flateStream('BT /FJ 40 Tf 20 90 Td <3042304430463048304A65E5672C8A9E> Tj ET');
+  page.node.set(PDFName.of('Contents'), context.register(content));
+  return document.save();
+}

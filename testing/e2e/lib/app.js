@@ -9,8 +9,11 @@ import { Capabilities, WebDriver } from 'selenium-webdriver';
 import { Executor, HttpClient } from 'selenium-webdriver/http/index.js';
 
 import { DriverProcess } from './driver.js';
-import { isAlive } from './processes.js';
+import { childrenRunning, isAlive } from './processes.js';
 import { sleep, waitFor } from './wait.js';
+
+// Far beyond a launch on a loaded machine; a launch that hangs is reported, not waited out.
+const LAUNCH_LIMIT_MS = 150000;
 
 const LAUNCHER = path.join(path.dirname(fileURLToPath(import.meta.url)), 'launch-app.sh');
 
@@ -42,17 +45,25 @@ export class App {
         app.driver.executeScript('return document.readyState === "complete" && !!window.__TAURI_INTERNALS__'),
       );
     });
+    app.pageProcesses = childrenRunning(app.pid, 'WebKitWebProcess');
     return app;
   }
 
-  // WebDriver waits on for an application that has already ended; stop waiting then.
+  // WebDriver waits on for an application that has already ended, and may wait without
+  // end for one whose page never answers; stop waiting then.
   async unlessExited(work) {
     let watching = true;
+    const deadline = Date.now() + LAUNCH_LIMIT_MS;
     const exited = (async () => {
       while (watching) {
         if (existsSync(this.exitFile)) {
           const code = readFileSync(this.exitFile, 'utf8').trim();
           throw new Error(`the application exited (status ${code}) before its page was ready`);
+        }
+        if (Date.now() > deadline) {
+          throw new Error(
+            `the application's page was not ready ${LAUNCH_LIMIT_MS / 1000} s after its launch (the application ${this.isRunning() ? 'still runs' : 'is not running'})`,
+          );
         }
         await sleep(100);
       }
@@ -72,6 +83,20 @@ export class App {
     this.exitFile = exitFile;
     this.driver = null;
     this.pid = 0;
+    // WebKit's processes that ran the page once it had loaded.
+    this.pageProcesses = [];
+  }
+
+  /**
+   * Names the page processes that ended while the application went on running: WebKit
+   * leaves a crashed page's window blank and WebDriver ends the session, so a scenario
+   * would otherwise only report the wait it was in. Null when none ended.
+   */
+  pageCrashReport() {
+    if (!this.isRunning()) return null;
+    const gone = this.pageProcesses.filter((pid) => !isAlive(pid));
+    if (gone.length === 0) return null;
+    return `WebKitGTK's page process (pid ${gone.join(', ')}) ended while the application ${this.pid} ran on: the page crashed`;
   }
 
   /** Runs `body` in the page as an async function of `args`; answers its JSON-able result. */

@@ -41,6 +41,27 @@ export function processesWithMarker(marker) {
   return found;
 }
 
+function parentOf(pid) {
+  try {
+    // The command name in parentheses may hold spaces; the parent follows it.
+    const stat = readFileSync(`/proc/${pid}/stat`, 'latin1');
+    return Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+  } catch {
+    return 0;
+  }
+}
+
+/** Live children of `parent` whose command line contains `program`, as process ids. */
+export function childrenRunning(parent, program) {
+  const found = [];
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    const pid = Number(entry);
+    if (parentOf(pid) === parent && !isZombie(pid) && commandOf(pid).includes(program)) found.push(pid);
+  }
+  return found;
+}
+
 export function isAlive(pid) {
   try {
     process.kill(pid, 0);

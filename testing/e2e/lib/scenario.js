@@ -33,6 +33,26 @@ function useSandbox(t) {
   return sandbox;
 }
 
+// What WebKit and its graphics library write when a page process dies (WebDriver's log
+// holds the application's own output).
+const CRASH_SIGNS = /sksl|skia|segmentation fault|sigsegv|sigabrt|crash/i;
+
+/**
+ * A first line for a failure whose cause was a page process that died, with the lines
+ * the logs hold about it: otherwise only the wait it cut short would be named.
+ */
+function crashHeadline(sandbox) {
+  const reports = [...sandbox.running].map((app) => app.pageCrashReport()).filter(Boolean);
+  if (reports.length === 0) return null;
+  const signs = Array.from(
+    { length: sandbox.launches },
+    (_, i) => `${sandbox.stateDir}/webdriver-${i + 1}.log`,
+  )
+    .flatMap((file) => tail(file, 10000).split('\n'))
+    .filter((line) => CRASH_SIGNS.test(line));
+  return [...reports, ...signs.slice(-10)].join('\n');
+}
+
 /** Shell log and WebDriver log tails for a failure message. */
 function describeState(sandbox) {
   const driverLogs = Array.from({ length: sandbox.launches }, (_, i) => i + 1)
@@ -54,7 +74,10 @@ export function scenario(name, options, body) {
     try {
       await body(sandbox, t);
     } catch (error) {
-      if (error instanceof Error) error.message += `\n${describeState(sandbox)}`;
+      if (error instanceof Error) {
+        const crash = crashHeadline(sandbox);
+        error.message = `${crash ? `${crash}\n` : ''}${error.message}\n${describeState(sandbox)}`;
+      }
       throw error;
     }
   });

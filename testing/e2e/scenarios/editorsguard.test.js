@@ -55,7 +55,9 @@ scenario('file cards and pages edited by mouse and keyboard, saved on leaving', 
   });
   assert.deepEqual(await app.inPage(CARD_NAMES), ['first.pdf', 'second.pdf']);
 
-  // The first card dragged onto the second with real pointer events.
+  // The first card dragged onto the second with real pointer events, released once the
+  // second shows it takes the drop, as a user lets go when it lights up: a loaded machine
+  // may not have measured the cards by the time a quick drag arrives.
   const element = (selector) =>
     waitFor(selector, async () => (await app.driver.findElements(By.css(selector)))[0] ?? null);
   const from = await element('[data-file-card]:nth-child(1) .vq-fe-thumb');
@@ -66,9 +68,18 @@ scenario('file cards and pages edited by mouse and keyboard, saved on leaving', 
     .press()
     .move({ origin: from, x: 20, y: 5, duration: 100 })
     .move({ origin: onto, duration: 400 })
-    .move({ origin: onto, x: 2, y: 0, duration: 100 })
-    .release()
     .perform();
+  let nudge = 2;
+  await waitFor('the second card to light up under the dragged one', async () => {
+    if (
+      await app.inPage(`return Boolean(document.querySelector('[data-file-card]:nth-child(2)[data-over]'));`)
+    )
+      return true;
+    nudge = -nudge;
+    await app.driver.actions({ async: true }).move({ origin: onto, x: nudge, y: 0, duration: 50 }).perform();
+    return false;
+  });
+  await app.driver.actions({ async: true }).release().perform();
   await waitFor(
     'the cards reordered',
     async () => (await app.inPage(CARD_NAMES)).join(' ') === 'second.pdf first.pdf',

@@ -65,7 +65,10 @@ scenario('a form shows its button and signature pictures over the page', {}, asy
   assert.match(witness, /Signature/);
   // Only the layers draw the fields: the page picture under them is plain white.
   for (const selector of ['img[data-button-appearance="greet"]', 'img[data-signature-field="approved"]'])
-    await waitFor(`white page under ${selector}`, async () => (await app.inPage(CANVAS_UNDER, selector)) === '255,255,255,255');
+    await waitFor(
+      `white page under ${selector}`,
+      async () => (await app.inPage(CANVAS_UNDER, selector)) === '255,255,255,255',
+    );
 
   // The controls still take input over the pictures.
   const [name] = await app.driver.findElements(By.css('.vq-form-layer input[data-field-name="name"]'));

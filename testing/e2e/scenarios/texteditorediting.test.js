@@ -1,9 +1,10 @@
 // Everyday edits in the PDF text editor, in the real shell: with the find bar open, a
 // word typed into a run is counted among the matches as it is typed; Ctrl+Z takes the
-// typing back as one step and Ctrl+Y brings it again; a colour typed into the panel,
-// a text box added from the toolbar and typed into, and a run deleted with the Delete
-// key (taken back and done again from the toolbar) all reach the saved copy, which is a
-// sound PDF.
+// typing back as one step and Ctrl+Y brings it again; a colour typed into the panel, a
+// size and a position typed and left by clicking another run (each stays with the run
+// it was typed for), a text box added from the toolbar and typed into, and a run deleted
+// with the Delete key (taken back and done again from the toolbar) all reach the saved
+// copy, which is a sound PDF.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { writeFileSync } from 'node:fs';
@@ -29,7 +30,7 @@ function twoLinePdf() {
 /** The run saying `text` as the store holds it (text, fill, id), or null. */
 const RUN = `
   const run = window.__pdfTextEditorStore.getState().pages[0].runs.find((candidate) => candidate.text === args[0]);
-  return run ? { id: run.id, text: run.text, fill: run.fill } : null;`;
+  return run ? { id: run.id, text: run.text, fill: run.fill, fontSize: run.fontSize, x: run.bounds.x } : null;`;
 
 const findCount = `return document.querySelector('[data-testid="text-editor-find-count"]')?.textContent ?? '';`;
 
@@ -117,6 +118,41 @@ scenario(
       const run = await app.inPage(RUN, `${FIRST} again`);
       return run?.fill.r === 255 && run.fill.g === 0 && run.fill.b === 0;
     });
+
+    // A size typed for the red run and left by clicking the other run is the red run's
+    // (not much larger than its 16: the saved-text reader below sizes word gaps by the
+    // unscaled size, so wider letter gaps would read as spaces).
+    const size = await waitFor('the size field', async () => {
+      const [field] = await app.driver.findElements(
+        By.xpath("//label[normalize-space()='Font size']/following::input[1]"),
+      );
+      return field ?? null;
+    });
+    await app.inPage('args[0].focus(); args[0].select();', size);
+    await size.sendKeys('20');
+    await (await box(`${DOOMED} world`)).click();
+    await waitFor(
+      'the typed size on the run it was typed for',
+      async () => (await app.inPage(RUN, `${FIRST} again`))?.fontSize === 20,
+    );
+    assert.equal((await app.inPage(RUN, `${DOOMED} world`)).fontSize, 16, 'the clicked run keeps its size');
+    // So is an X typed for the clicked run and left by clicking the first one.
+    const firstX = (await app.inPage(RUN, `${FIRST} again`)).x;
+    const x = await waitFor('the X field', async () => {
+      const [field] = await app.driver.findElements(
+        By.css('[data-testid="text-editor-position"] input[data-field="x"]'),
+      );
+      return field ?? null;
+    });
+    // The chord goes alone: WebKitGTK's driver keeps Control down for the rest of one call.
+    await x.sendKeys(Key.chord(Key.CONTROL, 'a'));
+    await x.sendKeys('100');
+    await first.click();
+    await waitFor(
+      'the clicked run moved to the X typed for it',
+      async () => Math.abs((await app.inPage(RUN, `${DOOMED} world`)).x - 100) < 0.06,
+    );
+    assert.ok(Math.abs((await app.inPage(RUN, `${FIRST} again`)).x - firstX) < 0.06, 'the first run stays');
 
     // A text box added below the lines from the toolbar.
     await app.driver

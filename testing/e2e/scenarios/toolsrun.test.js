@@ -226,6 +226,12 @@ scenario('a refused run keeps the file and says why', {}, async (sandbox) => {
       '/api/v1/general/rotate-pdf': [
         { kind: 'status', status: 500, json: { message: 'The rotation engine is down' } },
       ],
+      '/api/v1/general/merge-pdfs': [
+        { kind: 'status', status: 500, json: { message: 'Merging is switched off here' } },
+      ],
+      '/api/v1/misc/auto-rotate-pdf': [
+        { kind: 'status', status: 503, text: 'The orientation model is not installed' },
+      ],
     },
   });
   await handOver(sandbox, app, pdf);
@@ -246,6 +252,29 @@ scenario('a refused run keeps the file and says why', {}, async (sandbox) => {
   );
   assert.equal(toast, 'Server error: The rotation engine is down');
   assert.equal(await leaves(app), '["letter.pdf v1"]');
+  await clickWhenReady(app, 'the way back to all tools', 'button[aria-label="Back to all tools"]');
+
+  // Runs made of one request (merge) or by the tool's own steps (auto rotate) ask for
+  // bytes, so the server's reason arrives binary; the panel still shows it.
+  const annex = path.join(sandbox.workDir, 'annex.pdf');
+  copyFileSync(path.join(FIXTURES, 'plain.pdf'), annex);
+  await handOver(sandbox, app, annex);
+  const shownError = (label, expected) =>
+    waitFor(label, () =>
+      app.inPage(
+        `return document.querySelector('[data-testid="review-error"]')?.textContent?.includes(arguments[0]) ?? false;`,
+        expected,
+      ),
+    );
+  await openTool(app, 'merge');
+  await clickWhenReady(app, 'the Merge button to be ready', '[data-testid="merge-submit"]');
+  await shownError("merge's refusal in its panel", 'Merging is switched off here');
+  await clickWhenReady(app, 'the way back to all tools', 'button[aria-label="Back to all tools"]');
+  await openTool(app, 'autoRotate');
+  await clickWhenReady(app, 'the Auto Rotate button to be ready', '[data-testid="autoRotate-submit"]');
+  await shownError("auto rotate's refusal in its panel", 'The orientation model is not installed');
+  // The store lists records by their random ids, so the order says nothing.
+  assert.deepEqual(JSON.parse(await leaves(app)).sort(), ['annex.pdf v1', 'letter.pdf v1']);
 });
 
 scenario('a password is removed once the right one is typed, and undone', {}, async (sandbox) => {

@@ -170,11 +170,19 @@ scenario(
         .sort(),
       ['/FreeText', '/Highlight'],
     );
-    await waitFor('manual redaction open again', () =>
-      app.inPage(
-        `return Boolean(document.querySelector('${MANUAL}')) && Boolean(document.querySelector('${barButton('Exit Redaction Mode')}'));`,
-      ),
-    );
+    // What was shown instead is kept for the report: the panel's mode and the bar's button.
+    let shown = '';
+    await waitFor('manual redaction open again', async () => {
+      shown = await app.inPage(
+        `const mode = document.querySelector('[data-testid="redact-mode"] input:checked')?.value ?? 'no redact panel';
+         const manual = Boolean(document.querySelector('${MANUAL}'));
+         const exit = Boolean(document.querySelector('${barButton('Exit Redaction Mode')}'));
+         return manual && exit ? '' : 'mode ' + mode + ', manual panel ' + manual + ', bar offers exit ' + exit;`,
+      );
+      return shown === '';
+    }).catch((error) => {
+      throw new Error(`${error.message}; shown: ${shown}`);
+    });
 
     const layerHidden = () =>
       app.inPage(`return Boolean(document.querySelector('.vq-viewer[data-annotations-hidden]'));`);

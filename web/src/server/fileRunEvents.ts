@@ -1,7 +1,7 @@
 import { isAxiosError } from 'axios';
 
 import { apiClient } from './apiClient';
-import { asRecord, normaliseBody } from './replyBody';
+import { asRecord, readReplyBody } from './replyBody';
 
 function isCancelled(error: unknown): boolean {
   const matches = (candidate: unknown) => {
@@ -17,7 +17,7 @@ function isCancelled(error: unknown): boolean {
 
 async function replyErrorCode(error: unknown): Promise<string | null> {
   if (!isAxiosError(error) || !error.response) return null;
-  const code = asRecord(await normaliseBody(error.response.data))?.errorCode;
+  const code = asRecord(await readReplyBody(error.response))?.errorCode;
   return typeof code === 'string' && code.trim() !== '' ? code : null;
 }
 
@@ -42,7 +42,7 @@ export async function reportFileRunFailure(report: {
     );
   } catch (error) {
     if (isAxiosError(error) && error.response?.status === 400) {
-      const answer = asRecord(await normaliseBody(error.response.data));
+      const answer = asRecord(await readReplyBody(error.response));
       const reason = answer?.detail ?? answer?.message ?? 'no reason given';
       console.warn(
         `The failure report for ${report.operation} was rejected by the server:`,

@@ -5,7 +5,7 @@ import { isAxiosError, type AxiosRequestConfig } from 'axios';
 import { translate } from '../i18n/translate';
 import { showToast } from '../ui/toasts/toastStore';
 import { readBlobBytes } from './readBlob';
-import { asRecord, bodyAsText, failedFileIds, normaliseBody } from './replyBody';
+import { asRecord, bodyAsText, failedFileIds, readReplyBody } from './replyBody';
 
 const AUTH_PAGES = ['/login', '/signup', '/auth/', '/invite/', '/mobile-scanner', '/mobile-sign'];
 const LAST_401_REDIRECT_KEY = 'tarnwell_last_401_redirect';
@@ -138,9 +138,11 @@ export async function handleHttpError(error: unknown): Promise<void> {
   const config: AxiosRequestConfig | undefined = requestError
     ? error.config
     : (error as { config?: AxiosRequestConfig } | null)?.config;
+  const response = requestError ? error.response : undefined;
+  // Read before any early return: callers showing their own text rely on it.
+  const body = response ? await readReplyBody(response) : undefined;
   if (config?.suppressErrorToast) return;
 
-  const response = requestError ? error.response : undefined;
   const status = response?.status;
   if (status === 401) {
     handleUnauthorised(config);
@@ -148,7 +150,6 @@ export async function handleHttpError(error: unknown): Promise<void> {
   }
 
   let title = titleFor(status);
-  const body = response ? await normaliseBody(response.data) : undefined;
   const ids = failedFileIds(body);
   let message: string;
   if (!requestError) message = error instanceof Error ? error.message : bodyAsText(error);

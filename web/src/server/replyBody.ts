@@ -36,6 +36,30 @@ export async function normaliseBody(data: unknown): Promise<unknown> {
   return data;
 }
 
+// A binary body can be read only asynchronously: the client's failure step reads
+// each failed reply once and keeps the result, so the callers that later turn
+// the error into a text (synchronously) see the same body the notification showed.
+const bodiesRead = new WeakMap<object, Promise<unknown>>();
+const bodiesKnown = new WeakMap<object, unknown>();
+
+/** A failed reply's body, normalised, read at most once per reply. */
+export function readReplyBody(response: { data?: unknown }): Promise<unknown> {
+  let pending = bodiesRead.get(response);
+  if (!pending) {
+    pending = normaliseBody(response.data).then((body) => {
+      bodiesKnown.set(response, body);
+      return body;
+    });
+    bodiesRead.set(response, pending);
+  }
+  return pending;
+}
+
+/** The body `readReplyBody` gave for this reply, else the reply's data as it came. */
+export function replyBodyAsRead(response: { data?: unknown }): unknown {
+  return bodiesKnown.has(response) ? bodiesKnown.get(response) : response.data;
+}
+
 export function asRecord(body: unknown): Record<string, unknown> | null {
   return body && typeof body === 'object' && !Array.isArray(body) ? (body as Record<string, unknown>) : null;
 }

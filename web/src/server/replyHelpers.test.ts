@@ -32,7 +32,8 @@ describe('error messages for callers that show their own', () => {
   it.each<[string, unknown, string]>([
     ['a text body', failed(400, 'Bad page range'), 'Bad page range'],
     ['a blank text body', failed(400, '  '), 'Request failed with status code 400'],
-    ['a JSON body', failed(500, { message: 'x' }), 'Request failed with status code 500'],
+    ['a JSON body with a message', failed(500, { message: 'No space left' }), 'No space left'],
+    ['a JSON body without one', failed(500, { status: 500 }), 'Request failed with status code 500'],
     [
       'no reply and no message',
       failed(undefined, undefined, ''),

@@ -2,13 +2,20 @@ import { isAxiosError, type AxiosResponse } from 'axios';
 
 import { translate } from '../i18n/translate';
 import { readContentDispositionFilename } from './contentDisposition';
-import { readBlobText } from './readBlob';
-import { failedFileIds, uuidsIn } from './replyBody';
+import { asRecord, bodyAsText, failedFileIds, readReplyBody, replyBodyAsRead, uuidsIn } from './replyBody';
 
 // For callers that show their own errors rather than the central notification.
 
-function replyData(error: unknown): unknown {
-  return isAxiosError(error) ? error.response?.data : undefined;
+/**
+ * What the server said: a text body, or the `message` of a JSON one (also when
+ * the request asked for bytes and the client's failure step has read them).
+ */
+function serverReason(error: unknown): string {
+  const response = isAxiosError(error) ? error.response : undefined;
+  if (!response) return '';
+  const body = replyBodyAsRead(response);
+  const reason = typeof body === 'string' ? body : asRecord(body)?.message;
+  return typeof reason === 'string' && reason.trim() !== '' ? reason : '';
 }
 
 function ownMessage(error: unknown): string {
@@ -16,11 +23,9 @@ function ownMessage(error: unknown): string {
   return typeof message === 'string' ? message : '';
 }
 
-/** The reply body when it is a non-empty text, else the error's message, else the fallback. */
+/** The server's reason when it gave one, else the error's message, else the fallback. */
 export function errorMessageWithFallback(error: unknown, fallback: string): string {
-  const data = replyData(error);
-  if (typeof data === 'string' && data.trim() !== '') return data;
-  return ownMessage(error) || fallback;
+  return serverReason(error) || ownMessage(error) || fallback;
 }
 
 export function errorMessage(error: unknown): string {
@@ -30,33 +35,15 @@ export function errorMessage(error: unknown): string {
   );
 }
 
-async function bodyText(data: unknown): Promise<string> {
-  if (typeof data === 'string') return data;
-  if (typeof Blob !== 'undefined' && data instanceof Blob) return readBlobText(data).catch(() => '');
-  if (data instanceof ArrayBuffer || ArrayBuffer.isView(data)) {
-    const bytes =
-      data instanceof ArrayBuffer
-        ? new Uint8Array(data)
-        : new Uint8Array(data.buffer, data.byteOffset, data.byteLength);
-    return new TextDecoder().decode(bytes);
-  }
-  return data === undefined || data === null ? '' : JSON.stringify(data);
-}
-
 /**
  * For a 422 reply, calls `onFileId` once per file the server named (its
  * `errorFileIds`, else every UUID in the body); answers whether any was named.
  */
 export async function markFilesOf422(error: unknown, onFileId: (fileId: string) => void): Promise<boolean> {
   if (!isAxiosError(error) || error.response?.status !== 422) return false;
-  const text = await bodyText(error.response.data);
-  let ids: string[];
-  try {
-    ids = failedFileIds(JSON.parse(text));
-    if (ids.length === 0) ids = uuidsIn(text);
-  } catch {
-    ids = uuidsIn(text);
-  }
+  const body = await readReplyBody(error.response);
+  let ids = failedFileIds(body);
+  if (ids.length === 0) ids = uuidsIn(bodyAsText(body));
   const unique = [...new Set(ids)];
   unique.forEach(onFileId);
   return unique.length > 0;
@@ -73,14 +60,12 @@ export async function passwordFailureText(
   if (response?.status === 400) {
     const data: unknown = response.data;
     const type = typeof Blob !== 'undefined' && data instanceof Blob ? data.type : '';
-    const text = typeof data === 'string' ? '' : await bodyText(data);
+    const text = typeof data === 'string' ? '' : bodyAsText(await readReplyBody(response));
     if (type.includes('pdf-password') || text.includes('pdf-password') || text.includes('passworded')) {
       return passwordText;
     }
   }
-  const data = response?.data;
-  if (typeof data === 'string' && data.trim() !== '') return data;
-  return ownMessage(error) || defaultText;
+  return serverReason(error) || ownMessage(error) || defaultText;
 }
 
 function headerValue(response: Pick<AxiosResponse, 'headers'>, name: string): string | null {

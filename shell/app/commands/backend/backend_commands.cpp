@@ -114,14 +114,19 @@ std::optional<std::uint16_t> get_backend_port() {
 }
 
 void stop_backend_on_exit() {
-    std::optional<platform::ChildProcess> child;
+    // The server stays in its slot until it has ended: the page is still alive while the
+    // shell exits and may ask for a start when it sees the server go; with the slot
+    // emptied early that start spawned a second server nobody stopped.
+    pid_t pid_number = 0;
+    std::uint64_t generation = 0;
     {
         auto& slot = BACKEND_PROCESS();
         std::lock_guard lock(slot.mutex);
-        child.swap(slot.child);
+        if (!slot.child) return;
+        pid_number = slot.child->pid();
+        generation = slot.generation;
     }
-    if (!child) return;
-    const std::string pid = std::to_string(child->pid());
+    const std::string pid = std::to_string(pid_number);
     append_log("App shutting down, stopping backend (PID: " + pid + ")");
     write_stop_request();
 
@@ -134,7 +139,15 @@ void stop_backend_on_exit() {
         return;
     }
     append_log("Backend (PID: " + pid + ") did not stop in time, killing");
-    (void)child->kill();
+    std::optional<platform::ChildProcess> killed;
+    {
+        auto& slot = BACKEND_PROCESS();
+        std::lock_guard lock(slot.mutex);
+        if (slot.generation != generation || !slot.child) return;
+        (void)slot.child->kill();
+        // Its watcher reports the end later and leaves a newer server alone.
+        killed.swap(slot.child);
+    }
 }
 
 }  // namespace vq::app::commands::backend

@@ -160,6 +160,20 @@ TEST_F(BackendLifecycle, KillsAServerThatIgnoresStop) {
     EXPECT_TRUE(eventually([] { return logged("💀 Backend terminated with code: None"); }));
 }
 
+TEST_F(BackendLifecycle, StartAskedWhileStoppingIsRefused) {
+    // The page outlives the server during the shell's exit and may ask for a start when
+    // it sees the server go; that start must not spawn a server nobody stops.
+    ScopedEnv scenario("VQ_STANDIN_SCENARIO", "ignore-stop");
+    start_and_wait_for_port();
+    const int pid = server_pid();
+    std::thread stopping([] { stop_backend_on_exit(); });
+    EXPECT_TRUE(eventually(
+        [&] { return logged("App shutting down, stopping backend (PID: " + std::to_string(pid) + ")"); }));
+    EXPECT_EQ(start_backend(options()), std::string("Backend already running"));
+    stopping.join();
+    EXPECT_TRUE(eventually([&] { return !test::process_alive(pid); }));
+}
+
 TEST_F(BackendLifecycle, StopWithoutServerReturnsAtOnceSilently) {
     append_log("-- nothing running --");
     stop_backend_on_exit();

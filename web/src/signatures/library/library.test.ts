@@ -225,6 +225,22 @@ describe('library operations', () => {
     await made.rename(value.id, ' Other ');
     expect(made.entries[0]!.label).toBe('Other');
   });
+
+  it('renaming to a label another signature holds (any case) takes the first free number', async () => {
+    const rename = vi.fn<(id: string, label: string) => Promise<void>>(() => Promise.resolve());
+    const [mine, other, numbered] = [
+      entry({ label: 'Mine' }),
+      entry({ label: 'Other' }),
+      entry({ label: 'mine 2' }),
+    ];
+    const made = library([mine!, other!, numbered!], { ...browserStorage, rename });
+    await made.rename(other!.id, 'MINE');
+    expect(rename).toHaveBeenLastCalledWith(other!.id, 'MINE 3');
+    expect(made.entries.map((saved) => saved.label)).toEqual(['Mine', 'MINE 3', 'mine 2']);
+    // Its own label, in another case, is not taken by anyone else.
+    await made.rename(mine!.id, 'mine');
+    expect(rename).toHaveBeenLastCalledWith(mine!.id, 'mine');
+  });
 });
 
 describe('browser storage', () => {

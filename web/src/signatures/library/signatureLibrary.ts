@@ -2,7 +2,14 @@
 // the list, with the texts each failure shows.
 import type { SavedSignature } from '../types';
 import { readDefaultSignatureId, writeDefaultSignatureId } from './browserLibrary';
-import { completeEntry, freeSlots, initialsOf, refusalFor, type NewSignature } from './libraryRules';
+import {
+  completeEntry,
+  freeSlots,
+  initialsOf,
+  refusalFor,
+  uniqueLabel,
+  type NewSignature,
+} from './libraryRules';
 import type { SignatureStorage } from './signatureStorage';
 
 export type LibraryResult =
@@ -115,13 +122,16 @@ export class SignatureLibrary {
     const entry = this.entries.find((existing) => existing.id === id);
     const trimmed = label.trim();
     if (!entry || trimmed === '' || trimmed === entry.label) return { ok: true, entries: this.entries };
+    // Labels stay unique: a label another signature holds gets the first free number.
+    const unique = uniqueLabel(trimmed, this.entries, id);
+    if (unique === entry.label) return { ok: true, entries: this.entries };
     try {
-      await this.deps.storage.rename(id, trimmed);
+      await this.deps.storage.rename(id, unique);
     } catch {
       return { ok: false, entries: this.entries, message: 'Could not rename the signature' };
     }
     this.entries = this.entries.map((existing) =>
-      existing.id === id ? { ...existing, label: trimmed } : existing,
+      existing.id === id ? { ...existing, label: unique } : existing,
     );
     return { ok: true, entries: this.entries };
   }

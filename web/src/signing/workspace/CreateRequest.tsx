@@ -20,7 +20,7 @@ import { useTranslation } from 'react-i18next';
 import { useFileSelectors, useFileState } from '../../files/model';
 import { useFrameFiles } from '../../frame/seams/frameFiles';
 import { showToast } from '../../ui/toasts/toastStore';
-import { chosenAppearance, createSessionForm, type AppearanceSettings } from './requestForms';
+import { chosenAppearance, createSessionForm, requestTarget, type AppearanceSettings } from './requestForms';
 import { useUserChoices } from './useUserChoices';
 import { postForm } from './workspaceApi';
 
@@ -94,7 +94,7 @@ export function CreateRequest({ onDone }: { onDone: () => void }) {
   const [dueDate, setDueDate] = useState<string | null>(null);
   const [appearance, setAppearance] = useState<AppearanceSettings>(INITIAL_APPEARANCE);
   const [busy, setBusy] = useState(false);
-  const target = files.length === 1 ? files[0] : files.find((file) => selected.includes(file.id));
+  const target = requestTarget(files, selected);
 
   const submit = async () => {
     if (!target) return;

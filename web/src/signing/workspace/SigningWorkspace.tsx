@@ -2,7 +2,7 @@
 // details, and a new request for signatures.
 import { Badge, Button, Center, Group, Stack, Tabs, Text, Title, UnstyledButton } from '@mantine/core';
 import { ArrowLeft } from 'lucide-react';
-import { useEffect, useState } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useLocation } from 'react-router';
 
@@ -11,8 +11,9 @@ import { dueGroup, isClosed, itemState, type SigningItem } from '../signingItems
 import { stateText } from '../stateTexts';
 import { useSigningData, WORKSPACE_REFRESH_MS } from '../useSigningData';
 import { useUnreadItems } from '../useUnreadItems';
+import { ConfirmDialog } from './ConfirmDialog';
 import { CreateRequest } from './CreateRequest';
-import { canFinalize, signedFileName } from './requestForms';
+import { canFinalize, everyoneSigned, signedFileName } from './requestForms';
 import { RequestDetail } from './RequestDetail';
 import { SessionParticipants } from './SessionParticipants';
 import { MarkPages } from './marks/MarkPages';
@@ -21,6 +22,15 @@ import { useAddPdf, useWorkspaceAction } from './useWorkspaceAction';
 import { fetchPdf, remove } from './workspaceApi';
 
 type View = { kind: 'list' } | { kind: 'detail'; sessionId: string } | { kind: 'create' };
+
+/** The view a navigation to the workspace asks for: a new request, a session, else the list. */
+export function viewAsked(state: unknown): View {
+  const asked = (state ?? {}) as { sessionId?: unknown; create?: unknown };
+  if (asked.create === true) return { kind: 'create' };
+  if (typeof asked.sessionId === 'string' && asked.sessionId !== '')
+    return { kind: 'detail', sessionId: asked.sessionId };
+  return { kind: 'list' };
+}
 
 function nameOf(item: SigningItem): string {
   return item.kind === 'session' ? item.session.documentName : item.request.documentName;
@@ -134,11 +144,12 @@ function Detail({
   const { t } = useTranslation();
   const addPdf = useAddPdf();
   const { busy, run } = useWorkspaceAction(onChanged);
+  const [asking, setAsking] = useState<'finalize' | 'delete' | null>(null);
   const id = encodeURIComponent(item.sessionId);
 
   if (item.kind === 'session') {
     const { session } = item;
-    const finalize = () => {
+    const askToFinalize = () => {
       if (!canFinalize(session)) {
         showToast({
           alertType: 'warning',
@@ -149,12 +160,10 @@ function Detail({
         });
         return;
       }
-      if (
-        !window.confirm(
-          `${t('signing.finalizeTitle', 'Finalize this signing session?')}\n${t('signing.finalizeBody', 'Finalizing closes this session. No more signatures can be submitted.')}`,
-        )
-      )
-        return;
+      setAsking('finalize');
+    };
+    const finalize = () => {
+      setAsking(null);
       void run(
         async () => {
           const signed = await fetchPdf(`/sessions/${id}/finalize`, 'post');
@@ -176,8 +185,10 @@ function Detail({
         <SessionPreview sessionId={id} />
         <Group>
           {!session.finalized && (
-            <Button disabled={busy} onClick={finalize} data-testid="signing-finalize">
-              {t('signing.finalize', 'Finalize with Current Signatures')}
+            <Button disabled={busy} onClick={askToFinalize} data-testid="signing-finalize">
+              {everyoneSigned(session)
+                ? t('signing.finalizeAndLoad', 'Finalize and Load Signed PDF')
+                : t('signing.finalize', 'Finalize with Current Signatures')}
             </Button>
           )}
           {session.finalized && (
@@ -205,24 +216,40 @@ function Detail({
               {t('signing.loadSigned', 'Load Signed PDF')}
             </Button>
           )}
-          <Button
-            color="red"
-            variant="light"
-            disabled={busy}
-            onClick={() => {
-              if (!window.confirm(t('signing.deleteConfirm', 'Are you sure? This cannot be undone.'))) return;
-              void run(
-                async () => {
-                  await remove(`/sessions/${id}`);
-                  onBack();
-                },
-                t('signing.deleteFailed', 'Failed to delete session'),
-              );
-            }}
-          >
+          <Button color="red" variant="light" disabled={busy} onClick={() => setAsking('delete')}>
             {t('signing.delete', 'Delete Session')}
           </Button>
         </Group>
+        <ConfirmDialog
+          opened={asking === 'finalize'}
+          title={t('signing.finalizeTitle', 'Finalize this signing session?')}
+          body={t(
+            'signing.finalizeBody',
+            'Finalizing closes this session. No more signatures can be submitted.',
+          )}
+          confirmLabel={t('signing.finalizeConfirm', 'Finalize')}
+          onConfirm={finalize}
+          onCancel={() => setAsking(null)}
+          testId="signing-finalize-confirm"
+        />
+        <ConfirmDialog
+          opened={asking === 'delete'}
+          title={t('signing.deleteConfirm', 'Are you sure? This cannot be undone.')}
+          confirmLabel={t('signing.delete', 'Delete Session')}
+          danger
+          onConfirm={() => {
+            setAsking(null);
+            void run(
+              async () => {
+                await remove(`/sessions/${id}`);
+                onBack();
+              },
+              t('signing.deleteFailed', 'Failed to delete session'),
+            );
+          }}
+          onCancel={() => setAsking(null)}
+          testId="signing-delete-confirm"
+        />
       </Stack>
     );
   }
@@ -233,14 +260,15 @@ function Detail({
 export function SigningWorkspace() {
   const { t } = useTranslation();
   const location = useLocation();
-  const initial = (location.state ?? {}) as { sessionId?: string; create?: boolean };
-  const [view, setView] = useState<View>(
-    initial.create
-      ? { kind: 'create' }
-      : initial.sessionId
-        ? { kind: 'detail', sessionId: initial.sessionId }
-        : { kind: 'list' },
-  );
+  const [view, setView] = useState<View>(() => viewAsked(location.state));
+  // The sign menu navigates here again while the workspace is shown: each of its
+  // requests (list, new request, a session) takes over the view.
+  const shownLocation = useRef(location.key);
+  useEffect(() => {
+    if (shownLocation.current === location.key) return;
+    shownLocation.current = location.key;
+    setView(viewAsked(location.state));
+  }, [location.key, location.state]);
   const { enabled, items, refetch } = useSigningData(WORKSPACE_REFRESH_MS);
   const { unread, markSeen } = useUnreadItems(items);
   const open = view.kind === 'detail' ? items.find((item) => item.sessionId === view.sessionId) : undefined;

@@ -25,6 +25,19 @@ export interface NewSession {
   appearance: AppearanceSettings;
 }
 
+/**
+ * The workbench file a new request sends: the one selected file, or the only file
+ * when nothing is selected; none when several are selected, so the user chooses.
+ */
+export function requestTarget<F extends { id: string }>(
+  files: readonly F[],
+  selectedIds: readonly string[],
+): F | undefined {
+  const selected = files.filter((file) => selectedIds.includes(file.id));
+  if (selected.length === 1) return selected[0];
+  return selected.length === 0 && files.length === 1 ? files[0] : undefined;
+}
+
 /** The appearance as session metadata: unset and blank entries are left out. */
 export function workflowMetadata(appearance: AppearanceSettings): Record<string, unknown> {
   return Object.fromEntries(
@@ -136,6 +149,12 @@ export function signRequestForm(submission: SignSubmission, settings: SessionSet
 /** Finalizing needs at least one signature. */
 export function canFinalize(session: SigningSession): boolean {
   return (session.participants ?? []).some((participant) => participant.status === 'SIGNED');
+}
+
+/** Whether every participant has signed: finalizing then loads the complete signed PDF. */
+export function everyoneSigned(session: SigningSession): boolean {
+  const participants = session.participants ?? [];
+  return participants.length > 0 && participants.every((participant) => participant.status === 'SIGNED');
 }
 
 /** The name of the signed PDF: the server's, else the document's without extension and "_signed.pdf". */

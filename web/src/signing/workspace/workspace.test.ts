@@ -3,6 +3,8 @@ import { describe, expect, it, vi } from 'vitest';
 import { createCertificateCheck, type CertificateVerdict, type CheckState } from './certificateCheck';
 import {
   canFinalize,
+  requestTarget,
+  everyoneSigned,
   certificateCheckForm,
   chosenAppearance,
   createSessionForm,
@@ -14,6 +16,7 @@ import {
   workflowMetadata,
   type UploadedCertificate,
 } from './requestForms';
+import { viewAsked } from './SigningWorkspace';
 import { isCurrentUser, userLabel, usersByTeam } from './workspaceApi';
 import { movedMark, toWetSignatures, type Mark } from './marks/markRules';
 
@@ -227,12 +230,58 @@ describe('finalizing', () => {
   });
 
   it.each([
+    [[], false],
+    [
+      [
+        { id: 1, status: 'SIGNED' as const },
+        { id: 2, status: 'DECLINED' as const },
+      ],
+      false,
+    ],
+    [
+      [
+        { id: 1, status: 'SIGNED' as const },
+        { id: 2, status: 'SIGNED' as const },
+      ],
+      true,
+    ],
+  ])('with participants %j everyone has signed: %s', (participants, expected) => {
+    expect(everyoneSigned({ sessionId: 's', documentName: 'x', participants })).toBe(expected);
+  });
+
+  it.each([
     ['lease.pdf', null, 'lease_signed.pdf'],
     ['contract.v2.pdf', null, 'contract.v2_signed.pdf'],
     ['notes', null, 'notes_signed.pdf'],
     ['lease.pdf', 'server-name.pdf', 'server-name.pdf'],
   ])('names the signed PDF of %s (%s) %s', (document, disposition, expected) => {
     expect(signedFileName(document, disposition)).toBe(expected);
+  });
+});
+
+describe('the view a navigation to the workspace asks for', () => {
+  it.each([
+    [{ create: true }, { kind: 'create' }],
+    [{ sessionId: 's7' }, { kind: 'detail', sessionId: 's7' }],
+    [{ sessionId: '' }, { kind: 'list' }],
+    [undefined, { kind: 'list' }],
+    [null, { kind: 'list' }],
+  ])('%j opens %j', (state, expected) => {
+    expect(viewAsked(state)).toEqual(expected);
+  });
+});
+
+describe('the file a new request sends', () => {
+  const files = [{ id: 'a' }, { id: 'b' }];
+  it.each([
+    [files, ['b'], 'b'],
+    [[{ id: 'a' }], [], 'a'],
+    [[{ id: 'a' }], ['a'], 'a'],
+    [files, [], undefined],
+    [files, ['a', 'b'], undefined],
+    [[], [], undefined],
+  ])('of %j with %j selected is %s', (workbench, selected, expected) => {
+    expect(requestTarget(workbench, selected)?.id).toBe(expected);
   });
 });
 

@@ -1,4 +1,4 @@
-import { NumberInput, Stack } from '@mantine/core';
+import { Stack } from '@mantine/core';
 import { useTranslation } from 'react-i18next';
 
 import { setRunsOutline } from '../commands/objectActions';
@@ -6,6 +6,7 @@ import type { RunSnapshot } from '../model/snapshot';
 import type { Colour } from '../model/types';
 import { dispatchCommand } from './dispatchCommand';
 import { HexColourField } from './HexColourField';
+import { TypedNumberField } from './TypedNumberField';
 import { colourHex, shared } from './styleValues';
 
 /** Glyph outline colour and width of the selected runs. */
@@ -15,11 +16,6 @@ export function OutlineControl({ runs }: { runs: RunSnapshot[] }) {
   const stroke = shared(runs, (run) => (run.stroke ? colourHex(run.stroke) : ''))?.stroke;
   const apply = (colour: Omit<Colour, 'a'> | null, next: number) =>
     dispatchCommand(setRunsOutline(runs, colour, next));
-  const commitWidth = (value: string) => {
-    const next = Number(value);
-    if (value.trim() === '' || !Number.isFinite(next) || next < 0 || next > 12 || next === width) return;
-    apply(next > 0 ? (stroke ?? { r: 0, g: 0, b: 0 }) : null, next);
-  };
   return (
     <Stack gap={4}>
       <HexColourField
@@ -28,18 +24,14 @@ export function OutlineControl({ runs }: { runs: RunSnapshot[] }) {
         // A colour chosen with no width would draw nothing.
         onColour={(colour) => apply(colour, width > 0 ? width : 0.5)}
       />
-      <NumberInput
-        size="xs"
+      <TypedNumberField
         label={t('pdfTextEditor.outline.width', 'Outline width (0 = none)')}
+        value={width}
         min={0}
         max={12}
         step={0.25}
         decimalScale={2}
-        value={width}
-        onBlur={(event) => commitWidth(event.currentTarget.value)}
-        onKeyDown={(event) => {
-          if (event.key === 'Enter') commitWidth(event.currentTarget.value);
-        }}
+        onValue={(next) => apply(next > 0 ? (stroke ?? { r: 0, g: 0, b: 0 }) : null, next)}
       />
     </Stack>
   );

@@ -1,4 +1,4 @@
-import { Group, NumberInput, Stack, Text } from '@mantine/core';
+import { Group, Stack, Text } from '@mantine/core';
 import { useTranslation } from 'react-i18next';
 
 import { dispatchCommand } from './dispatchCommand';
@@ -9,6 +9,7 @@ import {
   type PlacedObject,
   type PlacementField,
 } from './placement';
+import { TypedNumberField } from './TypedNumberField';
 
 const oneDecimal = (value: number) => Math.round(value * 10) / 10;
 
@@ -22,11 +23,7 @@ export function PositionSize({ placed }: { placed: PlacedObject }) {
     height: t('pdfTextEditor.position.height', 'Height'),
   };
   const editable = placementEditable(placed);
-  const commit = (field: PlacementField, text: string) => {
-    const value = Number(text);
-    if (text.trim() !== '') dispatchCommand(placementCommand(placed, field, value));
-  };
-  const { id, bounds } = placed.object;
+  const { bounds } = placed.object;
   return (
     <Stack gap={2} data-testid="text-editor-position">
       <Text size="xs" fw={600}>
@@ -34,27 +31,21 @@ export function PositionSize({ placed }: { placed: PlacedObject }) {
       </Text>
       <Group gap={4} grow wrap="nowrap">
         {PLACEMENT_FIELDS[placed.kind].map((field) => (
-          <NumberInput
-            // A value changed elsewhere (a drag, undo) shows afresh.
-            key={`${id}:${field}:${oneDecimal(bounds[field])}`}
-            size="xs"
+          <TypedNumberField
+            key={field}
             label={labels[field]}
             rightSection={
               <Text size="xs" c="dimmed">
                 {t('pdfTextEditor.rulers.unit', 'pt')}
               </Text>
             }
-            defaultValue={oneDecimal(bounds[field])}
+            value={oneDecimal(bounds[field])}
             decimalScale={1}
             step={1}
             min={field === 'width' || field === 'height' ? 1 : undefined}
             disabled={!editable}
             data-field={field}
-            onBlur={(event) => commit(field, event.currentTarget.value)}
-            onKeyDown={(event) => {
-              // Enter commits through the blur, so one change is one step.
-              if (event.key === 'Enter') event.currentTarget.blur();
-            }}
+            onValue={(value) => dispatchCommand(placementCommand(placed, field, value))}
           />
         ))}
       </Group>

@@ -1,4 +1,4 @@
-import { Button, Group, Menu, NumberInput, Stack, Text, Tooltip } from '@mantine/core';
+import { Button, Group, Menu, Stack, Text, Tooltip } from '@mantine/core';
 import { memo } from 'react';
 import { useTranslation } from 'react-i18next';
 
@@ -22,6 +22,7 @@ import { ArrangeMenu } from './ArrangeMenu';
 import { dispatchCommand, withContext } from './dispatchCommand';
 import { FontFamilyPicker } from './FontFamilyPicker';
 import { FontNote } from './FontNote';
+import { TypedNumberField } from './TypedNumberField';
 import { HexColourField } from './HexColourField';
 import { ImageActions } from './ImageActions';
 import { listedFamilies, useDeviceListing } from './listedDeviceFonts';
@@ -109,30 +110,20 @@ export function TextStyle({ runs }: { runs: RunSnapshot[] }) {
   const size = shared(runs, (r) => r.fontSize.toFixed(2))?.fontSize;
   const fill = shared(runs, (r) => colourHex(r.fill))?.fill;
   const shown = size === undefined ? undefined : Math.round(size * 10) / 10;
-  // Compared with the size as shown: leaving the field untouched changes nothing.
-  const commitSize = (value: string) => {
-    const next = Number(value);
-    if (value.trim() !== '' && Number.isFinite(next) && next >= 4 && next <= 144 && next !== shown)
-      dispatchCommand(setRunsSize(runs, next));
-  };
   const recase = (mode: CaseMode) => withContext((context) => changeRunsCase(context, runs, mode));
   return (
     <>
       <FontFamilyPicker runs={runs} />
       <FontNote run={runs[0]} />
-      <NumberInput
-        size="xs"
+      <TypedNumberField
         label={t('pdfTextEditor.selected.size', 'Font size')}
         placeholder={t('pdfTextEditor.selected.mixed', 'Mixed')}
-        value={shown ?? ''}
+        value={shown}
         min={4}
         max={144}
         step={1}
         decimalScale={1}
-        onBlur={(event) => commitSize(event.currentTarget.value)}
-        onKeyDown={(event) => {
-          if (event.key === 'Enter') commitSize(event.currentTarget.value);
-        }}
+        onValue={(next) => dispatchCommand(setRunsSize(runs, next))}
       />
       <HexColourField
         label={t('pdfTextEditor.selected.colour', 'Colour')}

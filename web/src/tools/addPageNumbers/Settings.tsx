@@ -1,4 +1,4 @@
-import { Group, NumberInput, Select, Stack, TextInput } from '@mantine/core';
+import { Group, NumberInput, Select, Stack, Text, TextInput } from '@mantine/core';
 import { useTranslation } from 'react-i18next';
 
 import { labelColorFor } from '../shared/labelColor';
@@ -10,6 +10,8 @@ import { firstNumberedPage, PAGE_NUMBER_MARGINS, type AddPageNumbersParameters }
 type Props = ToolSettingsProps<AddPageNumbersParameters> & {
   /** The first file to be numbered; its page appears under the position grid. */
   previewFile?: File | null;
+  /** As an automation step: the position and pages first, then the appearance, each under its heading. */
+  asAutomationStep?: boolean;
 };
 
 const whole = (value: string | number, fallback: number) => {
@@ -22,11 +24,26 @@ export default function AddPageNumbersSettings({
   onParameterChange,
   disabled,
   previewFile,
+  asAutomationStep = false,
 }: Props) {
   const { t } = useTranslation();
   const page = usePageImage(previewFile, firstNumberedPage(parameters.pagesToNumber));
+  const pagesToNumber = (
+    <TextInput
+      label={t('addPageNumbers.pagesToNumber', 'Pages to number')}
+      placeholder={t('addPageNumbers.pagesToNumberPlaceholder', 'All pages, or e.g. 1,3,5-8')}
+      value={parameters.pagesToNumber}
+      disabled={disabled}
+      onChange={(event) => onParameterChange('pagesToNumber', event.currentTarget.value)}
+    />
+  );
   return (
     <Stack gap="sm">
+      {asAutomationStep && (
+        <Text size="sm" fw={600}>
+          {t('addPageNumbers.automation.positionAndPages', 'Position & Pages')}
+        </Text>
+      )}
       <Group justify="center">
         <PositionGrid
           value={parameters.position}
@@ -40,6 +57,14 @@ export default function AddPageNumbersSettings({
           }
         />
       </Group>
+      {asAutomationStep && (
+        <>
+          {pagesToNumber}
+          <Text size="sm" fw={600}>
+            {t('addPageNumbers.automation.appearance', 'Customize Appearance')}
+          </Text>
+        </>
+      )}
       <Select
         label={t('addPageNumbers.margin', 'Margin')}
         value={parameters.customMargin}
@@ -84,13 +109,7 @@ export default function AddPageNumbersSettings({
           onChange={(value) => onParameterChange('startingNumber', whole(value, 0))}
         />
       </Group>
-      <TextInput
-        label={t('addPageNumbers.pagesToNumber', 'Pages to number')}
-        placeholder={t('addPageNumbers.pagesToNumberPlaceholder', 'All pages, or e.g. 1,3,5-8')}
-        value={parameters.pagesToNumber}
-        disabled={disabled}
-        onChange={(event) => onParameterChange('pagesToNumber', event.currentTarget.value)}
-      />
+      {!asAutomationStep && pagesToNumber}
       <TextInput
         label={t('addPageNumbers.customText', 'Custom text')}
         placeholder={t('addPageNumbers.customTextPlaceholder', 'e.g. Page {n}')}

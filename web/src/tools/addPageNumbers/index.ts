@@ -4,7 +4,6 @@ import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
 import type { ToolDefinition } from '../framework/toolDefinition';
-import { automationForm } from '../shared/automationForm';
 import { addPageNumbersOperationConfig } from './operation';
 
 export const addPageNumbersTool: ToolDefinition = {
@@ -14,10 +13,6 @@ export const addPageNumbersTool: ToolDefinition = {
   description: () => translate('home.addPageNumbers.desc', 'Number the pages of a PDF.'),
   tags: () => translate('home.addPageNumbers.tags', 'page numbers, numbering, footer'),
   component: lazy(() => import('./Panel')),
-  automationSettings: lazy(() =>
-    import('./Settings').then(({ default: Settings }) => ({
-      default: automationForm(Settings, addPageNumbersOperationConfig.defaultParameters),
-    })),
-  ),
+  automationSettings: lazy(() => import('./AutomationSettings')),
   operationConfig: addPageNumbersOperationConfig as unknown as ToolDefinition['operationConfig'],
 };

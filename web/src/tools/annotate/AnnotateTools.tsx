@@ -67,6 +67,7 @@ import { useEditStore } from '../../viewer/editing/useEditState';
 import { stampDisplaySize } from '../../viewer/annotation/stampSize';
 import {
   clearDocumentAnnotations,
+  copyableAnnotation,
   deleteWithNotice,
   reshapeAnnotation,
 } from '../../viewer/existing/annotationModel';
@@ -223,18 +224,13 @@ export function AnnotateTools() {
     const onKey = (event: KeyboardEvent) => {
       if (isTyping(event.target) || dialogHoldsKeys()) return;
       const id = store.getState().selectedId;
-      const current = store.history.annotations.find((item) => item.id === id);
       const command = event.ctrlKey || event.metaKey;
       if ((event.key === 'Delete' || event.key === 'Backspace') && id) {
         event.preventDefault();
         deleteWithNotice(store, id);
-      } else if (
-        command &&
-        event.key.toLowerCase() === 'c' &&
-        current &&
-        !window.getSelection()?.toString()
-      ) {
-        setCopied(current);
+      } else if (command && event.key.toLowerCase() === 'c' && id && !window.getSelection()?.toString()) {
+        const current = copyableAnnotation(store, id);
+        if (current) setCopied(current);
       } else if (command && event.key.toLowerCase() === 'v' && copied) {
         event.preventDefault();
         // Copied in another file: a page this one lacks would only make every save fail.

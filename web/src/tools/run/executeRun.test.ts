@@ -2,10 +2,12 @@ import { AxiosError, type AxiosAdapter, type InternalAxiosRequestConfig } from '
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 
 import { apiClient } from '../../server/apiClient';
+import { errorMessageWithFallback } from '../../server/replyHelpers';
 import { resetBackendStatusForTests, setBackendStatus } from '../../server/backendStatus';
 import { resetHttpErrorStateForTests } from '../../server/handleHttpError';
 import { noReply, replyInTurn, replyWith } from '../../server/testReplies';
 import { customOperation, multiFileOperation } from '../framework/operationBuilders';
+import { mergeOperationConfig } from '../merge/operation';
 import { rotateOperationConfig } from '../rotate/operation';
 import { executeRun, type RunHost } from './executeRun';
 import type { RunInput } from './runInput';
@@ -133,6 +135,55 @@ describe('a tool run', () => {
     });
     expect(marks).toEqual([`mark ${B}`]);
     expect(reports).toEqual([]);
+  });
+
+  // One request for all inputs asks for bytes, so the server's reason comes back binary.
+  const postingProcessor = customOperation<Record<string, never>>({
+    operationType: 'convert',
+    endpoint: null,
+    defaultParameters: {},
+    customProcessor: async () => {
+      await apiClient.post('/api/v1/convert/pdf/img', new FormData(), { responseType: 'blob' });
+      return { files: [] };
+    },
+    getErrorMessage: (error) => errorMessageWithFallback(error, 'The conversion failed.'),
+  });
+  const json = (value: unknown) => new Blob([JSON.stringify(value)], { type: 'application/json' });
+  it.each([
+    ['a merge', mergeOperationConfig, 'a JSON body', json({ message: 'Merging is off' }), 'Merging is off'],
+    ['a merge', mergeOperationConfig, 'a text body', new Blob(['Out of disk space']), 'Out of disk space'],
+    [
+      'a merge',
+      mergeOperationConfig,
+      'bytes',
+      new TextEncoder().encode('Too many files').buffer,
+      'Too many files',
+    ],
+    [
+      'a merge',
+      mergeOperationConfig,
+      'JSON without a message',
+      json({ status: 500 }),
+      'Request failed with status code 500',
+    ],
+    ['a custom run', postingProcessor, 'a JSON body', json({ message: 'No converter' }), 'No converter'],
+    [
+      'a custom run',
+      postingProcessor,
+      'a blank body',
+      new Blob(['  ']),
+      'Request failed with status code 500',
+    ],
+  ])("%s refused with %s says the server's reason", async (_, config, _body, body, expected) => {
+    answer(replyWith(500, body));
+    const outcome = await executeRun(
+      config as typeof mergeOperationConfig,
+      { removeDigitalSignature: false, generateTableOfContents: false },
+      [pdf(A, 'a.pdf'), pdf(B, 'b.pdf')],
+      host,
+    );
+    expect(outcome).toMatchObject({ outputs: [], status: '', errorMessage: expected });
+    expect(reports).toEqual([{ operation: config.operationType, fileIds: [A, B] }]);
   });
 
   it('names inputs that can no longer be read when no reply came', async () => {

@@ -1,9 +1,19 @@
-// One open document of the viewer: its pages, their sizes and their text, each fetched
-// once and shared by the page views, the thumbnails and the search.
+// One open document of the viewer: the engine's document (pages, sizes and pictures)
+// and, opened only when something asks for it, PDF.js's reading of the same bytes for the
+// text, links and panels that still read with it.
+import {
+  PdfErrorCode,
+  type PdfDocumentObject,
+  type PdfEngine,
+  type PdfErrorReason,
+  type PdfPageObject,
+} from '@embedpdf/models';
 import type { PDFDocumentProxy, PDFPageProxy } from 'pdfjs-dist/types/src/display/api';
 
 import { pdfDocumentManager } from '../../engines';
+import { translate } from '../../i18n/translate';
 import type { PageSize } from '../layout/pageLayout';
+import { readPageText } from '../engine/pageText';
 import { RenderTurns } from './renderTurns';
 import type { TextRun } from '../search/searchMatch';
 
@@ -16,18 +26,31 @@ export interface TextItemBox extends TextRun {
   dir?: 'ltr' | 'rtl';
 }
 
-const SIZE_BATCH = 16;
-/** Size reads wait until pictures have rested this long (see `RenderTurns.whenQuiet`). */
-const SIZE_READ_QUIET_MS = 250;
 /** Text layers wait until pictures have rested this long (see `textLayerTurn`). */
 const TEXT_LAYER_QUIET_MS = 120;
 /** Background reads wait for the first drawn page at most this long (a page that never draws must not stall them). */
 export const FIRST_DRAW_WAIT_MS = 10_000;
 
+let opened = 0;
+
+/** Why the engine could not open the bytes, in the words the viewer shows. */
+export function openFailureMessage(reason: PdfErrorReason | undefined): string {
+  if (reason?.code === PdfErrorCode.Password)
+    return translate('viewer.passwordProtected', 'This PDF is password-protected');
+  return translate('viewer.documentError', 'The saved PDF could not be opened.');
+}
+
+/** The reason carried by a failed engine task (its promise rejects with it). */
+function reasonOf(error: unknown): PdfErrorReason | undefined {
+  const reason = (error as { reason?: unknown } | null)?.reason;
+  return reason && typeof reason === 'object' && 'code' in reason ? (reason as PdfErrorReason) : undefined;
+}
+
 export class ViewerDocument {
   readonly pageCount: number;
-  /** Displayed size of each page at scale 1 (its own rotation applied); guessed from page 1 until read. */
-  sizes: PageSize[];
+  /** Displayed size of each page at scale 1 (its own rotation applied). */
+  readonly sizes: PageSize[];
+  private pdfjsDocument: Promise<PDFDocumentProxy> | null = null;
   private pages = new Map<number, Promise<PDFPageProxy>>();
   private texts = new Map<number, Promise<TextItemBox[]>>();
   private destroyed = false;
@@ -45,61 +68,86 @@ export class ViewerDocument {
   });
 
   private constructor(
-    readonly proxy: PDFDocumentProxy,
-    first: PageSize,
+    readonly engine: PdfEngine,
+    readonly engineDocument: PdfDocumentObject,
+    private readonly bytes: ArrayBuffer,
     readonly key: string,
   ) {
-    this.pageCount = proxy.numPages;
-    this.sizes = Array.from({ length: this.pageCount }, () => first);
+    this.pageCount = engineDocument.pageCount;
+    this.sizes = engineDocument.pages.map((page) => ({ width: page.size.width, height: page.size.height }));
   }
 
-  static async open(bytes: ArrayBuffer, key: string, signal?: AbortSignal): Promise<ViewerDocument> {
-    const proxy = await pdfDocumentManager.createDocument(bytes, { signal, disableAutoFetch: true });
-    performance.mark('vq-viewer:document');
+  /**
+   * Opens the bytes in the engine. The engine takes its own copy of them; the viewer keeps
+   * the original for what reads with PDF.js.
+   */
+  static async open(
+    engine: PdfEngine,
+    bytes: ArrayBuffer,
+    key: string,
+    signal?: AbortSignal,
+    password?: string,
+  ): Promise<ViewerDocument> {
+    const id = `${key}#${++opened}`;
+    let document: PdfDocumentObject;
     try {
-      const page = await proxy.getPage(1);
-      performance.mark('vq-viewer:page1');
-      const viewport = page.getViewport({ scale: 1 });
-      const document = new ViewerDocument(proxy, { width: viewport.width, height: viewport.height }, key);
-      document.pages.set(0, Promise.resolve(page));
-      return document;
+      document = await engine
+        .openDocumentBuffer({ id, content: bytes.slice(0) }, password ? { password } : undefined)
+        .toPromise();
     } catch (error) {
-      await pdfDocumentManager.destroyDocument(proxy);
-      throw error;
+      throw new Error(openFailureMessage(reasonOf(error)), { cause: error });
     }
+    performance.mark('vq-viewer:document');
+    if (signal?.aborted || document.pageCount === 0) {
+      await engine
+        .closeDocument(document)
+        .toPromise()
+        .catch(() => undefined);
+      if (signal?.aborted) throw new Error('CANCELLED');
+      throw new Error(openFailureMessage(undefined));
+    }
+    performance.mark('vq-viewer:page1');
+    return new ViewerDocument(engine, document, bytes, key);
+  }
+
+  /** The engine's page object (index, size, rotation, boxes). */
+  enginePage(pageIndex: number): PdfPageObject {
+    const page = this.engineDocument.pages[pageIndex];
+    if (!page) throw new RangeError(`No page ${pageIndex + 1} in a document of ${this.pageCount}`);
+    return page;
+  }
+
+  /** PDF.js's reading of the document, opened on first use. */
+  pdfjs(): Promise<PDFDocumentProxy> {
+    if (this.destroyed) return Promise.reject(new Error('The document is closed'));
+    if (!this.pdfjsDocument) {
+      const opening = pdfDocumentManager.createDocument(this.bytes.slice(0), { disableAutoFetch: true });
+      this.pdfjsDocument = opening;
+      opening.then(
+        (proxy) => this.syncHidden(proxy, new Set(), this.hidden),
+        () => {
+          if (this.pdfjsDocument === opening) this.pdfjsDocument = null;
+        },
+      );
+    }
+    return this.pdfjsDocument;
   }
 
   page(pageIndex: number): Promise<PDFPageProxy> {
     let page = this.pages.get(pageIndex);
     if (!page) {
-      page = this.proxy.getPage(pageIndex + 1);
+      page = this.pdfjs().then((proxy) => proxy.getPage(pageIndex + 1));
       this.pages.set(pageIndex, page);
       page.catch(() => this.pages.delete(pageIndex));
     }
     return page;
   }
 
+  /** A page's text runs, read by the engine once and shared by search, selection and read-aloud. */
   text(pageIndex: number): Promise<TextItemBox[]> {
     let text = this.texts.get(pageIndex);
     if (!text) {
-      text = this.page(pageIndex)
-        .then((page) => page.getTextContent())
-        .then((content) =>
-          content.items.flatMap((item) =>
-            'str' in item
-              ? [
-                  {
-                    str: item.str,
-                    hasEOL: item.hasEOL,
-                    transform: item.transform as number[],
-                    width: item.width,
-                    height: item.height,
-                    dir: item.dir === 'rtl' ? ('rtl' as const) : ('ltr' as const),
-                  },
-                ]
-              : [],
-          ),
-        );
+      text = readPageText(this.engine, this.engineDocument, this.enginePage(pageIndex));
       this.texts.set(pageIndex, text);
       text.catch(() => this.texts.delete(pageIndex));
     }
@@ -167,52 +215,6 @@ export class ViewerDocument {
   }
 
   /**
-   * Reads the real size of every page in batches, reporting after each batch that
-   * changed something, so a mixed-size file corrects its layout without a long stall.
-   * It starts once the first page is drawn: until then the worker and the main thread
-   * would share their time between that page and hundreds of page reads and relayouts.
-   * Each small batch also waits until no picture has been drawn, waiting or fetched for a
-   * moment, so a reader who keeps scrolling never has the pages in view queued behind
-   * size reads (a batch holds the worker for tens of milliseconds).
-   */
-  async readAllSizes(onChange: () => void, signal: AbortSignal): Promise<void> {
-    await this.afterFirstDraw();
-    for (let first = 0; first < this.pageCount; first += SIZE_BATCH) {
-      await this.turns.whenQuiet(SIZE_READ_QUIET_MS);
-      if (signal.aborted || this.destroyed) return;
-      const indices = Array.from(
-        { length: Math.min(SIZE_BATCH, this.pageCount - first) },
-        (_, i) => first + i,
-      );
-      const read = await Promise.all(
-        indices.map((index) =>
-          this.page(index).then(
-            (page) => page.getViewport({ scale: 1 }),
-            () => null,
-          ),
-        ),
-      );
-      let changed = false;
-      const next = [...this.sizes];
-      read.forEach((viewport, position) => {
-        const index = indices[position]!;
-        if (!viewport) return;
-        const old = next[index]!;
-        if (Math.abs(old.width - viewport.width) > 0.01 || Math.abs(old.height - viewport.height) > 0.01) {
-          next[index] = { width: viewport.width, height: viewport.height };
-          changed = true;
-        }
-      });
-      if (changed && !signal.aborted) {
-        this.sizes = next;
-        onChange();
-      }
-      // Pages fetched only for their size are not kept: large files would hold every page otherwise.
-      for (const index of indices) if (index > 2) this.releasePage(index);
-    }
-  }
-
-  /**
    * Keeps the file's own annotations with these object numbers off the drawn pages (the
    * user deleted them and has not saved yet); pages redraw when the set changes.
    */
@@ -231,12 +233,26 @@ export class ViewerDocument {
     this.hiddenBy.set(reason, new Set(ids));
     const next = new Set([...this.hiddenBy.values()].flatMap((set) => [...set]));
     if (next.size === this.hidden.size && [...next].every((id) => this.hidden.has(id))) return;
-    const storage = this.proxy.annotationStorage;
-    for (const id of this.hidden) if (!next.has(id)) storage.setValue(id, { noView: false });
-    for (const id of next) storage.setValue(id, { noView: true });
+    const before = this.hidden;
     this.hidden = next;
+    void this.pdfjsDocument?.then(
+      (proxy) => this.syncHidden(proxy, before, next),
+      () => undefined,
+    );
     this.hiddenVersion += 1;
     this.hiddenListeners.forEach((listener) => listener());
+  }
+
+  /** PDF.js draws a page without the annotations its storage marks as not viewed. */
+  private syncHidden(proxy: PDFDocumentProxy, before: ReadonlySet<string>, next: ReadonlySet<string>): void {
+    const storage = proxy.annotationStorage;
+    for (const id of before) if (!next.has(id)) storage.setValue(id, { noView: false });
+    for (const id of next) storage.setValue(id, { noView: true });
+  }
+
+  /** Whether any annotation is kept off the pictures (the engine cannot leave one out). */
+  get hasHidden(): boolean {
+    return this.hidden.size > 0;
   }
 
   subscribeHidden = (listener: () => void): (() => void) => {
@@ -263,7 +279,15 @@ export class ViewerDocument {
     this.destroyed = true;
     this.pages.clear();
     this.texts.clear();
-    await pdfDocumentManager.destroyDocument(this.proxy);
+    const pdfjs = this.pdfjsDocument;
+    this.pdfjsDocument = null;
+    await Promise.all([
+      this.engine
+        .closeDocument(this.engineDocument)
+        .toPromise()
+        .catch(() => undefined),
+      pdfjs?.then((proxy) => pdfDocumentManager.destroyDocument(proxy)).catch(() => undefined),
+    ]);
   }
 
   get isDestroyed(): boolean {

@@ -1,13 +1,15 @@
 // Opens the shown file and swaps in new content: the new document replaces the old one
 // only once it has loaded, and only the newest request counts.
-import { useEffect, useRef, useState } from 'react';
+import { useEffect, useMemo, useRef, useState } from 'react';
 
-import { loadPdfjs, readFileBytes } from '../../engines';
+import { readFileBytes } from '../../engines';
+import { loadEngineLibrary } from '../engine/engineHost';
+import { useViewerEngine } from '../engine/ViewerEngineProvider';
 import { ViewerDocument } from './ViewerDocument';
 
-// The viewer's code loads when a file is first shown: PDF.js loads alongside it, rather
-// than after the viewer has mounted and read the file's bytes.
-void loadPdfjs().catch(() => undefined);
+// The viewer's code loads when a file is first shown: the engine's code loads alongside
+// it, rather than after the viewer has mounted.
+void loadEngineLibrary().catch(() => undefined);
 
 export interface DocumentState {
   document: ViewerDocument | null;
@@ -17,20 +19,28 @@ export interface DocumentState {
 }
 
 export function useViewerDocument(file: File, key: string): DocumentState {
+  const { engine, error: engineError } = useViewerEngine();
   const [state, setState] = useState<DocumentState>({ document: null, error: null, swapping: false });
   const generation = useRef(0);
   const shown = useRef<ViewerDocument | null>(null);
+  // The file is read while the engine starts, not after.
+  const reading = useMemo(() => {
+    performance.mark('vq-viewer:open');
+    const read = readFileBytes(file);
+    read.catch(() => undefined);
+    return read;
+  }, [file]);
 
   useEffect(() => {
+    if (!engine) return;
     const mine = ++generation.current;
     const controller = new AbortController();
     setState((current) => ({ ...current, swapping: current.document !== null, error: null }));
     void (async () => {
       try {
-        performance.mark('vq-viewer:open');
-        const bytes = await readFileBytes(file);
+        const bytes = await reading;
         performance.mark('vq-viewer:bytes');
-        const opened = await ViewerDocument.open(bytes, key, controller.signal);
+        const opened = await ViewerDocument.open(engine, bytes, key, controller.signal);
         if (mine !== generation.current) {
           // A newer request overtook this one: its document is closed without a word.
           await opened.destroy();
@@ -52,7 +62,7 @@ export function useViewerDocument(file: File, key: string): DocumentState {
       }
     })();
     return () => controller.abort();
-  }, [file, key]);
+  }, [engine, reading, key]);
 
   useEffect(
     () => () => {
@@ -62,5 +72,6 @@ export function useViewerDocument(file: File, key: string): DocumentState {
     },
     [],
   );
+  if (engineError && !state.document) return { document: null, error: engineError, swapping: false };
   return state;
 }

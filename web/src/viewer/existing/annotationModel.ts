@@ -1,8 +1,14 @@
 // One view over every annotation the user sees on the shown document, the file's own
 // and those added since the last save, and the changes that work on either kind as one
 // undo step. The comments list and the annotate panel read and write through it.
-import type { ExistingEdit, LookPatch, PendingAnnotation } from '../annotation/annotationHistory';
+import {
+  customDataFor,
+  type ExistingEdit,
+  type LookPatch,
+  type PendingAnnotation,
+} from '../annotation/annotationHistory';
 import { reshapePending } from '../annotation/reshape';
+import { Subtype, TOOLS, toolOf } from '../annotation/toolStyles';
 import type { CommentAnnotation, PageAnnotation } from '../comments/commentRules';
 import { DISPLAY_NAME } from '../comments/commentRules';
 import type { EditStore } from '../editing/editStore';
@@ -202,4 +208,52 @@ export function clearDocumentAnnotations(store: EditStore): { available: boolean
   const removed = store.history.clearAnnotations(own);
   if (removed > 0) store.set({ selectedId: null, activeTool: 'select', deletedNotice: null });
   return { available: true, cleared: removed > 0 };
+}
+
+/**
+ * The file's own annotation as a new one drawn the way the user now sees it (moves and
+ * restyles applied, its drawing carried into the moved bounds), for a copy to be made
+ * of. Null for kinds no tool draws, and for stamps, whose picture is not read.
+ */
+function newFromExisting(store: EditStore, id: string): PendingAnnotation | null {
+  const original = store.getState().existing.find((item) => item.id === id);
+  const [shown] = original ? shownExisting([original], store.history.edits) : [];
+  if (!original || !shown) return null;
+  const tool = toolOf({
+    subtype: shown.subtype,
+    color: shown.color ?? undefined,
+    customData: shown.customData ?? undefined,
+  });
+  if (!tool || tool === 'stamp') return null;
+  const textBox = shown.subtype === Subtype.FreeText;
+  const customData = customDataFor(tool);
+  if (shown.customData?.isComment) customData.isComment = true;
+  const drawn: PendingAnnotation = {
+    id,
+    pageIndex: shown.pageIndex,
+    subtype: shown.subtype,
+    tool,
+    rect: original.rect,
+    // A text box's C entry is its background; its text colour lives in its own entries.
+    color: (textBox ? shown.textColor : shown.color) ?? TOOLS[tool].defaults.color,
+    fillColor: shown.fillColor ?? undefined,
+    backgroundColor: textBox ? (shown.color ?? undefined) : undefined,
+    opacity: shown.opacity,
+    strokeWidth: shown.strokeWidth,
+    quads: original.quads,
+    strokes: original.strokes,
+    vertices: original.vertices,
+    line: original.line,
+    contents: shown.contents || undefined,
+    author: shown.author || undefined,
+    fontSize: shown.fontSize,
+    textAlign: shown.textAlign,
+    customData,
+  };
+  return { ...drawn, ...reshapePending(drawn, shown.rect) };
+}
+
+/** The annotation with this id, new or the file's own, as something a copy can be made of. */
+export function copyableAnnotation(store: EditStore, id: string): PendingAnnotation | null {
+  return store.history.annotations.find((item) => item.id === id) ?? newFromExisting(store, id);
 }

@@ -41,6 +41,11 @@ export interface RawAnnotation {
   fontSize?: number;
   textColor?: string;
   textAlign?: TextAlign;
+  /** What is drawn inside the bounds, for the kinds that have it: a copy redraws from these. */
+  quads?: PdfRect[];
+  strokes?: Array<Array<[number, number]>>;
+  vertices?: Array<[number, number]>;
+  line?: [number, number, number, number];
 }
 
 export interface ExistingCustomData {

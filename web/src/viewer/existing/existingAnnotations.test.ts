@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 
-import type { PendingAnnotation } from '../annotation/annotationHistory';
+import { pastedCopy, type PendingAnnotation } from '../annotation/annotationHistory';
 import { Subtype } from '../annotation/toolStyles';
 import { buildCards, planClearAll } from '../comments/commentRules';
 import { EditStore } from '../editing/editStore';
@@ -8,6 +8,7 @@ import {
   addReply,
   changeAnnotations,
   clearDocumentAnnotations,
+  copyableAnnotation,
   listAnnotations,
   reshapeAnnotation,
   updateAnnotations,
@@ -324,5 +325,92 @@ describe('clearing all annotations from the annotate panel', () => {
       'box',
       'web',
     ]);
+  });
+});
+
+describe('copying the file’s own annotations', () => {
+  const own = [
+    raw({
+      name: 'ink',
+      pageIndex: 2,
+      subtype: Subtype.Ink,
+      rect: [100, 100, 200, 200],
+      color: '#112233',
+      opacity: 0.8,
+      strokeWidth: 3,
+      strokes: [
+        [
+          [100, 100],
+          [200, 200],
+        ],
+      ],
+    }),
+    raw({ name: 'hl', subtype: Subtype.Highlight, rect: [72, 700, 300, 714], quads: [[72, 700, 300, 714]] }),
+    raw({
+      name: 'box',
+      subtype: Subtype.FreeText,
+      rect: [50, 50, 150, 80],
+      color: '#ffff00',
+      textColor: '#0000ff',
+      fontSize: 18,
+      contents: 'Seen',
+    }),
+    raw({ name: 'stamp', subtype: Subtype.Stamp }),
+    raw({ name: 'link', subtype: Subtype.Link, uri: 'https://example.org' }),
+  ];
+  const storeWithOwn = () => {
+    const store = new EditStore();
+    store.attach('doc');
+    store.set({ existing: identify(own) });
+    return store;
+  };
+
+  it('pastes a copy of one as the user sees it: moved drawing, new look, 20 right and 20 down, its page, undone', () => {
+    const store = storeWithOwn();
+    reshapeAnnotation(store, 'ink', { rect: [300, 300, 400, 400], color: '#ff0000' });
+    const copied = copyableAnnotation(store, 'ink');
+    expect(copied).not.toBeNull();
+    const copy = pastedCopy(copied!);
+    store.history.add(copy);
+    const [added] = store.history.annotations;
+    expect(added).toMatchObject({
+      pageIndex: 2,
+      subtype: Subtype.Ink,
+      tool: 'ink',
+      rect: [320, 280, 420, 380],
+      strokes: [
+        [
+          [320, 280],
+          [420, 380],
+        ],
+      ],
+      color: '#ff0000',
+      opacity: 0.8,
+      strokeWidth: 3,
+    });
+    expect(added?.id).not.toBe('ink');
+    // The original stays as it was edited; the copy is one undo step of its own.
+    expect(shownExisting(store.getState().existing, store.history.edits).map((item) => item.id)).toContain(
+      'ink',
+    );
+    store.history.undo();
+    expect(store.history.annotations).toEqual([]);
+  });
+
+  it.each([
+    ['a highlight keeps its pieces', 'hl', { tool: 'highlight', quads: [[72, 700, 300, 714]] }],
+    [
+      'a text box keeps its text, text colour, background and size',
+      'box',
+      { tool: 'text', contents: 'Seen', color: '#0000ff', backgroundColor: '#ffff00', fontSize: 18 },
+    ],
+  ])('%s', (_, id, expected) => {
+    expect(copyableAnnotation(storeWithOwn(), id)).toMatchObject(expected);
+  });
+
+  it('copies nothing of a stamp, a link, a deleted one or an unknown id', () => {
+    const store = storeWithOwn();
+    changeAnnotations(store, { remove: ['hl'] });
+    for (const id of ['stamp', 'link', 'hl', 'nobody']) expect(copyableAnnotation(store, id)).toBeNull();
   });
 });

@@ -98,6 +98,75 @@ function readLinkTarget(
   return page >= 0 ? { targetPage: page } : {};
 }
 
+const MARKUP_SUBTYPES: ReadonlySet<number> = new Set([
+  Subtype.Highlight,
+  Subtype.Underline,
+  Subtype.Squiggly,
+  Subtype.StrikeOut,
+]);
+
+function readFloats(engine: PdfiumEngine, ptr: number, count: number): number[] {
+  return Array.from({ length: count }, (_, at) => readFloat(engine, ptr + at * 4));
+}
+
+function pairs(values: readonly number[]): Array<[number, number]> {
+  const points: Array<[number, number]> = [];
+  for (let at = 0; at + 1 < values.length; at += 2) points.push([values[at]!, values[at + 1]!]);
+  return points;
+}
+
+/** The points of one ink stroke, or of a polygon's corners (FS_POINTF pairs). */
+function readPoints(
+  engine: PdfiumEngine,
+  read: (buffer: number, length: number) => number,
+): Array<[number, number]> {
+  const count = read(0, 0);
+  if (count <= 0) return [];
+  return withScratch(engine, count * 2, (ptr) =>
+    pairs(readFloats(engine, ptr, 2 * Math.min(count, read(ptr, count)))),
+  );
+}
+
+/** What is drawn inside the bounds: markup pieces, ink strokes, corners or a line's ends. */
+function readGeometry(
+  engine: PdfiumEngine,
+  annot: number,
+  subtype: number,
+): Pick<RawAnnotation, 'quads' | 'strokes' | 'vertices' | 'line'> {
+  if (MARKUP_SUBTYPES.has(subtype)) {
+    const count = engine.FPDFAnnot_CountAttachmentPoints(annot);
+    const quads: PdfRect[] = [];
+    for (let index = 0; index < count; index++) {
+      withScratch(engine, 8, (ptr) => {
+        if (!engine.FPDFAnnot_GetAttachmentPoints(annot, index, ptr)) return;
+        const [xs, ys] = [0, 1].map((axis) => readFloats(engine, ptr, 8).filter((_, at) => at % 2 === axis));
+        quads.push([Math.min(...xs!), Math.min(...ys!), Math.max(...xs!), Math.max(...ys!)]);
+      });
+    }
+    return quads.length > 0 ? { quads } : {};
+  }
+  if (subtype === Subtype.Ink) {
+    const strokes = Array.from({ length: engine.FPDFAnnot_GetInkListCount(annot) }, (_, path) =>
+      readPoints(engine, (buffer, length) => engine.FPDFAnnot_GetInkListPath(annot, path, buffer, length)),
+    ).filter((stroke) => stroke.length > 0);
+    return strokes.length > 0 ? { strokes } : {};
+  }
+  if (subtype === Subtype.Polygon || subtype === Subtype.PolyLine) {
+    const vertices = readPoints(engine, (buffer, length) =>
+      engine.FPDFAnnot_GetVertices(annot, buffer, length),
+    );
+    return vertices.length > 0 ? { vertices } : {};
+  }
+  if (subtype === Subtype.Line) {
+    return withScratch(engine, 4, (ptr) =>
+      engine.FPDFAnnot_GetLine(annot, ptr, ptr + 8)
+        ? { line: readFloats(engine, ptr, 4) as [number, number, number, number] }
+        : {},
+    );
+  }
+  return {};
+}
+
 function readAnnotation(
   engine: PdfiumEngine,
   text: EngineText,
@@ -139,6 +208,7 @@ function readAnnotation(
       opacity: readOpacity(engine, annot),
       strokeWidth: readBorderWidth(engine, annot),
       ...(subtype === Subtype.Link ? readLinkTarget(engine, documentHandle, annot) : {}),
+      ...readGeometry(engine, annot, subtype),
       ...(subtype === Subtype.FreeText
         ? {
             ...freeTextLook({ da: string('DA'), ds: string('DS'), rc: string('RC') }),

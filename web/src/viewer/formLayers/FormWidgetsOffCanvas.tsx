@@ -37,20 +37,23 @@ export function FormWidgetsOffCanvas({ document }: { document: ViewerDocument })
       document.hideAnnotations(REASON, []);
       return;
     }
-    void document.proxy.getFieldObjects().then(
-      (objects) => {
-        if (live)
-          document.hideAnnotations(
-            REASON,
-            widgetIdsOf(
-              objects as FieldObjects,
-              fields.map((field) => field.name),
-            ),
-          );
-      },
-      // Without PDF.js's field list the page keeps drawing the widgets: shown twice beats not at all.
-      () => undefined,
-    );
+    void document
+      .pdfjs()
+      .then((proxy) => proxy.getFieldObjects())
+      .then(
+        (objects) => {
+          if (live)
+            document.hideAnnotations(
+              REASON,
+              widgetIdsOf(
+                objects as FieldObjects,
+                fields.map((field) => field.name),
+              ),
+            );
+        },
+        // Without PDF.js's field list the page keeps drawing the widgets: shown twice beats not at all.
+        () => undefined,
+      );
     return () => {
       live = false;
     };

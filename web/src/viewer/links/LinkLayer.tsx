@@ -2,25 +2,27 @@
 // mail links open through the shell, anything else is refused.
 import { ActionIcon, Group, Paper, Text, Tooltip } from '@mantine/core';
 import { Trash2 } from 'lucide-react';
-import { useEffect, useRef, useState, useSyncExternalStore } from 'react';
+import { useEffect, useMemo, useRef, useState, useSyncExternalStore } from 'react';
 import type { PageViewport } from 'pdfjs-dist/types/src/display/display_utils';
 import { useTranslation } from 'react-i18next';
 
 import { openExternalTab, safeExternalUrl } from '../../boot/desktop';
 import type { ViewerDocument } from '../document/ViewerDocument';
 import { shortLinkLabel } from './linkLabel';
-import { readPdfjsLinks } from './pdfjsLinks';
-import { linkAction, type ShownLink } from './shownLink';
+import { Subtype } from '../annotation/toolStyles';
+import { useViewer } from '../context/ViewerProvider';
+import { readPageLinks, type PageLink } from '../engine/pageLinks';
+import { linkAction, withObjectNumbers, type ShownLink } from './shownLink';
 
 const MIN_SIZE = 6;
 const TOOLBAR_GAP = 8;
 const TOOLBAR_HEIGHT = 28;
 const HIDE_DELAY_MS = 120;
 
-async function readLinks(document: ViewerDocument, pageIndex: number): Promise<ShownLink[]> {
+async function readLinks(document: ViewerDocument, pageIndex: number): Promise<PageLink[]> {
   // The first picture comes first: the reader waits for it, not for the links.
   await document.afterFirstDraw();
-  return readPdfjsLinks(document, pageIndex);
+  return readPageLinks(document.engine, document.engineDocument, document.enginePage(pageIndex));
 }
 
 export function LinkLayer({
@@ -38,7 +40,18 @@ export function LinkLayer({
   onDeleteLink?: (pageIndex: number, objectNumber: number) => void;
 }) {
   const { t } = useTranslation();
-  const [links, setLinks] = useState<ShownLink[]>([]);
+  const [read, setLinks] = useState<PageLink[]>([]);
+  // The engine names links by ids of its own; the editor knows the file's link objects.
+  const { editStore } = useViewer();
+  const existing = useSyncExternalStore(editStore.subscribe, () => editStore.getState().existing);
+  const links = useMemo(
+    () =>
+      withObjectNumbers(
+        read,
+        existing.filter((item) => item.pageIndex === pageIndex && item.subtype === Subtype.Link),
+      ),
+    [read, existing, pageIndex],
+  );
   const [hovered, setHovered] = useState<ShownLink | null>(null);
   const hideTimer = useRef<number | undefined>(undefined);
   // A link the user deleted is gone from the page until the deletion is undone.

@@ -5,17 +5,21 @@ import {
   useCallback,
   useEffect,
   useLayoutEffect,
+  useMemo,
   useRef,
   useState,
   useSyncExternalStore,
   type ReactNode,
 } from 'react';
 import type { PDFPageProxy } from 'pdfjs-dist/types/src/display/api';
-import type { PageViewport } from 'pdfjs-dist/types/src/display/display_utils';
 
 import { loadPdfjs } from '../../engines';
 import type { ViewerDocument } from '../document/ViewerDocument';
 import { textLayerContent } from '../engine/pageTextLayer';
+import { pageViewport, type PageViewport } from '../engine/pageViewport';
+import { drawEnginePicture } from './enginePicture';
+import { PageTiles } from './PageTiles';
+import { basePictureRatio, needsTiles } from './tilePlan';
 import type { PdfRect } from './textGeometry';
 import { canvasPixelRatio } from './renderScale';
 
@@ -35,26 +39,43 @@ export interface PageViewProps {
   onRendered?: (pageIndex: number) => void;
 }
 
-function usePageViewport(document: ViewerDocument, pageIndex: number, scale: number, rotation: number) {
-  const [viewport, setViewport] = useState<PageViewport | null>(null);
-  useEffect(() => {
-    let live = true;
-    void document.page(pageIndex).then(
-      (page) => {
-        if (live) setViewport(viewportOf(page, scale, rotation));
-      },
-      () => undefined,
-    );
-    return () => {
-      live = false;
-    };
-  }, [document, pageIndex, scale, rotation]);
-  return viewport;
+/** PDF.js's viewport of its page at a scale, with the view's quarter turns added to its own rotation. */
+function pdfjsViewportOf(page: PDFPageProxy, scale: number, rotation: number): PageViewport {
+  return page.getViewport({ scale, rotation: (page.rotate + rotation * 90) % 360 });
 }
 
-/** The page's viewport at a scale, with the view's quarter turns added to its own rotation. */
-function viewportOf(page: PDFPageProxy, scale: number, rotation: number): PageViewport {
-  return page.getViewport({ scale, rotation: (page.rotate + rotation * 90) % 360 });
+/** A picture under way: settles once the canvas holds it, or fails. */
+interface Drawing {
+  promise: Promise<void>;
+  cancel(): void;
+}
+
+/**
+ * Draws the page into the canvas. The engine draws it unless the editor keeps some of the
+ * file's own annotations off the pictures: the engine draws a page's annotations all or
+ * none, so PDF.js, which can leave single ones out, draws those pictures.
+ */
+async function startDrawing(
+  document: ViewerDocument,
+  pageIndex: number,
+  scale: number,
+  rotation: number,
+  canvas: HTMLCanvasElement,
+  ratio: number,
+): Promise<Drawing> {
+  if (!document.hasHidden) return drawEnginePicture(document, pageIndex, { scale, rotation, ratio }, canvas);
+  const [page, pdfjs] = await Promise.all([document.page(pageIndex), loadPdfjs()]);
+  const pdfjsViewport = pdfjsViewportOf(page, scale, rotation);
+  canvas.width = Math.max(1, Math.floor(pdfjsViewport.width * ratio));
+  canvas.height = Math.max(1, Math.floor(pdfjsViewport.height * ratio));
+  const task = page.render({
+    canvas,
+    viewport: pdfjsViewport,
+    transform: ratio === 1 ? undefined : [ratio, 0, 0, ratio, 0, 0],
+    // The document's storage holds which of its annotations the user keeps off the pictures.
+    annotationMode: pdfjs.AnnotationMode.ENABLE_STORAGE,
+  });
+  return { promise: task.promise, cancel: () => task.cancel() };
 }
 
 function PageCanvas({
@@ -62,95 +83,82 @@ function PageCanvas({
   pageIndex,
   scale,
   rotation,
+  ratio,
+  hiddenVersion,
   onRendered,
 }: {
   document: ViewerDocument;
   pageIndex: number;
   scale: number;
   rotation: number;
+  /** Device pixels per CSS pixel of the picture. */
+  ratio: number;
+  hiddenVersion: number;
   onRendered?: (pageIndex: number) => void;
 }) {
   const host = useRef<HTMLDivElement>(null);
-  const hiddenVersion = useSyncExternalStore(document.subscribeHidden, document.getHiddenVersion);
-  // Started as the box is committed and straight from the page, not from the viewport the
-  // overlays wait for: a page scrolled into view is drawn without waiting for another
-  // render of the box or for the browser to paint first.
+  // Started as the box is committed, so a page scrolled into view is drawn without
+  // waiting for another render of the box or for the browser to paint first.
   useLayoutEffect(() => {
     let cancelled = false;
-    let task: { cancel(): void; promise: Promise<void> } | null = null;
+    let drawing: Drawing | null = null;
     const turn = new AbortController();
-    // Background work keeps out of the worker while this page is fetched.
+    // Background work keeps out of the worker while this page is on its way.
     const arrived = document.announcePicture();
-    // The turn is taken once the page is at hand, so a page that fails to load never holds it.
-    void Promise.all([document.page(pageIndex), loadPdfjs()])
-      .then(([page, pdfjs]) => {
-        const taking = document.renderTurn(turn.signal).then((endTurn) => ({ page, pdfjs, endTurn }));
-        arrived();
-        return taking;
-      })
-      .then(
-        ({ endTurn, page, pdfjs }) => {
-          if (cancelled || !host.current) {
-            endTurn();
-            return;
-          }
-          if (pageIndex === 0) performance.mark('vq-viewer:render-page1');
-          const viewport = viewportOf(page, scale, rotation);
-          const ratio = canvasPixelRatio(viewport.width, viewport.height, window.devicePixelRatio);
-          const canvas = window.document.createElement('canvas');
-          canvas.width = Math.max(1, Math.floor(viewport.width * ratio));
-          canvas.height = Math.max(1, Math.floor(viewport.height * ratio));
-          canvas.className = 'vq-page-canvas';
-          // Drawn in place but hidden: WebKitGTK draws a canvas in the page faster than a
-          // detached one. The old picture stays shown until the new one is complete, so
-          // zooming never flashes blank.
-          const previous = host.current.querySelector('canvas');
-          canvas.style.visibility = 'hidden';
-          host.current.appendChild(canvas);
-          try {
-            task = page.render({
-              canvas,
-              viewport,
-              transform: ratio === 1 ? undefined : [ratio, 0, 0, ratio, 0, 0],
-              // The document's storage holds which of its annotations the user deleted but has not saved.
-              annotationMode:
-                hiddenVersion > 0 ? pdfjs.AnnotationMode.ENABLE_STORAGE : pdfjs.AnnotationMode.ENABLE,
-            });
-          } catch (error) {
-            canvas.remove();
-            endTurn();
-            throw error;
-          }
-          task.promise.finally(endTurn).then(
-            () => {
-              if (cancelled || !host.current) return;
-              canvas.style.visibility = '';
-              if (previous) {
-                previous.width = 0;
-                previous.remove();
-              }
-              host.current.dataset.rendered = 'true';
-              if (pageIndex === 0) performance.mark('vq-viewer:drawn-page1');
-              document.noteDrawn();
-              onRendered?.(pageIndex);
-            },
-            () => {
-              canvas.width = 0;
-              canvas.remove();
-              // A page that cannot be drawn must not hold back what waits for the first picture.
-              if (!cancelled) document.noteDrawn();
-            },
-          );
-        },
-        () => arrived(),
-      );
+    const taking = document.renderTurn(turn.signal);
+    arrived();
+    void taking.then(
+      async (endTurn) => {
+        if (cancelled || !host.current) {
+          endTurn();
+          return;
+        }
+        if (pageIndex === 0) performance.mark('vq-viewer:render-page1');
+        const canvas = window.document.createElement('canvas');
+        canvas.className = 'vq-page-canvas';
+        // Drawn in place but hidden: WebKitGTK draws a canvas in the page faster than a
+        // detached one. The old picture stays shown until the new one is complete, so
+        // zooming never flashes blank.
+        const previous = host.current.querySelector('canvas');
+        canvas.style.visibility = 'hidden';
+        host.current.appendChild(canvas);
+        try {
+          drawing = await startDrawing(document, pageIndex, scale, rotation, canvas, ratio);
+          if (cancelled) drawing.cancel();
+          await drawing.promise;
+        } catch {
+          canvas.width = 0;
+          canvas.remove();
+          // A page that cannot be drawn must not hold back what waits for the first picture.
+          if (!cancelled) document.noteDrawn();
+          return;
+        } finally {
+          endTurn();
+        }
+        if (cancelled || !host.current) {
+          canvas.width = 0;
+          canvas.remove();
+          return;
+        }
+        canvas.style.visibility = '';
+        if (previous) {
+          previous.width = 0;
+          previous.remove();
+        }
+        host.current.dataset.rendered = 'true';
+        if (pageIndex === 0) performance.mark('vq-viewer:drawn-page1');
+        document.noteDrawn();
+        onRendered?.(pageIndex);
+      },
+      () => undefined,
+    );
     return () => {
       cancelled = true;
       arrived();
       turn.abort();
-      task?.cancel();
+      drawing?.cancel();
     };
-  }, [document, pageIndex, scale, rotation, onRendered, hiddenVersion]);
+  }, [document, pageIndex, scale, rotation, ratio, onRendered, hiddenVersion]);
   useEffect(
     () => () => {
       host.current?.querySelectorAll('canvas').forEach((canvas) => {
@@ -275,7 +283,10 @@ function PageViewInner(props: PageViewProps) {
     overlay,
     onRendered,
   } = props;
-  const viewport = usePageViewport(document, pageIndex, scale, rotation);
+  const viewport = useMemo(
+    () => pageViewport(document.enginePage(pageIndex), scale, rotation),
+    [document, pageIndex, scale, rotation],
+  );
   // The text layer waits for the first picture: both ask the same worker, and the picture
   // is what the reader waits for.
   const [pictureDrawn, setPictureDrawn] = useState(false);
@@ -286,6 +297,12 @@ function PageViewInner(props: PageViewProps) {
     },
     [onRendered],
   );
+  const hiddenVersion = useSyncExternalStore(document.subscribeHidden, document.getHiddenVersion);
+  // A page too large for one picture is drawn coarser, with the part in view in tiles over
+  // it; PDF.js, drawing while the editor keeps annotations off the pictures, draws whole pages.
+  const ratio = canvasPixelRatio(viewport.width, viewport.height, window.devicePixelRatio);
+  const tiled = !document.hasHidden && needsTiles(viewport.width * ratio, viewport.height * ratio);
+  const pictureRatio = tiled ? basePictureRatio(viewport.width, viewport.height, ratio) : ratio;
   const turns = (((rotation % 4) + 4) % 4) as 0 | 1 | 2 | 3;
   return (
     <div
@@ -307,17 +324,25 @@ function PageViewInner(props: PageViewProps) {
         pageIndex={pageIndex}
         scale={scale}
         rotation={rotation}
+        ratio={pictureRatio}
+        hiddenVersion={hiddenVersion}
         onRendered={handleRendered}
       />
-      {viewport && (
-        <>
-          {marks && marks.length > 0 && (
-            <SearchMarks marks={marks} activeMark={activeMark} viewport={viewport} />
-          )}
-          {pictureDrawn && <TextLayerView document={document} pageIndex={pageIndex} viewport={viewport} />}
-          {overlay?.(pageIndex, viewport)}
-        </>
+      {tiled && pictureDrawn && (
+        <PageTiles
+          key={`${scale}:${rotation}`}
+          document={document}
+          pageIndex={pageIndex}
+          scale={scale}
+          rotation={rotation}
+          width={viewport.width}
+          height={viewport.height}
+          ratio={ratio}
+        />
       )}
+      {marks && marks.length > 0 && <SearchMarks marks={marks} activeMark={activeMark} viewport={viewport} />}
+      {pictureDrawn && <TextLayerView document={document} pageIndex={pageIndex} viewport={viewport} />}
+      {overlay?.(pageIndex, viewport)}
     </div>
   );
 }

@@ -30,28 +30,16 @@ export function printMarkup(pages: readonly PrintedPage[]): string {
   );
 }
 
-function pageBlob(canvas: HTMLCanvasElement): Promise<Blob> {
-  return new Promise((resolve, reject) =>
-    canvas.toBlob(
-      (blob) => (blob ? resolve(blob) : reject(new Error('A page could not be drawn'))),
-      'image/png',
-    ),
-  );
-}
-
 async function drawPage(document: ViewerDocument, pageIndex: number): Promise<PrintedPage> {
-  const page = await document.page(pageIndex);
-  const size = page.getViewport({ scale: 1 });
-  const viewport = page.getViewport({ scale: PRINT_SCALE });
-  const canvas = window.document.createElement('canvas');
-  canvas.width = Math.ceil(viewport.width);
-  canvas.height = Math.ceil(viewport.height);
-  try {
-    await page.render({ canvas, viewport, intent: 'print' }).promise;
-    return { url: URL.createObjectURL(await pageBlob(canvas)), width: size.width, height: size.height };
-  } finally {
-    canvas.width = 0;
-  }
+  const size = document.sizes[pageIndex]!;
+  const blob = await document.engine
+    .renderPage(document.engineDocument, document.enginePage(pageIndex), {
+      scaleFactor: PRINT_SCALE,
+      withAnnotations: true,
+      imageType: 'image/png',
+    })
+    .toPromise();
+  return { url: URL.createObjectURL(blob), width: size.width, height: size.height };
 }
 
 /**

@@ -11,23 +11,18 @@ const THUMBNAIL_WIDTH = 180;
 
 type Picture = string | 'failed';
 
+/** The page as a small picture, drawn and encoded by the engine's workers. */
 async function drawThumbnail(document: ViewerDocument, pageIndex: number): Promise<string> {
-  const page = await document.page(pageIndex);
-  const base = page.getViewport({ scale: 1 });
-  const viewport = page.getViewport({
-    scale: (THUMBNAIL_WIDTH * (window.devicePixelRatio || 1)) / base.width,
-  });
-  const canvas = window.document.createElement('canvas');
-  canvas.width = Math.ceil(viewport.width);
-  canvas.height = Math.ceil(viewport.height);
-  try {
-    await page.render({ canvas, viewport }).promise;
-    const blob = await new Promise<Blob | null>((resolve) => canvas.toBlob(resolve, 'image/png'));
-    if (!blob) throw new Error('thumbnail could not be encoded');
-    return URL.createObjectURL(blob);
-  } finally {
-    canvas.width = 0;
-  }
+  const size = document.sizes[pageIndex]!;
+  const blob = await document.engine
+    .renderThumbnail(document.engineDocument, document.enginePage(pageIndex), {
+      scaleFactor: THUMBNAIL_WIDTH / size.width,
+      dpr: window.devicePixelRatio || 1,
+      withAnnotations: true,
+      imageType: 'image/png',
+    })
+    .toPromise();
+  return URL.createObjectURL(blob);
 }
 
 export function ThumbnailsPane({

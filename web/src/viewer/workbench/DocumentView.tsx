@@ -124,7 +124,6 @@ export function DocumentView({
   const { document, error, swapping } = useViewerDocument(file, contentKey);
   const scroller = useRef<HTMLDivElement>(null);
   const container = useContainerSize(scroller);
-  const [sizesVersion, setSizesVersion] = useState(0);
   // Laid out at the preferred zoom from the start: a first layout at another zoom would
   // start page 1's picture only to throw it away.
   const [level, setLevel] = useState<ZoomLevel>(() => preferredZoom(preferences.defaultViewerZoom));
@@ -179,14 +178,6 @@ export function DocumentView({
   const chrome = (stage: number) => (document && chromeStage >= stage ? document : null);
   const readAloudDocument = chrome(3);
 
-  // Page sizes beyond the first are read in the background; the layout follows.
-  useEffect(() => {
-    if (!document) return;
-    const controller = new AbortController();
-    void document.readAllSizes(() => setSizesVersion((version) => version + 1), controller.signal);
-    return () => controller.abort();
-  }, [document]);
-
   // The stored zoom preference applies once per document root.
   const initialZoomDone = useRef<string | null>(null);
   useEffect(() => {
@@ -223,9 +214,7 @@ export function DocumentView({
   const layout: PageLayout | null = useMemo(() => {
     if (!document) return null;
     return computeLayout(document.sizes, { scale, rotation, gap, spread, containerWidth: container.width });
-    // sizesVersion: the document's sizes array is replaced when background reads finish.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [document, scale, rotation, gap, spread, container.width, sizesVersion]);
+  }, [document, scale, rotation, gap, spread, container.width]);
 
   // Each shown content key's root: a new version of the same document carries the view over.
   const rootOf = useRef(new Map<string, string>());

@@ -9,6 +9,7 @@ import { useViewer } from '../context/ViewerProvider';
 import { contentKeyOf, isPdfFile } from '../document/documentIdentity';
 import { NonPdfPreview, NonPdfPreviewBar } from '../preview/NonPdfPreview';
 import { showForeignPreview, useForeignPreview } from '../preview/previewStore';
+import { ViewerEngineProvider } from '../engine/ViewerEngineProvider';
 import { DocumentView } from './DocumentView';
 import { EditingDocumentView } from './EditingDocumentView';
 
@@ -18,7 +19,9 @@ export default function Viewer() {
   // The region carries the document's name, so assistive technology says what is shown.
   return (
     <section className="vq-viewer-root" aria-label={active?.name || undefined}>
-      <ViewerContent />
+      <ViewerEngineProvider>
+        <ViewerContent />
+      </ViewerEngineProvider>
     </section>
   );
 }

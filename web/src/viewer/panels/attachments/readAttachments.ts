@@ -26,7 +26,7 @@ export async function readAttachments(
     return portfolio.members.map((member) => ({ kind: 'member', member, portfolio }));
   }
   const found = ((await withTimeout(
-    document.proxy.getAttachments(),
+    document.pdfjs().then((proxy) => proxy.getAttachments()),
     TIMEOUT_MS,
     'Attachment fetch timeout after 10 seconds',
   )) ?? {}) as Record<string, EngineAttachment>;

@@ -225,7 +225,7 @@ export function BookmarksSidebar({ document, currentPage, onGoToPage }: Structur
   const [search, setSearch] = useState('');
   const [collapsed, setCollapsed] = useState<ReadonlySet<string>>(new Set());
   const [adding, setAdding] = useState(false);
-  const load = useMemo(() => (document ? () => readOutline(document.proxy) : null), [document]);
+  const load = useMemo(() => (document ? async () => readOutline(await document.pdfjs()) : null), [document]);
   const list = useCachedList(
     cache,
     document?.key ?? null,

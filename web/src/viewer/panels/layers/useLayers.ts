@@ -33,20 +33,23 @@ export function useLayers(document: ViewerDocument | null) {
     }
     let live = true;
     setStatus('loading');
-    readLayers(document.proxy).then(
-      (found) => {
-        if (!live) return;
-        setLayers(found);
-        setStatus(found.length ? 'ready' : 'empty');
-        setHasLayers(found.length > 0);
-      },
-      (error: unknown) => {
-        if (!live) return;
-        console.error('[LayerSidebar] Failed to read PDF layers', error);
-        setStatus('error');
-        setHasLayers(false);
-      },
-    );
+    document
+      .pdfjs()
+      .then(readLayers)
+      .then(
+        (found) => {
+          if (!live) return;
+          setLayers(found);
+          setStatus(found.length ? 'ready' : 'empty');
+          setHasLayers(found.length > 0);
+        },
+        (error: unknown) => {
+          if (!live) return;
+          console.error('[LayerSidebar] Failed to read PDF layers', error);
+          setStatus('error');
+          setHasLayers(false);
+        },
+      );
     return () => {
       live = false;
     };

@@ -1,0 +1,160 @@
+// Group signing as the owner in the real shell: a handed-over PDF is sent to two
+// users from the Sign menu, finalizing is refused while nobody has signed, and once
+// both have signed the session is finalized and its signed PDF joins the workbench.
+import assert from 'node:assert/strict';
+import { existsSync, readFileSync, writeFileSync } from 'node:fs';
+import path from 'node:path';
+
+import { App, runDirectly } from '../lib/app.js';
+import { CLICK, CLICK_TEXT } from '../lib/page-actions.js';
+import { scenario } from '../lib/scenario.js';
+import { waitFor } from '../lib/wait.js';
+import { helveticaPagePdf } from '../lib/small-pdf.js';
+import { STORED_LEAVES } from '../lib/workbench.js';
+
+const journalEntries = (journal, method, wanted) =>
+  existsSync(journal)
+    ? readFileSync(journal, 'utf8')
+        .split('\n')
+        .filter((line) => line.trim() !== '')
+        .map((line) => JSON.parse(line))
+        .filter((entry) => entry.method === method && entry.path === wanted)
+    : [];
+
+const TEXT_OF = `
+  const [selector] = args;
+  return document.querySelector(selector)?.textContent ?? null;`;
+
+const TOASTS = `return [...document.querySelectorAll('[role="alert"], .vq-toast')].map((toast) => toast.textContent).join('\\n');`;
+
+/** Picks a user in the open participants list; opens the list first when needed. */
+async function chooseParticipant(app, label) {
+  await waitFor(`${label} chosen`, async () => {
+    if (await app.inPage(CLICK_TEXT, '[role="option"]', label)) return true;
+    await app.inPage(CLICK, 'input[data-testid="signing-participants"]');
+    return false;
+  });
+}
+
+scenario('an owner sends a PDF for signatures and finalizes it once signed', {}, async (sandbox) => {
+  const journal = path.join(sandbox.root, 'journal.jsonl');
+  const fixtures = path.join(sandbox.root, 'fixtures.json');
+  writeFileSync(fixtures, JSON.stringify({ appConfig: { storageGroupSigningEnabled: true } }));
+  const input = path.join(sandbox.root, 'contract.pdf');
+  writeFileSync(input, helveticaPagePdf('BT /F1 24 Tf 72 700 Td (Contract) Tj ET'));
+
+  const app = await App.launch(sandbox, {
+    env: { VQ_STANDIN_JOURNAL: journal, VQ_STANDIN_FIXTURES: fixtures },
+  });
+  await waitFor(
+    'the server to be online',
+    async () => (await app.inPage('return document.title;')) === 'Tarnwell PDF (stand-in)',
+  );
+  const handed = await runDirectly(sandbox, [input]);
+  assert.equal(handed.code, 0, handed.output);
+  await waitFor(
+    'the handed-over PDF in the workbench',
+    async () => JSON.stringify(await app.inPage(STORED_LEAVES)) === JSON.stringify(['contract.pdf v1']),
+  );
+
+  // The Sign menu opens the workspace's list; asked again from the menu while the list
+  // shows, "Request signatures" opens the request form on the one workbench file.
+  await waitFor('the signing workspace list', async () => {
+    if (await app.inPage(`return !!document.querySelector('[data-testid="signing-create"]');`)) return true;
+    if (await app.inPage(CLICK, '[data-testid="sign-menu-expand"]')) return false;
+    await app.inPage(CLICK, '.vq-rail button[aria-label^="Sign"]');
+    return false;
+  });
+  await waitFor('the request form', async () => {
+    if (await app.inPage(`return !!document.querySelector('[data-testid="signing-create-form"]');`))
+      return true;
+    if (await app.inPage(CLICK_TEXT, '[data-testid="sign-menu"] button', 'Request signatures')) return false;
+    await app.inPage(CLICK, '.vq-rail button[aria-label^="Sign"]');
+    return false;
+  });
+  await waitFor('the form to name the file', async () =>
+    (await app.inPage(TEXT_OF, '[data-testid="signing-create-form"]'))?.includes('contract.pdf'),
+  );
+  await chooseParticipant(app, 'Bob Byron (@bob)');
+  await chooseParticipant(app, 'cy');
+  await waitFor('the request sent', () => app.inPage(CLICK, '[data-testid="signing-send"]'));
+  const [created] = await waitFor('the new session in the journal', async () => {
+    const found = journalEntries(journal, 'POST', '/api/v1/security/cert-sign/sessions');
+    return found.length > 0 ? found : null;
+  });
+  const parts = Object.fromEntries(created.parts.map((part) => [part.name, part.value ?? part.fileName]));
+  assert.equal(parts.documentName, 'contract.pdf');
+  assert.equal(parts.workflowType, 'SIGNING');
+  assert.deepEqual([parts['participantUserIds[0]'], parts['participantUserIds[1]']].sort(), ['2', '3']);
+
+  // The list shows the session; its detail refuses to finalize while nobody has signed.
+  const row = '[data-testid="signing-row"]';
+  await waitFor('the session listed with no signature yet', async () =>
+    (await app.inPage(TEXT_OF, row))?.includes('0/2 signatures'),
+  );
+  const sessionId = await app.inPage(`return document.querySelector('${row}').dataset.sessionId;`);
+  await waitFor('the session detail', () => app.inPage(CLICK, row));
+  await waitFor('the finalize button', () => app.inPage(CLICK, '[data-testid="signing-finalize"]'));
+  await waitFor('the refusal', async () =>
+    /At least one participant must sign before you can finali[sz]e\./.test(await app.inPage(TOASTS)),
+  );
+  assert.equal(
+    journalEntries(journal, 'POST', `/api/v1/security/cert-sign/sessions/${sessionId}/finalize`).length,
+    0,
+  );
+
+  // Both participants sign; the detail, refreshed while open, offers to finalize and load.
+  const port = await app.invoke('get_backend_port');
+  for (const userId of [2, 3]) {
+    const signed = await fetch(`http://127.0.0.1:${port}/api/v1/standin/signing/sign-as`, {
+      method: 'POST',
+      headers: { 'content-type': 'application/json' },
+      body: JSON.stringify({ sessionId, userId }),
+    });
+    assert.equal(signed.status, 200);
+  }
+  await waitFor(
+    'the offer to finalize and load',
+    async () =>
+      /^Finali[sz]e and Load Signed PDF$/.test(await app.inPage(TEXT_OF, '[data-testid="signing-finalize"]')),
+    { timeoutMs: 90000 },
+  );
+  await waitFor('the finalize button', () => app.inPage(CLICK, '[data-testid="signing-finalize"]'));
+  await waitFor('the confirmation', () => app.inPage(CLICK, '[data-testid="signing-finalize-confirm-yes"]'));
+  await waitFor(
+    'the finalize request',
+    () =>
+      journalEntries(journal, 'POST', `/api/v1/security/cert-sign/sessions/${sessionId}/finalize`).length ===
+      1,
+  );
+  await waitFor(
+    'the signed PDF in the workbench',
+    async () => (await app.inPage(STORED_LEAVES)).includes('contract_signed.pdf v1'),
+    { timeoutMs: 60000 },
+  );
+  await waitFor('the session shown as finalized', async () =>
+    (await app.inPage(TEXT_OF, '[data-testid="signing-session-detail"]'))?.match(/Finali[sz]ed/),
+  );
+
+  // Deleting asks first; once confirmed the session is gone from the server and the list.
+  await waitFor('the Delete Session button', () =>
+    app.inPage(CLICK_TEXT, '[data-testid="signing-session-detail"] button', 'Delete Session'),
+  );
+  await waitFor('the delete question', async () =>
+    (await app.inPage(TEXT_OF, '[role="dialog"]'))?.includes('Are you sure? This cannot be undone.'),
+  );
+  await waitFor('the deletion confirmed', () =>
+    app.inPage(CLICK, '[data-testid="signing-delete-confirm-yes"]'),
+  );
+  await waitFor('the session deleted at the server', async () => {
+    const sessions = await (
+      await fetch(`http://127.0.0.1:${port}/api/v1/security/cert-sign/sessions`)
+    ).json();
+    return sessions.every((session) => session.sessionId !== sessionId);
+  });
+  await waitFor('the list without the session', async () =>
+    app.inPage(
+      `return !!document.querySelector('[data-testid="signing-create"]') && !document.querySelector('${row}');`,
+    ),
+  );
+});

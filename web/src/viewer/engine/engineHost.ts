@@ -1,0 +1,94 @@
+// The viewer's PDF engine: PDFium in a worker, started once per viewer from the build's
+// own WebAssembly module and fonts, and shut down exactly once.
+import { ConsoleLogger, LevelLogger, LogLevel, type PdfEngine } from '@embedpdf/models';
+
+import { getCompiledPdfiumModule, PDFIUM_WASM_URL } from '../../engines/pdfium/pdfiumWasm';
+import { fontFallbackConfig } from './fontFallback';
+
+export interface EngineOptions {
+  wasmUrl: string;
+  fontFallback: ReturnType<typeof fontFallbackConfig>;
+}
+
+/** Starts an engine; the real one comes from the engine package, tests give their own. */
+export type EngineFactory = (options: EngineOptions) => Promise<PdfEngine>;
+
+/** Image encoders in their own workers: thumbnails and exported pictures. */
+const ENCODER_POOL_SIZE = 2;
+
+let engineLibrary: Promise<typeof import('@embedpdf/engines/pdfium-worker-engine')> | null = null;
+
+/**
+ * Loads the engine's code (a large module: it carries its worker's source). Called as the
+ * viewer's code loads, so a file shown first does not wait for it; a failed load is tried
+ * again on the next call.
+ */
+export function loadEngineLibrary(): Promise<typeof import('@embedpdf/engines/pdfium-worker-engine')> {
+  engineLibrary ??= import('@embedpdf/engines/pdfium-worker-engine').catch((error: unknown) => {
+    engineLibrary = null;
+    throw error;
+  });
+  return engineLibrary;
+}
+
+export const createWorkerEngine: EngineFactory = async ({ wasmUrl, fontFallback }) => {
+  const { createPdfiumEngine } = await loadEngineLibrary();
+  return createPdfiumEngine(wasmUrl, {
+    logger: new LevelLogger(new ConsoleLogger(), LogLevel.Warn),
+    encoderPoolSize: ENCODER_POOL_SIZE,
+    fontFallback,
+  });
+};
+
+/** Where the application is served from, as the build knows it. */
+function applicationBase(): string {
+  return (import.meta.env?.BASE_URL ?? '/').replace(/\/$/, '');
+}
+
+export function engineOptions(base = applicationBase(), location = window.location.href): EngineOptions {
+  return {
+    // The worker runs from a blob: address, against which the build's relative asset path means nothing.
+    wasmUrl: new URL(PDFIUM_WASM_URL, location).href,
+    fontFallback: fontFallbackConfig(base, location),
+  };
+}
+
+export class ViewerEngineHost {
+  /** Settles with the engine, or fails with why it could not start. */
+  readonly ready: Promise<PdfEngine>;
+  private destroyed: Promise<void> | null = null;
+
+  constructor(factory: EngineFactory = createWorkerEngine, options: EngineOptions = engineOptions()) {
+    // The module is compiled here while the worker starts: the browser keeps the compiled
+    // code for the same address, so the worker's own compile of it is short.
+    void getCompiledPdfiumModule();
+    this.ready = factory(options);
+    // A failure is read through `ready`; the shut-down must not report it again.
+    this.ready.catch(() => undefined);
+  }
+
+  /** Closes every document and ends the worker; later calls get the same answer. */
+  destroy(): Promise<void> {
+    this.destroyed ??= this.ready.then(
+      async (engine) => {
+        try {
+          await engine.closeAllDocuments().toPromise();
+        } catch (error) {
+          console.warn('[viewer] The engine could not close its documents:', error);
+        } finally {
+          try {
+            await engine.destroy?.().toPromise();
+          } catch (error) {
+            console.warn('[viewer] The engine could not shut down cleanly:', error);
+          }
+        }
+      },
+      () => undefined,
+    );
+    return this.destroyed;
+  }
+
+  get isDestroyed(): boolean {
+    return this.destroyed !== null;
+  }
+}
