@@ -112,7 +112,8 @@ export function LinkLayer({
             href={link.url && safeExternalUrl(link.url) ? link.url : '#'}
             className="vq-link"
             aria-label={labelOf(link)}
-            data-link-id={link.id}
+            // The file's object where it is known ("12R"), as the file's other annotations are named.
+            data-link-id={link.objectNumber !== null ? `${link.objectNumber}R` : link.id}
             data-link-kind={link.targetPage !== undefined ? 'page' : 'url'}
             style={{ left: Math.min(x1, x2), top: Math.min(y1, y2), width, height }}
             onClick={(event) => {
