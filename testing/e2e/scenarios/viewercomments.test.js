@@ -34,6 +34,18 @@ const CLICK_SHOWN = `
 
 const CARD = '[data-comment-id="c-1"]';
 
+/** The comment's own text field, opened from its menu. */
+async function openCommentEditor(app) {
+  await app.driver.findElement(By.css(`${CARD} button[aria-label="More actions"]`)).click();
+  await app.driver.wait(
+    async () =>
+      (await app.driver.findElements(By.xpath('//*[@role="menuitem"][.//text()="Edit"]'))).length > 0,
+    10000,
+  );
+  await app.driver.findElement(By.xpath('//*[@role="menuitem"][.//text()="Edit"]')).click();
+  return app.driver.findElement(By.css(`${CARD} textarea[aria-label="Add comment..."]`));
+}
+
 /**
  * The annotations of the saved file's pages as qpdf reads them: subtype, contents, author
  * and reply target. PDFium writes new annotations inline in /Annots, so both forms count.
@@ -89,14 +101,7 @@ scenario('an existing comment is listed, answered, edited and saved into the fil
     ).includes('Checked, fine'),
   );
 
-  await app.driver.findElement(By.css(`${CARD} button[aria-label="More actions"]`)).click();
-  await app.driver.wait(
-    async () =>
-      (await app.driver.findElements(By.xpath('//*[@role="menuitem"][.//text()="Edit"]'))).length > 0,
-    10000,
-  );
-  await app.driver.findElement(By.xpath('//*[@role="menuitem"][.//text()="Edit"]')).click();
-  const editor = await app.driver.findElement(By.css(`${CARD} textarea[aria-label="Add comment..."]`));
+  const editor = await openCommentEditor(app);
   await editor.sendKeys(Key.END, ' again', Key.ENTER);
   await waitFor(
     'the edited text shown',
@@ -114,16 +119,7 @@ scenario('an existing comment is listed, answered, edited and saved into the fil
   );
 
   // Text typed and left without Enter survives the sidebar being closed.
-  await app.driver.findElement(By.css(`${CARD} button[aria-label="More actions"]`)).click();
-  await app.driver.wait(
-    async () =>
-      (await app.driver.findElements(By.xpath('//*[@role="menuitem"][.//text()="Edit"]'))).length > 0,
-    10000,
-  );
-  await app.driver.findElement(By.xpath('//*[@role="menuitem"][.//text()="Edit"]')).click();
-  await app.driver
-    .findElement(By.css(`${CARD} textarea[aria-label="Add comment..."]`))
-    .sendKeys(Key.END, ' today');
+  await (await openCommentEditor(app)).sendKeys(Key.END, ' today');
   await waitFor('the comments sidebar closed', () => app.inPage(CLICK_SHOWN, 'Close comments sidebar'));
   await waitFor('the comments sidebar gone', () =>
     app.inPage(`return document.querySelector('${CARD}') === null;`),
