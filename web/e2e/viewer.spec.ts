@@ -9,6 +9,7 @@ import { viewerChecks } from './viewerChecks';
 import { base64, commentedPdf, linkPdf, squarePdf, textPdf, unembeddedJapanesePdf } from './viewerFixtures';
 import { storedFileRecords } from './support/storedFiles';
 import { markWords, openTool, pdfText, storedLeaf } from './support/viewerEdits';
+import fontkit from '@pdf-lib/fontkit';
 import { PDFArray, PDFDocument, PDFDict, PDFHexString, PDFName, PDFRef, PDFString } from 'pdf-lib';
 
 let session: Session;
@@ -216,6 +217,24 @@ describe('viewer in Chromium', () => {
     await page.close();
   });
 
+  it('says the engine could not start when its worker cannot load the module, instead of loading for ever', async () => {
+    const page = await openPage(session, {
+      bridge: {
+        files: { '/tmp/plain.pdf': base64(await textPdf([{ lines: ['Plain'] }])) },
+        openedFiles: ['/tmp/plain.pdf'],
+        responses: {
+          start_backend: { value: 'Backend started' },
+          get_backend_port: { value: server.port },
+        },
+      },
+      context: { viewport: { width: 1280, height: 800 } },
+    });
+    await page.route('**/*pdfium*.wasm*', (route) => route.abort());
+    await page.goto(session.baseUrl);
+    await page.getByText(/^Failed to initialize PDF viewer engine: /u).waitFor({ timeout: 30_000 });
+    await page.close();
+  });
+
   it('search finds every hit, and typing over a running search shows only the new query', async () => {
     const pages = Array.from({ length: 300 }, (_, index) => ({
       lines: [index % 100 === 2 ? 'a needle here' : 'hay', index === 250 ? 'thread' : 'more hay'],
@@ -242,6 +261,28 @@ describe('viewer in Chromium', () => {
     await expect.poll(() => pageField(page).inputValue(), { timeout: 15_000 }).toBe('3');
     await input.press('Enter');
     await expect.poll(() => pageField(page).inputValue(), { timeout: 15_000 }).toBe('103');
+    await page.context().close();
+  });
+
+  it('marks a word of a right-to-left line where it is drawn', async () => {
+    const document = await PDFDocument.create();
+    document.registerFontkit(fontkit);
+    const font = await document.embedFont(
+      readFileSync('/usr/share/fonts/truetype/noto/NotoSansHebrew-Regular.ttf'),
+    );
+    document.addPage([612, 792]).drawText('שלום עולם', { x: 72, y: 692, size: 24, font });
+    const { page } = await openPdf('hebrew.pdf', await document.save());
+    await page.getByTestId('viewer-scroller').hover();
+    await page.keyboard.press('Control+f');
+    const input = page.getByRole('textbox', { name: 'Search in document' });
+    const mark = page.locator('.vq-page[data-page-index="0"] .vq-search-marks rect[data-active]');
+    const markLeft = async () => Number(await mark.getAttribute('x'));
+    await input.fill('שלום');
+    await mark.waitFor();
+    const first = await markLeft();
+    // The second word in reading order is drawn on the left of the first.
+    await input.fill('עולם');
+    await expect.poll(markLeft, { timeout: 15_000 }).toBeLessThan(first - 20);
     await page.context().close();
   });
 });

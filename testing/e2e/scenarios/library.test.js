@@ -3,17 +3,12 @@
 // again from the library's picker as the same stored file, and can be asked to
 // open in a new window.
 import assert from 'node:assert/strict';
-import { copyFileSync, readdirSync } from 'node:fs';
-import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 
-import { App, runDirectly } from '../lib/app.js';
 import { OPENED_FILES } from '../lib/open-files.js';
 import { CLICK_TEXT as CLICK } from '../lib/page-actions.js';
 import { scenario } from '../lib/scenario.js';
 import { waitFor } from '../lib/wait.js';
-
-const FIXTURES = path.join(path.dirname(fileURLToPath(import.meta.url)), '..', '..', 'fixtures', 'pdf');
+import { launchWithHandedOver } from './librarySupport.js';
 
 const SIDEBAR_ROWS = `
   return Array.from(document.querySelectorAll('.vq-library-sidebar .vq-library-row'),
@@ -21,17 +16,7 @@ const SIDEBAR_ROWS = `
       name: row.querySelector('.vq-library-row-name')?.textContent }));`;
 
 scenario('a handed-over PDF is closed and reopened from the library picker', {}, async (sandbox) => {
-  const pdfs = readdirSync(FIXTURES).filter((name) => name.endsWith('.pdf'));
-  const document = path.join(sandbox.root, 'Quarterly report.pdf');
-  copyFileSync(path.join(FIXTURES, pdfs[0]), document);
-  const app = await App.launch(sandbox);
-  await waitFor(
-    'the server to be online',
-    async () => (await app.inPage('return document.title;')) === 'Tarnwell PDF (stand-in)',
-  );
-
-  const second = await runDirectly(sandbox, [document]);
-  assert.equal(second.code, 0, second.output);
+  const app = await launchWithHandedOver(sandbox, 'Quarterly report.pdf');
 
   const [row] = await waitFor('the file in the sidebar, open', async () => {
     const rows = await app.inPage(SIDEBAR_ROWS);

@@ -44,18 +44,23 @@ async function startServer(big) {
 
 // Page helpers: a SHA-256 of bytes, and a call timed against a ticking timer
 // so that the page's event loop is seen turning while the bytes are on their way.
+// A page process kept off the processor at load 90 can find the answer and its timer
+// due together and take the answer first, so the call is made up to three times: a
+// call that blocks the page never lets the timer tick, however often it is made.
 const PAGE_HELPERS = `
   const invoke = window.__TAURI_INTERNALS__.invoke;
   const hex = async (bytes) => Array.from(new Uint8Array(await crypto.subtle.digest('SHA-256', bytes)),
     (b) => b.toString(16).padStart(2, '0')).join('');
   async function whileTicking(work) {
-    let ticks = 0;
-    let waiting = true;
-    const tick = () => { if (waiting) { ticks += 1; setTimeout(tick, 0); } };
-    setTimeout(tick, 0);
-    const result = await work();
-    waiting = false;
-    return { result, ticks };
+    for (let attempt = 1; ; attempt += 1) {
+      let ticks = 0;
+      let waiting = true;
+      const tick = () => { if (waiting) { ticks += 1; setTimeout(tick, 0); } };
+      setTimeout(tick, 0);
+      const result = await work();
+      waiting = false;
+      if (ticks > 0 || attempt === 3) return { result, ticks };
+    }
   }
   function frame(head, body) {
     const headBytes = new TextEncoder().encode(JSON.stringify(head));

@@ -34,6 +34,18 @@ const CLICK_SHOWN = `
 
 const CARD = '[data-comment-id="c-1"]';
 
+/** The comment's own text field, opened from its menu. */
+async function openCommentEditor(app) {
+  await app.driver.findElement(By.css(`${CARD} button[aria-label="More actions"]`)).click();
+  await app.driver.wait(
+    async () =>
+      (await app.driver.findElements(By.xpath('//*[@role="menuitem"][.//text()="Edit"]'))).length > 0,
+    10000,
+  );
+  await app.driver.findElement(By.xpath('//*[@role="menuitem"][.//text()="Edit"]')).click();
+  return app.driver.findElement(By.css(`${CARD} textarea[aria-label="Add comment..."]`));
+}
+
 /**
  * The annotations of the saved file's pages as qpdf reads them: subtype, contents, author
  * and reply target. PDFium writes new annotations inline in /Annots, so both forms count.
@@ -89,14 +101,7 @@ scenario('an existing comment is listed, answered, edited and saved into the fil
     ).includes('Checked, fine'),
   );
 
-  await app.driver.findElement(By.css(`${CARD} button[aria-label="More actions"]`)).click();
-  await app.driver.wait(
-    async () =>
-      (await app.driver.findElements(By.xpath('//*[@role="menuitem"][.//text()="Edit"]'))).length > 0,
-    10000,
-  );
-  await app.driver.findElement(By.xpath('//*[@role="menuitem"][.//text()="Edit"]')).click();
-  const editor = await app.driver.findElement(By.css(`${CARD} textarea[aria-label="Add comment..."]`));
+  const editor = await openCommentEditor(app);
   await editor.sendKeys(Key.END, ' again', Key.ENTER);
   await waitFor(
     'the edited text shown',
@@ -113,6 +118,21 @@ scenario('an existing comment is listed, answered, edited and saved into the fil
     'the reply stays after the edit',
   );
 
+  // Text typed and left without Enter survives the sidebar being closed.
+  await (await openCommentEditor(app)).sendKeys(Key.END, ' today');
+  await waitFor('the comments sidebar closed', () => app.inPage(CLICK_SHOWN, 'Close comments sidebar'));
+  await waitFor('the comments sidebar gone', () =>
+    app.inPage(`return document.querySelector('${CARD}') === null;`),
+  );
+  await waitFor('the comments sidebar reopened', () => app.inPage(CLICK_SHOWN, 'Comments'));
+  await waitFor(
+    'the left text kept',
+    async () =>
+      (await app.inPage(
+        `return document.querySelector('${CARD} [data-comment-text]')?.textContent ?? '';`,
+      )) === 'Please check the total again today',
+  );
+
   // Ctrl+S saves while the pointer is over the pages.
   const pageBox = await app.driver.findElement(By.css('.vq-page[data-page-index="0"]'));
   await app.driver.actions().move({ origin: pageBox }).perform();
@@ -123,7 +143,7 @@ scenario('an existing comment is listed, answered, edited and saved into the fil
   const annotations = annotationsOf(saved);
   const original = annotations.find((item) => item.name === 'c-1');
   assert.ok(original, `the file's own comment is kept: ${JSON.stringify(annotations)}`);
-  assert.deepEqual([original.contents, original.author], ['Please check the total again', 'Alice']);
+  assert.deepEqual([original.contents, original.author], ['Please check the total again today', 'Alice']);
   const replies = annotations.filter((item) => item.inReplyTo === original.ref);
   assert.deepEqual(
     replies.map((item) => [item.subtype, item.contents, item.author]),

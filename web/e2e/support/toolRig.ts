@@ -101,7 +101,10 @@ export async function blankPdf(label: string, pages = 2): Promise<string> {
   return Buffer.from(await document.save()).toString('base64');
 }
 
-/** Waits until the run button is enabled and says `text`, then presses it. */
+/**
+ * Waits until the run button is enabled and says `text`, then presses it. The files and
+ * the server's answers it waits for took over the default 30 s at load 90.
+ */
 export async function runWhenReady(page: Page, testId: string, text?: string): Promise<void> {
   await page.waitForFunction(
     ([id, wanted]) => {
@@ -114,6 +117,7 @@ export async function runWhenReady(page: Page, testId: string, text?: string): P
       );
     },
     [testId, text ?? null] as const,
+    { timeout: 60_000 },
   );
   await page.getByTestId(testId).click();
 }

@@ -42,8 +42,23 @@ export function CommentEditor({
   useEffect(() => {
     if (autoFocus) field.current?.focus();
   }, [autoFocus]);
+  // Text typed and then left (the sidebar closed, another card opened) is kept as if
+  // submitted; only Escape throws it away.
+  const latest = useRef({ text, onSubmit, finished: false });
+  latest.current.text = text;
+  latest.current.onSubmit = onSubmit;
+  useEffect(() => {
+    const left = latest.current;
+    return () => {
+      const kept = left.text.trim();
+      if (!left.finished && kept && kept !== initial.trim()) left.onSubmit(kept);
+    };
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, []);
   const submit = () => {
-    if (text.trim()) onSubmit(text.trim());
+    if (!text.trim()) return;
+    latest.current.finished = true;
+    onSubmit(text.trim());
   };
   return (
     <Textarea
@@ -57,8 +72,10 @@ export function CommentEditor({
       value={text}
       onChange={(event) => setText(event.currentTarget.value)}
       onKeyDown={(event) => {
-        if (event.key === 'Escape') onCancel?.();
-        else submitOnEnter(submit)(event);
+        if (event.key === 'Escape') {
+          latest.current.finished = true;
+          onCancel?.();
+        } else submitOnEnter(submit)(event);
       }}
     />
   );

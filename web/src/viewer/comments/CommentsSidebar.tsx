@@ -83,7 +83,19 @@ export function CommentsSidebar({ onGoToPage }: { onGoToPage: (page: number) => 
 
   const write = (id: string, patch: CommentPatch) => updateAnnotations(store, new Map([[id, patch]]));
 
+  // A field left open keeps its text when it goes away, except when its comment goes
+  // away on purpose: a removal or a clearing must not be undone by the text being typed.
+  const discarding = useRef(false);
+  useEffect(() => {
+    discarding.current = false;
+  });
+  const discard = (change: () => void) => {
+    discarding.current = true;
+    change();
+  };
+
   const submitText = (id: string, text: string) => {
+    if (discarding.current) return;
     const entry = annotations.find((item) => item.annotation.id === id);
     // Text typed on an annotation that exists for itself makes it a commented one.
     const attached = entry && !isListed(entry.annotation) ? { isComment: true } : {};
@@ -107,16 +119,18 @@ export function CommentsSidebar({ onGoToPage }: { onGoToPage: (page: number) => 
 
   const remove = (card: Card) => {
     if (carriesAttachedComment(card.annotation)) setAsking(card);
-    else deleteAnnotations(store, [card.annotation.id]);
+    else discard(() => deleteAnnotations(store, [card.annotation.id]));
   };
 
   const clearAll = () => {
     setConfirmClear(false);
     const plan = planClearAll(annotations);
-    changeAnnotations(store, {
-      patches: new Map(plan.strip.map((id) => [id, { contents: '', isComment: false }])),
-      remove: plan.delete,
-    });
+    discard(() =>
+      changeAnnotations(store, {
+        patches: new Map(plan.strip.map((id) => [id, { contents: '', isComment: false }])),
+        remove: plan.delete,
+      }),
+    );
   };
 
   const startPlacing = () => {
@@ -249,10 +263,12 @@ export function CommentsSidebar({ onGoToPage }: { onGoToPage: (page: number) => 
               onClick={() => {
                 // Replies of a comment that is gone would answer nothing.
                 if (asking)
-                  changeAnnotations(store, {
-                    patches: new Map([[asking.annotation.id, { contents: '', isComment: false }]]),
-                    remove: asking.replies.map((reply) => reply.id),
-                  });
+                  discard(() =>
+                    changeAnnotations(store, {
+                      patches: new Map([[asking.annotation.id, { contents: '', isComment: false }]]),
+                      remove: asking.replies.map((reply) => reply.id),
+                    }),
+                  );
                 setAsking(null);
               }}
             >
@@ -261,7 +277,7 @@ export function CommentsSidebar({ onGoToPage }: { onGoToPage: (page: number) => 
             <Button
               color="red"
               onClick={() => {
-                if (asking) deleteAnnotations(store, [asking.annotation.id]);
+                if (asking) discard(() => deleteAnnotations(store, [asking.annotation.id]));
                 setAsking(null);
               }}
             >

@@ -13,6 +13,7 @@ import type { PDFDocumentProxy, PDFPageProxy } from 'pdfjs-dist/types/src/displa
 import { pdfDocumentManager } from '../../engines';
 import { translate } from '../../i18n/translate';
 import type { PageSize } from '../layout/pageLayout';
+import { readPageText } from '../engine/pageText';
 import { RenderTurns } from './renderTurns';
 import type { TextRun } from '../search/searchMatch';
 
@@ -21,6 +22,8 @@ export interface TextItemBox extends TextRun {
   transform: number[];
   width: number;
   height: number;
+  /** A right-to-left run keeps its characters in reading order. */
+  dir?: 'ltr' | 'rtl';
 }
 
 /** Text layers wait until pictures have rested this long (see `textLayerTurn`). */
@@ -140,26 +143,11 @@ export class ViewerDocument {
     return page;
   }
 
+  /** A page's text runs, read by the engine once and shared by search, selection and read-aloud. */
   text(pageIndex: number): Promise<TextItemBox[]> {
     let text = this.texts.get(pageIndex);
     if (!text) {
-      text = this.page(pageIndex)
-        .then((page) => page.getTextContent())
-        .then((content) =>
-          content.items.flatMap((item) =>
-            'str' in item
-              ? [
-                  {
-                    str: item.str,
-                    hasEOL: item.hasEOL,
-                    transform: item.transform as number[],
-                    width: item.width,
-                    height: item.height,
-                  },
-                ]
-              : [],
-          ),
-        );
+      text = readPageText(this.engine, this.engineDocument, this.enginePage(pageIndex));
       this.texts.set(pageIndex, text);
       text.catch(() => this.texts.delete(pageIndex));
     }

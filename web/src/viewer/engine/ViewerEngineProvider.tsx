@@ -27,10 +27,11 @@ export function useEngineHost(start: () => ViewerEngineHost = () => new ViewerEn
   useEffect(() => {
     let live = true;
     const host = start();
-    host.ready.then(
-      (engine) => live && setState({ status: 'ready', engine, error: null }),
-      (error: unknown) => live && setState({ status: 'error', engine: null, error: engineErrorText(error) }),
-    );
+    const failed = (error: unknown) =>
+      live && setState({ status: 'error', engine: null, error: engineErrorText(error) });
+    host.ready.then((engine) => live && setState({ status: 'ready', engine, error: null }), failed);
+    // A worker that could not load the module answers nothing: its failure is shown instead.
+    void host.failed.then(failed);
     return () => {
       live = false;
       void host.destroy();

@@ -100,14 +100,26 @@ describe('engine host', () => {
     expect(factory).toHaveBeenCalledOnce();
     expect(seen[0]?.status).toBe('loading');
 
-    const failed: EngineState[] = [];
-    function Failing() {
-      failed.push(useEngineHost(() => new ViewerEngineHost(() => Promise.reject(new Error('no wasm')))));
-      return null;
+    // Refused at once, or started and then reported by its worker: either shows the failure.
+    const failures: EngineFactory[] = [
+      () => Promise.reject(new Error('no wasm')),
+      (_, onFailure) => {
+        setTimeout(() => onFailure(new Error('no wasm')), 0);
+        return Promise.resolve(fakeEngine().engine);
+      },
+    ];
+    for (const factory of failures) {
+      const failed: EngineState[] = [];
+      const Failing = () => {
+        failed.push(
+          useEngineHost(() => new ViewerEngineHost(factory, engineOptions('/', 'http://127.0.0.1/'))),
+        );
+        return null;
+      };
+      render(<Failing />);
+      await vi.waitFor(() =>
+        expect(failed.at(-1)?.error).toBe('Failed to initialize PDF viewer engine: no wasm'),
+      );
     }
-    render(<Failing />);
-    await vi.waitFor(() =>
-      expect(failed.at(-1)?.error).toBe('Failed to initialize PDF viewer engine: no wasm'),
-    );
   });
 });

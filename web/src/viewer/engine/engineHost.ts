@@ -10,8 +10,11 @@ export interface EngineOptions {
   fontFallback: ReturnType<typeof fontFallbackConfig>;
 }
 
-/** Starts an engine; the real one comes from the engine package, tests give their own. */
-export type EngineFactory = (options: EngineOptions) => Promise<PdfEngine>;
+/**
+ * Starts an engine, and calls `onFailure` if it cannot start after all (its worker fails
+ * to load the module). The real one comes from the engine package, tests give their own.
+ */
+export type EngineFactory = (options: EngineOptions, onFailure: (error: Error) => void) => Promise<PdfEngine>;
 
 /** Image encoders in their own workers: thumbnails and exported pictures. */
 const ENCODER_POOL_SIZE = 2;
@@ -31,13 +34,43 @@ export function loadEngineLibrary(): Promise<typeof import('@embedpdf/engines/pd
   return engineLibrary;
 }
 
-export const createWorkerEngine: EngineFactory = async ({ wasmUrl, fontFallback }) => {
+/**
+ * The engine's worker reports a module it could not load with a message its own client
+ * ignores, so every call then waits for ever. The worker is created inside the package's
+ * call; the constructor is wrapped for that one call to listen to it.
+ */
+function watchingWorkers<T>(create: () => T, onFailure: (error: Error) => void): T {
+  const NativeWorker = globalThis.Worker;
+  globalThis.Worker = class extends NativeWorker {
+    constructor(url: string | URL, options?: WorkerOptions) {
+      super(url, options);
+      this.addEventListener('message', (event: MessageEvent<unknown>) => {
+        const data = event.data as { type?: unknown; error?: unknown } | null;
+        if (data?.type === 'wasmError') onFailure(new Error(String(data.error)));
+      });
+      this.addEventListener('error', (event) =>
+        onFailure(new Error(event.message || 'The engine worker failed')),
+      );
+    }
+  };
+  try {
+    return create();
+  } finally {
+    globalThis.Worker = NativeWorker;
+  }
+}
+
+export const createWorkerEngine: EngineFactory = async ({ wasmUrl, fontFallback }, onFailure) => {
   const { createPdfiumEngine } = await loadEngineLibrary();
-  return createPdfiumEngine(wasmUrl, {
-    logger: new LevelLogger(new ConsoleLogger(), LogLevel.Warn),
-    encoderPoolSize: ENCODER_POOL_SIZE,
-    fontFallback,
-  });
+  return watchingWorkers(
+    () =>
+      createPdfiumEngine(wasmUrl, {
+        logger: new LevelLogger(new ConsoleLogger(), LogLevel.Warn),
+        encoderPoolSize: ENCODER_POOL_SIZE,
+        fontFallback,
+      }),
+    onFailure,
+  );
 };
 
 /** Where the application is served from, as the build knows it. */
@@ -56,13 +89,19 @@ export function engineOptions(base = applicationBase(), location = window.locati
 export class ViewerEngineHost {
   /** Settles with the engine, or fails with why it could not start. */
   readonly ready: Promise<PdfEngine>;
+  /** Settles with why the engine stopped after it had started (its worker failed). */
+  readonly failed: Promise<Error>;
   private destroyed: Promise<void> | null = null;
 
   constructor(factory: EngineFactory = createWorkerEngine, options: EngineOptions = engineOptions()) {
     // The module is compiled here while the worker starts: the browser keeps the compiled
     // code for the same address, so the worker's own compile of it is short.
     void getCompiledPdfiumModule();
-    this.ready = factory(options);
+    let fail: (error: Error) => void = () => undefined;
+    this.failed = new Promise((resolve) => {
+      fail = resolve;
+    });
+    this.ready = factory(options, (error) => fail(error));
     // A failure is read through `ready`; the shut-down must not report it again.
     this.ready.catch(() => undefined);
   }

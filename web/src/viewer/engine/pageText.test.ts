@@ -157,6 +157,19 @@ describe('page text from the engine', () => {
     expect(documentText([engineItems])).toBe('Alpha beta\ngamma delta epsilon');
   });
 
+  it('marks a word of a right-to-left line where it is drawn', async () => {
+    const { ours, theirs } = await bothReaders([
+      { lines: [{ text: HEBREW, x: 50, y: 700, size: 16, font: 'hebrew' }] },
+    ]);
+    // The second word in reading order is drawn on the left.
+    for (const items of [ours[0]!, theirs[0]!]) {
+      const [hit] = findInPage(items, 'עולם', 0);
+      const [x1 = 0, , x2 = 0] = hitRects(items, hit!.spans)[0]!;
+      expect(x1).toBeCloseTo(50, -0.5);
+      expect(x2).toBeLessThan(50 + items[0]!.width / 2 + 2);
+    }
+  });
+
   it('reads an empty page as no runs', async () => {
     const { ours } = await bothReaders([{ lines: [] }]);
     expect(ours[0]).toEqual([]);

@@ -2,16 +2,16 @@
 // selectable text keeps the markup the selection, copy and word picking rely on.
 import type { TextContent } from 'pdfjs-dist/types/src/display/api';
 
-import type { PageTextItem } from './pageText';
+import type { TextItemBox } from '../document/ViewerDocument';
 
 /** The layer's one font: the runs are invisible, each stretched to its own advance. */
 const FONT_NAME = 'vq-engine-text';
 
-export function textLayerContent(items: readonly PageTextItem[]): TextContent {
+export function textLayerContent(items: readonly TextItemBox[]): TextContent {
   return {
     items: items.map((item) => ({
       str: item.str,
-      dir: item.dir,
+      dir: item.dir ?? 'ltr',
       transform: item.transform,
       width: item.width,
       height: item.height,

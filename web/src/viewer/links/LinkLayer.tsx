@@ -2,76 +2,27 @@
 // mail links open through the shell, anything else is refused.
 import { ActionIcon, Group, Paper, Text, Tooltip } from '@mantine/core';
 import { Trash2 } from 'lucide-react';
-import { useEffect, useRef, useState, useSyncExternalStore } from 'react';
+import { useEffect, useMemo, useRef, useState, useSyncExternalStore } from 'react';
 import type { PageViewport } from 'pdfjs-dist/types/src/display/display_utils';
 import { useTranslation } from 'react-i18next';
 
 import { openExternalTab, safeExternalUrl } from '../../boot/desktop';
 import type { ViewerDocument } from '../document/ViewerDocument';
 import { shortLinkLabel } from './linkLabel';
-
-interface PageLink {
-  /** PDF.js's id of the link annotation ("12R" for object 12). */
-  id: string;
-  rect: number[];
-  url?: string;
-  /** 0-based target page of an in-document link. */
-  targetPage?: number;
-}
+import { Subtype } from '../annotation/toolStyles';
+import { useViewer } from '../context/ViewerProvider';
+import { readPageLinks, type PageLink } from '../engine/pageLinks';
+import { linkAction, withObjectNumbers, type ShownLink } from './shownLink';
 
 const MIN_SIZE = 6;
 const TOOLBAR_GAP = 8;
 const TOOLBAR_HEIGHT = 28;
 const HIDE_DELAY_MS = 120;
 
-/** The object number behind a PDF.js annotation id, or null for a direct object. */
-export function linkObjectNumber(id: string): number | null {
-  const match = /^(\d+)R$/.exec(id);
-  return match ? Number(match[1]) : null;
-}
-
 async function readLinks(document: ViewerDocument, pageIndex: number): Promise<PageLink[]> {
   // The first picture comes first: the reader waits for it, not for the links.
   await document.afterFirstDraw();
-  const page = await document.page(pageIndex);
-  const annotations = (await page.getAnnotations()) as Array<{
-    id: string;
-    subtype: string;
-    rect: number[];
-    url?: string;
-    unsafeUrl?: string;
-    dest?: unknown;
-  }>;
-  const links: PageLink[] = [];
-  for (const annotation of annotations) {
-    if (annotation.subtype !== 'Link') continue;
-    const [x1 = 0, y1 = 0, x2 = 0, y2 = 0] = annotation.rect;
-    if (x1 === x2 || y1 === y2) continue;
-    const url = annotation.url ?? annotation.unsafeUrl;
-    if (url) {
-      links.push({ id: annotation.id, rect: annotation.rect, url });
-      continue;
-    }
-    if (annotation.dest) {
-      try {
-        const destination =
-          typeof annotation.dest === 'string'
-            ? await (await document.pdfjs()).getDestination(annotation.dest)
-            : annotation.dest;
-        const ref = Array.isArray(destination) ? destination[0] : null;
-        const targetPage =
-          typeof ref === 'number'
-            ? ref
-            : ref
-              ? await (await document.pdfjs()).getPageIndex(ref as { num: number; gen: number })
-              : null;
-        if (targetPage !== null) links.push({ id: annotation.id, rect: annotation.rect, targetPage });
-      } catch {
-        // A destination that does not resolve is left without a click area.
-      }
-    }
-  }
-  return links;
+  return readPageLinks(document.engine, document.engineDocument, document.enginePage(pageIndex));
 }
 
 export function LinkLayer({
@@ -89,8 +40,19 @@ export function LinkLayer({
   onDeleteLink?: (pageIndex: number, objectNumber: number) => void;
 }) {
   const { t } = useTranslation();
-  const [links, setLinks] = useState<PageLink[]>([]);
-  const [hovered, setHovered] = useState<PageLink | null>(null);
+  const [read, setLinks] = useState<PageLink[]>([]);
+  // The engine names links by ids of its own; the editor knows the file's link objects.
+  const { editStore } = useViewer();
+  const existing = useSyncExternalStore(editStore.subscribe, () => editStore.getState().existing);
+  const links = useMemo(
+    () =>
+      withObjectNumbers(
+        read,
+        existing.filter((item) => item.pageIndex === pageIndex && item.subtype === Subtype.Link),
+      ),
+    [read, existing, pageIndex],
+  );
+  const [hovered, setHovered] = useState<ShownLink | null>(null);
   const hideTimer = useRef<number | undefined>(undefined);
   // A link the user deleted is gone from the page until the deletion is undone.
   useSyncExternalStore(document.subscribeHidden, document.getHiddenVersion);
@@ -107,7 +69,7 @@ export function LinkLayer({
   useEffect(() => () => window.clearTimeout(hideTimer.current), []);
 
   // The toolbar stays while the pointer moves from the link onto it.
-  const show = (link: PageLink) => {
+  const show = (link: ShownLink) => {
     window.clearTimeout(hideTimer.current);
     setHovered(link);
   };
@@ -116,26 +78,22 @@ export function LinkLayer({
     hideTimer.current = window.setTimeout(() => setHovered(null), HIDE_DELAY_MS);
   };
 
-  const open = (link: PageLink) => {
-    if (link.targetPage !== undefined) {
-      onGoToPage(link.targetPage + 1);
-      return;
-    }
-    const safe = link.url ? safeExternalUrl(link.url) : null;
-    if (!safe) {
-      console.warn('[LinkLayer] Blocked unsafe URL:', link.url);
-      return;
-    }
-    void openExternalTab(safe);
+  const open = (link: ShownLink) => {
+    const action = linkAction(link, safeExternalUrl);
+    if (action.kind === 'page') onGoToPage(action.page + 1);
+    else if (action.kind === 'open') void openExternalTab(action.url);
+    else console.warn('[LinkLayer] Blocked unsafe URL:', action.target);
   };
 
-  const shown = links.filter((link) => !document.isHidden(link.id));
-  const labelOf = (link: PageLink) =>
+  const shown = links.filter(
+    (link) => link.objectNumber === null || !document.isHidden(`${link.objectNumber}R`),
+  );
+  const labelOf = (link: ShownLink) =>
     link.targetPage !== undefined
       ? t('viewer.link.page', 'Page {{page}}', { page: link.targetPage + 1 })
-      : shortLinkLabel(link.url ?? '');
+      : shortLinkLabel(link.url ?? link.refused ?? '');
   const toolbarLink = hovered && shown.includes(hovered) ? hovered : null;
-  const deletable = toolbarLink && onDeleteLink ? linkObjectNumber(toolbarLink.id) : null;
+  const deletable = toolbarLink && onDeleteLink ? toolbarLink.objectNumber : null;
 
   return (
     <div className="vq-link-layer">
@@ -154,7 +112,8 @@ export function LinkLayer({
             href={link.url && safeExternalUrl(link.url) ? link.url : '#'}
             className="vq-link"
             aria-label={labelOf(link)}
-            data-link-id={link.id}
+            // The file's object where it is known ("12R"), as the file's other annotations are named.
+            data-link-id={link.objectNumber !== null ? `${link.objectNumber}R` : link.id}
             data-link-kind={link.targetPage !== undefined ? 'page' : 'url'}
             style={{ left: Math.min(x1, x2), top: Math.min(y1, y2), width, height }}
             onClick={(event) => {

@@ -15,6 +15,7 @@ import type { PDFPageProxy } from 'pdfjs-dist/types/src/display/api';
 
 import { loadPdfjs } from '../../engines';
 import type { ViewerDocument } from '../document/ViewerDocument';
+import { textLayerContent } from '../engine/pageTextLayer';
 import { pageViewport, type PageViewport } from '../engine/pageViewport';
 import { drawEnginePicture } from './enginePicture';
 import { PageTiles } from './PageTiles';
@@ -189,18 +190,19 @@ function TextLayerView({
     // the worker and the main thread with it, and that picture is what a scrolling reader
     // waits for.
     // The turn is taken once the page is at hand, so a page that fails to load never holds it.
-    void Promise.all([loadPdfjs(), document.page(pageIndex)])
-      .then(([pdfjs, page]) =>
-        document.textLayerTurn(turn.signal).then((endTurn) => ({ pdfjs, page, endTurn })),
+    void Promise.all([loadPdfjs(), document.text(pageIndex)])
+      .then(([pdfjs, items]) =>
+        document.textLayerTurn(turn.signal).then((endTurn) => ({ pdfjs, items, endTurn })),
       )
       .then(
-        async ({ pdfjs, page, endTurn }) => {
+        async ({ pdfjs, items, endTurn }) => {
           try {
             if (cancelled) return;
             const fresh = window.document.createElement('div');
             fresh.className = 'textLayer';
+            // The page's runs as search and read-aloud have them, laid out by PDF.js's text layer.
             const textLayer = new pdfjs.TextLayer({
-              textContentSource: page.streamTextContent({ includeMarkedContent: true }),
+              textContentSource: textLayerContent(items),
               container: fresh,
               viewport,
             });

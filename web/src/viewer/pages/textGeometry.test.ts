@@ -12,6 +12,11 @@ describe('text span rectangles', () => {
     expect(y2).toBeCloseTo(708.5);
   });
 
+  it('counts the characters of a right-to-left run from its right end', () => {
+    const [x1, , x2] = spanRect({ ...run, dir: 'rtl' }, 2, 4);
+    expect([x1, x2]).toEqual([130, 140]);
+  });
+
   it('follows text turned a quarter turn', () => {
     const turned = { ...run, transform: [0, 10, -10, 0, 100, 700] };
     const [x1, y1, x2, y2] = spanRect(turned, 0, 10);

@@ -7,6 +7,8 @@ export interface RunGeometry {
   transform: number[];
   width: number;
   height: number;
+  /** A right-to-left run keeps its characters in reading order: the first is drawn rightmost. */
+  dir?: 'ltr' | 'rtl';
 }
 
 /** [x1, y1, x2, y2] in PDF space. */
@@ -23,8 +25,9 @@ export function spanRect(run: RunGeometry, start: number, end: number): PdfRect 
   const along = Math.hypot(a, b) || 1;
   const [ux, uy] = [a / along, b / along];
   const [vx, vy] = [-uy, ux];
-  const x0 = (run.width * start) / length;
-  const x1 = (run.width * end) / length;
+  const rtl = run.dir === 'rtl';
+  const x0 = (run.width * (rtl ? length - end : start)) / length;
+  const x1 = (run.width * (rtl ? length - start : end)) / length;
   // A line box: a little below the baseline for descenders, most of the height above.
   const below = -0.2 * fontHeight;
   const above = 0.85 * fontHeight;

@@ -38,7 +38,7 @@ export interface PdfjsItem {
   transform: number[];
   width: number;
   height: number;
-  dir: string;
+  dir: 'ltr' | 'rtl';
 }
 
 /** What PDF.js reads as the text of each page of the same bytes. */
@@ -48,7 +48,13 @@ export async function pdfjsText(bytes: Uint8Array): Promise<PdfjsItem[][]> {
   const pages: PdfjsItem[][] = [];
   for (let number = 1; number <= document.numPages; number++) {
     const content = await (await document.getPage(number)).getTextContent();
-    pages.push(content.items.flatMap((item) => ('str' in item ? [item as PdfjsItem] : [])));
+    pages.push(
+      content.items.flatMap((item) =>
+        'str' in item
+          ? [{ ...(item as PdfjsItem), dir: item.dir === 'rtl' ? ('rtl' as const) : ('ltr' as const) }]
+          : [],
+      ),
+    );
   }
   await document.destroy();
   return pages;

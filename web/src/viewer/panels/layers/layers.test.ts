@@ -110,6 +110,33 @@ describe('writing layer visibility', () => {
     });
   });
 
+  it.each([
+    ['the default base state', {}],
+    ['base state OFF', { BaseState: 'OFF' }],
+  ])('keeps groups left out of the order as they were, under %s', async (_, base) => {
+    const document = await PDFDocument.create();
+    document.addPage([100, 100]);
+    const context = document.context;
+    const [plan, watermark, draft] = ['Plan', 'Watermark', 'Draft'].map((name) =>
+      context.register(context.obj({ Type: 'OCG', Name: PDFString.of(name) })),
+    );
+    const shown = 'BaseState' in base ? { ON: [plan, watermark] } : {};
+    document.catalog.set(
+      PDFName.of('OCProperties'),
+      context.obj({
+        OCGs: [plan, watermark, draft],
+        D: { ...base, ...shown, Order: [plan], OFF: [draft] },
+      }),
+    );
+    const written = await writeLayerVisibility(await document.save(), new Map([[referenceId(plan!), false]]));
+    expect(await defaultConfig(written)).toEqual({
+      on: [referenceId(watermark!)],
+      off: [referenceId(plan!), referenceId(draft!)],
+      base: '/OFF',
+      as: false,
+    });
+  });
+
   it('drops an empty list', async () => {
     const { bytes, refs } = await layeredPdf();
     const written = await writeLayerVisibility(bytes, new Map(refs.map((ref) => [referenceId(ref), false])));

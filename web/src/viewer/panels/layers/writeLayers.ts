@@ -1,5 +1,7 @@
 // Writes layer visibility into the file's default configuration. Groups are matched by
-// their object reference, so two layers with one name switch separately.
+// their object reference, so two layers with one name switch separately. Groups the
+// sidebar never listed (left out of the document's order) keep the state they had:
+// the base state turns OFF, so leaving them out would hide them.
 import { PDFArray, PDFDict, PDFDocument, PDFName, PDFRef } from 'pdf-lib';
 
 /** PDF.js names a reference "12R" (generation 0) or "12R3"; pdf-lib's tag is "12 3 R". */
@@ -18,13 +20,24 @@ export async function writeLayerVisibility(
   const config = properties?.lookupMaybe(PDFName.of('D'), PDFDict);
   if (!properties || !groups || !config) return new Uint8Array(bytes.slice(0));
 
+  const listedIn = (key: string) =>
+    new Set(
+      (config.lookupMaybe(PDFName.of(key), PDFArray)?.asArray() ?? [])
+        .filter((entry): entry is PDFRef => entry instanceof PDFRef)
+        .map(referenceId),
+    );
+  const wasOn = listedIn('ON');
+  const wasOff = listedIn('OFF');
+  const baseOff = config.get(PDFName.of('BaseState'))?.toString() === '/OFF';
+  const visibleBefore = (id: string) => (baseOff ? wasOn.has(id) : !wasOff.has(id));
+
   const on: PDFRef[] = [];
   const off: PDFRef[] = [];
   for (let index = 0; index < groups.size(); index++) {
     const ref = groups.get(index);
     if (!(ref instanceof PDFRef)) continue;
-    const visible = visibility.get(referenceId(ref));
-    if (visible === undefined) continue;
+    const id = referenceId(ref);
+    const visible = visibility.get(id) ?? visibleBefore(id);
     (visible ? on : off).push(ref);
   }
   const put = (key: string, refs: PDFRef[]) => {
