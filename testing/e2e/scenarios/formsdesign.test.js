@@ -3,27 +3,18 @@
 // previewed, and saving sends it to the server in PDF points from the page's bottom
 // left, storing the reply as version 2.
 import assert from 'node:assert/strict';
-import { existsSync, readFileSync, writeFileSync } from 'node:fs';
+import { writeFileSync } from 'node:fs';
 import path from 'node:path';
 
-import { App, runDirectly } from '../lib/app.js';
 import { CLICK_TEXT, OPEN_TOOL } from '../lib/page-actions.js';
 import { scenario } from '../lib/scenario.js';
 import { helveticaPagePdf } from '../lib/small-pdf.js';
 import { waitFor } from '../lib/wait.js';
 import { STORED_LEAVES } from '../lib/workbench.js';
+import { handOver, launchWithStandin } from './toolSupport.js';
 
 const EDITOR = '[data-testid="form-editor"]';
 const LAYER = '[data-testid="form-designer-layer"][data-page-index="0"]';
-
-const editPosts = (journal) =>
-  existsSync(journal)
-    ? readFileSync(journal, 'utf8')
-        .split('\n')
-        .filter((line) => line.trim() !== '')
-        .map((line) => JSON.parse(line))
-        .filter((entry) => entry.method === 'POST' && entry.path === '/api/v1/form/edit-fields')
-    : [];
 
 const EDITOR_TEXT = `return document.querySelector('${EDITOR}')?.innerText ?? '';`;
 
@@ -35,17 +26,11 @@ const LAYER_BOX = `
   return box.width > 100 ? { left: box.left, top: box.top, width: box.width } : null;`;
 
 scenario('a text field drawn on a form-less PDF is saved through the server', {}, async (sandbox) => {
-  const journal = path.join(sandbox.root, 'journal.jsonl');
   const input = path.join(sandbox.root, 'blank.pdf');
   writeFileSync(input, helveticaPagePdf('BT /F1 24 Tf 72 700 Td (Name:) Tj ET'));
 
-  const app = await App.launch(sandbox, { env: { VQ_STANDIN_JOURNAL: journal } });
-  await waitFor(
-    'the server to be online',
-    async () => (await app.inPage('return document.title;')) === 'Tarnwell PDF (stand-in)',
-  );
-  const handed = await runDirectly(sandbox, [input]);
-  assert.equal(handed.code, 0, handed.output);
+  const { app, posts } = await launchWithStandin(sandbox);
+  await handOver(sandbox, app, input);
   await waitFor(
     'the handed-over PDF in the workbench',
     async () => JSON.stringify(await app.inPage(STORED_LEAVES)) === JSON.stringify(['blank.pdf v1']),
@@ -99,7 +84,7 @@ scenario('a text field drawn on a form-less PDF is saved through the server', {}
 
   await waitFor('the design saved', () => app.inPage(CLICK_TEXT, `${EDITOR} button`, 'Save 1 change(s)'));
   const [post] = await waitFor('the edits at the server', async () => {
-    const found = editPosts(journal);
+    const found = posts('/api/v1/form/edit-fields');
     return found.length > 0 ? found : null;
   });
   const edits = JSON.parse(post.parts.find((part) => part.name === 'edits').value);

@@ -2,37 +2,22 @@
 // Thorough threshold, the fillable copy is kept as report_form.pdf, and the summary the
 // server sends in a header (read across origins by WebKitGTK) shows as the results.
 import assert from 'node:assert/strict';
-import { existsSync, readFileSync, writeFileSync } from 'node:fs';
+import { writeFileSync } from 'node:fs';
 import path from 'node:path';
 
-import { App, runDirectly } from '../lib/app.js';
 import { CLICK, CLICK_TEXT, OPEN_TOOL } from '../lib/page-actions.js';
 import { scenario } from '../lib/scenario.js';
 import { helveticaPagePdf } from '../lib/small-pdf.js';
 import { waitFor } from '../lib/wait.js';
 import { STORED_LEAVES } from '../lib/workbench.js';
-
-const detections = (journal) =>
-  existsSync(journal)
-    ? readFileSync(journal, 'utf8')
-        .split('\n')
-        .filter((line) => line.trim() !== '')
-        .map((line) => JSON.parse(line))
-        .filter((entry) => entry.method === 'POST' && entry.path === '/api/v1/form/form-detection/detect')
-    : [];
+import { handOver, launchWithStandin } from './toolSupport.js';
 
 scenario('fields are detected and the summary shows with the fillable copy', {}, async (sandbox) => {
-  const journal = path.join(sandbox.root, 'journal.jsonl');
   const input = path.join(sandbox.root, 'report.PDF');
   writeFileSync(input, helveticaPagePdf('BT /F1 24 Tf 72 700 Td (Name: ______) Tj ET'));
 
-  const app = await App.launch(sandbox, { env: { VQ_STANDIN_JOURNAL: journal } });
-  await waitFor(
-    'the server to be online',
-    async () => (await app.inPage('return document.title;')) === 'Tarnwell PDF (stand-in)',
-  );
-  const handed = await runDirectly(sandbox, [input]);
-  assert.equal(handed.code, 0, handed.output);
+  const { app, posts } = await launchWithStandin(sandbox);
+  await handOver(sandbox, app, input);
   await waitFor(
     'the handed-over PDF in the workbench',
     async () => JSON.stringify(await app.inPage(STORED_LEAVES)) === JSON.stringify(['report.PDF v1']),
@@ -57,7 +42,7 @@ scenario('fields are detected and the summary shows with the fillable copy', {},
     'the fillable copy stored',
     async () => JSON.stringify(await app.inPage(STORED_LEAVES)) === JSON.stringify(['report_form.pdf v2']),
   );
-  const [detect] = detections(journal);
+  const [detect] = posts('/api/v1/form/form-detection/detect');
   const parts = Object.fromEntries(detect.parts.map((part) => [part.name, part.value ?? part.fileName]));
   assert.equal(parts.applyToPdf, 'true');
   assert.equal(parts.confThreshold, '0.18');

@@ -2,24 +2,15 @@
 // users from the Sign menu, finalizing is refused while nobody has signed, and once
 // both have signed the session is finalized and its signed PDF joins the workbench.
 import assert from 'node:assert/strict';
-import { existsSync, readFileSync, writeFileSync } from 'node:fs';
+import { writeFileSync } from 'node:fs';
 import path from 'node:path';
 
-import { App, runDirectly } from '../lib/app.js';
 import { CLICK, CLICK_TEXT } from '../lib/page-actions.js';
 import { scenario } from '../lib/scenario.js';
 import { waitFor } from '../lib/wait.js';
 import { helveticaPagePdf } from '../lib/small-pdf.js';
 import { STORED_LEAVES } from '../lib/workbench.js';
-
-const journalEntries = (journal, method, wanted) =>
-  existsSync(journal)
-    ? readFileSync(journal, 'utf8')
-        .split('\n')
-        .filter((line) => line.trim() !== '')
-        .map((line) => JSON.parse(line))
-        .filter((entry) => entry.method === method && entry.path === wanted)
-    : [];
+import { handOver, launchWithStandin } from './toolSupport.js';
 
 const TEXT_OF = `
   const [selector] = args;
@@ -37,21 +28,13 @@ async function chooseParticipant(app, label) {
 }
 
 scenario('an owner sends a PDF for signatures and finalizes it once signed', {}, async (sandbox) => {
-  const journal = path.join(sandbox.root, 'journal.jsonl');
-  const fixtures = path.join(sandbox.root, 'fixtures.json');
-  writeFileSync(fixtures, JSON.stringify({ appConfig: { storageGroupSigningEnabled: true } }));
   const input = path.join(sandbox.root, 'contract.pdf');
   writeFileSync(input, helveticaPagePdf('BT /F1 24 Tf 72 700 Td (Contract) Tj ET'));
 
-  const app = await App.launch(sandbox, {
-    env: { VQ_STANDIN_JOURNAL: journal, VQ_STANDIN_FIXTURES: fixtures },
+  const { app, posts } = await launchWithStandin(sandbox, {
+    appConfig: { storageGroupSigningEnabled: true },
   });
-  await waitFor(
-    'the server to be online',
-    async () => (await app.inPage('return document.title;')) === 'Tarnwell PDF (stand-in)',
-  );
-  const handed = await runDirectly(sandbox, [input]);
-  assert.equal(handed.code, 0, handed.output);
+  await handOver(sandbox, app, input);
   await waitFor(
     'the handed-over PDF in the workbench',
     async () => JSON.stringify(await app.inPage(STORED_LEAVES)) === JSON.stringify(['contract.pdf v1']),
@@ -79,7 +62,7 @@ scenario('an owner sends a PDF for signatures and finalizes it once signed', {},
   await chooseParticipant(app, 'cy');
   await waitFor('the request sent', () => app.inPage(CLICK, '[data-testid="signing-send"]'));
   const [created] = await waitFor('the new session in the journal', async () => {
-    const found = journalEntries(journal, 'POST', '/api/v1/security/cert-sign/sessions');
+    const found = posts('/api/v1/security/cert-sign/sessions');
     return found.length > 0 ? found : null;
   });
   const parts = Object.fromEntries(created.parts.map((part) => [part.name, part.value ?? part.fileName]));
@@ -98,10 +81,7 @@ scenario('an owner sends a PDF for signatures and finalizes it once signed', {},
   await waitFor('the refusal', async () =>
     /At least one participant must sign before you can finali[sz]e\./.test(await app.inPage(TOASTS)),
   );
-  assert.equal(
-    journalEntries(journal, 'POST', `/api/v1/security/cert-sign/sessions/${sessionId}/finalize`).length,
-    0,
-  );
+  assert.equal(posts(`/api/v1/security/cert-sign/sessions/${sessionId}/finalize`).length, 0);
 
   // Both participants sign; the detail, refreshed while open, offers to finalize and load.
   const port = await app.invoke('get_backend_port');
@@ -123,9 +103,7 @@ scenario('an owner sends a PDF for signatures and finalizes it once signed', {},
   await waitFor('the confirmation', () => app.inPage(CLICK, '[data-testid="signing-finalize-confirm-yes"]'));
   await waitFor(
     'the finalize request',
-    () =>
-      journalEntries(journal, 'POST', `/api/v1/security/cert-sign/sessions/${sessionId}/finalize`).length ===
-      1,
+    () => posts(`/api/v1/security/cert-sign/sessions/${sessionId}/finalize`).length === 1,
   );
   await waitFor(
     'the signed PDF in the workbench',
