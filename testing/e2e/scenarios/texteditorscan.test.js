@@ -121,7 +121,17 @@ scenario('a word typed into a bold serif scan is drawn as heavy as the print', {
 
 /** Clicks a run, puts the caret after its last word, as a click there would, and types. */
 async function typeAtEnd(app, run, text) {
-  await run.click();
+  // On a loaded machine the run can be found before its page has laid it out, and the
+  // driver refuses to click it until then.
+  await waitFor('the run to take a click', async () => {
+    try {
+      await run.click();
+      return true;
+    } catch (error) {
+      if (error.name !== 'ElementNotInteractableError') throw error;
+      return false;
+    }
+  });
   await app.inPage(`
     const box = document.activeElement;
     const range = document.createRange();
