@@ -105,6 +105,11 @@ const cases: Array<{ name: string; page: TextPage; byGlyph: boolean; slack?: num
     slack: 3,
   },
   {
+    name: 'a two-letter word, narrower than its ink is tall',
+    page: { lines: [{ text: 'In', x: 50, y: 700, size: 12 }] },
+    byGlyph: false,
+  },
+  {
     name: 'Hebrew',
     page: { lines: [{ text: HEBREW, x: 50, y: 700, size: 16, font: 'hebrew' }] },
     byGlyph: true,
@@ -119,8 +124,9 @@ const cases: Array<{ name: string; page: TextPage; byGlyph: boolean; slack?: num
 describe('page text from the engine', () => {
   it.each(cases)(
     '$name: the same runs, lines and places as PDF.js reads',
-    async ({ page, slack = SLACK }) => {
-      const { ours, theirs } = await bothReaders([page]);
+    async ({ page, byGlyph: expectedByGlyph, slack = SLACK }) => {
+      const { ours, byGlyph, theirs } = await bothReaders([page]);
+      expect(byGlyph[0]).toBe(expectedByGlyph);
       const [engineItems, pdfjsItems] = [ours[0]!, theirs[0]!];
       expect(lines(engineItems)).toEqual(lines(pdfjsItems));
       const worded = <T extends { str: string }>(items: readonly T[]) =>
@@ -167,6 +173,43 @@ describe('page text from the engine', () => {
       const [x1 = 0, , x2 = 0] = hitRects(items, hit!.spans)[0]!;
       expect(x1).toBeCloseTo(50, -0.5);
       expect(x2).toBeLessThan(50 + items[0]!.width / 2 + 2);
+    }
+  });
+
+  it('places marks set apart from their words on the line they stand on', async () => {
+    const { ours, byGlyph, theirs } = await bothReaders([
+      {
+        lines: [
+          { text: 'Hello world', x: 50, y: 700, size: 12 },
+          { text: '.', x: 114, y: 700, size: 12 },
+          { text: 'x', x: 50, y: 680, size: 12 },
+          { text: '=', x: 60, y: 680, size: 12 },
+          { text: 'y', x: 72, y: 680, size: 12 },
+        ],
+      },
+    ]);
+    expect(byGlyph[0]).toBe(false);
+    expect(lines(ours[0]!)).toEqual(lines(theirs[0]!));
+    const baselines = (items: readonly PageTextItem[] | readonly PdfjsItem[]) =>
+      items.filter((item) => item.str.trim() !== '').map((item) => Math.round(item.transform[5]!));
+    expect(new Set(baselines(ours[0]!))).toEqual(new Set(baselines(theirs[0]!)));
+  });
+
+  it('reads a page of more text than the box reading handles in time glyph by glyph', async () => {
+    const line = 'The quick brown fox jumps over the lazy dog and runs on. ';
+    const page: TextPage = {
+      lines: Array.from({ length: 120 }, (_, index) => ({ text: line, x: 20, y: 780 - index * 6, size: 5 })),
+    };
+    const bytes = await textPdf([page]);
+    const { engine, doc } = await openInEngine(bytes);
+    const boxes = vi.spyOn(engine, 'getPageTextRects');
+    try {
+      const items = await readPageText(engine, doc, doc.pages[0]!);
+      expect(boxes).not.toHaveBeenCalled();
+      expect(documentText([items]).split('\n')).toHaveLength(120);
+    } finally {
+      boxes.mockRestore();
+      await engine.closeDocument(doc).toPromise();
     }
   });
 

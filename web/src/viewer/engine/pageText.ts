@@ -6,7 +6,7 @@ import type { PdfDocumentObject, PdfEngine, PdfPageObject, PdfRun } from '@embed
 
 import type { TextItemBox } from '../document/ViewerDocument';
 import { pageFrame, type PageFrame, type Point } from './pageFrame';
-import { rectTextItems } from './pageTextRects';
+import { readableByBoxes, rectTextItems } from './pageTextRects';
 
 export interface PageTextItem extends TextItemBox {
   /** Writing direction: a right-to-left run keeps its characters in reading order. */
@@ -222,13 +222,14 @@ export async function readPageText(
   page: PdfPageObject,
 ): Promise<PageTextItem[]> {
   const frame = pageFrame(doc, page);
-  const [rects, [text = '']] = await Promise.all([
-    engine.getPageTextRects(doc, page).toPromise(),
-    engine.getTextSlices(doc, [{ pageIndex: page.index, charIndex: 0, charCount: WHOLE_PAGE }]).toPromise(),
-  ]);
+  const [text = ''] = await engine
+    .getTextSlices(doc, [{ pageIndex: page.index, charIndex: 0, charCount: WHOLE_PAGE }])
+    .toPromise();
   if (text.trim() === '') return [];
-  const quick = rectTextItems(rects, text, frame);
-  if (quick) return quick;
+  if (readableByBoxes(text)) {
+    const quick = rectTextItems(await engine.getPageTextRects(doc, page).toPromise(), text, frame);
+    if (quick) return quick;
+  }
   const { runs } = await engine.getPageGeometry(doc, page).toPromise();
   if (runs.length === 0) return [];
   const texts = await engine

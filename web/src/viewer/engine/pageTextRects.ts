@@ -24,6 +24,21 @@ const X_HEIGHT = 0.52;
 
 /** The ink of a line of text is at most this many times taller than its font size. */
 const INK_FIT = 1.3;
+/** Marks whose ink ends on the baseline: alone on a line they still tell where it lies. */
+const ON_BASELINE = /^[.,:;…_]+$/u;
+/** How far below its baseline a line's glyphs may reach, and above it, in font heights. */
+const LINE_BAND = [0.3, 1.1] as const;
+
+/**
+ * The engine looks each box's text up across the whole page, so its box reading grows
+ * with the square of the page's text: past this many characters a page is read glyph by
+ * glyph, which grows with the text alone.
+ */
+const MOST_CHARACTERS = 6000;
+
+/** Whether a page of this text may be read from its boxes at all: worth asking the engine for them. */
+export const readableByBoxes = (text: string): boolean =>
+  text.length <= MOST_CHARACTERS && PLAIN_SCRIPTS.test(text);
 
 /**
  * The font size the engine states for a box, when it is the font's: where the engine
@@ -67,9 +82,12 @@ export function rectTextItems(
   text: string,
   frame: PageFrame,
 ): PageTextItem[] | null {
-  if (!PLAIN_SCRIPTS.test(text)) return null;
+  if (!readableByBoxes(text)) return null;
   const commonSize = mostCommon(rects.flatMap((rect) => sizeOf(rect) ?? []));
   const items: PageTextItem[] = [];
+  // Boxes of marks alone (a full stop, a comma, an equals sign) show no letter to find
+  // their baseline by: they take the baseline of the line their ink lies on.
+  const unplaced: Array<{ index: number; bottom: number; top: number }> = [];
   let cursor = 0;
   for (const rect of rects) {
     const gapStart = cursor;
@@ -83,12 +101,13 @@ export function rectTextItems(
     if (previous && /[\r\n]/u.test(gap)) previous.hasEOL = true;
     const [x1, y1, x2, y2] = storedRect(frame, rect.rect);
     const [width, inkHeight] = [x2 - x1, y2 - y1];
-    // Text that runs up or down the page needs its glyphs to tell which way.
-    if (Array.from(str).length > 1 && inkHeight > width) return null;
+    // Text that runs up or down the page needs its glyphs to tell which way. Two marks
+    // set upright may well be narrower than tall (")." or "In"); two set one above the
+    // other reach past a line's height, which the size check below refuses.
+    if (Array.from(str).length > 2 && inkHeight > width) return null;
     const height = sizeOf(rect) ?? commonSize;
     if (height === null || height * INK_FIT < inkHeight) return null;
     const baseline = baselineOf(str, y2, height);
-    if (baseline === null) return null;
     if (previous && gap !== '' && !/[\r\n]/u.test(gap)) {
       // A word space between two runs of a line spans the gap between them.
       const [, , , , e = 0] = previous.transform;
@@ -102,16 +121,58 @@ export function rectTextItems(
         height: previous.height,
       });
     }
-    items.push({
+    const item: PageTextItem = {
       str,
       hasEOL: false,
       dir: 'ltr',
-      transform: [height, 0, 0, height, x1, baseline],
+      transform: [height, 0, 0, height, x1, baseline ?? y1],
       width,
       height,
-    });
+    };
+    if (baseline === null) unplaced.push({ index: items.length, bottom: y1, top: y2 });
+    items.push(item);
   }
   // Text the boxes did not account for: the page is read glyph by glyph instead.
   if (text.slice(cursor).trim() !== '') return null;
+  const placed = new Set(items);
+  for (const { index } of unplaced) placed.delete(items[index]!);
+  for (const { index, bottom, top } of unplaced) {
+    const item = items[index]!;
+    const baseline = lineBaseline(items, placed, index, bottom, top);
+    if (baseline === null && !ON_BASELINE.test(item.str)) return null;
+    if (baseline === null) continue;
+    item.transform[5] = baseline;
+    // A word space after the box stands on the same line.
+    const next = items[index + 1];
+    if (next?.str === ' ') next.transform[5] = baseline;
+  }
   return items;
+}
+
+/**
+ * The baseline of the line a box of marks lies on: that of the nearest run before or
+ * after it, in reading order, whose line holds the box's ink; null when neither does.
+ */
+function lineBaseline(
+  items: readonly PageTextItem[],
+  placed: ReadonlySet<PageTextItem>,
+  index: number,
+  bottom: number,
+  top: number,
+): number | null {
+  const middle = (bottom + top) / 2;
+  const holds = (other: PageTextItem | undefined) => {
+    if (!other || !placed.has(other) || other.str === ' ') return false;
+    const baseline = other.transform[5] ?? 0;
+    return (
+      middle >= baseline - LINE_BAND[0] * other.height && middle <= baseline + LINE_BAND[1] * other.height
+    );
+  };
+  for (let step = 1; step <= 2; step++) {
+    const before = items[index - step];
+    if (holds(before)) return before!.transform[5] ?? null;
+    const after = items[index + step];
+    if (holds(after)) return after!.transform[5] ?? null;
+  }
+  return null;
 }
