@@ -8,6 +8,7 @@ import { SaveError, saveMessages } from './saveErrors';
 import { serialize } from './serialize';
 import { retagMarkedContent } from './mcidRetag';
 import { restoreShadings } from './shadingRestore';
+import { withSharedResources } from './sharedResources';
 import { withTrailerObjectsRestored } from './trailerObjects';
 import { firstDifference, validatePdfBytes } from './validate';
 import { repairLastXrefStream } from './xrefRepair';
@@ -78,7 +79,7 @@ export function exportDocument(
   const complete = signed
     ? serialised
     : (safely(() => withTrailerObjectsRestored(opened, serialised)) ?? serialised);
-  let bytes = withGraphicsStates(document, complete);
+  let bytes = withGraphicsStates(document, withSharedResources(document, complete));
   // Each repair reads whole files back; pages that gave them nothing to do skip them.
   const regenerated = document.regeneratedPages().map((index) => document.page(index));
   if (regenerated.some((page) => page.paintsShadings) && opened.length > 0 && repairs.restoreShadings) {
