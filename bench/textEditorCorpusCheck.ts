@@ -8,10 +8,9 @@ import { tmpdir } from "node:os";
 
 import { makeCommand } from "../web/src/textEditor/commands/commandTable";
 import { openForEdit } from "../web/src/textEditor/commands/openForEdit";
-import { engineHeaps } from "../web/src/textEditor/engine/memory";
 import type { PdfiumEngine } from "../web/src/textEditor/engine/pdfiumEngine";
-import { EditorDocument } from "../web/src/textEditor/model/editorDocument";
 import { exportDocument } from "../web/src/textEditor/save/exportDocument";
+import { drawnPages } from "../web/src/textEditor/testing/drawnPages";
 import { groupChanges } from "../web/src/tools/compare/engine/changes";
 import {
   DocumentTextBuilder,

@@ -7,7 +7,15 @@
 //   node bench/text_editor_corpus.mjs [--limit 400] [--jobs 3] [--timeout 180]
 //        [--dir /tmp/vq-text-editor-corpus] [--packages a,b] [--json out.json]
 import { execFileSync, spawn } from "node:child_process";
-import { existsSync, mkdirSync, readdirSync, readFileSync, statSync, writeFileSync } from "node:fs";
+import {
+  appendFileSync,
+  existsSync,
+  mkdirSync,
+  readdirSync,
+  readFileSync,
+  statSync,
+  writeFileSync,
+} from "node:fs";
 import { join, relative } from "node:path";
 import { createInterface } from "node:readline";
 import { fileURLToPath } from "node:url";
@@ -39,7 +47,9 @@ const { values: options } = parseArgs({
 });
 
 async function worker() {
-  const { createServer } = await import(join(WEB, "node_modules/vite/dist/node/index.js"));
+  const { createServer } = await import(
+    join(WEB, "node_modules/vite/dist/node/index.js")
+  );
   const server = await createServer({
     root: WEB,
     configFile: false,
@@ -48,16 +58,27 @@ async function worker() {
     server: { middlewareMode: true, hmr: false, ws: false },
     optimizeDeps: { noDiscovery: true, include: [] },
   });
-  const { checkFile } = await server.ssrLoadModule(join(HERE, "textEditorCorpusCheck.ts"));
-  const { loadTestEngine } = await server.ssrLoadModule("/src/textEditor/engine/testEngine.ts");
+  const { checkFile } = await server.ssrLoadModule(
+    join(HERE, "textEditorCorpusCheck.ts"),
+  );
+  const { loadTestEngine } = await server.ssrLoadModule(
+    "/src/textEditor/engine/testEngine.ts",
+  );
   const engine = await loadTestEngine();
-  const pdfjs = await import(join(WEB, "node_modules/pdfjs-dist/legacy/build/pdf.mjs"));
+  const pdfjs = await import(
+    join(WEB, "node_modules/pdfjs-dist/legacy/build/pdf.mjs")
+  );
   const maxPages = Number(options["max-pages"]);
   process.stdout.write("ready\n");
   for await (const line of createInterface({ input: process.stdin })) {
     let result;
     try {
-      result = await checkFile(engine, pdfjs, new Uint8Array(readFileSync(line)), { maxPages, scale: 0.5 });
+      result = await checkFile(
+        engine,
+        pdfjs,
+        new Uint8Array(readFileSync(line)),
+        { maxPages, scale: 0.5 },
+      );
     } catch (error) {
       result = { skipped: `check failed: ${String(error)}` };
     }
@@ -73,9 +94,17 @@ function corpus() {
   mkdirSync(debs, { recursive: true });
   const wanted = options.packages.split(",").filter(Boolean);
   const have = readdirSync(debs);
-  const missing = wanted.filter((name) => !have.some((file) => file.startsWith(`${name}_`)));
-  if (missing.length > 0) execFileSync("apt-get", ["download", ...missing], { cwd: debs, stdio: "inherit" });
-  for (const file of readdirSync(debs).filter((name) => name.endsWith(".deb"))) {
+  const missing = wanted.filter(
+    (name) => !have.some((file) => file.startsWith(`${name}_`)),
+  );
+  if (missing.length > 0)
+    execFileSync("apt-get", ["download", ...missing], {
+      cwd: debs,
+      stdio: "inherit",
+    });
+  for (const file of readdirSync(debs).filter((name) =>
+    name.endsWith(".deb"),
+  )) {
     const stamp = join(tree, `.${file}`);
     if (existsSync(stamp)) continue;
     execFileSync("dpkg", ["-x", join(debs, file), tree]);
@@ -86,7 +115,8 @@ function corpus() {
     for (const entry of readdirSync(dir, { withFileTypes: true })) {
       const path = join(dir, entry.name);
       if (entry.isDirectory()) walk(path);
-      else if (entry.isFile() && entry.name.toLowerCase().endsWith(".pdf")) found.push(path);
+      else if (entry.isFile() && entry.name.toLowerCase().endsWith(".pdf"))
+        found.push(path);
     }
   };
   walk(tree);
@@ -94,14 +124,21 @@ function corpus() {
   const files = found.filter((path) => statSync(path).size <= maxBytes).sort();
   const limit = Math.min(Number(options.limit), files.length);
   // An even spread over the sorted list: every package, not the first one's files only.
-  return Array.from({ length: limit }, (_, i) => files[Math.floor((i * files.length) / limit)]);
+  return Array.from(
+    { length: limit },
+    (_, i) => files[Math.floor((i * files.length) / limit)],
+  );
 }
 
 /** One worker process taking one file at a time; a file over its time is noted and the worker replaced. */
 function startWorker(onResult) {
-  const child = spawn(process.execPath, [fileURLToPath(import.meta.url), "--worker", ...workerArgs()], {
-    stdio: ["pipe", "pipe", "inherit"],
-  });
+  const child = spawn(
+    process.execPath,
+    [fileURLToPath(import.meta.url), "--worker", ...workerArgs()],
+    {
+      stdio: ["pipe", "pipe", "inherit"],
+    },
+  );
   const state = { child, ready: null, current: null, timer: null };
   state.ready = new Promise((resolve) => {
     createInterface({ input: child.stdout }).on("line", (line) => {
@@ -124,7 +161,9 @@ async function main() {
   const files = corpus();
   const jobs = Math.max(1, Number(options.jobs));
   const timeoutMs = Number(options.timeout) * 1000;
-  console.log(`${files.length} files, ${jobs} workers, ${options.timeout} s each at most`);
+  console.log(
+    `${files.length} files, ${jobs} workers, ${options.timeout} s each at most`,
+  );
   const results = [];
   const queue = [...files];
   const started = Date.now();
@@ -141,6 +180,7 @@ async function main() {
       state.current = { file, resolve: null };
       state.timer = setTimeout(() => {
         results.push({ file, skipped: "timeout" });
+        if (results.length === files.length) finish();
         state.current = null;
         state.child.kill("SIGKILL");
         launch();
@@ -150,8 +190,14 @@ async function main() {
     const launch = () => {
       const state = startWorker((result) => {
         results.push(result);
+        if (options.json)
+          appendFileSync(`${options.json}l`, `${JSON.stringify(result)}\n`);
         const count = results.length;
-        if (count % 25 === 0) console.log(`${count} / ${files.length} (${Math.round((Date.now() - started) / 1000)} s)`);
+        if (count === files.length) finish();
+        if (count % 25 === 0)
+          console.log(
+            `${count} / ${files.length} (${Math.round((Date.now() - started) / 1000)} s)`,
+          );
         next(state);
       });
       state.ready.then(() => next(state));
@@ -163,9 +209,11 @@ async function main() {
     }
   });
   report(results);
+  process.exit(0);
 }
 
-const percent = (part, whole) => (whole === 0 ? "-" : `${((100 * part) / whole).toFixed(1)} %`);
+const percent = (part, whole) =>
+  whole === 0 ? "-" : `${((100 * part) / whole).toFixed(1)} %`;
 
 function report(results) {
   const edited = results.filter((r) => r.word && !r.saveError);
@@ -178,27 +226,50 @@ function report(results) {
   );
   const rows = [
     ["files tried", results.length],
-    ["skipped (no word on page 1, cannot open, timeout)", results.filter((r) => r.skipped).length],
+    [
+      "skipped (no word on page 1, cannot open, timeout)",
+      results.filter((r) => r.skipped).length,
+    ],
     ["save refused", results.filter((r) => r.saveError).length],
     ["edited and saved", edited.length],
-    ["damage outside the edited words", `${damaged.length} (${percent(damaged.length, edited.length)})`],
-    ["  other pages drawn differently", edited.filter((r) => r.drawnDifferently.length > 0).length],
-    ["  other pages' text changed", edited.filter((r) => r.textDiffers.length > 0).length],
-    ["  new qpdf complaints", edited.filter((r) => r.qpdfNew.length > 0).length],
-    ["  new poppler complaints", edited.filter((r) => r.popplerNew.length > 0).length],
+    [
+      "damage outside the edited words",
+      `${damaged.length} (${percent(damaged.length, edited.length)})`,
+    ],
+    [
+      "  other pages drawn differently",
+      edited.filter((r) => r.drawnDifferently.length > 0).length,
+    ],
+    [
+      "  other pages' text changed",
+      edited.filter((r) => r.textDiffers.length > 0).length,
+    ],
+    [
+      "  new qpdf complaints",
+      edited.filter((r) => r.qpdfNew.length > 0).length,
+    ],
+    [
+      "  new poppler complaints",
+      edited.filter((r) => r.popplerNew.length > 0).length,
+    ],
     ["xref rejected by poppler", edited.filter((r) => r.xrefRejected).length],
-    ["edited page's text beyond the word", edited.filter((r) => r.editedPageBeyondWord).length],
+    [
+      "edited page's text beyond the word",
+      edited.filter((r) => r.editedPageBeyondWord).length,
+    ],
     [
       "compare shows exactly one change",
       `${edited.filter((r) => r.compareChanges === 1).length} (${percent(edited.filter((r) => r.compareChanges === 1).length, edited.length)})`,
     ],
   ];
-  for (const [label, value] of rows) console.log(`${label.padEnd(52)} ${value}`);
+  for (const [label, value] of rows)
+    console.log(`${label.padEnd(52)} ${value}`);
   for (const r of damaged.slice(0, 40))
     console.log(
       `  ${relative(options.dir, r.file)}: drawn ${r.drawnDifferently.join(",")} text ${r.textDiffers.join(",")} ${[...r.qpdfNew, ...r.popplerNew].slice(0, 3).join(" | ")}`,
     );
-  if (options.json) writeFileSync(options.json, JSON.stringify(results, null, 1));
+  if (options.json)
+    writeFileSync(options.json, JSON.stringify(results, null, 1));
 }
 
 if (options.worker) await worker();

@@ -1,5 +1,5 @@
 import type { EditorDocument } from '../model/editorDocument';
-import { withoutUnreachable } from '../pdfRaw/compact';
+import { withFreeGaps, withoutUnreachable } from '../pdfRaw/compact';
 import { updateWithoutDeadObjects } from '../pdfRaw/updateCompact';
 import { readXrefChain } from '../pdfRaw/xrefChain';
 import { editedFileName } from './filename';
@@ -75,7 +75,8 @@ export function exportDocument(
   // objects, which a page's second and later regenerations and the copy that brings in a
   // shared font leave; the scan costs a good part of the save, so only when there can be some.
   const dead = document.leftBehind || document.loadedPages().some((page) => page.generations > 1);
-  const serialised = signed || !dead ? whole : (safely(() => withoutUnreachable(whole)) ?? whole);
+  const compacted = signed || !dead ? null : safely(() => withoutUnreachable(whole));
+  const serialised = signed ? whole : (compacted ?? safely(() => withFreeGaps(whole)) ?? whole);
   const complete = signed
     ? serialised
     : (safely(() => withTrailerObjectsRestored(opened, serialised)) ?? serialised);
