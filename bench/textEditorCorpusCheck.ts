@@ -118,7 +118,7 @@ const complaints = (text: string) =>
       .filter(
         (line) =>
           line !== "" &&
-          !/^checking |^PDF Version|^File is not|^R = |^P = |^User password|^Supplied password|^extract|^print|^modify|^No syntax|^name |^----|^\S+\s+(Type|CID|TrueType)/.test(
+          !/^checking |^errors that qpdf cannot detect|^PDF Version|^File is not|^R = |^P = |^User password|^Supplied password|^extract|^print|^modify|^No syntax|^name |^----|^\S+\s+(Type|CID|TrueType)/.test(
             line,
           ),
       ),

@@ -43,6 +43,7 @@ const { values: options } = parseArgs({
     "max-size": { type: "string", default: "12" },
     "max-pages": { type: "string", default: "40" },
     json: { type: "string" },
+    report: { type: "string" },
   },
 });
 
@@ -215,13 +216,16 @@ async function main() {
 const percent = (part, whole) =>
   whole === 0 ? "-" : `${((100 * part) / whole).toFixed(1)} %`;
 
+/** qpdf's own closing words, which follow its report whether or not it found anything. */
+const qpdfComplaints = (r) => r.qpdfNew.filter((line) => !/^errors that qpdf cannot detect/.test(line));
+
 function report(results) {
   const edited = results.filter((r) => r.word && !r.saveError);
   const damaged = edited.filter(
     (r) =>
       r.drawnDifferently.length > 0 ||
       r.textDiffers.length > 0 ||
-      r.qpdfNew.length > 0 ||
+      qpdfComplaints(r).length > 0 ||
       r.popplerNew.length > 0,
   );
   const rows = [
@@ -246,7 +250,7 @@ function report(results) {
     ],
     [
       "  new qpdf complaints",
-      edited.filter((r) => r.qpdfNew.length > 0).length,
+      edited.filter((r) => qpdfComplaints(r).length > 0).length,
     ],
     [
       "  new poppler complaints",
@@ -266,11 +270,18 @@ function report(results) {
     console.log(`${label.padEnd(52)} ${value}`);
   for (const r of damaged.slice(0, 40))
     console.log(
-      `  ${relative(options.dir, r.file)}: drawn ${r.drawnDifferently.join(",")} text ${r.textDiffers.join(",")} ${[...r.qpdfNew, ...r.popplerNew].slice(0, 3).join(" | ")}`,
+      `  ${relative(options.dir, r.file)}: drawn ${r.drawnDifferently.join(",")} text ${r.textDiffers.join(",")} ${[...qpdfComplaints(r), ...r.popplerNew].slice(0, 3).join(" | ")}`,
     );
   if (options.json)
     writeFileSync(options.json, JSON.stringify(results, null, 1));
 }
 
 if (options.worker) await worker();
+else if (options.report)
+  report(
+    readFileSync(options.report, "utf8")
+      .split("\n")
+      .filter(Boolean)
+      .map((line) => JSON.parse(line)),
+  );
 else await main();
