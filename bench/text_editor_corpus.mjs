@@ -217,7 +217,8 @@ const percent = (part, whole) =>
   whole === 0 ? "-" : `${((100 * part) / whole).toFixed(1)} %`;
 
 /** qpdf's own closing words, which follow its report whether or not it found anything. */
-const qpdfComplaints = (r) => r.qpdfNew.filter((line) => !/^errors that qpdf cannot detect/.test(line));
+const qpdfComplaints = (r) =>
+  r.qpdfNew.filter((line) => !/^errors that qpdf cannot detect/.test(line));
 
 function report(results) {
   const edited = results.filter((r) => r.word && !r.saveError);
