@@ -10,6 +10,8 @@ import { classicPdf, stream, streamPdf, type RawObject } from '../testing/assemb
 import { drawnPages } from '../testing/drawnPages';
 import { popplerText } from '../testing/qpdf';
 import { undefinedNames } from '../testing/resourceNames';
+import { SIGNATURE_PLACEHOLDER, signPlaceholder } from '../testing/signedPdf';
+import { firstDifference } from './validate';
 import { exportDocument } from './exportDocument';
 import { serialize } from './serialize';
 
@@ -45,17 +47,24 @@ function twoPages(
   where: 'own' | 'one object' | 'page tree',
   firstContent = FIRST_PAGE,
   compressed: number[] = [],
+  signed = false,
 ): Uint8Array {
   const resources = (num: number) =>
     where === 'own' ? `/Resources ${num} 0 R` : where === 'one object' ? '/Resources 15 0 R' : '';
   const objects: RawObject[] = [
-    { num: 7, body: '<< /Type /Catalog /Pages 2 0 R >>' },
+    {
+      num: 7,
+      body: `<< /Type /Catalog /Pages 2 0 R${signed ? ' /AcroForm << /Fields [13 0 R] /SigFlags 3 >>' : ''} >>`,
+    },
     {
       num: 2,
       body: `<< /Type /Pages /Kids [11 0 R] /Count 2 /MediaBox [0 0 300 300]${where === 'page tree' ? ` /Resources ${RESOURCES}` : ''} >>`,
     },
     { num: 11, body: '<< /Type /Pages /Parent 2 0 R /Kids [3 0 R 5 0 R] /Count 2 >>' },
-    { num: 3, body: `<< /Type /Page /Parent 11 0 R /Contents 4 0 R ${resources(15)} >>` },
+    {
+      num: 3,
+      body: `<< /Type /Page /Parent 11 0 R /Contents 4 0 R ${resources(15)}${signed ? ' /Annots [13 0 R]' : ''} >>`,
+    },
     { num: 4, body: stream(firstContent) },
     { num: 5, body: `<< /Type /Page /Parent 11 0 R /Contents 6 0 R ${resources(16)} >>` },
     { num: 6, body: stream(OTHER_PAGE) },
@@ -65,6 +74,15 @@ function twoPages(
     { num: 10, body: PATTERN },
     ...(where === 'page tree' ? [] : [{ num: 15, body: RESOURCES }]),
     ...(where === 'own' ? [{ num: 16, body: RESOURCES }] : []),
+    ...(signed
+      ? [
+          { num: 12, body: SIGNATURE_PLACEHOLDER },
+          {
+            num: 13,
+            body: '<< /Type /Annot /Subtype /Widget /FT /Sig /T (Sig1) /V 12 0 R /Rect [0 0 0 0] /P 3 0 R >>',
+          },
+        ]
+      : []),
   ];
   return compressed.length > 0
     ? streamPdf(objects, { compressed, root: 7 })
@@ -125,5 +143,14 @@ describe('an edit of one page leaves the resources other pages share as they wer
     expect(drawnPages(engine, saved).slice(1)).toEqual(drawnPages(engine, original).slice(1));
     const read = await popplerText(saved);
     if (read) expect(read.complaints).toBe('');
+  });
+
+  it("keeps a signed file's signed revision while giving the other page its resources", async () => {
+    const original = await signPlaceholder(twoPages('page tree', FIRST_PAGE, [], true));
+    if (!original) return;
+    const saved = changedAndSaved(original, 'a word edited');
+    expect(firstDifference(original, saved)).toBe(-1);
+    expect(undefinedNames(saved)).toEqual([]);
+    expect(drawnPages(engine, saved).slice(1)).toEqual(drawnPages(engine, original).slice(1));
   });
 });
