@@ -26,6 +26,7 @@ export const automationImport: FuzzTarget = {
     '[',
     ']',
     '"a":',
+    '{"a":',
     '"parameters":{',
     '"operation":"compress"',
     ',',
