@@ -3,6 +3,8 @@
 // data hides are mostly about depth and length: nesting a thousand levels deep, a
 // list of a hundred thousand items, a megabyte of one character.
 
+import { concatBytes } from '../src/textEditor/pdfRaw/latin1';
+
 /** A small seeded generator (mulberry32), so a run can be repeated from its seed. */
 export class Random {
   private state: number;
@@ -43,15 +45,7 @@ const INTERESTING = [
 
 const encoder = new TextEncoder();
 
-function concat(...parts: Uint8Array[]): Uint8Array {
-  const out = new Uint8Array(parts.reduce((sum, part) => sum + part.length, 0));
-  let at = 0;
-  for (const part of parts) {
-    out.set(part, at);
-    at += part.length;
-  }
-  return out;
-}
+const concat = (...parts: Uint8Array[]): Uint8Array => concatBytes(parts);
 
 function repeat(chunk: Uint8Array, times: number): Uint8Array {
   const out = new Uint8Array(chunk.length * times);

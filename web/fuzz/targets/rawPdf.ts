@@ -1,10 +1,12 @@
 import { zlibSync } from 'fflate';
 
-import { parseRawIndex } from '../../src/textEditor/pdfRaw/rawIndex';
 import { incrementalUpdate } from '../../src/textEditor/pdfRaw/incrementalWriter';
+import { parseRawIndex } from '../../src/textEditor/pdfRaw/rawIndex';
+import { MAX_INFLATED_STREAM } from '../../src/textEditor/pdfRaw/streams';
+import { readXrefChain } from '../../src/textEditor/pdfRaw/xrefChain';
 import { buildPdf } from '../../src/textEditor/testing/buildPdf';
 import { fixtureFiles } from '../seeds';
-import { encode, type FuzzTarget } from '../target';
+import { encode, expectThat, type FuzzTarget } from '../target';
 
 const latin1 = (text: string) => Uint8Array.from(text, (c) => c.charCodeAt(0) & 0xff);
 
@@ -88,6 +90,8 @@ export const rawPdf: FuzzTarget = {
     ];
   },
   run(input) {
+    // The save's check reads the chain from the end of the bytes alone.
+    readXrefChain(input);
     const index = parseRawIndex(input);
     if (!index) return;
     for (const page of index.pageNumbers().slice(0, 32)) {
@@ -96,7 +100,8 @@ export const rawPdf: FuzzTarget = {
     }
     for (const num of index.objectNumbers().slice(0, 256)) {
       index.objectBody(num);
-      index.streamData(num);
+      const data = index.streamData(num);
+      expectThat(!data || data.length <= MAX_INFLATED_STREAM, `a stream inflated to ${data?.length} bytes`);
     }
     incrementalUpdate(index, [{ num: index.highest + 1, body: latin1('<< /Fuzz true >>') }]);
   },
