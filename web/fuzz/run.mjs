@@ -9,7 +9,7 @@
 //                     [--seed N] [--time-limit-ms 2000] [--heap-mb 1024] [--stack-kb 984]
 //                     [--out DIR] [--replay FILE --targets NAME]
 import { createHash } from 'node:crypto';
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -62,6 +62,7 @@ async function bundle() {
       rollupOptions: { output: { format: 'esm', entryFileNames: 'worker.mjs' } },
     },
   });
+  console.log(`bundled ${(statSync(join(outDir, 'worker.mjs')).size / 1024 / 1024).toFixed(1)} MiB`);
   return { file: join(outDir, 'worker.mjs'), outDir };
 }
 
@@ -91,7 +92,7 @@ function currentInput(state) {
 /** Runs one input alone on a fresh worker: 'ok', 'time' or a finding's kind. */
 function replayOnce(workerFile, target, input) {
   return new Promise((resolve) => {
-    const state = startWorker(workerFile, { target, seed: 0, deadline: 0, replay: input });
+    const state = startWorker(workerFile, { target, seed: 0, millis: 0, replay: input });
     let verdict = 'ok';
     const timer = setInterval(() => {
       if (Atomics.load(state.control, 0) === 1 && Date.now() - state.started[0] > timeLimit) {
@@ -125,7 +126,9 @@ function record(findings, target, kind, message, input) {
 
 /** Fuzzes one target until its time is up, restarting the worker after each death. */
 async function fuzzTarget(workerFile, target, findings) {
-  const deadline = Date.now() + seconds * 1000;
+  // Time is counted from when a worker's seeds are ready: starting a worker on a loaded
+  // machine takes seconds that a short run would otherwise spend on nothing.
+  let remaining = seconds * 1000;
   let executions = 0;
   let restarts = 0;
   const signatures = new Map();
@@ -135,10 +138,11 @@ async function fuzzTarget(workerFile, target, findings) {
     signatures.set(signature, seen + 1);
     if (seen < 3) record(findings, target, kind, message, input);
   };
-  while (Date.now() < deadline) {
-    const state = startWorker(workerFile, { target, seed: baseSeed + restarts * 7919, deadline });
+  while (remaining > 0) {
+    const state = startWorker(workerFile, { target, seed: baseSeed + restarts * 7919, millis: remaining });
     restarts += 1;
     const pending = [];
+    let readyAt = null;
     await new Promise((resolve) => {
       const timer = setInterval(() => {
         if (Atomics.load(state.control, 0) === 1 && Date.now() - state.started[0] > timeLimit) {
@@ -154,6 +158,7 @@ async function fuzzTarget(workerFile, target, findings) {
         }
       }, 100);
       state.worker.on('message', (message) => {
+        if (message.type === 'ready') readyAt = Date.now();
         if (message.type === 'finding') note(message.kind, message.message, message.input);
       });
       state.worker.on('error', (error) => {
@@ -164,6 +169,8 @@ async function fuzzTarget(workerFile, target, findings) {
       state.worker.on('exit', () => {
         clearInterval(timer);
         executions += Atomics.load(state.control, 2);
+        // A worker that died before its seeds were ready would only die again.
+        remaining = readyAt === null ? 0 : remaining - (Date.now() - readyAt);
         resolve();
       });
     });

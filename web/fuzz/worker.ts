@@ -10,7 +10,8 @@ import { TARGETS } from './targets';
 interface Job {
   target: string;
   seed: number;
-  deadline: number;
+  /** How long to fuzz, counted from when the seeds are ready. */
+  millis: number;
   shared: SharedArrayBuffer;
   /** One input to run once (a re-check of a finding) instead of fuzzing. */
   replay?: Uint8Array;
@@ -60,12 +61,14 @@ async function main(): Promise<void> {
     return;
   }
   const seeds = await target.seeds();
+  parentPort?.postMessage({ type: 'ready' });
+  const deadline = Date.now() + job.millis;
   const random = new Random(job.seed);
   const mutator = new Mutator(random, target.tokens, target.maxLength);
   // Seeds run as they are first; then mutants, some of which are kept to be mutated further.
   const pool: Uint8Array[] = [...seeds];
-  for (const seed of seeds) if (Date.now() < job.deadline) await runOne(target.run, seed);
-  while (Date.now() < job.deadline) {
+  for (const seed of seeds) if (Date.now() < deadline) await runOne(target.run, seed);
+  while (Date.now() < deadline) {
     const parent = random.pick(pool);
     const input = mutator.mutate(parent, random.pick(pool));
     await runOne(target.run, input);
