@@ -10,7 +10,7 @@
 //                     [--out DIR] [--replay FILE --targets NAME]
 import { createHash } from 'node:crypto';
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { availableParallelism, loadavg, tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { parseArgs } from 'node:util';
@@ -89,19 +89,30 @@ function currentInput(state) {
   return new Uint8Array(state.shared, CONTROL_BYTES, length).slice();
 }
 
-/** Runs one input alone on a fresh worker: 'ok', 'time' or a finding's kind. */
-function replayOnce(workerFile, target, input) {
+/**
+ * The time limit for a second look at a slow input: on a machine with more runnable
+ * threads than cores, a thread gets only its share of one, and wall time stretches by as
+ * much.
+ */
+function loadedTimeLimit() {
+  return timeLimit * Math.max(1, loadavg()[0] / availableParallelism());
+}
+
+/** Runs one input alone on a fresh worker: 'ok', 'time' or a finding's kind; `took` gets its time. */
+function replayOnce(workerFile, target, input, took = () => undefined) {
   return new Promise((resolve) => {
     const state = startWorker(workerFile, { target, seed: 0, millis: 0, replay: input });
     let verdict = 'ok';
+    const limit = loadedTimeLimit();
     const timer = setInterval(() => {
-      if (Atomics.load(state.control, 0) === 1 && Date.now() - state.started[0] > timeLimit) {
+      if (Atomics.load(state.control, 0) === 1 && Date.now() - state.started[0] > limit) {
         verdict = 'time';
         void state.worker.terminate();
       }
     }, 50);
     state.worker.on('message', (message) => {
       if (message.type === 'finding') verdict = `${message.kind}: ${message.message}`;
+      if (message.type === 'took') took(message.millis);
     });
     state.worker.on('error', (error) => {
       verdict = error.code === 'ERR_WORKER_OUT_OF_MEMORY' ? 'heap' : `crash: ${error.message}`;
@@ -152,7 +163,11 @@ async function fuzzTarget(workerFile, target, findings) {
           pending.push(
             replayOnce(workerFile, target, input).then((verdict) => {
               if (verdict !== 'ok')
-                note(verdict === 'time' ? 'time' : 'replay', `took over ${timeLimit} ms (${verdict})`, input);
+                note(
+                  verdict === 'time' ? 'time' : 'replay',
+                  `took over ${timeLimit} ms, and over the loaded machine's ${Math.round(loadedTimeLimit())} ms alone (${verdict})`,
+                  input,
+                );
             }),
           );
         }
@@ -190,8 +205,10 @@ async function main() {
     const findings = [];
     if (options.replay) {
       for (const target of chosen) {
-        const verdict = await replayOnce(file, target, new Uint8Array(readFileSync(options.replay)));
-        console.log(`${target}: ${verdict}`);
+        let millis = null;
+        const input = new Uint8Array(readFileSync(options.replay));
+        const verdict = await replayOnce(file, target, input, (value) => (millis = value));
+        console.log(`${target}: ${verdict}${millis === null ? '' : ` in ${Math.round(millis)} ms`}`);
         if (verdict !== 'ok') process.exitCode = 1;
       }
       return;

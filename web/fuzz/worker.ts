@@ -57,7 +57,9 @@ async function main(): Promise<void> {
   const target = TARGETS.find((candidate) => candidate.name === job.target);
   if (!target) throw new Error(`no target named ${job.target}`);
   if (job.replay) {
+    const start = performance.now();
     await runOne(target.run, job.replay);
+    parentPort?.postMessage({ type: 'took', millis: performance.now() - start });
     return;
   }
   const seeds = await target.seeds();
