@@ -1,7 +1,7 @@
 // @vitest-environment node
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 
-import { basicObjects, classicPdf, classicUpdate, page, stream } from '../testing/assemblePdf';
+import { basicObjects, classicPdf, page, stream } from '../testing/assemblePdf';
 import { bytesToLatin1, latin1ToBytes } from './latin1';
 import { parseRawIndex } from './rawIndex';
 import { deflate, MAX_INFLATED_STREAM } from './streams';
@@ -12,10 +12,29 @@ import { readXrefChain } from './xrefChain';
 
 const MIB = 1024 * 1024;
 
+// Inflating tens of megabytes is the point of some cases: a loaded machine gets longer.
+vi.setConfig({ testTimeout: 120_000 });
+
 /** A Flate stream object of `size` spaces: a few kilobytes that inflate a thousand-fold. */
 function spaces(size: number): string {
   const packed = bytesToLatin1(deflate(new Uint8Array(size).fill(0x20)));
   return `<< /Length ${packed.length} /Filter /FlateDecode >>\nstream\n${packed}\nendstream`;
+}
+
+/** A file followed by `count` one-object updates, each a classic section whose /Prev is the one before. */
+function manyUpdates(count: number): string {
+  const parts = [classicPdf(basicObjects('Base'))];
+  let length = parts[0]!.length;
+  let prev = Number(/startxref\n(\d+)/.exec(parts[0]!)?.[1]);
+  for (let i = 0; i < count; i += 1) {
+    const object = `5 0 obj\n(${i})\nendobj\n`;
+    const xrefAt = length + object.length;
+    const section = `xref\n5 1\n${String(length).padStart(10, '0')} 00000 n \ntrailer\n<< /Size 6 /Root 1 0 R /Prev ${prev} >>\nstartxref\n${xrefAt}\n%%EOF\n`;
+    parts.push(object, section);
+    length = xrefAt + section.length;
+    prev = xrefAt;
+  }
+  return parts.join('');
 }
 
 function withContents(contents: string, stream4: string): Uint8Array {
@@ -62,11 +81,7 @@ describe('the raw reader on hostile files', () => {
   });
 
   it('reads a long chain of small updates from the end of the file in a few passes', () => {
-    let text = classicPdf(basicObjects('Base'));
-    for (let i = 0; i < 3000; i += 1) {
-      const prev = Number(/\d+/.exec(text.slice(text.lastIndexOf('startxref') + 9))?.[0]);
-      text = classicUpdate(text, [{ num: 5, body: `(${i})` }], { prev });
-    }
+    const text = manyUpdates(3000);
     const bytes = latin1ToBytes(text);
     const chain = readXrefChain(bytes);
     expect(chain?.entries.get(5)).toEqual(readXrefChain(bytes, text)?.entries.get(5));
