@@ -24,6 +24,16 @@ const ADDRESSES = [
 const BASES = ['tauri://localhost/viewer', 'http://localhost:5173/'];
 const SAFE = new Set(['http:', 'https:', 'mailto:']);
 
+/** Whether the address is absolute. URL.canParse is not asked: it can disagree with the constructor. */
+function parsesAlone(address: string): boolean {
+  try {
+    new URL(address);
+    return true;
+  } catch {
+    return false;
+  }
+}
+
 export const safeLink: FuzzTarget = {
   name: 'safe-link',
   maxLength: 4 * 1024,
@@ -66,7 +76,7 @@ export const safeLink: FuzzTarget = {
       expectThat(parsed.href === safe, 'the address let through reads the same when parsed again');
       // What an anchor or the shell is given is what the browser makes of the address itself.
       expectThat(new URL(address, base).href === safe, 'the address let through is where the link leads');
-      expectThat(URL.canParse(address), 'a relative address leads into the application, never out');
+      expectThat(parsesAlone(address), 'a relative address leads into the application, never out');
     }
   },
 };
