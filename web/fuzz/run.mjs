@@ -107,6 +107,7 @@ function replayOnce(workerFile, target, input, took = () => undefined) {
     const timer = setInterval(() => {
       if (Atomics.load(state.control, 0) === 1 && Date.now() - state.started[0] > limit) {
         verdict = 'time';
+        clearInterval(timer);
         void state.worker.terminate();
       }
     }, 50);

@@ -4,8 +4,8 @@ import { arrayItems, parseNumber, type Span } from './tokenizer';
 
 /** Most one stream may inflate to: more than any page's content needs, a sliver of memory. */
 export const MAX_INFLATED_STREAM = 32 * 1024 * 1024;
-/** Most the streams of one file may inflate to in all, at least. */
-export const MIN_INFLATE_BUDGET = 64 * 1024 * 1024;
+/** Most the streams of one file may inflate to in all, at least: room for one stream at its limit. */
+export const MIN_INFLATE_BUDGET = MAX_INFLATED_STREAM;
 /** Compressed bytes handed to the inflater at a time: its output per step stays about a thousand times that. */
 const STEP = 16 * 1024;
 
