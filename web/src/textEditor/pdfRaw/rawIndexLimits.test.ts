@@ -72,12 +72,17 @@ describe('the raw reader on hostile files', () => {
     expect(bytesToLatin1(index.pageContent(3)!)).toContain('(Hello) Tj');
   });
 
-  it('looks for the /ID of a file without a trailer once, however many arrays are left open', () => {
+  // Every update's trailer repeats the /ID: an array that runs on for a quarter of the
+  // file is not one, and following each open one to the end is quadratic work.
+  it('takes no /ID from arrays left open in a file without a trailer', () => {
     const base = bytesToLatin1(withContents('5 0 R', stream('BT (x) Tj ET')));
     const broken = base.replace('trailer', 'trailes').replace(/startxref[\s\S]*$/, '');
-    const file = `${broken}% /Root 1 0 R\n${'% /ID [<00>\n'.repeat(20_000)}`;
-    const index = parseRawIndex(latin1ToBytes(file))!;
-    expect([index.root, index.idText]).toEqual([1, null]);
+    const open = `${broken}% /Root 1 0 R\n${'% /ID [<00>\n'.repeat(20_000)}`;
+    for (const file of [open, `${open}]`]) {
+      const index = parseRawIndex(latin1ToBytes(file))!;
+      expect(index.root).toBe(1);
+      expect(index.idText?.length ?? 0).toBeLessThanOrEqual(4096 + 2);
+    }
   });
 
   it('reads a long chain of small updates from the end of the file in a few passes', () => {
