@@ -1,5 +1,6 @@
 import { reportRemovedFiles } from '../../server/fileRunEvents';
 import type { FileStorage, StoredLeaf } from '../store/fileStorage';
+import { warnNotStored } from '../store/notStoredWarning';
 import { setAddProgress } from './addProgress';
 import type { FifoLock } from './addLock';
 import { copyFileAndScan, type CopiedFile } from './copyFilePart';
@@ -185,6 +186,7 @@ export function createFileActions(context: FileActionContext) {
           if (options.skipWorkspaceDispatch && options.skipMetadataHydration) files.delete(file.fileId);
         } catch (error) {
           console.error('Failed to persist file to storage:', error);
+          warnNotStored(file.name, error);
         }
       });
       writes.push(...batchWrites);
