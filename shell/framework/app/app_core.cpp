@@ -145,7 +145,8 @@ void AppCore::release_web_content() {
     }
     const auto hold_deadline = std::chrono::steady_clock::now() + kCloseHoldLimit;
     const auto still_held = [&] {
-        return std::ranges::any_of(held, [this](const std::string& label) { return find_window(label) != nullptr; });
+        return std::ranges::any_of(
+            held, [this](const std::string& label) { return find_window(label) != nullptr; });
     };
     while (still_held() && std::chrono::steady_clock::now() < hold_deadline) {
         if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(5000);

@@ -67,8 +67,9 @@ bool AppCore::hold_close(const std::string& label) {
             auto* held = static_cast<HeldClose*>(data);
             if (auto core = held->core.lock()) {
                 if (auto* window = core->find_window(held->label)) {
-                    log::warn(kLogTarget, fmt::format("the page of window '{}' did not finish within {} s; closing it",
-                                                      held->label, kCloseHoldLimit.count()));
+                    log::warn(kLogTarget,
+                              fmt::format("the page of window '{}' did not finish within {} s; closing it",
+                                          held->label, kCloseHoldLimit.count()));
                     gtk_widget_destroy(window->window);
                 }
             }
@@ -90,19 +91,22 @@ void AppCore::page_process_ended(const std::string& label, WebKitWebProcessTermi
     events.forget_window(label);
     const char* why = termination_text(reason);
     if (record->close_held) {
-        log::warn(kLogTarget, fmt::format("the page process of window '{}' {} while it was closing", label, why));
+        log::warn(kLogTarget,
+                  fmt::format("the page process of window '{}' {} while it was closing", label, why));
         gtk_widget_destroy(record->window);
         return;
     }
     if (exiting_) return;
     if (record->reloads.take(ReloadBudget::Clock::now())) {
-        log::warn(kLogTarget, fmt::format("the page process of window '{}' {}; loading the page again", label, why));
+        log::warn(kLogTarget,
+                  fmt::format("the page process of window '{}' {}; loading the page again", label, why));
         webkit_web_view_reload(record->view);
         return;
     }
-    log::error(kLogTarget, fmt::format("the page process of window '{}' {}, the {}th time within {} s; showing the "
-                                       "error page",
-                                       label, why, kPageReloadsPerWindow + 1, kPageReloadWindow.count()));
+    log::error(kLogTarget,
+               fmt::format("the page process of window '{}' {}, the {}th time within {} s; showing the "
+                           "error page",
+                           label, why, kPageReloadsPerWindow + 1, kPageReloadWindow.count()));
     // The user's reload starts with a fresh budget.
     record->reloads.reset();
     const gchar* uri = webkit_web_view_get_uri(record->view);

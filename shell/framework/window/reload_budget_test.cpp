@@ -19,8 +19,12 @@ TEST(ReloadBudget, ReloadsAFewTimesAMinuteThenStops) {
     const std::vector<BudgetCase> cases = {
         {"three crashes in a minute each reload", {0, 10, 20}, {true, true, true}},
         {"a fourth within the minute does not", {0, 10, 20, 30}, {true, true, true, false}},
-        {"refused crashes do not use the budget up", {0, 1, 2, 3, 4, 61}, {true, true, true, false, false, true}},
-        {"crashes spread over minutes always reload", {0, 30, 60, 90, 120, 150}, {true, true, true, true, true, true}},
+        {"refused crashes do not use the budget up",
+         {0, 1, 2, 3, 4, 61},
+         {true, true, true, false, false, true}},
+        {"crashes spread over minutes always reload",
+         {0, 30, 60, 90, 120, 150},
+         {true, true, true, true, true, true}},
     };
     for (const auto& c : cases) {
         ReloadBudget budget(3, seconds(60));
