@@ -4,7 +4,7 @@ import type { EditorDocument } from '../model/editorDocument';
 import type { PageModel } from '../model/pageModel';
 import { leafObjects, positionsKey, type LineSlot, type TextRun } from '../model/types';
 import { lineOrigins, runRotation } from '../writer/runGeometry';
-import { EditJournal } from './editJournal';
+import { EditJournal, pageIndexOf, placeAt } from './editJournal';
 import { editLineInPlace, type LineView } from './lineEdit';
 import { fontIdHasChars, lineStyle, runEnclosing, runFallbackFamily, type PlanContext } from './planContext';
 import { changedRange, editWordsInPlace, type LinePositions } from './wordEdit';
@@ -376,6 +376,13 @@ export class EditTextCommand implements Command {
     }
     const enclosing = runEnclosing(document, run);
     if (run.coverRectPtr) journal.remove(run.coverRectPtr, 0, null);
+    // The new lines are drawn where the old ones were in the page's order, so the page reads as before.
+    const at = Math.min(
+      ...leaves
+        .filter((leaf) => !leaf.container)
+        .map((leaf) => pageIndexOf(document, page, leaf.ptr))
+        .filter((index) => index >= 0),
+    );
     for (const leaf of leaves) journal.remove(leaf.ptr, leaf.container, enclosing);
     const lines = next.split('\n');
     const lineHeight = run.paragraphLineHeight || 1.2 * run.fontSize;
@@ -391,6 +398,7 @@ export class EditTextCommand implements Command {
     );
     const created = emitted.flatMap((line) => line.objects);
     journal.addCreated(created);
+    if (Number.isFinite(at)) placeAt(document, page, created, at);
     const first = created[0] ?? 0;
     run.pdfiumObjPtr = first;
     if (!originalFont) run.fontId = `base14:${family}`;

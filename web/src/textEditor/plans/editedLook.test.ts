@@ -213,3 +213,35 @@ describe.each(['helvetica', 'backend'] as const)('a one-word edit with char code
     expect(words(after.text)).toEqual(swap(words(before.text), from, to));
   });
 });
+
+describe('a paragraph rewritten whole', () => {
+  it('is drawn where it stood in the page order, so the page reads in order', async () => {
+    const original = onePage(
+      'BT /F2 10 Tf 20 180 Td (Title above) Tj ET ' +
+        'BT /F2 10 Tf 20 150 Td (first line of the) Tj ET BT /F2 10 Tf 20 138 Td (paragraph goes here) Tj ET ' +
+        'BT /F1 10 Tf 20 100 Td (Footer below) Tj ET',
+    );
+    const document = EditorDocument.open(engine, original);
+    let saved: Uint8Array;
+    try {
+      const page = document.page(0);
+      populate(document, page, 'auto');
+      const run = page.runs.find((candidate) => candidate.text.startsWith('first'));
+      if (!run) throw new Error('no paragraph');
+      const writer = new TextWriter(document, {
+        strategy: () => 'helvetica',
+        unicodeFont: new UnicodeFallbackFont(async () => null),
+      });
+      // The change spans both lines, so neither line can be kept.
+      const command = new EditTextCommand({ writer }, 0, run.id, 'first line of a\nsection goes here');
+      command.apply(document);
+      expect(command.strategy).toBe('overlay');
+      saved = exportDocument(document, 'edited.pdf').bytes;
+    } finally {
+      document.dispose();
+    }
+    expect(await pdfjsWords(saved)).toEqual(
+      words('Title above first line of a section goes here Footer below'),
+    );
+  });
+});
