@@ -90,6 +90,7 @@ describe('PDF/UA image descriptions', () => {
     await expect.poll(() => storedLeaves(page), SETTLED).toEqual(names);
     await page.getByTestId('convert-to').click();
     await page.getByRole('option', { name: /^PDF\/UA/ }).click();
+    await page.locator('[data-step-title="Options"][data-collapsed="true"] button[aria-expanded]').click();
     return page;
   }
 
