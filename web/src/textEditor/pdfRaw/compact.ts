@@ -69,17 +69,58 @@ export function withoutUnreachable(bytes: Uint8Array): Uint8Array | null {
     length += part.length;
   }
   const size = Math.max(...chain.sizes, ...spans.map((span) => span.num + 1));
-  let section = `xref\n0 ${size}\n`;
-  for (let num = 0; num < size; num += 1) {
+  const section = classicSection(offsets, size, chain.trailer, length);
+  return concatBytes([...parts, latin1ToBytes(section)]);
+}
+
+/**
+ * One classic section listing every number below `size`: the objects at their offsets,
+ * every other number free, the free ones linked from object 0 as readers expect.
+ */
+function classicSection(
+  offsets: Map<number, { offset: number; gen: number }>,
+  size: number,
+  trailer: Map<string, { text: string }>,
+  xrefAt: number,
+): string {
+  const free = Array.from({ length: size }, (_, num) => num).filter((num) => num > 0 && !offsets.has(num));
+  const nextFree = new Map(free.map((num, i) => [num, free[i + 1] ?? 0]));
+  let section = `xref\n0 ${size}\n${String(free[0] ?? 0).padStart(10, '0')} 65535 f \n`;
+  for (let num = 1; num < size; num += 1) {
     const entry = offsets.get(num);
     section += entry
       ? `${String(entry.offset).padStart(10, '0')} ${String(entry.gen).padStart(5, '0')} n \n`
-      : `0000000000 ${num === 0 ? '65535' : '00001'} f \n`;
+      : `${String(nextFree.get(num) ?? 0).padStart(10, '0')} 00001 f \n`;
   }
-  const kept = [...chain.trailer]
+  const kept = [...trailer]
     .filter(([key]) => key !== 'Size')
     .map(([key, value]) => ` /${key} ${value.text}`)
     .join('');
-  section += `trailer\n<< /Size ${size}${kept} >>\nstartxref\n${length}\n%%EOF\n`;
-  return concatBytes([...parts, latin1ToBytes(section)]);
+  return `${section}trailer\n<< /Size ${size}${kept} >>\nstartxref\n${xrefAt}\n%%EOF\n`;
+}
+
+/**
+ * The engine's whole file with its cross-reference section rewritten to list as free
+ * every number it leaves out (an edited page's old content, say): some readers reject
+ * a table with numbers neither in use nor free. Null when nothing is left out, or when
+ * the file is not one classic section.
+ */
+export function withFreeGaps(bytes: Uint8Array): Uint8Array | null {
+  const chain = readXrefChain(bytes);
+  const xrefAt = lastStartxref(bytesToLatin1(bytes.subarray(Math.max(0, bytes.length - 1024))));
+  if (!chain || chain.usesXrefStream || xrefAt <= 0 || xrefAt > bytes.length) return null;
+  if (['Prev', 'XRefStm', 'Encrypt'].some((key) => chain.trailer.has(key))) return null;
+  const offsets = new Map<number, { offset: number; gen: number }>();
+  for (const [num, location] of chain.entries) {
+    if (location.kind === 'compressed') return null;
+    if (location.kind === 'offset' && num > 0)
+      offsets.set(num, { offset: location.offset, gen: location.gen });
+  }
+  const size = Math.max(...chain.sizes, ...[...offsets.keys()].map((num) => num + 1));
+  const gaps = Array.from({ length: size }, (_, num) => num).some((num) => !chain.entries.has(num));
+  if (!gaps) return null;
+  return concatBytes([
+    bytes.subarray(0, xrefAt),
+    latin1ToBytes(classicSection(offsets, size, chain.trailer, xrefAt)),
+  ]);
 }

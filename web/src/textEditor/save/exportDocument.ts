@@ -1,5 +1,5 @@
 import type { EditorDocument } from '../model/editorDocument';
-import { withoutUnreachable } from '../pdfRaw/compact';
+import { withFreeGaps, withoutUnreachable } from '../pdfRaw/compact';
 import { updateWithoutDeadObjects } from '../pdfRaw/updateCompact';
 import { readXrefChain } from '../pdfRaw/xrefChain';
 import { editedFileName } from './filename';
@@ -8,6 +8,7 @@ import { SaveError, saveMessages } from './saveErrors';
 import { serialize } from './serialize';
 import { retagMarkedContent } from './mcidRetag';
 import { restoreShadings } from './shadingRestore';
+import { withSharedResources } from './sharedResources';
 import { withTrailerObjectsRestored } from './trailerObjects';
 import { firstDifference, validatePdfBytes } from './validate';
 import { repairLastXrefStream } from './xrefRepair';
@@ -74,11 +75,12 @@ export function exportDocument(
   // objects, which a page's second and later regenerations and the copy that brings in a
   // shared font leave; the scan costs a good part of the save, so only when there can be some.
   const dead = document.leftBehind || document.loadedPages().some((page) => page.generations > 1);
-  const serialised = signed || !dead ? whole : (safely(() => withoutUnreachable(whole)) ?? whole);
+  const compacted = signed || !dead ? null : safely(() => withoutUnreachable(whole));
+  const serialised = signed ? whole : (compacted ?? safely(() => withFreeGaps(whole)) ?? whole);
   const complete = signed
     ? serialised
     : (safely(() => withTrailerObjectsRestored(opened, serialised)) ?? serialised);
-  let bytes = withGraphicsStates(document, complete);
+  let bytes = withGraphicsStates(document, withSharedResources(document, complete));
   // Each repair reads whole files back; pages that gave them nothing to do skip them.
   const regenerated = document.regeneratedPages().map((index) => document.page(index));
   if (regenerated.some((page) => page.paintsShadings) && opened.length > 0 && repairs.restoreShadings) {

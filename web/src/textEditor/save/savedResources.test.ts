@@ -10,13 +10,13 @@ import { loadTestEngine } from '../engine/testEngine';
 import type { EditorDocument } from '../model/editorDocument';
 import { populate } from '../model/populate';
 import type { PlanContext } from '../plans/planContext';
-import { tokenizeContent } from '../pdfRaw/contentTokens';
 import { bytesToLatin1, latin1ToBytes } from '../pdfRaw/latin1';
 import { parseRawIndex } from '../pdfRaw/rawIndex';
 import { dictEntries } from '../pdfRaw/tokenizer';
 import { classicPdf, stream } from '../testing/assemblePdf';
 import { InsertTableCommand } from '../tables/tableCommands';
 import { qpdfCheck } from '../testing/qpdf';
+import { undefinedNames } from '../testing/resourceNames';
 import { exportDocument } from './exportDocument';
 import { serialize } from './serialize';
 import type { CharcodeRequest } from '../writer/serverRequest';
@@ -73,31 +73,6 @@ const sharedResources = () =>
       },
     ]),
   );
-
-const CATEGORIES: Record<string, string> = { gs: 'ExtGState', Tf: 'Font', Do: 'XObject' };
-
-/** Every "page: /Name (Category)" a saved page's content names that its resources leave undefined. */
-function undefinedNames(bytes: Uint8Array): string[] {
-  const index = parseRawIndex(bytes);
-  if (!index) throw new Error('the saved file has no readable index');
-  const missing: string[] = [];
-  index.pageNumbers().forEach((pageNum, at) => {
-    const resources = index.resolve(index.pageInherited(pageNum, 'Resources') ?? undefined);
-    const entries = resources ? dictEntries(resources, 0)?.entries : undefined;
-    const defined = (category: string) => {
-      const inner = index.resolve(entries?.get(category)?.text);
-      return new Set([...(inner ? (dictEntries(inner, 0)?.entries.keys() ?? []) : [])]);
-    };
-    const content = bytesToLatin1(index.pageContent(pageNum) ?? new Uint8Array());
-    for (const op of tokenizeContent(content)) {
-      const category = CATEGORIES[op.operator];
-      const name = op.operands[0] ?? '';
-      if (category && !defined(category).has(name.slice(1)))
-        missing.push(`page ${at + 1}: ${name} (${category})`);
-    }
-  });
-  return [...new Set(missing)];
-}
 
 type Step = (setup: {
   document: EditorDocument;

@@ -67,11 +67,11 @@ function classicSection(
 }
 
 /** A file with a classic table; `trailerExtra` adds trailer entries. */
-export function classicPdf(objects: RawObject[], trailerExtra = ''): string {
+export function classicPdf(objects: RawObject[], trailerExtra = '', root = 1): string {
   const built = writeObjects('%PDF-1.7\n%\u00e2\u00e3\u00cf\u00d3\n', objects);
   const size = Math.max(...objects.map((o) => o.num)) + 1;
   const xrefAt = built.text.length;
-  return `${built.text}${classicSection(built.offsets, size)}trailer\n<< /Size ${size} /Root 1 0 R${trailerExtra} >>\nstartxref\n${xrefAt}\n%%EOF\n`;
+  return `${built.text}${classicSection(built.offsets, size)}trailer\n<< /Size ${size} /Root ${root} 0 R${trailerExtra} >>\nstartxref\n${xrefAt}\n%%EOF\n`;
 }
 
 /** Appends a classic update section to a classic file. */
@@ -116,7 +116,7 @@ function xrefRows(entries: [number, number, number][], predictor: boolean): Uint
  */
 export function streamPdf(
   objects: RawObject[],
-  options: { compressed?: number[]; predictor?: boolean; hybrid?: boolean } = {},
+  options: { compressed?: number[]; predictor?: boolean; hybrid?: boolean; root?: number } = {},
 ): Uint8Array {
   const compressed = objects.filter((o) => options.compressed?.includes(o.num));
   const plain = objects.filter((o) => !options.compressed?.includes(o.num));
@@ -152,7 +152,7 @@ export function streamPdf(
   }
   const data = deflate(xrefRows(entries, options.predictor ?? false));
   const parms = options.predictor ? ' /DecodeParms << /Predictor 12 /Columns 7 >>' : '';
-  const xrefHead = `${xrefNum} 0 obj\n<< /Type /XRef /Size ${size} /W [1 4 2] /Root 1 0 R /Filter /FlateDecode${parms} /Length ${data.length} >>\nstream\n`;
+  const xrefHead = `${xrefNum} 0 obj\n<< /Type /XRef /Size ${size} /W [1 4 2] /Root ${options.root ?? 1} 0 R /Filter /FlateDecode${parms} /Length ${data.length} >>\nstream\n`;
   const tail = `\nendstream\nendobj\n`;
   if (!options.hybrid) {
     return concatBytes([
@@ -163,6 +163,6 @@ export function streamPdf(
   }
   const afterStream = built.text.length + xrefHead.length + data.length + tail.length;
   const plainOffsets = new Map([...built.offsets].filter(([num]) => num !== objStmNum));
-  const table = `${classicSection(plainOffsets, size)}trailer\n<< /Size ${size} /Root 1 0 R /XRefStm ${xrefAt} >>\nstartxref\n${afterStream}\n%%EOF\n`;
+  const table = `${classicSection(plainOffsets, size)}trailer\n<< /Size ${size} /Root ${options.root ?? 1} 0 R /XRefStm ${xrefAt} >>\nstartxref\n${afterStream}\n%%EOF\n`;
   return concatBytes([latin1ToBytes(built.text + xrefHead), data, latin1ToBytes(tail + table)]);
 }
