@@ -37,6 +37,21 @@ describe('desktop seams', () => {
     expect(safeExternalUrl(input, 'tauri://localhost/')).toBe(expected);
   });
 
+  // The address is judged as the browser's URL parser reads it: what that parser keeps
+  // (a no-break space or line separator before the scheme) makes the address relative,
+  // and a relative address leads into the application, whatever the page's own scheme.
+  it.each([
+    ['\u00a0https://example.org', 'tauri://localhost/', null],
+    ['\u2028https://example.org', 'tauri://localhost/', null],
+    ['\ufeffhttps://example.org', 'http://localhost:5173/', null],
+    ['example', 'http://localhost:5173/', null],
+    ['//example.org/x', 'http://localhost:5173/', null],
+    ['https:example.org', 'https://localhost/app/', null],
+    ['\u0000 https://example.org/a\tb\n', 'tauri://localhost/', 'https://example.org/ab'],
+  ])('address %j on a page at %s opens as %j', (input, base, expected) => {
+    expect(safeExternalUrl(input, base)).toBe(expected);
+  });
+
   it('only lets safe links reach the shell', async () => {
     const warn = vi.spyOn(console, 'warn').mockImplementation(() => undefined);
     fake.respond('plugin:shell|open', { value: null });

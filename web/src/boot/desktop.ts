@@ -30,17 +30,25 @@ export function guessDesktopOs(userAgent: string): DesktopOs {
 
 const SAFE_PROTOCOLS = new Set(['http:', 'https:', 'mailto:']);
 
-/** The normalised address when the link may leave the application, else null. */
+/**
+ * The normalised address when the link may leave the application, else null. The
+ * address is judged as the browser's URL parser reads it, with nothing trimmed first:
+ * an anchor or the shell is then given exactly what was judged. A relative address
+ * (a bare word, "//host", a no-break space or line separator before the scheme) leads
+ * into the application itself, never to the web, whatever the page's own scheme.
+ */
 export function safeExternalUrl(url: string, base: string = window.location.href): string | null {
-  const text = url.trim();
-  if (!text) return null;
-  let parsed: URL;
+  let absolute: URL;
+  let resolved: URL;
   try {
-    parsed = new URL(text, base);
+    absolute = new URL(url);
+    resolved = new URL(url, base);
   } catch {
     return null;
   }
-  return SAFE_PROTOCOLS.has(parsed.protocol) ? parsed.href : null;
+  // "https:path" on an https page is relative to that page: read the same both ways or not at all.
+  if (absolute.href !== resolved.href) return null;
+  return SAFE_PROTOCOLS.has(resolved.protocol) ? resolved.href : null;
 }
 
 /**

@@ -176,6 +176,16 @@ describe('imports', () => {
       JSON.stringify({ pipeline: [null] }),
       /^Invalid folder scanning config: pipeline\[0\] is not an object$/,
     ],
+    [
+      'parameters nested 3,000 deep',
+      `{"operations":[{"operation":"compress","parameters":${'{"a":'.repeat(3000)}1${'}'.repeat(3000)}}]}`,
+      /^Invalid automation config: operations\[0\]\.parameters nest deeper than 64 levels$/,
+    ],
+    [
+      'a list in the parameters nested 100,000 deep',
+      `{"pipeline":[{"operation":"/x"},{"operation":"/y","parameters":{"a":${'['.repeat(100_000)}${']'.repeat(100_000)}}}]}`,
+      /^Invalid folder scanning config: pipeline\[1\]\.parameters nest deeper than 64 levels$/,
+    ],
   ])('refuses %s', (_case, text, message) => {
     const result = parseAutomationImport(text, FAKE_REGISTRY);
     expect(result.ok).toBe(false);

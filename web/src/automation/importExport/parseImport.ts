@@ -16,6 +16,21 @@ const isObject = (value: unknown): value is Json =>
 
 const failure = (error: string): ImportResult => ({ ok: false, error });
 
+/** Deeper than any tool's parameters; copying, storing and exporting them recurse. */
+const MAX_PARAMETER_DEPTH = 64;
+
+/** Whether a parsed value nests deeper than `limit`, found without recursion. */
+function nestsDeeper(value: unknown, limit: number): boolean {
+  const pending: [unknown, number][] = [[value, 1]];
+  for (let next = pending.pop(); next; next = pending.pop()) {
+    const [item, depth] = next;
+    if (item === null || typeof item !== 'object') continue;
+    if (depth > limit) return true;
+    for (const child of Object.values(item)) pending.push([child, depth + 1]);
+  }
+  return false;
+}
+
 interface Words {
   config: string;
   list: 'operations' | 'pipeline';
@@ -56,6 +71,8 @@ function parseSteps(
     const named = entry.operation;
     if (typeof named !== 'string' || named === '')
       return `${words.config}: ${words.list}[${index}].operation must be a non-empty string`;
+    if (nestsDeeper(entry.parameters, MAX_PARAMETER_DEPTH))
+      return `${words.config}: ${words.list}[${index}].parameters nest deeper than ${MAX_PARAMETER_DEPTH} levels`;
     const parameters = plainParameters(entry.parameters);
     let operation = named;
     if (words === FOLDER) {

@@ -1,5 +1,6 @@
+import { KeywordPositions } from './keywords';
 import { bytesToLatin1 } from './latin1';
-import { decodeStream } from './streams';
+import { decodeStream, InflateBudget } from './streams';
 import { arrayItems, dictEntries, parseNumber, parseRef, skipWhite, valueEnd, type Span } from './tokenizer';
 import { headerAt, lastStartxref, readXrefChain, streamBytes, type ObjectLocation } from './xrefChain';
 
@@ -14,9 +15,12 @@ export class RawIndex {
   private readonly bodies = new Map<number, string | null>();
   private readonly objectStreams = new Map<
     number,
-    { first: number; offsets: [number, number][]; text: string } | null
+    { first: number; offsets: [number, number][]; slots: Map<number, number>; text: string } | null
   >();
   private pageList: number[] | null = null;
+  private readonly endobjs: KeywordPositions;
+  private readonly endstreams: KeywordPositions;
+  private starts: number[] | null = null;
 
   constructor(
     readonly bytes: Uint8Array,
@@ -32,7 +36,32 @@ export class RawIndex {
     readonly fromXref: boolean,
     /** The newest trailer's entries (for stream files, the cross-reference stream's dictionary). */
     readonly trailer: Map<string, Span>,
-  ) {}
+    private readonly budget = new InflateBudget(bytes.length),
+  ) {
+    this.endobjs = new KeywordPositions(text, 'endobj');
+    this.endstreams = new KeywordPositions(text, 'endstream');
+  }
+
+  /**
+   * Where the text of the object whose body starts at `bodyStart` ends at the latest:
+   * its "endobj", or the next object's header when that comes first (a damaged file),
+   * so that no two objects' texts overlap and reading every object reads the file once.
+   */
+  private regionEnd(bodyStart: number): number {
+    const starts = (this.starts ??= [...this.objects.values()]
+      .flatMap((located) => (located.kind === 'offset' ? [located.bodyStart] : []))
+      .sort((a, b) => a - b));
+    let low = 0;
+    let high = starts.length;
+    while (low < high) {
+      const middle = (low + high) >>> 1;
+      if ((starts[middle] as number) <= bodyStart) low = middle + 1;
+      else high = middle;
+    }
+    const endobj = this.endobjs.next(bodyStart);
+    const next = starts[low] ?? this.text.length;
+    return endobj >= 0 && endobj < next ? endobj : next;
+  }
 
   has(num: number): boolean {
     return this.objects.has(num);
@@ -59,8 +88,10 @@ export class RawIndex {
     const located = this.objects.get(num);
     let body: string | null = null;
     if (located?.kind === 'offset') {
-      const end = this.text.indexOf('endobj', located.bodyStart);
-      body = end >= 0 && end - located.bodyStart <= MAX_BODY ? this.text.slice(located.bodyStart, end) : null;
+      const end = this.endobjs.next(located.bodyStart);
+      const region = this.regionEnd(located.bodyStart);
+      body =
+        end >= 0 && end - located.bodyStart <= MAX_BODY ? this.text.slice(located.bodyStart, region) : null;
     } else if (located?.kind === 'compressed') {
       body = this.compressedBody(located.stream, located.index, num);
     }
@@ -103,12 +134,18 @@ export class RawIndex {
   streamData(num: number): Uint8Array | null {
     const located = this.objects.get(num);
     if (located?.kind !== 'offset') return null;
-    const dict = dictEntries(this.text, located.bodyStart);
+    // The dictionary is read within the object's own text; the data may run past it.
+    const dict = dictEntries(this.text.slice(0, this.regionEnd(located.bodyStart)), located.bodyStart);
     if (!dict) return null;
-    const raw = streamBytes(this.text, this.bytes, dict.entries, dict.end, (length) =>
-      parseNumber(this.resolve(length) ?? undefined),
+    const raw = streamBytes(
+      this.text,
+      this.bytes,
+      dict.entries,
+      dict.end,
+      (length) => parseNumber(this.resolve(length) ?? undefined),
+      (at) => this.endstreams.next(at),
     );
-    return raw ? decodeStream(dict.entries, raw) : null;
+    return raw ? decodeStream(dict.entries, raw, this.budget) : null;
   }
 
   pageNumbers(): number[] {
@@ -203,13 +240,18 @@ export class RawIndex {
         const offsets: [number, number][] = [];
         // A damaged /N can claim billions of objects; only the pairs the header holds exist.
         const held = Math.min(count, Math.floor(numbers.length / 2));
-        for (let i = 0; i < held; i += 1) offsets.push([numbers[2 * i] ?? -1, numbers[2 * i + 1] ?? 0]);
-        this.objectStreams.set(stream, { first, offsets, text });
+        const slots = new Map<number, number>();
+        for (let i = 0; i < held; i += 1) {
+          const inner = numbers[2 * i] ?? -1;
+          offsets.push([inner, numbers[2 * i + 1] ?? 0]);
+          if (!slots.has(inner)) slots.set(inner, i);
+        }
+        this.objectStreams.set(stream, { first, offsets, slots, text });
       }
     }
     const held = this.objectStreams.get(stream);
     if (!held) return null;
-    const slot = held.offsets[index]?.[0] === num ? index : held.offsets.findIndex(([n]) => n === num);
+    const slot = held.offsets[index]?.[0] === num ? index : (held.slots.get(num) ?? -1);
     const entry = held.offsets[slot];
     if (!entry) return null;
     const start = held.first + entry[1];
@@ -228,7 +270,11 @@ function findTrailerByScan(text: string): { root: number | null; id: string | nu
     if (at === 0) break;
   }
   const root = /\/Root\s+(\d+)\s+\d+\s+R/.exec(text);
-  return { root: root ? Number(root[1]) : null, id: id ?? /\/ID\s*(\[[^\]]*\])/.exec(text)?.[1] ?? null };
+  // An /ID is two short strings; an array left open is not one, and must not be followed to the end of the file.
+  return {
+    root: root ? Number(root[1]) : null,
+    id: id ?? /\/ID\s*(\[[^\]]{0,4096}\])/.exec(text)?.[1] ?? null,
+  };
 }
 
 /** Finds objects by scanning for "N G obj"; a later definition replaces an earlier one. */
@@ -273,7 +319,8 @@ function buildRawIndex(bytes: Uint8Array): RawIndex | null {
   const header = text.indexOf('%PDF-');
   if (header < 0 || header > 1024) return null;
   const startxref = lastStartxref(text);
-  const chain = readXrefChain(bytes, text);
+  const budget = new InflateBudget(bytes.length);
+  const chain = readXrefChain(bytes, text, budget);
   const encrypted = /\/Encrypt\s*(\d+\s+\d+\s+R|<<)/.test(text);
   if (chain) {
     const objects = locate(text, chain.entries);
@@ -293,12 +340,13 @@ function buildRawIndex(bytes: Uint8Array): RawIndex | null {
       highest,
       true,
       chain.trailer,
+      budget,
     );
   }
   const objects = scanObjects(text);
   const trailer = findTrailerByScan(text);
   if (objects.size === 0 || trailer.root === null) return null;
-  addCompressedByScan(bytes, text, objects);
+  addCompressedByScan(bytes, text, objects, budget);
   const sizes = [...text.matchAll(/\/Size\s+(\d+)/g)].map((match) => Number(match[1]) - 1);
   const highest = largest([...objects.keys(), ...sizes]);
   const usesXrefStream = startxref >= 0 && !text.startsWith('xref', skipWhite(text, startxref));
@@ -314,12 +362,18 @@ function buildRawIndex(bytes: Uint8Array): RawIndex | null {
     highest,
     false,
     new Map(),
+    budget,
   );
 }
 
 /** Objects that live only in object streams, for a file whose cross-reference data cannot be used. */
-function addCompressedByScan(bytes: Uint8Array, text: string, objects: Map<number, Located>): void {
-  const probe = new RawIndex(bytes, text, objects, 0, false, -1, null, false, 0, false, new Map());
+function addCompressedByScan(
+  bytes: Uint8Array,
+  text: string,
+  objects: Map<number, Located>,
+  budget: InflateBudget,
+): void {
+  const probe = new RawIndex(bytes, text, objects, 0, false, -1, null, false, 0, false, new Map(), budget);
   for (const num of [...objects.keys()]) {
     const dict = probe.dictOf(num);
     if (probe.dictName(dict, 'Type') !== 'ObjStm') continue;

@@ -1,14 +1,69 @@
-import { inflateSync, unzlibSync, zlibSync } from 'fflate';
+import { Inflate, Unzlib, zlibSync } from 'fflate';
 
 import { arrayItems, parseNumber, type Span } from './tokenizer';
 
-/** Inflates zlib data, or raw deflate data when the zlib wrapper is missing or broken. */
-export function inflate(data: Uint8Array): Uint8Array | null {
+/** Most one stream may inflate to: more than any page's content needs, a sliver of memory. */
+export const MAX_INFLATED_STREAM = 32 * 1024 * 1024;
+/** Most the streams of one file may inflate to in all, at least: room for one stream at its limit. */
+export const MIN_INFLATE_BUDGET = MAX_INFLATED_STREAM;
+/** Compressed bytes handed to the inflater at a time: its output per step stays about a thousand times that. */
+const STEP = 16 * 1024;
+
+/**
+ * What the streams read from one file may still inflate to. A small file of nested
+ * or repeated bombs asks for gigabytes; a large file gets room in proportion to its size.
+ */
+export class InflateBudget {
+  remaining: number;
+
+  constructor(fileLength: number) {
+    this.remaining = Math.max(MIN_INFLATE_BUDGET, 8 * fileLength);
+  }
+}
+
+class TooLarge extends Error {}
+
+/** Inflates in steps, giving up as soon as the output passes `cap`. */
+function inflateCapped(data: Uint8Array, zlib: boolean, cap: number): Uint8Array | null {
+  const chunks: Uint8Array[] = [];
+  let total = 0;
+  const sink = (chunk: Uint8Array) => {
+    total += chunk.length;
+    if (total > cap) throw new TooLarge();
+    chunks.push(chunk);
+  };
+  const inflater = zlib ? new Unzlib(sink) : new Inflate(sink);
   try {
-    return unzlibSync(data);
-  } catch {
+    for (let at = 0; at < data.length || at === 0; at += STEP) {
+      const end = Math.min(data.length, at + STEP);
+      inflater.push(data.subarray(at, end), end === data.length);
+      if (end === data.length) break;
+    }
+  } catch (error) {
+    // Bytes after the end of the compressed data are ignored, as a whole-buffer inflate would.
+    if (error instanceof TooLarge || !(error instanceof Error) || error.message !== 'stream finished')
+      throw error;
+  }
+  const out = new Uint8Array(total);
+  let at = 0;
+  for (const chunk of chunks) {
+    out.set(chunk, at);
+    at += chunk.length;
+  }
+  return out;
+}
+
+/**
+ * Inflates zlib data, or raw deflate data when the zlib wrapper is missing or broken;
+ * null when neither reads or the output would pass `cap` bytes.
+ */
+export function inflate(data: Uint8Array, cap = MAX_INFLATED_STREAM): Uint8Array | null {
+  try {
+    return inflateCapped(data, true, cap);
+  } catch (error) {
+    if (error instanceof TooLarge) return null;
     try {
-      return inflateSync(data);
+      return inflateCapped(data, false, cap);
     } catch {
       return null;
     }
@@ -77,9 +132,14 @@ export function unpredict(
 
 /**
  * Decodes stream data under its dictionary's /Filter and /DecodeParms: none or a chain
- * of FlateDecode only; anything else (or a referenced filter) makes it unreadable.
+ * of FlateDecode only; anything else (or a referenced filter) makes it unreadable, and
+ * so does inflating past the stream's limit or the file's budget.
  */
-export function decodeStream(entries: Map<string, Span>, raw: Uint8Array): Uint8Array | null {
+export function decodeStream(
+  entries: Map<string, Span>,
+  raw: Uint8Array,
+  budget?: InflateBudget,
+): Uint8Array | null {
   const filterText = entries.get('Filter')?.text.trim();
   const parmsText = entries.get('DecodeParms')?.text.trim();
   if (filterText === undefined) return raw;
@@ -88,7 +148,10 @@ export function decodeStream(entries: Map<string, Span>, raw: Uint8Array): Uint8
   if (filters.length === 0) return raw;
   if (!filters.every((filter) => filter.trim() === '/FlateDecode')) return null;
   let data: Uint8Array | null = raw;
-  for (let i = 0; i < filters.length && data; i += 1) data = inflate(data);
+  for (let i = 0; i < filters.length && data; i += 1) {
+    data = inflate(data, Math.min(MAX_INFLATED_STREAM, budget?.remaining ?? MAX_INFLATED_STREAM));
+    if (data && budget) budget.remaining -= data.length;
+  }
   if (!data || !parmsText || parmsText === 'null') return data;
   const parms = parmsText.startsWith('[') ? arrayItems(parmsText).pop() : parmsText;
   const read = (key: string, fallback: number) => {

@@ -1,5 +1,6 @@
+import { KeywordPositions } from './keywords';
 import { bytesToLatin1 } from './latin1';
-import { decodeStream } from './streams';
+import { decodeStream, InflateBudget } from './streams';
 import { arrayItems, dictEntries, parseNumber, parseRef, skipWhite, type Span } from './tokenizer';
 
 /** Where an object lives: at a byte offset, inside an object stream, or nowhere (freed). */
@@ -78,16 +79,19 @@ function readXrefStream(
   bytes: Uint8Array,
   offset: number,
   entries: Map<number, ObjectLocation>,
+  reading: Reading,
 ): Map<string, Span> | null {
   const header = headerAt(text, offset);
   if (!header) return null;
   const dict = dictEntries(text, header.bodyStart);
   if (!dict || dict.entries.get('Type')?.text.trim() !== '/XRef') return null;
-  const data = streamBytes(text, bytes, dict.entries, dict.end);
-  const decoded = data ? decodeStream(dict.entries, data) : null;
+  const widths = arrayItems(dict.entries.get('W')?.text ?? '').map((w) => parseNumber(w) ?? -1);
+  // Rows of no width would repeat for every number /Index claims, billions of them.
+  const sound = (w: number) => Number.isInteger(w) && w >= 0 && w <= 8;
+  if (widths.length < 3 || !widths.every(sound) || widths.reduce((sum, w) => sum + w, 0) === 0) return null;
+  const data = streamBytes(text, bytes, dict.entries, dict.end, undefined, reading.endstreamAfter);
+  const decoded = data ? decodeStream(dict.entries, data, reading.budget) : null;
   if (!decoded) return null;
-  const widths = arrayItems(dict.entries.get('W')?.text ?? '').map((w) => parseNumber(w) ?? 0);
-  if (widths.length < 3) return null;
   const size = parseNumber(dict.entries.get('Size')?.text) ?? 0;
   const indexItems = arrayItems(dict.entries.get('Index')?.text ?? `[0 ${size}]`).map(
     (v) => parseNumber(v) ?? 0,
@@ -125,13 +129,14 @@ export function streamBytes(
   entries: Map<string, Span>,
   dictEnd: number,
   lengthOf?: (span: string) => number | null,
+  endstreamAfter: (at: number) => number = (at) => text.indexOf('endstream', at),
 ): Uint8Array | null {
   let at = skipWhite(text, dictEnd);
   if (!text.startsWith('stream', at)) return null;
   at += 6;
   if (text[at] === '\r') at += 1;
   if (text[at] === '\n') at += 1;
-  const endstream = text.indexOf('endstream', at);
+  const endstream = endstreamAfter(at);
   const lengthText = entries.get('Length')?.text;
   const length = lengthText === undefined ? null : (lengthOf?.(lengthText) ?? parseNumber(lengthText));
   if (length !== null && length >= 0 && (endstream < 0 || at + length <= endstream))
@@ -197,25 +202,43 @@ const TAIL_BYTES = 64 * 1024;
  * save's check reads every file it writes, and the whole file as text is most of that
  * work and garbage); the entries' headers are checked on the bytes.
  */
-export function readXrefChain(bytes: Uint8Array, text?: string): XrefChain | null {
+export function readXrefChain(
+  bytes: Uint8Array,
+  text?: string,
+  budget = new InflateBudget(bytes.length),
+): XrefChain | null {
   if (text !== undefined) {
-    const found = chainFrom(bytes, text, 0);
+    const found = chainFrom(bytes, text, 0, budget);
     return typeof found === 'number' ? null : found;
   }
   let base = Math.max(0, bytes.length - TAIL_BYTES);
   for (;;) {
-    const found = chainFrom(bytes, bytesToLatin1(bytes.subarray(base)), base);
+    const found = chainFrom(bytes, bytesToLatin1(bytes.subarray(base)), base, budget);
     if (typeof found !== 'number') return found;
-    base = found;
+    // At least twice as much each time: a chain of many small sections costs a few passes, not one each.
+    base = Math.max(0, Math.min(found, bytes.length - 2 * (bytes.length - base)));
   }
+}
+
+/** What one reading of a chain shares: the inflate budget and where "endstream" lies. */
+interface Reading {
+  budget: InflateBudget;
+  endstreamAfter: (at: number) => number;
 }
 
 /**
  * The chain read from a text of the file from `base` on; a number when a section lies
  * before `base`: the offset to read from instead.
  */
-function chainFrom(bytes: Uint8Array, text: string, base: number): XrefChain | null | number {
+function chainFrom(
+  bytes: Uint8Array,
+  text: string,
+  base: number,
+  budget: InflateBudget,
+): XrefChain | null | number {
   const tail = bytes.subarray(base);
+  const endstreams = new KeywordPositions(text, 'endstream');
+  const reading: Reading = { budget, endstreamAfter: (at) => endstreams.next(at) };
   const found = lastStartxref(text);
   if (found < 0) return null;
   const entries = new Map<number, ObjectLocation>();
@@ -244,10 +267,10 @@ function chainFrom(bytes: Uint8Array, text: string, base: number): XrefChain | n
       if (hybrid !== null && !visited.has(hybrid)) {
         if (hybrid < base && hybrid >= 0) return hybrid;
         visited.add(hybrid);
-        if (!readXrefStream(text, tail, hybrid - base, entries)) return null;
+        if (!readXrefStream(text, tail, hybrid - base, entries, reading)) return null;
       }
     } else {
-      dict = readXrefStream(text, tail, local, entries);
+      dict = readXrefStream(text, tail, local, entries, reading);
       if (!dict) return null;
       if (trailer === null) usesXrefStream = true;
       const header = headerAt(text, local);

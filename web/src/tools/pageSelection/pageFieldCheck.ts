@@ -14,6 +14,9 @@ function isValidItem(item: string): boolean {
  */
 export function isValidPageField(text: string): boolean {
   if (text.trim() === '') return false;
-  const compact = text.replace(/\s*,\s*/g, ',').replace(/\s+/g, '');
-  return compact.split(',').every((item) => item !== '' && isValidItem(item));
+  // White space goes item by item: a pattern around the commas would rescan long runs of it.
+  return text.split(',').every((raw) => {
+    const item = raw.replace(/\s+/g, '');
+    return item !== '' && isValidItem(item);
+  });
 }

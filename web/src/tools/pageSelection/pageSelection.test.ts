@@ -2,6 +2,7 @@ import { describe, expect, it } from 'vitest';
 
 import { evaluatePageSelection, evaluatePageSelectionWithWarning } from './evaluatePageSelection';
 import { isValidPageField } from './pageFieldCheck';
+import { PageSelectionSyntaxError, parsePageSet } from './pageSetGrammar';
 import { hasSyntaxIssue } from './PageSelectionSyntaxHint';
 
 const upTo = (last: number, from = 1) => Array.from({ length: last - from + 1 }, (_, i) => from + i);
@@ -124,6 +125,25 @@ describe('page selection expressions', () => {
   });
 });
 
+// The syntax hint evaluates whatever is typed or pasted, on 100,000 pages when the
+// count is unknown: depth and work are bounded before they are spent.
+describe('expressions past the limits', () => {
+  it.each([
+    ['3,000 nested parentheses', `${'('.repeat(3000)}1${')'.repeat(3000)}`, 'Expression nested too deeply'],
+    ['3,000 negations', `${'!'.repeat(3000)}1`, 'Expression nested too deeply'],
+    ['4,000 negated pages', `${'!1,'.repeat(4000)}1`, 'Expression too complex'],
+    ['4,000 intersected progressions', `${'3n&'.repeat(4000)}1`, 'Expression too complex'],
+  ])('%s are a syntax error', (_, text, message) => {
+    expect(() => parsePageSet(text, 100_000)).toThrow(new PageSelectionSyntaxError(message));
+  });
+
+  it('reads a list of 20,000 pages and ranges as it stands', () => {
+    const pages = upTo(20_000);
+    const text = pages.map((page) => (page % 7 === 0 ? `${page}-${page}` : String(page))).join(', ');
+    expect(evaluatePageSelectionWithWarning(text, 100_000)).toEqual({ pages, warning: null });
+  });
+});
+
 describe('page field check', () => {
   it.each(['1,3-5,8-', 'all', 'ALL', '2n+1', '1, 3 - 5', '(n+1)/2', '7'])('accepts %j', (text) => {
     expect(isValidPageField(text)).toBe(true);
@@ -131,6 +151,12 @@ describe('page field check', () => {
 
   it.each(['0', '01', '1,,2', '3-2x', '', '   ', 'even', '1-0', 'x', '1,'])('rejects %j', (text) => {
     expect(isValidPageField(text)).toBe(false);
+  });
+
+  it('reads white space of any length around and between items', () => {
+    const spaces = ' '.repeat(100_000);
+    expect(isValidPageField(`1${spaces},${spaces}2`)).toBe(true);
+    expect(isValidPageField(`1${spaces}x`)).toBe(false);
   });
 });
 

@@ -109,7 +109,7 @@ export function LinkLayer({
         return (
           <a
             key={link.id}
-            href={link.url && safeExternalUrl(link.url) ? link.url : '#'}
+            href={(link.url && safeExternalUrl(link.url)) || '#'}
             className="vq-link"
             aria-label={labelOf(link)}
             // The file's object where it is known ("12R"), as the file's other annotations are named.

@@ -1,6 +1,6 @@
 import { describe, expect, it, vi } from 'vitest';
 
-import { runPdfScript, UNSUPPORTED, type ScriptHost } from './interpreter';
+import { OVER_BUDGET, runPdfScript, UNSUPPORTED, type ScriptHost } from './interpreter';
 
 function host(): ScriptHost & { calls: string[] } {
   const calls: string[] = [];
@@ -66,6 +66,9 @@ describe('running PDF scripts', () => {
     ['an arrow', 'var f = () => 1'],
     ['a template with an expression', 'app.alert(`a${1}`)'],
     ['redefining a host object', 'var app = 1'],
+    ['a regular expression', 'app.alert(/a/)'],
+    ['a keyword spelled with an escape', 'var a = 1; \\u0069f (a) app.alert(a)'],
+    ['an operator of another kind', 'event.value = 2 * 3'],
   ])('runs nothing of %s', (_, source) => {
     const target = host();
     const print = vi.spyOn(target, 'print');
@@ -81,5 +84,38 @@ describe('running PDF scripts', () => {
     const target = host();
     expect(runPdfScript('app.alert(', target).status).toBe('failed');
     expect(target.calls[0]).toMatch(/^\[PDF JS\] Script error:/);
+  });
+
+  const doubled = (times: number) => `var s = "https://example.org/?"; ${'var s = s + s; '.repeat(times)}`;
+  const sharedGraph = (levels: number) =>
+    `var a0 = [1, 1]; ${Array.from({ length: levels }, (_, i) => `var a${i + 1} = [a${i}, a${i}];`).join(' ')}`;
+
+  // A script ends at its first step past a limit, before the page's memory or stack goes.
+  it.each([
+    ['a 5.5 KB nest of parentheses', `app.alert(${'('.repeat(2750)}1${')'.repeat(2750)});`],
+    ['a chain of 3,200 additions', `event.value = "a"${' + "a"'.repeat(3200)};`],
+    ['a chain of 3,200 assignments', `${'event.value = '.repeat(3200)}1;`],
+    ['3,000 unary pluses', `app.alert(${'+ '.repeat(3000)}1);`],
+    ['an array of 24 shared levels shown', `${sharedGraph(24)} app.alert(a24);`],
+    [
+      'an array nested 5,000 deep through variables',
+      `var a = [1]; ${'var a = [a]; '.repeat(5000)}app.alert(a);`,
+    ],
+    ['a string doubled 30 times to open', `${doubled(30)}this.getURL(s);`],
+    ['a 256 KiB string shown 100 times', `${doubled(14)}${'app.alert(s); '.repeat(100)}`],
+  ])('ends %s as over its budget', (_, source) => {
+    const target = host();
+    expect(runPdfScript(source, target)).toEqual({ status: 'blocked', reason: OVER_BUDGET });
+    expect(target.calls.at(-1)).toBe(OVER_BUDGET);
+    expect(target.calls.filter((call) => call.startsWith('open'))).toEqual([]);
+    expect(target.calls.join('').length).toBeLessThan(64 * 1024 * 1024);
+  });
+
+  it('runs a script within its budget to the end', () => {
+    const target = host();
+    expect(
+      runPdfScript(`${doubled(10)}${sharedGraph(8)} app.alert(a8); this.getURL(s);`, target).status,
+    ).toBe('ran');
+    expect(target.calls.at(-1)).toMatch(/^open https:\/\/example\.org\/\?https/);
   });
 });

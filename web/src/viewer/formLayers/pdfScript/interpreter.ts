@@ -3,8 +3,11 @@
 // members exist (`this` is `doc`); literals, variables, `+`, object and array literals,
 // calls of listed members and assignments to event.rc and event.value are understood.
 // Anything else is refused before any of the script runs, so no string building can
-// reach the page's globals or the shell's bridge.
+// reach the page's globals or the shell's bridge. Each run has a budget of steps and
+// memory (see budget.ts): a script that would outgrow it ends there.
 import { parse, type Node } from 'acorn';
+
+import { Budget, measureScript, OverBudget } from './budget';
 
 export interface ScriptHost {
   print(): void;
@@ -50,6 +53,7 @@ const SUSPICIOUS = [
 ];
 
 export const UNSUPPORTED = '[PDF JS] Execution blocked: unsupported script';
+export const OVER_BUDGET = '[PDF JS] Execution blocked: script exceeds its step or memory budget';
 
 type Value = string | number | boolean | null | undefined | Value[] | { [key: string]: Value };
 type HostName = 'app' | 'doc' | 'event';
@@ -185,6 +189,12 @@ export function runPdfScript(source: string, host: ScriptHost): ScriptOutcome {
     host.log(message);
     return { status: 'blocked', reason: message };
   }
+  const shape = measureScript(source);
+  if (shape !== null) {
+    const reason = shape === 'over' ? OVER_BUDGET : UNSUPPORTED;
+    host.log(reason);
+    return { status: 'blocked', reason };
+  }
   let program: AnyNode;
   try {
     program = parse(source, { ecmaVersion: 2020, sourceType: 'script' }) as unknown as AnyNode;
@@ -211,19 +221,25 @@ export function runPdfScript(source: string, host: ScriptHost): ScriptOutcome {
   };
   const variables = new Map<string, Value>();
   const doc = { numPages: 1, dirty: false };
+  const budget = new Budget();
+  /** A value as text, paid for before it is built. */
+  const shown = (value: Value): string => {
+    budget.check(budget.measure(value).weight);
+    return text(value);
+  };
 
   const call = (host_: HostName, member: string, args: Value[]): Value => {
-    const url = () => text(argument(args, 'cURL'));
+    const url = () => shown(argument(args, 'cURL'));
     switch (`${host_}.${member}`) {
       case 'app.print':
       case 'doc.print':
         host.print();
         return undefined;
       case 'app.alert':
-        host.log(`[PDF JS] alert: ${text(argument(args, 'cMsg'))}`);
+        host.log(`[PDF JS] alert: ${shown(argument(args, 'cMsg'))}`);
         return 1;
       case 'app.execMenuItem': {
-        const item = text(argument(args, 'cMenuItem'));
+        const item = shown(argument(args, 'cMenuItem'));
         if (item === 'Print') host.print();
         else if (item === 'Save') host.save();
         else if (item === 'Close') host.close?.();
@@ -247,6 +263,7 @@ export function runPdfScript(source: string, host: ScriptHost): ScriptOutcome {
   };
 
   const evaluate = (node: AnyNode): Value => {
+    budget.step();
     switch (node.type) {
       case 'Literal':
         return node.value as Value;
@@ -257,12 +274,14 @@ export function runPdfScript(source: string, host: ScriptHost): ScriptOutcome {
       case 'BinaryExpression': {
         const left = evaluate(child(node, 'left'));
         const right = evaluate(child(node, 'right'));
-        return typeof left === 'number' && typeof right === 'number'
-          ? left + right
-          : text(left) + text(right);
+        if (typeof left === 'number' && typeof right === 'number') return left + right;
+        budget.check(budget.measure(left).weight + budget.measure(right).weight);
+        return text(left) + text(right);
       }
-      case 'ArrayExpression':
-        return children(node, 'elements').map(evaluate);
+      case 'ArrayExpression': {
+        const items = children(node, 'elements').map(evaluate);
+        return budget.made(items, items);
+      }
       case 'ObjectExpression': {
         const object: { [key: string]: Value } = Object.create(null) as { [key: string]: Value };
         for (const property of children(node, 'properties')) {
@@ -271,7 +290,7 @@ export function runPdfScript(source: string, host: ScriptHost): ScriptOutcome {
             child(property, 'value'),
           );
         }
-        return object;
+        return budget.made(object, Object.values(object));
       }
       case 'MemberExpression': {
         const { host: owner, member } = hostMember(node)!;
@@ -286,7 +305,7 @@ export function runPdfScript(source: string, host: ScriptHost): ScriptOutcome {
         const { member } = hostMember(child(node, 'left'))!;
         const value = evaluate(child(node, 'right'));
         if (member === 'rc') event.rc = Boolean(value);
-        else event.value = text(value);
+        else event.value = shown(value);
         return value;
       }
       default:
@@ -304,6 +323,10 @@ export function runPdfScript(source: string, host: ScriptHost): ScriptOutcome {
         }
     }
   } catch (error) {
+    if (error instanceof OverBudget) {
+      host.log(OVER_BUDGET);
+      return { status: 'blocked', reason: OVER_BUDGET };
+    }
     const message = error instanceof Error ? error.message : String(error);
     host.log(`[PDF JS] Script error: ${message}`);
     return { status: 'failed', error: message };
