@@ -5,7 +5,12 @@ import { useCallback, useEffect, useMemo, useSyncExternalStore } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { readFileBytes } from '../../engines';
-import { useFileActions, useFileSelectors, type TarnwellFileStub } from '../../files/model';
+import {
+  computePageMetadata,
+  useFileActions,
+  useFileSelectors,
+  type TarnwellFileStub,
+} from '../../files/model';
 import { useNavigationActions, useNavigationState } from '../../frame/navigation/NavigationProvider';
 import { useOptionalSignature } from '../../signatures/SignatureProvider';
 import { SignaturePlacementLayer } from '../../signatures/SignaturePlacementLayer';
@@ -90,6 +95,7 @@ export function EditingDocumentView({
         currentFileId,
         getStub: (id) => selectors.getTarnwellFileStub(id),
         consumeFiles: (ids, files, stubs) => fileActions.consumeFiles(ids, files, stubs),
+        pageMetadata: computePageMetadata,
       });
     },
     [file, currentFileId, selectors, fileActions],
@@ -155,6 +161,7 @@ export function EditingDocumentView({
     currentFileId,
     getStub: (id) => selectors.getTarnwellFileStub(id),
     consumeFiles: (ids, files, stubs) => fileActions.consumeFiles(ids, files, stubs),
+    pageMetadata: computePageMetadata,
   });
 
   // The Form Editor guards its own unsaved values while it is open.
