@@ -127,7 +127,7 @@ describe('archives on add', () => {
     const JSZip = await loadJSZip();
     const zip = new JSZip();
     for (const [path, text] of Object.entries(entries)) zip.file(path, text);
-    return new File([await zip.generateAsync({ type: 'uint8array' })], name, { type: 'application/zip' });
+    return new File([await zip.generateAsync({ type: 'arraybuffer' })], name, { type: 'application/zip' });
   }
   const pdfEntries = (count: number) =>
     Object.fromEntries(Array.from({ length: count }, (_, index) => [`p${index}.pdf`, '%PDF-1.7']));
