@@ -49,7 +49,7 @@ scenario(
     const folder = path.join(sandbox.root, 'papers');
     mkdirSync(folder, { recursive: true });
     copyFileSync(path.join(FIXTURES, 'plain.pdf'), path.join(folder, 'minutes.pdf'));
-    copyFileSync(path.join(FIXTURES, 'other.pdf'), path.join(folder, 'agenda.pdf'));
+    copyFileSync(path.join(FIXTURES, 'plain.pdf'), path.join(folder, 'agenda.pdf'));
     execFileSync('qpdf', [
       '--encrypt',
       'pw',
@@ -80,12 +80,19 @@ scenario(
     await waitFor('the prompt to be skipped', () => app.inPage(CLICK_BUTTON, 'Skip for now'));
 
     await openTool(app, 'merge');
+    // What the Files step says once its count settles (the locked file is known on adding).
+    const filesStep = () =>
+      Promise.all([
+        app.inPage(TEXTS, '[data-testid="files-step-summary"]'),
+        app.inPage(TEXTS, '[data-testid="files-step-left-out"]'),
+      ]);
     await waitFor(
       'Merge to count the two it can take',
-      async () => (await app.inPage(TEXTS, '[data-testid="files-step-summary"]'))[0] === '✓ 2 files',
-    );
-    assert.deepEqual(await app.inPage(TEXTS, '[data-testid="files-step-left-out"]'), [
-      'Not included in this tool run: locked.pdf (password-protected; unlock it first)',
+      async () => (await filesStep())[0][0] === '✓ 2 files',
+    ).catch(() => undefined);
+    assert.deepEqual(await filesStep(), [
+      ['✓ 2 files'],
+      ['Not included in this tool run: locked.pdf (password-protected; unlock it first)'],
     ]);
     await waitFor(
       'the sidebar to mark the locked file',
