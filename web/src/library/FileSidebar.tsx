@@ -10,6 +10,7 @@ import { useFileActions, useWorkbenchFiles } from '../files/model/hooks';
 import { DocumentThumbnail } from '../files/ui/DocumentThumbnail';
 import { useNavigationActions, useNavigationState } from '../frame/navigation/NavigationProvider';
 import { useFrameFiles } from '../frame/seams/frameFiles';
+import { isLeftOutOfRun, toolFlowSelectionSeam } from '../tools/framework/flow/flowSelection';
 import { useFilesModalContext } from './FilesModalProvider';
 import { FileRowMenu } from './FileRowMenu';
 import { formatFileSize } from './formatFileSize';
@@ -52,6 +53,7 @@ export function FileSidebar() {
   const openStubs = useOpenFromSidebar();
   const { openFileDialog } = useFilesModalContext();
   const progress = useSyncExternalStore(subscribeProgress, () => progressSnapshot);
+  const runScope = toolFlowSelectionSeam.use();
 
   const entries = useMemo(() => {
     const workbenchById = new Map(workbenchStubs.map((stub) => [stub.id, stub]));
@@ -230,12 +232,18 @@ export function FileSidebar() {
                         {t('fileSidebar.dataLost', 'Data lost')}
                       </Text>
                     )}
-                    {open && (
-                      <Text size="xs" c="blue">
-                        {entry.id === viewerFileId
-                          ? t('fileSidebar.inViewer', 'In the viewer')
-                          : t('fileSidebar.inWorkbench', 'Open')}
+                    {open && isLeftOutOfRun(runScope, entry.id) ? (
+                      <Text size="xs" c="orange" truncate="end" data-testid="sidebar-left-out">
+                        {t('fileEditor.excluded', 'Not included in this tool run')}
                       </Text>
+                    ) : (
+                      open && (
+                        <Text size="xs" c="blue">
+                          {entry.id === viewerFileId
+                            ? t('fileSidebar.inViewer', 'In the viewer')
+                            : t('fileSidebar.inWorkbench', 'Open')}
+                        </Text>
+                      )
                     )}
                   </Stack>
                 </UnstyledButton>
