@@ -15,6 +15,7 @@ packages=(
   minisign openssl procps psmisc
   fonts-noto-core fonts-liberation2 qpdf poppler-utils mupdf-tools
   hunspell-en-us
+  stress-ng
 )
 
 sudo_cmd=()

@@ -47,6 +47,8 @@ void AppCore::request_close(const std::string& label) {
     RunEvent event = CloseRequested{label};
     dispatch_run_event(event);
     if (std::get<CloseRequested>(event).close_prevented) return;
+    if (auto* record = find_window(label); record != nullptr && record->close_held) return;
+    if (hold_close(label)) return;
     // The handler may have destroyed the window already.
     if (auto* record = find_window(label)) gtk_widget_destroy(record->window);
 }
@@ -136,6 +138,19 @@ void AppCore::cleanup_plugins() {
 
 void AppCore::release_web_content() {
     if (web_context == nullptr || std::this_thread::get_id() != main_thread) return;
+    // Pages that are finishing their work close their windows themselves once done.
+    std::vector<std::string> held;
+    for (const auto& [label, record] : windows_) {
+        if (record->close_held || hold_close(label)) held.push_back(label);
+    }
+    const auto hold_deadline = std::chrono::steady_clock::now() + kCloseHoldLimit;
+    const auto still_held = [&] {
+        return std::ranges::any_of(
+            held, [this](const std::string& label) { return find_window(label) != nullptr; });
+    };
+    while (still_held() && std::chrono::steady_clock::now() < hold_deadline) {
+        if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(5000);
+    }
     // WebKit keeps local storage in its network process and writes it to disk
     // lazily; that process writes what it holds and ends once the last web view
     // and the context are gone, and dies unwritten with us otherwise.

@@ -7,6 +7,7 @@
 #include <webkit2/webkit2.h>
 
 #include <atomic>
+#include <chrono>
 #include <expected>
 #include <functional>
 #include <map>
@@ -29,11 +30,19 @@
 #include "framework/ipc/responder.h"
 #include "framework/plugins/fs/fs_scope.h"
 #include "framework/runtime/runtime.h"
+#include "framework/window/reload_budget.h"
 #include "framework/window/window_config.h"
 
 namespace vq::fw {
 
 class AppHandle;
+
+// A page that listens for this event is told before its window goes away, and
+// destroys the window itself once its work is safe (bounded by kCloseHoldLimit).
+inline constexpr const char* kCloseRequestedEvent = "tauri://close-requested";
+inline constexpr std::chrono::seconds kCloseHoldLimit{30};
+inline constexpr std::size_t kPageReloadsPerWindow = 3;
+inline constexpr std::chrono::seconds kPageReloadWindow{60};
 
 // One window: its GTK objects live on the main thread only.
 struct WindowRecord {
@@ -46,6 +55,11 @@ struct WindowRecord {
     gint press_x_root = 0;
     gint press_y_root = 0;
     guint32 press_time = 0;
+    // False from the end of the page's web process until a new page commits.
+    bool page_alive = true;
+    // The page asked to finish its work before the window goes (see hold_close).
+    bool close_held = false;
+    ReloadBudget reloads{kPageReloadsPerWindow, kPageReloadWindow};
 };
 
 class AppCore : public std::enable_shared_from_this<AppCore> {
@@ -81,6 +95,12 @@ class AppCore : public std::enable_shared_from_this<AppCore> {
     [[nodiscard]] WindowRecord* find_window(std::string_view label);
     void request_close(const std::string& label);
     void window_destroyed(const std::string& label);
+    // Tells a listening page that its window is closing; false when nothing listens.
+    bool hold_close(const std::string& label);
+    // The page's web process ended: load the page again, or show the error page
+    // when it keeps ending.
+    void page_process_ended(const std::string& label, WebKitWebProcessTerminationReason reason);
+    void page_committed(const std::string& label);
     void deliver_event(const std::string& event, const nlohmann::ordered_json& payload,
                        const std::optional<std::string>& to_label);
     void dispatch_run_event(RunEvent& event);

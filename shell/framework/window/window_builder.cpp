@@ -69,7 +69,15 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer user_data) 
     // A new document has none of the old one's listeners.
     if (event != WEBKIT_LOAD_COMMITTED) return;
     auto* data = static_cast<WindowSignalData*>(user_data);
-    if (auto core = data->core.lock()) core->events.forget_window(data->label);
+    if (auto core = data->core.lock()) {
+        core->events.forget_window(data->label);
+        core->page_committed(data->label);
+    }
+}
+
+void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer user_data) {
+    auto* data = static_cast<WindowSignalData*>(user_data);
+    if (auto core = data->core.lock()) core->page_process_ended(data->label, reason);
 }
 
 gboolean on_button_press(GtkWidget*, GdkEventButton* event, gpointer user_data) {
@@ -182,6 +190,7 @@ std::expected<void, std::string> AppCore::create_window(const WindowConfig& conf
 
     connect(view, "decide-policy", on_decide_policy, self, config.label);
     connect(view, "load-changed", on_load_changed, self, config.label);
+    connect(view, "web-process-terminated", on_web_process_terminated, self, config.label);
     connect(view, "button-press-event", on_button_press, self, config.label);
     connect(window, "delete-event", on_delete_event, self, config.label);
     connect(window, "destroy", on_destroy, self, config.label);

@@ -1,6 +1,7 @@
 import { useEffect, useRef } from 'react';
 
 import { listenShellEvent, type Unsubscribe } from './bridge';
+import { pendingWrites } from '../files/store/pendingWrites';
 import { takeHandedOverFiles, takeWindowFileIds } from './handedOverFiles';
 
 export interface HandedOverFilesProps {
@@ -62,9 +63,11 @@ export function HandedOverFiles({ addFiles, loadStoredFile, addStoredFiles }: Ha
         return null;
       });
 
-    void openHandedOverFiles();
+    // The shell forgets the paths once taken: the window must not close before they are stored.
+    const takeHandedOver = () => pendingWrites.track(openHandedOverFiles());
+    void takeHandedOver();
     void openQueuedFiles();
-    subscriptions.push(listen('files-changed', openHandedOverFiles));
+    subscriptions.push(listen('files-changed', takeHandedOver));
     subscriptions.push(listen('window-files-ready', openQueuedFiles));
     retireLegacyWorkers().catch((error: unknown) =>
       console.warn('Could not retire the legacy folder retry worker', error),

@@ -3,6 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 import { loadJSZip } from '../archives/jszipLoader';
 import { reportRemovedFiles } from '../../server/fileRunEvents';
+import { showToast } from '../../ui/toasts/toastStore';
 import { FileStorage } from '../store/fileStorage';
 import { defaultSeam, overrideIdbSeam } from '../store/idbSeam';
 import { useFreshIndexedDb } from '../store/storeTestSupport';
@@ -16,6 +17,7 @@ import { createChildStub, createNewStub, createVersionedOutputs } from './stubs'
 import { toTarnwellFile } from './tarnwellFile';
 import type { TarnwellFile, TarnwellFileStub } from './types';
 
+vi.mock('../../ui/toasts/toastStore', () => ({ showToast: vi.fn() }));
 vi.mock('../../server/fileRunEvents', () => ({ reportRemovedFiles: vi.fn(() => Promise.resolve()) }));
 vi.mock('./enginesAdapter', async (original) => ({
   ...(await original<typeof import('./enginesAdapter')>()),
@@ -108,7 +110,7 @@ describe('addFiles', () => {
     expect(peak).toBe(2);
   });
 
-  it('marks encrypted PDFs and keeps a file whose store write fails', async () => {
+  it('marks encrypted PDFs, keeps a file whose store write fails and names it in a warning', async () => {
     const failing = new FileStorage();
     vi.spyOn(failing, 'storeTarnwellFile').mockRejectedValue(new Error('quota'));
     const { actions, store, files } = setup(failing);
@@ -119,6 +121,9 @@ describe('addFiles', () => {
     });
     expect(files.has(locked!.fileId)).toBe(true);
     expect(console.error).toHaveBeenCalledWith('Failed to persist file to storage:', expect.any(Error));
+    expect(showToast).toHaveBeenCalledWith(
+      expect.objectContaining({ alertType: 'warning', body: expect.stringContaining('"locked.pdf"') }),
+    );
   });
 });
 

@@ -1,5 +1,7 @@
 import { reportRemovedFiles } from '../../server/fileRunEvents';
 import type { FileStorage, StoredLeaf } from '../store/fileStorage';
+import { warnNotStored } from '../store/notStoredWarning';
+import { pendingWrites } from '../store/pendingWrites';
 import { setAddProgress } from './addProgress';
 import type { FifoLock } from './addLock';
 import { copyFileAndScan, type CopiedFile } from './copyFilePart';
@@ -193,6 +195,7 @@ export function createFileActions(context: FileActionContext) {
           if (options.skipWorkspaceDispatch && options.skipMetadataHydration) files.delete(file.fileId);
         } catch (error) {
           console.error('Failed to persist file to storage:', error);
+          warnNotStored(file.name, error);
         }
       });
       writes.push(...batchWrites);
@@ -248,11 +251,12 @@ export function createFileActions(context: FileActionContext) {
     return added;
   }
 
+  // An add counts as a pending write from the start: its files are stored only at its end.
   const addFiles = (inputs: File[], options: AddFilesOptions = {}) =>
-    context.lock.run(() => addInLock(inputs, options, true));
+    pendingWrites.track(context.lock.run(() => addInLock(inputs, options, true)));
 
   const addFilesWithOptions = (inputs: File[], options: AddFilesOptions = {}) =>
-    context.lock.run(() => addInLock(inputs, options, false));
+    pendingWrites.track(context.lock.run(() => addInLock(inputs, options, false)));
 
   const queuePageMetadata = (stub: TarnwellFileStub) => {
     if (!hasPageFacts(stub.processedFile) && !stub.processedFile?.isEncrypted) {

@@ -54,6 +54,10 @@ async function putRaw(records: Partial<FileRecord>[]): Promise<void> {
   });
 }
 
+async function bytesOfValue(data: Blob | ArrayBuffer): Promise<ArrayBuffer> {
+  return data instanceof Blob ? defaultSeam.readBytes(data) : data;
+}
+
 const blobRefused = () => localStorage.getItem(BLOB_VALUES_UNSUPPORTED_KEY) === 'true';
 
 describe('FileStorage records', () => {
@@ -303,34 +307,85 @@ describe('FileStorage Blob defences', () => {
     expect(back?.size).toBe(50);
   });
 
-  it('fails a 50,000-byte Blob write unsettled at 5,005 ms as stalled and rewrites it in memory', async () => {
-    let stalls = 1;
+  /** The first `count` writes never land and never answer (the browser keeps them hanging). */
+  function stallFirstWrites(count: number) {
+    let stalls = count;
     restores.push(
       overrideIdbSeam({
         completion: (transaction) => {
           const done = defaultSeam.completion(transaction);
-          if (stalls-- > 0) {
+          if (transaction.mode === 'readwrite' && stalls-- > 0) {
             done.catch(() => undefined);
+            queueMicrotask(() => transaction.abort());
             return new Promise<void>(() => undefined);
           }
           return done;
         },
       }),
     );
+  }
+
+  it.each([
+    ['once', 1, [5_005], Blob],
+    ['three times', 3, [5_005, 10_010, 20_020], ArrayBuffer],
+  ])(
+    'gives a 50,000-byte write up when it stalls (%s), each time after twice the time, and writes it again until it lands',
+    async (_, stalls, limits, kind) => {
+      stallFirstWrites(stalls);
+      const storage = new FileStorage();
+      const file = pdf('slow.pdf', 50_000);
+      await openDatabase(FILES_DATABASE_CONFIG);
+      vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] });
+      let settled = false;
+      const storing = storage.storeTarnwellFile(file, { id: file.fileId }).finally(() => (settled = true));
+      for (const limit of limits) {
+        await vi.advanceTimersByTimeAsync(limit - 1);
+        expect(settled).toBe(false);
+        await vi.advanceTimersByTimeAsync(1);
+      }
+      vi.useRealTimers();
+      await storing;
+      const record = await rawRecord(file.fileId);
+      expect(record?.data).toBeInstanceOf(kind);
+      expect(new Uint8Array(await bytesOfValue(record!.data))).toEqual(new Uint8Array(50_000).fill(7));
+      expect(
+        vi.mocked(console.warn).mock.calls.filter(([text]) => String(text).includes('stalled after')),
+      ).toHaveLength(stalls);
+    },
+  );
+
+  it('starts the stall clock of a write only when the write before it has landed', async () => {
+    // The database commits writes to one store one after another: the first is slow.
+    let releaseFirst: () => void = () => undefined;
+    let previous: Promise<void> = new Promise<void>((resolve) => (releaseFirst = resolve));
+    restores.push(
+      overrideIdbSeam({
+        completion: (transaction) => {
+          const done = defaultSeam.completion(transaction);
+          if (transaction.mode !== 'readwrite') return done;
+          const after = previous;
+          const landed = after.then(() => done);
+          previous = landed.catch(() => undefined);
+          return landed;
+        },
+      }),
+    );
     const storage = new FileStorage();
-    const file = pdf('slow.pdf', 50_000);
+    const [large, small] = [pdf('large.pdf', 200_000), pdf('small.pdf', 10)];
     await openDatabase(FILES_DATABASE_CONFIG);
     vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] });
-    let settled = false;
-    const storing = storage.storeTarnwellFile(file, { id: file.fileId }).finally(() => (settled = true));
-    await vi.advanceTimersByTimeAsync(5_004);
-    expect(settled).toBe(false);
-    await vi.advanceTimersByTimeAsync(1);
+    const storing = [
+      storage.storeTarnwellFile(large, { id: large.fileId }),
+      storage.storeTarnwellFile(small, { id: small.fileId }),
+    ];
+    await vi.advanceTimersByTimeAsync(5_000 + 19);
+    releaseFirst();
+    await vi.advanceTimersByTimeAsync(0);
     vi.useRealTimers();
-    await storing;
-    const record = await rawRecord(file.fileId);
-    expect(record?.data).toBeInstanceOf(ArrayBuffer);
-    expect((record?.data as ArrayBuffer).byteLength).toBe(50_000);
+    await Promise.all(storing);
+    expect(console.warn).not.toHaveBeenCalledWith(expect.stringContaining('stalled'));
+    expect((await rawRecord(small.fileId))?.data).toBeInstanceOf(Blob);
+    expect((await rawRecord(large.fileId))?.data).toBeInstanceOf(Blob);
   });
 
   it('disables Blob values when a stored Blob cannot be read back, and rewrites the record in memory', async () => {

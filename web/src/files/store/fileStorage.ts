@@ -1,5 +1,6 @@
 import { translate } from '../../i18n/translate';
 import { showToast } from '../../ui/toasts/toastStore';
+import { FifoLock } from '../model/addLock';
 import { omitFields } from '../model/omitFields';
 import { createQuickKey } from '../model/fileId';
 import { toTarnwellFile } from '../model/tarnwellFile';
@@ -32,7 +33,14 @@ import {
   type FileRecord,
 } from './fileRecords';
 import { idbSeam, requestResult } from './idbSeam';
+import { warnNotStored } from './notStoredWarning';
+import { pendingWrites } from './pendingWrites';
 import { orphanedAncestorIds } from './orphanedAncestors';
+
+/** Stalls of a Blob value before its bytes are written as a copy instead. */
+const BLOB_STALL_ATTEMPTS = 3;
+/** The longest a single try of a write may take before it is issued again. */
+const MAX_STALL_LIMIT_MS = 120_000;
 
 export class StalledWriteError extends Error {
   constructor(ms: number) {
@@ -75,6 +83,7 @@ export class FileStorage {
   private readonly unreadable = new Set<string>();
   private readonly audited = new Set<string>();
   private readonly listeners = new Set<UnreadableListener>();
+  private readonly writeQueue = new FifoLock();
 
   private database(): Promise<IDBDatabase> {
     return openDatabase(FILES_DATABASE_CONFIG);
@@ -149,26 +158,47 @@ export class FileStorage {
     return () => this.listeners.delete(listener);
   }
 
-  async storeTarnwellFile(file: TarnwellFile, stub: TarnwellFileStub): Promise<void> {
-    const now = Date.now();
-    if (!blobValuesEnabled()) {
-      await this.writeRecord(buildFileRecord(file, stub, await inMemoryCopy(file), now), 'add');
+  /**
+   * Adds the file's record and settles once it has landed. A write that stalls is
+   * given up and issued again with twice the time, until it lands: on a busy machine
+   * a write is slow rather than lost, and an abandoned one would leave the file
+   * nowhere after a restart. After a few stalls of its Blob value the bytes go as a
+   * copy instead. Writes run one after another, so a large file's write never eats
+   * into the time of the small one queued behind it.
+   */
+  storeTarnwellFile(file: TarnwellFile, stub: TarnwellFileStub): Promise<void> {
+    return pendingWrites.track(this.writeQueue.run(() => this.storeUntilLanded(file, stub)));
+  }
+
+  private async storeUntilLanded(file: TarnwellFile, stub: TarnwellFileStub): Promise<void> {
+    const record = buildFileRecord(file, stub, file, Date.now());
+    let stalls = 0;
+    for (;;) {
+      const asBlob = blobValuesEnabled() && stalls < BLOB_STALL_ATTEMPTS;
+      const limit = Math.min(writeStallLimitMs(file.size) * 2 ** stalls, MAX_STALL_LIMIT_MS);
+      try {
+        if (stalls > 0 && (await this.readRecord(file.fileId).catch(() => null))) return;
+        const value = asBlob ? record : { ...record, data: await inMemoryCopy(file) };
+        await this.writeRecord(value, 'add', asBlob && this.blobWriteWorks ? undefined : limit);
+        if (!asBlob) return;
+      } catch (error) {
+        if (asBlob && isBlobRefusal(error)) {
+          disableBlobValues(REFUSED_WARNING);
+          continue;
+        }
+        // A stalled add that landed after all is the file stored.
+        if (stalls > 0 && (error as { name?: unknown }).name === 'ConstraintError') return;
+        if (!(error instanceof StalledWriteError || error instanceof TimeoutError)) throw error;
+        stalls += 1;
+        console.warn(
+          `[fileStorage] write of "${file.name}" (${file.fileId}) stalled after ${limit}ms; writing it again (attempt ${stalls + 1})`,
+        );
+        continue;
+      }
+      this.blobWriteWorks = true;
+      if (!this.blobReadBackWorks) await this.verifyReadBack(file);
       return;
     }
-    const record = buildFileRecord(file, stub, file, now);
-    const limit = writeStallLimitMs(file.size);
-    try {
-      await this.writeRecord(record, 'add', this.blobWriteWorks ? undefined : limit);
-    } catch (error) {
-      if (isBlobRefusal(error)) disableBlobValues(REFUSED_WARNING);
-      else if (!(error instanceof StalledWriteError)) throw error;
-      else console.warn(`[fileStorage] Blob write for ${file.fileId} stalled; storing an in-memory copy`);
-      // A put: a stalled add may still land after it was given up on.
-      await this.writeRecord({ ...record, data: await inMemoryCopy(file) }, 'put', limit);
-      return;
-    }
-    this.blobWriteWorks = true;
-    if (!this.blobReadBackWorks) await this.verifyReadBack(file);
   }
 
   /**
@@ -177,7 +207,11 @@ export class FileStorage {
    * unrelated first versions. Blob values only once this browser has stored one,
    * as a stalled Blob write could not be retried inside the shared transaction.
    */
-  async storeTarnwellFilesTogether(files: TarnwellFile[], stubs: TarnwellFileStub[]): Promise<void> {
+  storeTarnwellFilesTogether(files: TarnwellFile[], stubs: TarnwellFileStub[]): Promise<void> {
+    return pendingWrites.track(this.writeQueue.run(() => this.storeTogether(files, stubs)));
+  }
+
+  private async storeTogether(files: TarnwellFile[], stubs: TarnwellFileStub[]): Promise<void> {
     const now = Date.now();
     const asBlobs = blobValuesEnabled() && this.blobWriteWorks;
     const records = await Promise.all(
@@ -539,6 +573,7 @@ export class FileStorage {
           await this.storeTarnwellFile(file, stubs[index] ?? { id: file.fileId });
         } catch (error) {
           console.error('Failed to persist output file to storage:', error);
+          warnNotStored(file.name, error);
         }
       }),
     );

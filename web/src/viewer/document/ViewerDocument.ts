@@ -77,6 +77,11 @@ export class ViewerDocument {
     this.sizes = engineDocument.pages.map((page) => ({ width: page.size.width, height: page.size.height }));
   }
 
+  /** The document's bytes, for readers that take them whole; never to be changed. */
+  get sourceBytes(): ArrayBuffer {
+    return this.bytes;
+  }
+
   /**
    * Opens the bytes in the engine. The engine takes its own copy of them; the viewer keeps
    * the original for what reads with PDF.js.

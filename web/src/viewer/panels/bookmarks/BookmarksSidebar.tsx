@@ -40,6 +40,8 @@ import {
 import { readOutline } from './readOutline';
 
 const cache = new DocumentCache<Bookmark>();
+/** Outlines a reading limit cut short. */
+const partOutlines = new WeakSet<readonly Bookmark[]>();
 
 export interface StructureSidebarProps {
   document: ViewerDocument | null;
@@ -127,11 +129,13 @@ function AddBookmarkForm({
   currentPage,
   pageCount,
   existing,
+  complete,
   onDone,
 }: {
   currentPage: number;
   pageCount: number;
   existing: readonly Bookmark[];
+  complete: boolean;
   onDone: () => void;
 }) {
   const { t } = useTranslation();
@@ -156,7 +160,7 @@ function AddBookmarkForm({
     setError(null);
     try {
       const bytes = await addBookmark(
-        { title, pageNumber: page, existing, file: shown.file },
+        { title, pageNumber: page, existing, complete, file: shown.file },
         {
           readBytes: target.readBytes,
           post: async (url, form) => {
@@ -225,7 +229,17 @@ export function BookmarksSidebar({ document, currentPage, onGoToPage }: Structur
   const [search, setSearch] = useState('');
   const [collapsed, setCollapsed] = useState<ReadonlySet<string>>(new Set());
   const [adding, setAdding] = useState(false);
-  const load = useMemo(() => (document ? async () => readOutline(await document.pdfjs()) : null), [document]);
+  const load = useMemo(
+    () =>
+      document
+        ? async () => {
+            const read = await readOutline(document.sourceBytes);
+            if (!read.complete) partOutlines.add(read.bookmarks);
+            return read.bookmarks;
+          }
+        : null,
+    [document],
+  );
   const list = useCachedList(
     cache,
     document?.key ?? null,
@@ -233,6 +247,7 @@ export function BookmarksSidebar({ document, currentPage, onGoToPage }: Structur
     t('viewer.bookmarks.loadFailed', 'Failed to load bookmarks'),
   );
   const nodes = useMemo(() => withIds(list.items ?? []), [list.items]);
+  const complete = !list.items || !partOutlines.has(list.items);
   const shown = useMemo(() => filterBookmarks(nodes, search), [nodes, search]);
   const toggle = useCallback(
     (id: string) =>
@@ -260,6 +275,14 @@ export function BookmarksSidebar({ document, currentPage, onGoToPage }: Structur
         retry: t('viewer.bookmarks.retry', 'Retry'),
       }}
     >
+      {!complete && (
+        <Text size="xs" c="dimmed" px="xs" data-testid="bookmarks-partial">
+          {t(
+            'viewer.bookmarks.partial',
+            'This outline is too large to show in full; only its first part is shown.',
+          )}
+        </Text>
+      )}
       <ul className="vq-panel-tree">
         {shown.map((node) => (
           <BookmarkItem
@@ -319,6 +342,7 @@ export function BookmarksSidebar({ document, currentPage, onGoToPage }: Structur
           currentPage={currentPage}
           pageCount={document.pageCount}
           existing={list.items ?? []}
+          complete={complete}
           onDone={() => setAdding(false)}
         />
       )}

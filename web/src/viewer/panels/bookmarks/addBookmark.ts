@@ -1,5 +1,5 @@
 // Adding one bookmark: sent to the server with the whole tree when the tree is pages of
-// this document only, else appended locally so nothing else changes.
+// this document only and was read whole, else appended locally so nothing else changes.
 import { appendBookmark } from './appendBookmark';
 import { onlyLocalPages, toRequestTree, type Bookmark } from './bookmarkTree';
 
@@ -9,6 +9,8 @@ export interface AddBookmarkRequest {
   title: string;
   pageNumber: number;
   existing: readonly Bookmark[];
+  /** False when the outline was read only in part: the whole of it cannot be sent back. */
+  complete: boolean;
   file: File;
 }
 
@@ -25,7 +27,7 @@ export class BookmarkNotWritten extends Error {}
 export async function addBookmark(request: AddBookmarkRequest, deps: AddBookmarkDeps): Promise<Uint8Array> {
   const title = request.title.trim();
   if (!title) throw new BookmarkTitleRequired('Bookmark title is required');
-  if (!onlyLocalPages(request.existing)) {
+  if (!request.complete || !onlyLocalPages(request.existing)) {
     try {
       return await appendBookmark(await deps.readBytes(request.file), title, request.pageNumber);
     } catch (cause) {

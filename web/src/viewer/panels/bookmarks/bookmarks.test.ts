@@ -11,7 +11,7 @@ import {
   withIds,
   type Bookmark,
 } from './bookmarkTree';
-import { convertOutline, targetFromAddress } from './readOutline';
+import { OUTLINE_DEPTH_LIMIT, OUTLINE_ENTRY_LIMIT, readOutlineFrom, type OutlineSource } from './readOutline';
 
 const page = (pageIndex: number, title: string, children: Bookmark[] = []): Bookmark => ({
   title,
@@ -56,31 +56,69 @@ describe('bookmark tree', () => {
   });
 });
 
+/** An outline of numbered entries (0 is the root, 0 also means none); counts the entries asked for. */
+function fakeOutline(
+  firstChild: (entry: number) => number,
+  nextSibling: (entry: number) => number = () => 0,
+): OutlineSource & { asked: () => number } {
+  let asked = 0;
+  return {
+    asked: () => asked,
+    firstChild: (entry) => {
+      asked += 1;
+      return firstChild(entry);
+    },
+    nextSibling,
+    title: (entry) => `Entry ${entry}`,
+    target: (entry) => ({ kind: 'page', pageIndex: entry }),
+  };
+}
+
+const depthOf = (bookmarks: Bookmark[]): number =>
+  bookmarks.length === 0 ? 0 : 1 + Math.max(...bookmarks.map((bookmark) => depthOf(bookmark.children)));
+const countOf = (bookmarks: Bookmark[]): number =>
+  bookmarks.reduce((sum, bookmark) => sum + 1 + countOf(bookmark.children), 0);
+
 describe('reading the outline', () => {
-  it.each([
-    ['other.pdf#[4,{"name":"Fit"}]', { kind: 'remote', pageIndex: 4, file: 'other.pdf' }],
-    ['https://example.org/a', { kind: 'uri', uri: 'https://example.org/a' }],
-    ['javascript:alert(1)', { kind: 'uri', uri: 'javascript:alert(1)' }],
-    ['/usr/bin/xterm', { kind: 'launch', path: '/usr/bin/xterm' }],
-  ])('%s becomes a %o target', (address, expected) => {
-    expect(targetFromAddress(address)).toEqual(expected);
+  it('reads a small outline whole, in reading order', () => {
+    const first: Record<number, number> = { 0: 1, 1: 2 };
+    const next: Record<number, number> = { 1: 4, 2: 3 };
+    const read = readOutlineFrom(
+      fakeOutline(
+        (entry) => first[entry] ?? 0,
+        (entry) => next[entry] ?? 0,
+      ),
+    );
+    expect(read.complete).toBe(true);
+    expect(read.bookmarks.map((bookmark) => [bookmark.title, bookmark.children.map((c) => c.title)])).toEqual(
+      [
+        ['Entry 1', ['Entry 2', 'Entry 3']],
+        ['Entry 4', []],
+      ],
+    );
   });
 
-  it('keeps an empty title and a destination that does not resolve', async () => {
-    const resolve = vi.fn(async (dest: unknown) => (dest === 'known' ? 2 : null));
-    const converted = await convertOutline(
-      [
-        { title: '', dest: 'known', url: null, items: [] },
-        { title: 'Lost', dest: 'missing', url: null, items: [] },
-        { title: 'Site', dest: null, url: null, unsafeUrl: 'javascript:x()', items: [] },
-      ],
-      resolve,
-    );
-    expect(converted.map((bookmark) => [bookmark.title, bookmark.target])).toEqual([
-      ['', { kind: 'page', pageIndex: 2 }],
-      ['Lost', null],
-      ['Site', { kind: 'uri', uri: 'javascript:x()' }],
-    ]);
+  it.each([
+    [
+      'nested 100,000 deep',
+      (entry: number) => (entry < 100_000 ? entry + 1 : 0),
+      () => 0,
+      OUTLINE_DEPTH_LIMIT,
+    ],
+    [
+      'of 1,000,000 entries side by side',
+      (entry: number) => (entry === 0 ? 1 : 0),
+      (entry: number) => (entry < 1_000_000 ? entry + 1 : 0),
+      1,
+    ],
+    ['whose entries point back at the first', () => 1, () => 1, 1],
+  ])('reads an outline %s only up to its limits, and says so', (_, firstChild, nextSibling, depth) => {
+    const source = fakeOutline(firstChild, nextSibling);
+    const read = readOutlineFrom(source);
+    expect(depthOf(read.bookmarks)).toBe(depth);
+    expect(countOf(read.bookmarks)).toBeLessThanOrEqual(OUTLINE_ENTRY_LIMIT);
+    expect(source.asked()).toBeLessThanOrEqual(OUTLINE_ENTRY_LIMIT + 1);
+    expect(read.complete).toBe(depth === 1 && countOf(read.bookmarks) === 1);
   });
 });
 
@@ -142,9 +180,9 @@ describe('adding a bookmark', () => {
 
   it('refuses an empty title', async () => {
     const deps = { post: vi.fn(), readBytes: vi.fn() };
-    await expect(addBookmark({ title: '  ', pageNumber: 1, existing: [], file }, deps)).rejects.toThrow(
-      'Bookmark title is required',
-    );
+    await expect(
+      addBookmark({ title: '  ', pageNumber: 1, existing: [], complete: true, file }, deps),
+    ).rejects.toThrow('Bookmark title is required');
     expect(deps.post).not.toHaveBeenCalled();
   });
 
@@ -153,7 +191,10 @@ describe('adding a bookmark', () => {
     const post = vi.fn<(url: string, form: FormData) => Promise<Uint8Array>>(async () => reply);
     const existing = [page(0, 'One', [page(2, 'Deep')])];
     await expect(
-      addBookmark({ title: 'New', pageNumber: 2, existing, file }, { post, readBytes: vi.fn() }),
+      addBookmark(
+        { title: 'New', pageNumber: 2, existing, complete: true, file },
+        { post, readBytes: vi.fn() },
+      ),
     ).resolves.toBe(reply);
     const [url, form] = post.mock.calls[0]!;
     expect(url).toBe(BOOKMARK_ENDPOINT);
@@ -166,11 +207,13 @@ describe('adding a bookmark', () => {
   });
 
   it.each([
-    { outline: 'referred to', inPlace: false },
-    { outline: 'written in the catalog', inPlace: true },
+    { outline: 'referred to', inPlace: false, complete: true },
+    { outline: 'written in the catalog', inPlace: true, complete: true },
+    // Sending back the pages read so far would drop every bookmark beyond them.
+    { outline: 'read only in part', inPlace: false, complete: false },
   ])(
     'appends locally and leaves a web link as it was when the tree holds one ($outline)',
-    async ({ inPlace }) => {
+    async ({ inPlace, complete }) => {
       expect(onlyLocalPages([page(0, 'a'), link('https://x', 'b')])).toBe(false);
       const bytes = await mixedOutlinePdf(inPlace);
       const post = vi.fn();
@@ -178,7 +221,10 @@ describe('adding a bookmark', () => {
         {
           title: 'Appendix ✓',
           pageNumber: 3,
-          existing: [page(1, 'Chapter'), link('https://example.org/', 'Website')],
+          existing: complete
+            ? [page(1, 'Chapter'), link('https://example.org/', 'Website')]
+            : [page(1, 'Chapter')],
+          complete,
           file,
         },
         { post, readBytes: async () => bytes },
@@ -202,7 +248,13 @@ describe('adding a bookmark', () => {
     const post = vi.fn();
     await expect(
       addBookmark(
-        { title: 'New', pageNumber: 1, existing: [link('https://example.org/', 'Website')], file },
+        {
+          title: 'New',
+          pageNumber: 1,
+          existing: [link('https://example.org/', 'Website')],
+          complete: true,
+          file,
+        },
         { post, readBytes: async () => encrypted },
       ),
     ).rejects.toSatisfy(
@@ -218,7 +270,7 @@ describe('adding a bookmark', () => {
     const document = await PDFDocument.create();
     document.addPage();
     const written = await addBookmark(
-      { title: 'Only', pageNumber: 1, existing: [link('https://x', 'gone')], file },
+      { title: 'Only', pageNumber: 1, existing: [link('https://x', 'gone')], complete: true, file },
       { post: vi.fn(), readBytes: async () => document.save() },
     );
     expect((await readTopLevel(written)).items).toEqual([{ title: 'Only', page: 0, uri: null }]);
