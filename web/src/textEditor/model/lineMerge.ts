@@ -19,10 +19,20 @@ function compareForMerge(p: TextRun, q: TextRun): number {
   return left(p) - left(q);
 }
 
+/**
+ * A drop cap: a letter or two set at least twice the size of the text it opens. It is
+ * drawn beside its paragraph, not as part of one line of it, and editing that line must
+ * not redraw the line at the initial's size.
+ */
+function isDropCap(run: TextRun, next: TextRun): boolean {
+  return [...run.text.trim()].length <= 2 && run.fontSize >= 2 * next.fontSize;
+}
+
 function joinsLine(line: TextRun[], run: TextRun): boolean {
   const representative = line[0];
   const previous = line[line.length - 1];
   if (!representative || !previous) return false;
+  if (isDropCap(previous, run) || isDropCap(run, previous)) return false;
   if (Math.abs(baseline(run) - baseline(representative)) > 0.4 * em(representative.fontSize)) return false;
   const size = em(previous.fontSize);
   let allowance = Math.max(12, 0.5 * size);

@@ -24,6 +24,27 @@ export function pageIndexOf(document: EditorDocument, page: PageModel, object: n
 }
 
 /**
+ * Moves freshly drawn objects to `index` of the page's drawing order, in their order:
+ * text is read in the order it is drawn, so new words go where the words they stand
+ * beside are drawn, not after everything else on the page.
+ */
+export function placeAt(
+  document: EditorDocument,
+  page: PageModel,
+  objects: readonly number[],
+  index: number,
+): void {
+  if (index < 0) return;
+  const engine = document.engine;
+  objects.forEach((object, i) => {
+    if (engine.FPDFPage_RemoveObject(page.handle, object)) {
+      if (!engine.FPDFPage_InsertObjectAtIndex(page.handle, object, index + i))
+        engine.FPDFPage_InsertObject(page.handle, object);
+    }
+  });
+}
+
+/**
  * Records every engine change an edit makes on a page, so revert can put back exactly
  * the objects, texts and matrices that were there. Objects taken out of form objects
  * come back on the page, drawn where they were: the engine cannot put them back into
@@ -111,6 +132,24 @@ export class EditJournal {
     if (index < 0 || !engine.FPDFPage_RemoveObject(this.page.handle, object)) return false;
     this.removed.push({ object, index, container: 0, enclosing: null });
     return true;
+  }
+
+  /** A point to roll back to: what was created and removed so far. */
+  mark(): { created: number; removed: number } {
+    return { created: this.created.length, removed: this.removed.length };
+  }
+
+  /**
+   * Takes back what was created and removed on the page since the mark, for a plan
+   * that finds half-way that it cannot keep the line's look and leaves it to another.
+   */
+  rollbackTo(mark: { created: number; removed: number }): void {
+    const engine = this.document.engine;
+    for (const object of this.created.splice(mark.created).reverse())
+      if (engine.FPDFPage_RemoveObject(this.page.handle, object)) engine.FPDFPageObj_Destroy(object);
+    for (const removed of this.removed.splice(mark.removed).reverse())
+      if (!engine.FPDFPage_InsertObjectAtIndex(this.page.handle, removed.object, removed.index))
+        engine.FPDFPage_InsertObject(this.page.handle, removed.object);
   }
 
   /** Puts the page's objects and the run's model back as they were before the edit. */

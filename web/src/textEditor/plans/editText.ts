@@ -2,11 +2,12 @@ import { translate } from '../../i18n/translate';
 import type { Command } from '../commands/command';
 import type { EditorDocument } from '../model/editorDocument';
 import type { PageModel } from '../model/pageModel';
-import { leafObjects, type LineSlot, type TextRun } from '../model/types';
+import { leafObjects, positionsKey, type LineSlot, type TextRun } from '../model/types';
 import { lineOrigins, runRotation } from '../writer/runGeometry';
-import { EditJournal } from './editJournal';
+import { EditJournal, pageIndexOf, placeAt } from './editJournal';
 import { editLineInPlace, type LineView } from './lineEdit';
 import { fontIdHasChars, lineStyle, runEnclosing, runFallbackFamily, type PlanContext } from './planContext';
+import { changedRange, editWordsInPlace, type LinePositions } from './wordEdit';
 
 /** The edit of scanned text (an invisible layer over a scan) plugs in here. */
 export interface ScannedTextStrategy {
@@ -43,6 +44,13 @@ function lineOfRun(run: TextRun): LineView {
   };
 }
 
+/** The run's glyph origins for [from, to) of its text, while they were taken for its current text. */
+function positionsOf(run: TextRun, from: number, to: number): LinePositions | null {
+  if (!run.charPositionsKey || run.charPositionsKey !== positionsKey(run)) return null;
+  if (run.charStartsX.length < to) return null;
+  return { starts: run.charStartsX.slice(from, to), ends: run.charEndsX.slice(from, to) };
+}
+
 function lineOfSlot(run: TextRun, slot: LineSlot): LineView {
   return {
     text: run.text.slice(slot.startChar, slot.endChar),
@@ -56,20 +64,6 @@ function lineOfSlot(run: TextRun, slot: LineSlot): LineView {
     subset: slot.fontSubset,
     baseline: slot.baselineY,
   };
-}
-
-/** The changed part of an edit: lengths of the common prefix and suffix. */
-function changedRange(previous: string, next: string): { prefix: number; suffix: number } {
-  let prefix = 0;
-  while (prefix < previous.length && prefix < next.length && previous[prefix] === next[prefix]) prefix += 1;
-  let suffix = 0;
-  while (
-    suffix < previous.length - prefix &&
-    suffix < next.length - prefix &&
-    previous[previous.length - 1 - suffix] === next[next.length - 1 - suffix]
-  )
-    suffix += 1;
-  return { prefix, suffix };
 }
 
 const newlines = (text: string) => text.split('\n').length - 1;
@@ -186,16 +180,7 @@ export class EditTextCommand implements Command {
     const nextLines = this.nextText.split('\n');
     const nextLine = nextLines[slotIndex] ?? '';
     const line = lineOfSlot(run, slot);
-    const edited = editLineInPlace(
-      this.context.writer,
-      journal,
-      page,
-      line,
-      nextLine,
-      lineStyle(this.context, run),
-      runEnclosing(document, run),
-      fontIdHasChars(page),
-    );
+    const edited = this.editLine(document, page, run, journal, line, slot.startChar, nextLine);
     if (!edited) return null;
     let offset = 0;
     run.paragraphLineSlots = slots.map((other, i) => {
@@ -308,16 +293,7 @@ export class EditTextCommand implements Command {
     if (run.paragraphLineSlots.length > 1 || this.nextText.includes('\n') || run.text.includes('\n'))
       return null;
     if (runRotation(run) || !isVisibleRun(run) || !run.pdfiumObjPtr) return null;
-    const edited = editLineInPlace(
-      this.context.writer,
-      journal,
-      page,
-      lineOfRun(run),
-      this.nextText,
-      lineStyle(this.context, run),
-      runEnclosing(document, run),
-      fontIdHasChars(page),
-    );
+    const edited = this.editLine(document, page, run, journal, lineOfRun(run), 0, this.nextText);
     if (!edited) return null;
     run.text = this.nextText;
     run.mergedFromPtrs = edited.ptrs;
@@ -327,6 +303,34 @@ export class EditTextCommand implements Command {
     if (edited.ptrs[0] && !edited.ptrs.includes(run.pdfiumObjPtr)) run.pdfiumObjPtr = edited.ptrs[0];
     this.fitBounds(page, run, edited.bounds);
     return 'partial';
+  }
+
+  /** One line's new text: only its changed words redrawn, else the partial plan. */
+  private editLine(
+    document: EditorDocument,
+    page: PageModel,
+    run: TextRun,
+    journal: EditJournal,
+    line: LineView,
+    start: number,
+    next: string,
+  ) {
+    const style = lineStyle(this.context, run);
+    const writer = this.context.writer;
+    const positions = positionsOf(run, start, start + line.text.length);
+    return (
+      editWordsInPlace(writer, journal, page, line, positions, next, style) ??
+      editLineInPlace(
+        writer,
+        journal,
+        page,
+        line,
+        next,
+        style,
+        runEnclosing(document, run),
+        fontIdHasChars(page),
+      )
+    );
   }
 
   private fullRewrite(
@@ -372,6 +376,13 @@ export class EditTextCommand implements Command {
     }
     const enclosing = runEnclosing(document, run);
     if (run.coverRectPtr) journal.remove(run.coverRectPtr, 0, null);
+    // The new lines are drawn where the old ones were in the page's order, so the page reads as before.
+    const at = Math.min(
+      ...leaves
+        .filter((leaf) => !leaf.container)
+        .map((leaf) => pageIndexOf(document, page, leaf.ptr))
+        .filter((index) => index >= 0),
+    );
     for (const leaf of leaves) journal.remove(leaf.ptr, leaf.container, enclosing);
     const lines = next.split('\n');
     const lineHeight = run.paragraphLineHeight || 1.2 * run.fontSize;
@@ -387,6 +398,7 @@ export class EditTextCommand implements Command {
     );
     const created = emitted.flatMap((line) => line.objects);
     journal.addCreated(created);
+    if (Number.isFinite(at)) placeAt(document, page, created, at);
     const first = created[0] ?? 0;
     run.pdfiumObjPtr = first;
     if (!originalFont) run.fontId = `base14:${family}`;

@@ -5,7 +5,7 @@ import type { Colour, TextRun } from '../model/types';
 import { discard } from '../writer/engineObjects';
 import { measure } from '../writer/measure';
 import type { TextWriter } from '../writer/textWriter';
-import type { EditJournal } from './editJournal';
+import { pageIndexOf, placeAt, type EditJournal } from './editJournal';
 import { planPartialEdit } from './partialPlan';
 
 /** One line of a run as the partial plan sees it. */
@@ -106,6 +106,7 @@ export function editLineInPlace(
         const now = box(writer, ptr);
         width = now ? now.right - now.x : 0;
         if (width < 0.15 * size * visible(segment.text)) {
+          const index = pageIndexOf(writer.document, page, ptr);
           if (!journal.remove(ptr, 0, null)) return null;
           const created = writer.emit({
             page,
@@ -118,6 +119,7 @@ export function editLineInPlace(
             subset: line.subset,
           });
           journal.addCreated(created);
+          placeAt(writer.document, page, created, index);
           drawn = created[0] ?? 0;
           width = Math.max(0, ...created.map((object) => (box(writer, object)?.right ?? x) - x));
         }
@@ -162,6 +164,7 @@ export function editLineInPlace(
       created = draw(0);
     }
     journal.addCreated(created);
+    placeAt(writer.document, page, created, insertionIndex(writer, page, line, segment.anchor, result.ptrs));
     const trailing = /\s+$/u.exec(segment.text)?.[0] ?? '';
     const leadingOnly = visible(segment.text) === 0 ? segment.text : '';
     const spaces = trailing || leadingOnly;
@@ -204,4 +207,19 @@ export function editLineInPlace(
     bounds: order.map((i) => result.bounds[i] as { x: number; right: number }),
     starts: order.map((i) => result.starts[i] as number),
   };
+}
+
+/** Where an insertion is drawn in the page's order: before the piece it stands in front of, else after the last piece drawn so far. */
+function insertionIndex(
+  writer: TextWriter,
+  page: PageModel,
+  line: LineView,
+  anchor: number | null,
+  drawn: readonly number[],
+): number {
+  const before = anchor !== null ? (line.ptrs[anchor] ?? 0) : 0;
+  if (before && !line.container) return pageIndexOf(writer.document, page, before);
+  const after = drawn[drawn.length - 1] ?? 0;
+  const index = after ? pageIndexOf(writer.document, page, after) : -1;
+  return index < 0 ? -1 : index + 1;
 }

@@ -8,14 +8,7 @@ import { engineHeaps } from '../engine/memory';
 export function pageTexts(engine: PdfiumEngine, bytes: Uint8Array): string[] | null {
   const { malloc, free } = engine.pdfium.wasmExports;
   const heap = () => engineHeaps(engine);
-  const data = malloc(Math.max(1, bytes.length));
-  heap().HEAPU8.set(bytes, data);
-  const document = engine.FPDF_LoadMemDocument(data, bytes.length, '');
-  if (!document) {
-    free(data);
-    return null;
-  }
-  try {
+  return withEngineDocument(engine, bytes, (document) => {
     const texts: string[] = [];
     for (let index = 0; index < engine.FPDF_GetPageCount(document); index += 1) {
       const page = engine.FPDF_LoadPage(document, index);
@@ -34,6 +27,25 @@ export function pageTexts(engine: PdfiumEngine, bytes: Uint8Array): string[] | n
       engine.FPDF_ClosePage(page);
     }
     return texts;
+  });
+}
+
+/** Runs `read` on bytes opened in the engine, apart from any editor document; null when the engine cannot open them. */
+export function withEngineDocument<T>(
+  engine: PdfiumEngine,
+  bytes: Uint8Array,
+  read: (document: number) => T,
+): T | null {
+  const { malloc, free } = engine.pdfium.wasmExports;
+  const data = malloc(Math.max(1, bytes.length));
+  engineHeaps(engine).HEAPU8.set(bytes, data);
+  const document = engine.FPDF_LoadMemDocument(data, bytes.length, '');
+  if (!document) {
+    free(data);
+    return null;
+  }
+  try {
+    return read(document);
   } finally {
     engine.FPDF_CloseDocument(document);
     free(data);

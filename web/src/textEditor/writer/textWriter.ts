@@ -278,6 +278,10 @@ export class TextWriter {
       if (!font || typeof code !== 'number' || !this.document.fonts.hasProgram(font)) return [];
       plan.push({ character, font, code });
     }
+    // When the text's own font has every code, one object in it draws the word with the
+    // font's own advances and reads as one word; glyphs placed one by one at guessed
+    // widths come out unevenly spaced and in pieces.
+    if (original && plan.length > 1 && plan.every((step) => step.font === original)) return [];
     const created: number[] = [];
     let x = req.x;
     for (const step of plan) {
