@@ -2,6 +2,9 @@
 
 #include <cctype>
 #include <map>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
 #include <utility>
 #include <vector>
 
@@ -136,6 +139,39 @@ bool send_review_reply(const std::string& kind, const json& reply, const std::st
         return false;
     }
     return true;
+}
+
+void answer_accessibility_report(const PostedRequest& posted, httplib::Response& res) {
+    const RequestPart* file = posted.first_file();
+    if (file == nullptr) {
+        res.status = 400;
+        res.set_content(json{{"message", "Required request part 'fileInput' is not present"}}.dump(),
+                        "application/json");
+        return;
+    }
+    json figures = json::array();
+    try {
+        QPDF pdf;
+        pdf.setSuppressWarnings(true);
+        pdf.processMemoryFile("upload.pdf", file->content.data(), file->content.size());
+        int number = 0;
+        for (auto& page : QPDFPageDocumentHelper(pdf).getAllPages()) {
+            ++number;
+            // Every image counts as undescribed: the stand-in reads no structure tree.
+            for (const auto& [name, image] : page.getImages()) {
+                figures.push_back(
+                    {{"id", "p" + std::to_string(number) + "-" + name.substr(1)}, {"page", number}});
+            }
+        }
+    } catch (const std::exception& error) {
+        res.status = 400;
+        res.set_content(
+            json{{"message", std::string("The uploaded file is not a readable PDF: ") + error.what()}}.dump(),
+            "application/json");
+        return;
+    }
+    res.status = 200;
+    res.set_content(json{{"figuresNeedingDescription", figures}}.dump(), "application/json");
 }
 
 void answer_ocr_languages(httplib::Response& res, const json& fixtures) {

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
 #include <vector>
 
 #include "standin_test_server.h"
@@ -138,6 +141,67 @@ TEST(StandinReviewReplies, ZipEntriesEchoNamedAndTheLanguageList) {
     EXPECT_EQ(json::parse(languages->body), (json{{"languages", {"eng", "deu", "fra", "eng"}}}));
     standin.write_fixtures({{"ocrLanguages", {"spa"}}});
     EXPECT_EQ(json::parse(client.Get("/api/v1/ui-data/ocr-pdf")->body), (json{{"languages", {"spa"}}}));
+}
+
+// Page 1 shows two images, page 2 none, page 3 one.
+std::string pdf_with_images() {
+    QPDF pdf;
+    pdf.emptyPDF();
+    auto image = [&pdf] {
+        QPDFObjectHandle made = pdf.newStream(std::string(3, '\x5a'));
+        made.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+        made.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));
+        made.getDict().replaceKey("/Width", QPDFObjectHandle::newInteger(1));
+        made.getDict().replaceKey("/Height", QPDFObjectHandle::newInteger(1));
+        made.getDict().replaceKey("/ColorSpace", QPDFObjectHandle::newName("/DeviceRGB"));
+        made.getDict().replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
+        return made;
+    };
+    QPDFPageDocumentHelper pages(pdf);
+    auto add_page = [&](const std::vector<std::string>& names) {
+        QPDFObjectHandle xobjects = QPDFObjectHandle::newDictionary();
+        std::string content;
+        for (const auto& name : names) {
+            xobjects.replaceKey("/" + name, image());
+            content += "q 10 0 0 10 0 0 cm /" + name + " Do Q ";
+        }
+        QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
+        resources.replaceKey("/XObject", xobjects);
+        QPDFObjectHandle page = QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 100 100] >>");
+        page.replaceKey("/Resources", resources);
+        page.replaceKey("/Contents", pdf.newStream(content));
+        pages.addPage(QPDFPageObjectHelper(pdf.makeIndirectObject(page)), false);
+    };
+    add_page({"Im1", "Logo"});
+    add_page({});
+    add_page({"Im1"});
+    QPDFWriter writer(pdf);
+    writer.setOutputMemory();
+    writer.write();
+    auto buffer = writer.getBufferSharedPointer();
+    return {reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize()};
+}
+
+TEST(StandinReviewReplies, AccessibilityReportListsEveryImageByPage) {
+    test::ServedStandin standin;
+    auto client = standin.client();
+    const char* path = "/api/v1/security/accessibility-report";
+    auto report = client.Post(path, httplib::MultipartFormDataItems{
+                                        {"fileInput", pdf_with_images(), "figures.pdf", "application/pdf"},
+                                        {"profile", "ua2", "", ""}});
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->status, 200);
+    EXPECT_EQ(json::parse(report->body), (json{{"figuresNeedingDescription",
+                                                {{{"id", "p1-Im1"}, {"page", 1}},
+                                                 {{"id", "p1-Logo"}, {"page", 1}},
+                                                 {{"id", "p3-Im1"}, {"page", 3}}}}}));
+
+    auto unreadable = client.Post(path, upload("broken.pdf"));
+    ASSERT_TRUE(unreadable);
+    EXPECT_EQ(unreadable->status, 400);
+    auto missing = client.Post(path, httplib::MultipartFormDataItems{{"profile", "ua1", "", ""}});
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->status, 400);
 }
 
 }  // namespace

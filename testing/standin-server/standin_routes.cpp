@@ -239,6 +239,8 @@ void install_routes(httplib::Server& server, const StandinOptions& options,
                     json fixtures = state->fixtures.current();
                     if (req.path.starts_with("/api/v1/file-run-events/")) {
                         answer_json_post(fixtures, posted, res, false);
+                    } else if (req.path == kAccessibilityReportPath) {
+                        answer_accessibility_report(posted, res);
                     } else if (req.path == kEncodeCharcodesPath) {
                         answer_encode_charcodes(posted.body, res);
                     } else if (req.path == std::string(kRecommendationsPath) + "/usage") {

@@ -37,6 +37,8 @@ export class EditorDocument {
     /** The file exactly as read; empty for files too large to keep. */
     readonly openedBytes: Uint8Array,
     private readonly engineBytesPtr: number,
+    /** Where a file too large to keep is stored, to be read again when a save needs it. */
+    private readonly openedSource: Blob | null = null,
   ) {
     this.memory = new EngineMemory(engine);
     this.fonts = new FileFonts(this.memory);
@@ -47,7 +49,7 @@ export class EditorDocument {
    * regeneration has one stream per page; the engine sees that copy, while the bytes
    * as read stay the document's own, so an unedited save gives them back unchanged.
    */
-  static open(engine: PdfiumEngine, bytes: Uint8Array, password?: string): EditorDocument {
+  static open(engine: PdfiumEngine, bytes: Uint8Array, password?: string, source?: Blob): EditorDocument {
     const engineBytes = mergeContentArrays(bytes) ?? bytes;
     const ptr = engine.pdfium.wasmExports.malloc(Math.max(1, engineBytes.length));
     engineHeaps(engine).HEAPU8.set(engineBytes, ptr);
@@ -58,7 +60,19 @@ export class EditorDocument {
       throw new EditorOpenError(code);
     }
     const kept = bytes.length <= MAX_KEPT_BYTES ? bytes : new Uint8Array(0);
-    return new EditorDocument(engine, handle, kept, ptr);
+    // The stored file stands for the bytes only while it still holds exactly as many.
+    const stored = kept.length === 0 && source && source.size === bytes.length ? source : null;
+    return new EditorDocument(engine, handle, kept, ptr, stored);
+  }
+
+  /**
+   * The file exactly as opened: the kept bytes, or for a file too large to keep, read
+   * again from where it is stored (for the save's length of time only). Empty when
+   * neither is at hand.
+   */
+  async openedFile(): Promise<Uint8Array> {
+    if (this.openedBytes.length > 0 || !this.openedSource) return this.openedBytes;
+    return new Uint8Array(await this.openedSource.arrayBuffer());
   }
 
   get isDisposed(): boolean {

@@ -28,6 +28,8 @@ export interface EditorLoadStore {
 export interface LoadableFile {
   name: string;
   arrayBuffer(): Promise<ArrayBuffer>;
+  /** The stored file itself, read again by a save when it is too large to keep in memory. */
+  source?: Blob;
 }
 
 const EAGER_PAGES = 5;
@@ -95,7 +97,7 @@ export async function loadDocument(
     });
     await yieldToEventLoop();
     if (stale()) return;
-    opened = EditorDocument.open(engine, bytes, password);
+    opened = EditorDocument.open(engine, bytes, password, file.source);
     const document = opened;
     store.setDocument(document);
     const total = document.pageCount;

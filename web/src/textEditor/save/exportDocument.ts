@@ -59,14 +59,15 @@ function readableOrRepaired(bytes: Uint8Array): Uint8Array {
 /**
  * The edited document as a file. Unedited, it is the file exactly as opened; a signed
  * file is saved incrementally and must still begin with every byte of the original.
+ * `opened` is the file as opened (a file too large to keep is read again for the save).
  */
 export function exportDocument(
   document: EditorDocument,
   name?: string,
   repairs: ExportRepairs = DEFAULT_REPAIRS,
+  opened: Uint8Array = document.openedBytes,
 ): ExportResult {
   const filename = editedFileName(name);
-  const opened = document.openedBytes;
   if (opened.length > 0 && !hasChanges(document)) return { bytes: opened, filename };
   const signed = document.signatureCount() > 0;
   applyPendingFormRemovals(document);

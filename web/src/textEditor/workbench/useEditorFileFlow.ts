@@ -68,7 +68,12 @@ export function useEditorFileFlow(): EditorActions & {
       const reading = file.arrayBuffer();
       reading.catch(() => undefined);
       const engine = await loadEditorEngine();
-      await loadDocument(store, engine, { name: file.name, arrayBuffer: () => reading }, password);
+      await loadDocument(
+        store,
+        engine,
+        { name: file.name, arrayBuffer: () => reading, source: file },
+        password,
+      );
       // A file that did not open leaves the open document in place: it keeps its own name
       // and workspace file, or a save would be named after, and filed under, the other one.
       if (shown && store.document === shown)
@@ -204,9 +209,15 @@ export function useEditorFileFlow(): EditorActions & {
         }
         store.setError(null);
         await yieldOnce();
+        const opened = await document.openedFile();
         if (store.document !== document) return;
         const position = store.savedPosition();
-        const result = exportDocument(document, editorFileSeam.get().baseName ?? undefined);
+        const result = exportDocument(
+          document,
+          editorFileSeam.get().baseName ?? undefined,
+          undefined,
+          opened,
+        );
         if (!(await applyResult(result.bytes, result.filename, TEXT_EDITOR_TOOL_ID))) return;
         store.markSaved(position);
         if (download)

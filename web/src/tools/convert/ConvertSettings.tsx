@@ -16,6 +16,7 @@ import {
   unknownSourceFormat,
   type FormatOption,
 } from './formats';
+import { ImageDescriptions } from './ImageDescriptions';
 import { DEFAULT_IMAGE_OPTIONS, KINDLE_EINK_DEVICE, type ConvertParameters } from './parameters';
 
 type Props = ToolSettingsProps<ConvertParameters>;
@@ -427,13 +428,18 @@ function PairOptions({ parameters, onParameterChange, disabled }: Props) {
 export interface OptionsSettingsProps extends Props {
   officeDefault: boolean;
   signatureWarning: 'pdfa' | 'pdfua' | null;
+  /** The one selected file whose images may be described, else null. */
+  describedFile: File | null;
+  /** Changes whenever the selection does, so the image list starts afresh. */
+  describedRound: number;
 }
 
 /** The options of the chosen pair, the office switch when it applies and the signature warning. */
 export function OptionsSettings(props: OptionsSettingsProps) {
   const { t } = useTranslation();
-  const { parameters, onParameterChange, disabled, officeDefault, signatureWarning } = props;
+  const { parameters, onParameterChange, disabled, officeDefault, signatureWarning, describedFile } = props;
   const office = isOfficeConversion(parameters.fromExtension, parameters.toExtension);
+  const pdfUa = parameters.fromExtension === 'pdf' && parameters.toExtension === 'pdfua';
   return (
     <Stack gap="sm">
       {signatureWarning === 'pdfa' && (
@@ -454,6 +460,18 @@ export function OptionsSettings(props: OptionsSettingsProps) {
       )}
       <ImageOptions {...props} />
       <PairOptions {...props} />
+      {pdfUa && describedFile && (
+        <ImageDescriptions
+          key={props.describedRound}
+          file={describedFile}
+          profile={parameters.pdfUaOptions.profile}
+          altText={parameters.pdfUaOptions.altText}
+          disabled={disabled}
+          onAltTextChange={(altText) =>
+            onParameterChange('pdfUaOptions', { ...parameters.pdfUaOptions, altText })
+          }
+        />
+      )}
       {office && (
         <Switch
           label={t('convert.tarnwellOffice', 'Use the built-in Office converter (beta)')}

@@ -72,6 +72,8 @@ export default function ConvertPanel(props: ToolPanelProps) {
   hadResults.current = base.hasResults;
   const current = useRef(parameters);
   current.current = parameters;
+  // Image descriptions belong to one document: a new selection starts them afresh.
+  const [describedRound, setDescribedRound] = useState(0);
   useEffect(() => {
     if (lastNames.current === namesKey) return;
     const first = lastNames.current === null;
@@ -81,7 +83,12 @@ export default function ConvertPanel(props: ToolPanelProps) {
       return;
     }
     const names = namesKey === '' ? [] : namesKey.split('\n');
-    setParameters({ ...current.current, ...detectPair(names, current.current.toExtension) });
+    setParameters({
+      ...current.current,
+      ...detectPair(names, current.current.toExtension),
+      pdfUaOptions: { ...current.current.pdfUaOptions, altText: '' },
+    });
+    setDescribedRound((round) => round + 1);
   }, [namesKey, setParameters]);
 
   const chooseSource = (source: string) => {
@@ -98,6 +105,7 @@ export default function ConvertPanel(props: ToolPanelProps) {
     if (matching.length > 0) setSelectedFiles(matching);
   };
 
+  const describedFile = base.selectedFiles.length === 1 ? (base.selectedFiles[0] ?? null) : null;
   const signatureWarning = useSignatureWarning(base.selectedFiles, parameters.toExtension);
   const accordion = useAccordionSteps<'pair' | 'options' | ''>({
     initialStep: 'pair',
@@ -111,11 +119,17 @@ export default function ConvertPanel(props: ToolPanelProps) {
 
   const optionsStep = useMemo(
     () => (
-      <OptionsSettings {...settingsProps} officeDefault={officeDefault} signatureWarning={signatureWarning} />
+      <OptionsSettings
+        {...settingsProps}
+        officeDefault={officeDefault}
+        signatureWarning={signatureWarning}
+        describedFile={describedFile}
+        describedRound={describedRound}
+      />
     ),
     // The settings object is rebuilt each render; its members decide.
     // eslint-disable-next-line react-hooks/exhaustive-deps
-    [parameters, disabled, officeDefault, signatureWarning],
+    [parameters, disabled, officeDefault, signatureWarning, describedFile, describedRound],
   );
 
   return createToolFlow({

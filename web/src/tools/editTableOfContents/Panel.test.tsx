@@ -53,4 +53,21 @@ describe('Edit Table of Contents panel', { timeout: 60_000 }, () => {
     expect(server.posted.map((request) => request.path)).toEqual([EXTRACT, EDIT, EXTRACT]);
     expect(screen.queryByTestId('review-step')).toBeNull();
   });
+
+  it('loads the outline again from the PDF on request, replacing the edits, and says so', async () => {
+    let outline = [{ title: 'Intro', pageNumber: 1, children: [] }];
+    server = installPanelServer(() => outline);
+    const view = renderTool(<EditTableOfContentsPanel />);
+    await view.addPdfs('guide.pdf');
+    await waitFor(() => expect(titles()).toEqual(['Intro']));
+    fireEvent.click(screen.getByText('Add bookmark'));
+    await waitFor(() => expect(titles()).toEqual(['Intro', 'New bookmark']));
+
+    outline = [{ title: 'Chapter 1', pageNumber: 2, children: [] }];
+    fireEvent.click(screen.getByRole('button', { name: 'Load from PDF' }));
+    await waitFor(() => expect(titles()).toEqual(['Chapter 1']));
+    expect(screen.getByText('Bookmarks extracted')).toBeTruthy();
+    expect(screen.getByText('Existing bookmarks from the PDF were loaded into the editor.')).toBeTruthy();
+    expect(server.posted.map((request) => request.path)).toEqual([EXTRACT, EXTRACT]);
+  });
 });

@@ -1,5 +1,5 @@
 import { Alert, Button, FileButton, Group, Stack, Switch, Text } from '@mantine/core';
-import { useEffect, useMemo, useRef, useState } from 'react';
+import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { downloadBlob } from '../run/downloadFile';
@@ -8,13 +8,16 @@ import type { ToolSettingsProps } from '../shared/settingsProps';
 import { SettingsToolPanel, useSettingsTool, type SettingsRun } from '../shared/SettingsToolPanel';
 import { extractBookmarks } from './extractBookmarks';
 import { editTableOfContentsOperationConfig } from './operation';
-import { newBookmark, outlineJson, parseOutlineJson } from './outline';
+import { newBookmark, outlineJson, parseOutlineJson, type OutlineNode } from './outline';
 import { OutlineEditor } from './OutlineEditor';
 import OutlineWorkspace, { type OutlineWorkspaceData } from './OutlineWorkspace';
 import { useToolWorkbenchView } from '../shared/useToolWorkbenchView';
 import { EDIT_TOC_ENDPOINT_KEY, type EditTableOfContentsParameters } from './parameters';
 
 type Message = { color: string; title: string; text: string } | null;
+
+/** Reads the chosen file's outline again; absent where no file backs the form (automation). */
+const OutlineSource = createContext<(() => Promise<OutlineNode[]>) | null>(null);
 
 function OutlineSettings({
   parameters,
@@ -23,6 +26,41 @@ function OutlineSettings({
 }: ToolSettingsProps<EditTableOfContentsParameters>) {
   const { t } = useTranslation();
   const [message, setMessage] = useState<Message>(null);
+  const source = useContext(OutlineSource);
+  const [loading, setLoading] = useState(false);
+  const loadFromPdf = () => {
+    if (!source) return;
+    setLoading(true);
+    source()
+      .then(
+        (nodes) => {
+          onParameterChange('bookmarks', nodes);
+          setMessage(
+            nodes.length === 0
+              ? {
+                  color: 'blue',
+                  title: t('editTableOfContents.none', 'No bookmarks were found in the selected PDF.'),
+                  text: '',
+                }
+              : {
+                  color: 'green',
+                  title: t('editTableOfContents.extracted', 'Bookmarks extracted'),
+                  text: t(
+                    'editTableOfContents.extractedText',
+                    'Existing bookmarks from the PDF were loaded into the editor.',
+                  ),
+                },
+          );
+        },
+        () =>
+          setMessage({
+            color: 'red',
+            title: t('editTableOfContents.loadFailed', 'Unable to extract bookmarks from the selected PDF.'),
+            text: '',
+          }),
+      )
+      .finally(() => setLoading(false));
+  };
   const clipboard = typeof navigator !== 'undefined' && !!navigator.clipboard;
   const replace = (text: string) => {
     const nodes = parseOutlineJson(text);
@@ -53,6 +91,18 @@ function OutlineSettings({
         </Alert>
       )}
       <Group gap="xs">
+        {source && (
+          <Button
+            size="compact-sm"
+            variant="light"
+            disabled={disabled}
+            loading={loading}
+            onClick={loadFromPdf}
+            data-testid="outline-load-from-pdf"
+          >
+            {t('editTableOfContents.loadFromPdf', 'Load from PDF')}
+          </Button>
+        )}
         <FileButton accept="application/json" onChange={(file) => void file?.text().then(replace)}>
           {(props) => (
             <Button size="compact-sm" variant="light" disabled={disabled} {...props}>
@@ -157,6 +207,14 @@ export default function EditTableOfContentsPanel(props: ToolPanelProps) {
       current = false;
     };
   }, [first, hasResults, updateParameter, t]);
+  const readOutline = useCallback(() => {
+    if (!first) return Promise.reject(new Error('No file is selected'));
+    // The explicit load reports its own outcome beside the buttons.
+    return extractBookmarks(first).then((nodes) => {
+      setNote(null);
+      return nodes;
+    });
+  }, [first]);
   const { parameters } = base.params;
   const { files: outputs, errorMessage, isLoading } = base.operation;
   const workspace = useMemo<OutlineWorkspaceData>(
@@ -178,23 +236,25 @@ export default function EditTableOfContentsPanel(props: ToolPanelProps) {
     first?.fileId ?? null,
   );
   return (
-    <SettingsToolPanel
-      {...run}
-      panelProps={props}
-      base={base}
-      Settings={OutlineSettings}
-      texts={{
-        settings: t('editTableOfContents.steps.outline', 'Bookmarks'),
-        submit: t('editTableOfContents.submit', 'Apply Bookmarks'),
-        results: t('editTableOfContents.results.title', 'Updated PDF'),
-      }}
-      preview={
-        note && (
-          <Text size="sm" c="dimmed" px="sm" data-testid="outline-note">
-            {note}
-          </Text>
-        )
-      }
-    />
+    <OutlineSource.Provider value={first ? readOutline : null}>
+      <SettingsToolPanel
+        {...run}
+        panelProps={props}
+        base={base}
+        Settings={OutlineSettings}
+        texts={{
+          settings: t('editTableOfContents.steps.outline', 'Bookmarks'),
+          submit: t('editTableOfContents.submit', 'Apply Bookmarks'),
+          results: t('editTableOfContents.results.title', 'Updated PDF'),
+        }}
+        preview={
+          note && (
+            <Text size="sm" c="dimmed" px="sm" data-testid="outline-note">
+              {note}
+            </Text>
+          )
+        }
+      />
+    </OutlineSource.Provider>
   );
 }

@@ -2,6 +2,7 @@ import { useCallback, useEffect, useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { failureText } from '../../server/replyFailureText';
+import { showToast } from '../../ui/toasts/toastStore';
 import { createToolFlow } from '../framework/createToolFlow';
 import { useToolState } from '../framework/useToolState';
 import { useViewScopedFiles } from '../framework/useViewScopedFiles';
@@ -59,8 +60,8 @@ export default function ShowJSPanel() {
     }
     actions.patch({ isLoading: true, status: t('showJS.extracting', 'Extracting JavaScript...') });
     try {
-      const output = await extractJavaScript(file);
-      setScript(await output.text());
+      const { text, output } = await extractJavaScript(file);
+      setScript(text);
       actions.patch({
         files: [output],
         downloadUrl: urls.create(output),
@@ -88,6 +89,8 @@ export default function ShowJSPanel() {
       isVisible: script !== null,
       operation: { ...state, clearError: actions.clearError },
       title: t('showJS.results.title', 'JavaScript'),
+      // Reading the scripts changed no file, so there is nothing to take back.
+      onUndo: () => showToast({ alertType: 'neutral', title: t('showJS.nothingToUndo', 'Nothing to undo') }),
     },
   });
 }

@@ -8,12 +8,13 @@ export function scriptFileName(inputName: string): string {
   return `${base || 'extracted'}.js`;
 }
 
-export async function extractJavaScript(file: File): Promise<File> {
+/** The document's scripts as text, and as the file offered for download. */
+export async function extractJavaScript(file: File): Promise<{ text: string; output: File }> {
   const reply = await apiClient.post<string>(
     '/api/v1/misc/show-javascript',
     objectToFormData({}, { fileInput: file }),
     { responseType: 'text' },
   );
   const text = typeof reply.data === 'string' ? reply.data : String(reply.data ?? '');
-  return new File([text], scriptFileName(file.name), { type: 'application/javascript' });
+  return { text, output: new File([text], scriptFileName(file.name), { type: 'application/javascript' }) };
 }

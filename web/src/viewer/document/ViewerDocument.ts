@@ -40,6 +40,11 @@ export function openFailureMessage(reason: PdfErrorReason | undefined): string {
   return translate('viewer.documentError', 'The saved PDF could not be opened.');
 }
 
+/** What a load abandoned for a newer one, or by leaving the viewer, reports. */
+export function loadCancelledMessage(): string {
+  return translate('viewer.loadCancelled', 'The document load was cancelled.');
+}
+
 /** The reason carried by a failed engine task (its promise rejects with it). */
 function reasonOf(error: unknown): PdfErrorReason | undefined {
   const reason = (error as { reason?: unknown } | null)?.reason;
@@ -108,7 +113,7 @@ export class ViewerDocument {
         .closeDocument(document)
         .toPromise()
         .catch(() => undefined);
-      if (signal?.aborted) throw new Error('CANCELLED');
+      if (signal?.aborted) throw new Error(loadCancelledMessage());
       throw new Error(openFailureMessage(undefined));
     }
     performance.mark('vq-viewer:page1');

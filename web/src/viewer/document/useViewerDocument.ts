@@ -5,7 +5,7 @@ import { useEffect, useMemo, useRef, useState } from 'react';
 import { readFileBytes } from '../../engines';
 import { loadEngineLibrary } from '../engine/engineHost';
 import { useViewerEngine } from '../engine/ViewerEngineProvider';
-import { ViewerDocument } from './ViewerDocument';
+import { loadCancelledMessage, ViewerDocument } from './ViewerDocument';
 
 // The viewer's code loads when a file is first shown: the engine's code loads alongside
 // it, rather than after the viewer has mounted.
@@ -42,8 +42,9 @@ export function useViewerDocument(file: File, key: string): DocumentState {
         performance.mark('vq-viewer:bytes');
         const opened = await ViewerDocument.open(engine, bytes, key, controller.signal);
         if (mine !== generation.current) {
-          // A newer request overtook this one: its document is closed without a word.
+          // A newer request or leaving the viewer overtook this one: its document is closed.
           await opened.destroy();
+          console.info('[viewer]', loadCancelledMessage());
           return;
         }
         const previous = shown.current;
@@ -51,7 +52,10 @@ export function useViewerDocument(file: File, key: string): DocumentState {
         setState({ document: opened, error: null, swapping: false });
         if (previous) void previous.destroy();
       } catch (error) {
-        if (mine !== generation.current) return;
+        if (mine !== generation.current) {
+          console.info('[viewer]', error instanceof Error ? error.message : String(error));
+          return;
+        }
         const message = error instanceof Error ? error.message : String(error);
         if (shown.current) console.error('[viewer] Replacement document failed to open:', error);
         setState((current) =>

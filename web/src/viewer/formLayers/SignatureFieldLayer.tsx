@@ -10,7 +10,7 @@ import { readSignatures, type DocumentSignature } from '../../forms/backends/pdf
 import { AppearanceImage } from './AppearanceImage';
 import { widgetScreenBox } from './pageGeometry';
 import { perFileStore, useReadOnce, useStored } from './perFileReads';
-import { signatureStates } from './signatureRules';
+import { signatureStates, unknownFieldState } from './signatureRules';
 
 const signaturesByFile = perFileStore<DocumentSignature[]>();
 
@@ -44,7 +44,7 @@ export function SignatureFieldLayer({
   const signatures = useStored(signaturesByFile, form.forFileId);
   const onPage = fields.filter((field) => field.type === 'signature');
   if (onPage.length === 0) return null;
-  const states = signatureStates(form.state.fields, signatures ?? []);
+  const states = signatureStates(form.state.fields, signatures ?? null);
   return (
     <div className="vq-form-layer" data-signature-layer={pageIndex}>
       {onPage.flatMap((field) =>
@@ -56,9 +56,8 @@ export function SignatureFieldLayer({
           )
             return null;
           const box = widgetScreenBox(viewport, widget);
-          const state = states.get(field.name);
-          const signed = state?.signed ?? false;
-          const title = state?.title ?? field.name;
+          const state = states.get(field.name) ?? unknownFieldState(field.name);
+          const { signed, title } = state;
           const style = {
             position: 'absolute' as const,
             left: box.x,

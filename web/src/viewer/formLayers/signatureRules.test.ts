@@ -30,5 +30,9 @@ describe('signed signature fields', () => {
     expect(states.get('first')!.title).toMatch(/^Signed: Approved \(.*2024.*\)$/);
     expect(states.get('second')!.title).toBe('Signed');
     expect(signatureStates(fields, []).get('first')!.title).toBe('Unsigned signature field: first');
+    expect(signatureStates(fields, null).get('second')).toEqual({
+      signed: false,
+      title: 'Signature field: second',
+    });
   });
 });

@@ -14,15 +14,26 @@ export function signingTime(raw: string): string {
   return parsePdfDate(raw)?.toLocaleString() ?? raw;
 }
 
+/** A signature field whose signing is not known (yet). */
+export function unknownFieldState(name: string): SignatureFieldState {
+  return {
+    signed: false,
+    title: translate('viewer.formLayers.field', 'Signature field: {{name}}', { name }),
+  };
+}
+
 /**
  * With as many signatures as signature fields, the first signatures sign the first
- * fields; otherwise any signature marks every field signed.
+ * fields; otherwise any signature marks every field signed. Until the signatures are
+ * read (`null`), no field is called signed or unsigned.
  */
 export function signatureStates(
   fields: readonly FormFieldRecord[],
-  signatures: readonly DocumentSignature[],
+  signatures: readonly DocumentSignature[] | null,
 ): Map<string, SignatureFieldState> {
   const signatureFields = fields.filter((field) => field.type === 'signature');
+  if (signatures === null)
+    return new Map(signatureFields.map((field) => [field.name, unknownFieldState(field.name)]));
   const byPosition = signatures.length === signatureFields.length;
   const states = new Map<string, SignatureFieldState>();
   signatureFields.forEach((field, index) => {

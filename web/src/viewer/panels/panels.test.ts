@@ -1,5 +1,6 @@
 import { describe, expect, it, vi } from 'vitest';
 
+import { readAttachments } from './attachments/readAttachments';
 import { DocumentCache } from './documentCache';
 import { fetchWithRetry, isStillOpening } from './fetchWithRetry';
 import { openSidebarsWidthRem, sidebarOffsetRem } from './sidebarStack';
@@ -66,5 +67,17 @@ describe('sidebar stacking', () => {
       ['thumbnails', 'attachments', 'comments'].map((name) => sidebarOffsetRem(name as never, open)),
     ).toEqual([0, 15, 30]);
     expect(openSidebarsWidthRem(open)).toBe(45);
+  });
+});
+
+describe('attachments of the shown document', () => {
+  it('says attachment support is unavailable when the document cannot be read for them', async () => {
+    const document = {
+      key: 'unreadable-for-attachments',
+      pdfjs: () => Promise.reject(new Error('Invalid PDF structure')),
+    } as unknown as Parameters<typeof readAttachments>[0];
+    await expect(readAttachments(document, () => Promise.reject(new Error('no bytes')))).rejects.toThrow(
+      'Attachment support is unavailable for this viewer.',
+    );
   });
 });

@@ -70,14 +70,14 @@ export function useViewerBarButtons(): WorkbenchBarButton[] {
         active: viewer.flags.sidebars.thumbnails,
       },
       {
-        id: 'viewer-bookmarks',
+        id: 'viewer-toggle-bookmarks',
         label: t('viewer.bar.bookmarks', 'Bookmarks'),
         icon: <Bookmark size={18} />,
         order: 55,
         active: viewer.flags.sidebars.bookmarks,
       },
       {
-        id: 'viewer-attachments',
+        id: 'viewer-toggle-attachments',
         label: t('viewer.bar.attachments', 'Attachments'),
         icon: <Paperclip size={18} />,
         order: 56,
@@ -86,7 +86,7 @@ export function useViewerBarButtons(): WorkbenchBarButton[] {
       ...(viewer.flags.hasLayers
         ? [
             {
-              id: 'viewer-layers',
+              id: 'viewer-toggle-layers',
               label: t('viewer.bar.layers', 'Layers'),
               icon: <Layers size={18} />,
               order: 56.3,
@@ -94,6 +94,7 @@ export function useViewerBarButtons(): WorkbenchBarButton[] {
             },
           ]
         : []),
+      // Printing also has its own bar button, beside the keyboard shortcut.
       {
         id: 'viewer-print',
         label: t('viewer.bar.print', 'Print'),
@@ -138,16 +139,16 @@ export function useViewerBarButtons(): WorkbenchBarButton[] {
   }, [buttons, registerButtons]);
   const hasLayers = viewer.flags.hasLayers;
   useEffect(() => {
-    if (!hasLayers) unregisterButtons(['viewer-layers']);
+    if (!hasLayers) unregisterButtons(['viewer-toggle-layers']);
   }, [hasLayers, unregisterButtons]);
   useEffect(() => {
     setAction('viewer-search', searchInterfaceActions.toggle);
     setAction('viewer-rotate-left', rotationActions.rotateBackward);
     setAction('viewer-rotate-right', rotationActions.rotateForward);
     setAction('viewer-toggle-sidebar', () => toggleSidebar('thumbnails'));
-    setAction('viewer-bookmarks', () => toggleSidebar('bookmarks'));
-    setAction('viewer-attachments', () => toggleSidebar('attachments'));
-    setAction('viewer-layers', () => toggleSidebar('layers'));
+    setAction('viewer-toggle-bookmarks', () => toggleSidebar('bookmarks'));
+    setAction('viewer-toggle-attachments', () => toggleSidebar('attachments'));
+    setAction('viewer-toggle-layers', () => toggleSidebar('layers'));
     setAction('viewer-toggle-comments', () => toggleSidebar('comments'));
     setAction('viewer-print', printActions.print);
   }, [setAction, searchInterfaceActions, rotationActions, toggleSidebar, printActions]);
@@ -174,9 +175,9 @@ export function useViewerBarButtons(): WorkbenchBarButton[] {
         'viewer-rotate-left',
         'viewer-rotate-right',
         'viewer-toggle-sidebar',
-        'viewer-bookmarks',
-        'viewer-attachments',
-        'viewer-layers',
+        'viewer-toggle-bookmarks',
+        'viewer-toggle-attachments',
+        'viewer-toggle-layers',
         'viewer-toggle-comments',
         'viewer-print',
         'viewer-annotations',

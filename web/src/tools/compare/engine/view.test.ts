@@ -6,6 +6,7 @@ import {
   looksHighlyDifferent,
   mapScroll,
   mergeBoxes,
+  zoomAfterPinch,
   zoomAfterWheel,
 } from './view';
 
@@ -73,5 +74,15 @@ describe('view rules', () => {
   it('zooms by 0.1 per 180 wheel units, not below 0.5', () => {
     expect(zoomAfterWheel(1, -180)).toBeCloseTo(1.1);
     expect(zoomAfterWheel(0.6, 900)).toBe(0.5);
+  });
+
+  it.each([
+    ['fingers twice as far apart', 1, 100, 200, 1.6],
+    ['from a zoom of 2, spread by half', 2, 100, 150, 2.6],
+    ['fingers closing to half', 1, 200, 100, 0.7],
+    ['closing far, held at 0.5', 0.8, 300, 10, 0.5],
+    ['no spread at the start', 1.3, 0, 120, 1.3],
+  ])('pinches with the change damped to 60 %%: %s', (_what, start, from, to, expected) => {
+    expect(zoomAfterPinch(start, from, to)).toBeCloseTo(expected);
   });
 });

@@ -93,3 +93,15 @@ export function looksHighlyDifferent(changed: number, unchanged: number): boolea
 export function zoomAfterWheel(zoom: number, deltaY: number): number {
   return Math.max(0.5, zoom - (deltaY / 180) * 0.1);
 }
+
+/** Share of the fingers' spread a pinch passes on to the zoom. */
+export const PINCH_DAMPING = 0.6;
+
+/**
+ * Pinch zoom: the zoom the pinch started at, changed by how far the fingers spread
+ * (their distance now against at the start) damped to 60 %, never below 0.5.
+ */
+export function zoomAfterPinch(startZoom: number, startDistance: number, distance: number): number {
+  if (!(startDistance > 0) || !Number.isFinite(distance)) return startZoom;
+  return Math.max(0.5, startZoom * (1 + (distance / startDistance - 1) * PINCH_DAMPING));
+}

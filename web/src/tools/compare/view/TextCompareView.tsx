@@ -10,6 +10,7 @@ import {
   mapScroll,
   mergeBoxes,
   pageScrollTarget,
+  zoomAfterPinch,
   zoomAfterWheel,
   type PaneLayout,
 } from '../engine/view';
@@ -39,6 +40,34 @@ function paneLayout(pane: HTMLElement | null): PaneLayout {
   return { tops: pages.map((page) => page.offsetTop), heights: pages.map((page) => page.offsetHeight) };
 }
 
+/** Two touching fingers on a pane zoom it; one finger still scrolls it natively. */
+function usePinchZoom(zoom: number, onZoom: (zoom: number) => void) {
+  const touches = useRef(new Map<number, { x: number; y: number }>());
+  const start = useRef<{ distance: number; zoom: number } | null>(null);
+  const spread = () => {
+    const [a, b] = [...touches.current.values()];
+    return a && b ? Math.hypot(a.x - b.x, a.y - b.y) : 0;
+  };
+  const lift = (event: React.PointerEvent) => {
+    touches.current.delete(event.pointerId);
+    if (touches.current.size < 2) start.current = null;
+  };
+  return {
+    onPointerDown: (event: React.PointerEvent) => {
+      if (event.pointerType !== 'touch') return;
+      touches.current.set(event.pointerId, { x: event.clientX, y: event.clientY });
+      if (touches.current.size === 2) start.current = { distance: spread(), zoom };
+    },
+    onPointerMove: (event: React.PointerEvent) => {
+      if (!touches.current.has(event.pointerId)) return;
+      touches.current.set(event.pointerId, { x: event.clientX, y: event.clientY });
+      if (start.current) onZoom(zoomAfterPinch(start.current.zoom, start.current.distance, spread()));
+    },
+    onPointerUp: lift,
+    onPointerCancel: lift,
+  };
+}
+
 function Pane({
   side,
   images,
@@ -47,6 +76,7 @@ function Pane({
   paneRef,
   onScroll,
   onWheel,
+  onZoom,
 }: {
   side: TextSide;
   images: (string | null)[];
@@ -55,14 +85,19 @@ function Pane({
   paneRef: (element: HTMLDivElement | null) => void;
   onScroll: () => void;
   onWheel: (event: React.WheelEvent) => void;
+  onZoom: (zoom: number) => void;
 }) {
+  const pinch = usePinchZoom(zoom, onZoom);
   return (
     <div
       ref={paneRef}
       onScroll={onScroll}
       onWheel={onWheel}
+      {...pinch}
       data-testid="compare-pane"
       style={{
+        // The page's own pinch would zoom the whole window instead of this pane.
+        touchAction: 'pan-x pan-y',
         flex: 1,
         minWidth: 0,
         minHeight: 0,
@@ -303,6 +338,7 @@ export function TextCompareView({ result }: { result: TextResult }) {
               }}
               onScroll={() => onScroll(side)}
               onWheel={onWheel(side)}
+              onZoom={(value) => setZoom((current) => ({ ...current, [side]: value }))}
             />
           ))}
         </div>

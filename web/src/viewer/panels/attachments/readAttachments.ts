@@ -1,6 +1,7 @@
 // The embedded files of the shown document: a portfolio's members (pdf-lib) or, for an
 // ordinary PDF, its attachments as the engine reports them.
 import { withTimeout } from '../../../files/store/blobValues';
+import { translate } from '../../../i18n/translate';
 import type { ViewerDocument } from '../../document/ViewerDocument';
 import { readPortfolioCached, type Portfolio, type PortfolioMember } from '../../portfolio/readPortfolio';
 
@@ -26,7 +27,15 @@ export async function readAttachments(
     return portfolio.members.map((member) => ({ kind: 'member', member, portfolio }));
   }
   const found = ((await withTimeout(
-    document.pdfjs().then((proxy) => proxy.getAttachments()),
+    document.pdfjs().then(
+      (proxy) => proxy.getAttachments(),
+      (error: unknown) => {
+        throw new Error(
+          translate('viewer.attachments.unavailable', 'Attachment support is unavailable for this viewer.'),
+          { cause: error },
+        );
+      },
+    ),
     TIMEOUT_MS,
     'Attachment fetch timeout after 10 seconds',
   )) ?? {}) as Record<string, EngineAttachment>;

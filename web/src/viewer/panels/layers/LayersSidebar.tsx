@@ -53,6 +53,12 @@ export function LayersSidebar({
         {t('viewer.layers.loading', 'Loading layers...')}
       </Text>
     );
+  else if (state.status === 'loadFailed')
+    body = (
+      <Text size="sm" c="red" role="alert">
+        {t('viewer.layers.loadFailed', 'Failed to load layers.')}
+      </Text>
+    );
   else if (state.status === 'error')
     body = (
       <Text size="sm" c="red" role="alert">

@@ -11,6 +11,7 @@ import {
   visibilityById,
   type LayerGroupInfo,
 } from './layerTree';
+import { readDocumentLayers } from './readLayers';
 import { referenceId, writeLayerVisibility } from './writeLayers';
 
 const groups = new Map<string, LayerGroupInfo>([
@@ -201,5 +202,39 @@ describe('the layer writer', () => {
     writer.schedule('a');
     await vi.advanceTimersByTimeAsync(300);
     expect(onFailure).toHaveBeenCalledWith(expect.objectContaining({ message: 'encrypted' }));
+  });
+});
+
+describe('reading the layers of the shown document', () => {
+  afterEach(() => vi.restoreAllMocks());
+  const config = (entries: Array<[string, { name: string; visible: boolean }]>) => ({
+    [Symbol.iterator]: () => entries[Symbol.iterator](),
+    getOrder: () => null,
+  });
+
+  it.each([
+    ['a document that cannot be opened', () => Promise.reject(new Error('no reader')), 'loadFailed', []],
+    [
+      'a configuration that cannot be read',
+      async () => ({ getOptionalContentConfig: () => Promise.reject(new Error('bad /OCProperties')) }),
+      'error',
+      [],
+    ],
+    ['no layers', async () => ({ getOptionalContentConfig: async () => config([]) }), 'empty', []],
+    [
+      'one layer',
+      async () => ({
+        getOptionalContentConfig: async () => config([['10R', { name: 'Walls', visible: true }]]),
+      }),
+      'ready',
+      ['Walls'],
+    ],
+  ] as const)('%s', async (_what, pdfjs, status, names) => {
+    vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    const reading = await readDocumentLayers({ pdfjs } as unknown as Parameters<
+      typeof readDocumentLayers
+    >[0]);
+    expect(reading.status).toBe(status);
+    expect(reading.layers.map((layer) => layer.name)).toEqual(names);
   });
 });

@@ -7,10 +7,10 @@ import type { ViewerDocument } from '../../document/ViewerDocument';
 import { useTargetFile } from '../useTargetFile';
 import { LayerWriter } from './layerWriter';
 import { setAll, setVisibility, visibilityById, type Layer } from './layerTree';
-import { readLayers } from './readLayers';
+import { readDocumentLayers, type LayerReading } from './readLayers';
 import { writeLayerVisibility } from './writeLayers';
 
-export type LayerStatus = 'idle' | 'loading' | 'empty' | 'ready' | 'error';
+export type LayerStatus = 'idle' | 'loading' | LayerReading['status'];
 
 export function useLayers(document: ViewerDocument | null) {
   const viewer = useViewer();
@@ -33,23 +33,12 @@ export function useLayers(document: ViewerDocument | null) {
     }
     let live = true;
     setStatus('loading');
-    document
-      .pdfjs()
-      .then(readLayers)
-      .then(
-        (found) => {
-          if (!live) return;
-          setLayers(found);
-          setStatus(found.length ? 'ready' : 'empty');
-          setHasLayers(found.length > 0);
-        },
-        (error: unknown) => {
-          if (!live) return;
-          console.error('[LayerSidebar] Failed to read PDF layers', error);
-          setStatus('error');
-          setHasLayers(false);
-        },
-      );
+    void readDocumentLayers(document).then((reading) => {
+      if (!live) return;
+      setLayers(reading.layers);
+      setStatus(reading.status);
+      setHasLayers(reading.layers.length > 0);
+    });
     return () => {
       live = false;
     };
