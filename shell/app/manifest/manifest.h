@@ -34,7 +34,8 @@ inline constexpr std::string_view kUpdaterPublicKey =
 // script or eval runs. Inline styles stay allowed: the component library writes
 // its theme into <style> elements. Fetches reach the application and the local
 // processing server, which listens on the loopback address at a port chosen when
-// it starts; frames hold only what the application builds itself.
+// it starts; frames hold only what the application builds itself: its own pages,
+// and the data: addresses its downloads are handed over through.
 inline constexpr std::string_view kContentSecurityPolicy =
     "default-src 'self'; "
     "script-src 'self' 'wasm-unsafe-eval'; "
@@ -44,7 +45,7 @@ inline constexpr std::string_view kContentSecurityPolicy =
     "font-src 'self' data:; "
     "media-src 'self' data: blob:; "
     "connect-src 'self' http://127.0.0.1:* data: blob:; "
-    "frame-src 'self'; "
+    "frame-src 'self' data:; "
     "object-src 'none'; "
     "base-uri 'self'; "
     "form-action 'none'";
