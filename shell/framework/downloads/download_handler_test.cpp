@@ -115,7 +115,7 @@ TEST_F(DownloadHandler, ANameLongerThanTheFileSystemTakesIsShortenedAndKeepsItsE
         names.push_back(entry.path().filename().string());
     }
     std::ranges::sort(names);
-    ASSERT_EQ(names.size(), 2U) << "both saved, no temporary file left behind";
+    ASSERT_EQ(names.size(), 2U) << "both saved, no temporary file left behind: " << ::testing::PrintToString(announced_);
     for (const auto& name : names) {
         EXPECT_LE(name.size(), 255U) << name;
         EXPECT_TRUE(name.starts_with(std::string(200, 'q'))) << name;

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 namespace vq::fw::downloads {
@@ -15,6 +16,8 @@ namespace {
 constexpr int kMaxNumberedNames = 10'000;
 // The longest file name Linux file systems take, in bytes.
 constexpr std::size_t kMaxNameBytes = 255;
+// WebKit writes a download into its destination's name with this appended, then renames it.
+constexpr std::string_view kWebKitWritingSuffix = ".wkdownload";
 // A longer "extension" is part of the name rather than a type worth keeping.
 constexpr std::size_t kMaxExtensionBytes = 32;
 
@@ -36,7 +39,8 @@ std::pair<std::string, std::string> split_extension(const std::string& name) {
 // The stem shortened so that stem, suffix and extension fit `limit` bytes.
 std::string fitted_name(const std::string& name, const std::string& suffix, std::size_t limit) {
     const auto [stem, extension] = split_extension(name);
-    const std::size_t room = limit > suffix.size() + extension.size() ? limit - suffix.size() - extension.size() : 0;
+    const std::size_t room =
+        limit > suffix.size() + extension.size() ? limit - suffix.size() - extension.size() : 0;
     return utf8_prefix(stem, room) + suffix + extension;
 }
 
@@ -52,7 +56,8 @@ int rename_no_replace(const std::filesystem::path& from, const std::filesystem::
 }  // namespace
 
 std::filesystem::path default_download_folder() {
-    if (const gchar* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD); folder != nullptr && *folder != '\0') {
+    if (const gchar* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+        folder != nullptr && *folder != '\0') {
         return folder;
     }
     return g_get_home_dir();
@@ -81,7 +86,8 @@ std::filesystem::path temporary_download_path(const std::filesystem::path& folde
     gchar* random = g_uuid_string_random();
     const std::string tail = std::string(".") + random + ".part";
     g_free(random);
-    return folder / ("." + utf8_prefix(name, kMaxNameBytes - 1 - tail.size()) + tail);
+    return folder /
+           ("." + utf8_prefix(name, kMaxNameBytes - kWebKitWritingSuffix.size() - 1 - tail.size()) + tail);
 }
 
 std::expected<std::filesystem::path, std::string> move_to_free_name(const std::filesystem::path& finished,

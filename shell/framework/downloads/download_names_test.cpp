@@ -58,7 +58,8 @@ TEST(DownloadNames, LongNamesShortenTheirStemWholeCharactersAtATimeAndKeepTheExt
         EXPECT_EQ(numbered, expected) << name.size() << " bytes, number " << number;
         EXPECT_LE(numbered.size(), 255U);
         const auto temporary = temporary_download_path("/downloads", name).filename().string();
-        EXPECT_LE(temporary.size(), 255U) << temporary;
+        // WebKit writes into the temporary name with ".wkdownload" appended.
+        EXPECT_LE(temporary.size() + std::string_view(".wkdownload").size(), 255U) << temporary;
         EXPECT_TRUE(temporary.ends_with(".part")) << temporary;
         EXPECT_TRUE(g_utf8_validate(temporary.data(), static_cast<gssize>(temporary.size()), nullptr));
     }
