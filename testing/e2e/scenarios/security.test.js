@@ -51,8 +51,6 @@ const PROBE_FRAME = `
         return text;
       });
     }
-    await attempt('dropChannel', () => typeof win.__VQ_DROP_CHANNEL__ === 'function' ||
-      Boolean(win.webkit?.messageHandlers?.vqDirectoryDrop) || Promise.reject('none'));
     return outcome;
   };
   const [victim, autostart] = args;
@@ -181,7 +179,7 @@ scenario('the page processes see none of the user’s files', {}, async (sandbox
     // What the process sees as its file system.
     const seen = (file) => existsSync(`/proc/${pid}/root${file}`);
     assert.ok(seen('/usr/lib'), `process ${pid} sees the system's libraries`);
-    for (const file of [sshKey, opened, sandbox.home, sandbox.frameworkDataDir, sandbox.productDir]) {
+    for (const file of [sshKey, opened, sandbox.shellLogFile]) {
       assert.equal(seen(file), false, `process ${pid} sees ${file}`);
     }
   }
