@@ -351,7 +351,7 @@ export function FilePickerModal({ options, onClose }: { options: FilesModalOptio
             </Button>
           ) : (
             <Button disabled={count === 0} loading={busy} onClick={() => void confirm()}>
-              {t('filesModal.add', 'Add {{count}} files', { count })}
+              {t('filesModal.add', 'Add {{count}} files', { count, defaultValue_one: 'Add {{count}} file' })}
             </Button>
           )}
         </Group>
