@@ -12,6 +12,7 @@ import { CLICK, OPEN_TOOL } from '../lib/page-actions.js';
 import { scenario } from '../lib/scenario.js';
 import { helveticaPagePdf } from '../lib/small-pdf.js';
 import { waitFor } from '../lib/wait.js';
+import { windowNamesOf } from '../lib/x11.js';
 
 const textPdf = (line) => helveticaPagePdf(`BT /F1 18 Tf 72 700 Td (${line}) Tj ET`);
 
@@ -48,6 +49,11 @@ scenario('without a server: server tools are marked, Compare still runs', {}, as
   assert.equal(handOver.code, 0, handOver.output);
   await waitFor('both files in the workbench', async () => (await app.inPage(OPENED_FILES)).length === 2);
   await waitFor('the Compare tool to open', () => app.inPage(OPEN_TOOL, 'compare'));
+  // The window is named after the open view.
+  await waitFor('the window title to follow the view', async () => {
+    const title = await app.inPage('return document.title;');
+    return title.startsWith('Compare') && windowNamesOf(app.pid).includes(title);
+  });
   await waitFor('the Compare button to be ready', () => app.inPage(CLICK, '[data-testid="compare-run"]'));
   await waitFor('the comparison to finish', async () => (await app.inPage(COMPARE_STATUS)) === 'complete');
   const changes = await app.inPage(
