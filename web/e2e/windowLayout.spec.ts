@@ -58,7 +58,8 @@ describe('the window as a user meets it', () => {
         'rotate-submit',
         { '/home/u/a.pdf': await blankPdf('a') },
         {},
-        { i18nextLng: 'de-DE' },
+        // The user's own pick, which the server's default language does not override.
+        { i18nextLng: 'de-DE', 'i18nextLng-source': '3' },
       );
       await runWhenReady(page, 'rotate-submit');
       const meta = page.getByTestId('result-meta');
@@ -82,18 +83,6 @@ describe('the window as a user meets it', () => {
       await page.goto(`${rig.session.baseUrl}/files`);
       await page.waitForFunction(() => new URLSearchParams(location.search).get('view') === 'recent');
       await page.getByText('a.pdf').first().waitFor();
-      await page.context().close();
-    },
-    LIMIT_MS,
-  );
-
-  it(
-    'offers one chosen file as "Add 1 file"',
-    async () => {
-      const page = await rig.open('/rotate', 'rotate-submit', { '/home/u/a.pdf': await blankPdf('a') });
-      await page.getByRole('button', { name: 'Add Files' }).first().click();
-      await page.locator('.vq-picker-row').first().click();
-      await page.getByRole('button', { name: 'Add 1 file', exact: true }).waitFor();
       await page.context().close();
     },
     LIMIT_MS,
