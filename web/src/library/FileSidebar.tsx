@@ -17,7 +17,7 @@ import { formatFileSize } from './formatFileSize';
 import type { LibraryFile } from './libraryTypes';
 import { sidebarEntries } from './listing';
 import { readSidebarCollapsed, writeSidebarCollapsed } from './sidebarCollapsed';
-import { formatTimeLabel } from './timeLabel';
+import { formatTimeLabel, sizeAndTimeLine } from './timeLabel';
 import { VirtualRows } from './VirtualRows';
 import { showDataUnavailable, useOpenFromSidebar } from './useLibraryOpen';
 import { useStoredLeaves } from './useStoredLeaves';
@@ -40,7 +40,7 @@ function logReadFailure(error: unknown) {
 
 /** Recent files beside the workbench: open and close them, and act on each. */
 export function FileSidebar() {
-  const { t } = useTranslation();
+  const { t, i18n } = useTranslation();
   const [collapsed, setCollapsed] = useState(readSidebarCollapsed);
   const [searching, setSearching] = useState(false);
   const [search, setSearch] = useState('');
@@ -225,7 +225,10 @@ export function FileSidebar() {
                       {entry.name}
                     </Text>
                     <Text size="xs" c="dimmed" truncate="end">
-                      {formatFileSize(entry.size)} · {formatTimeLabel(entry.lastModified ?? 0)}
+                      {sizeAndTimeLine(
+                        formatFileSize(entry.size),
+                        formatTimeLabel(entry.lastModified ?? 0, Date.now(), i18n.language),
+                      )}
                     </Text>
                     {entry.dataUnavailable && (
                       <Text size="xs" c="red">
