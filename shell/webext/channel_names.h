@@ -19,12 +19,6 @@ inline constexpr const char* kBytesChannelProperty = "__VQ_BRIDGE_BYTES__";
 // It spares the body WebKit's custom-scheme POST road, which reads a body in
 // small pieces and took seconds for 10 MiB.
 inline constexpr const char* kBytesCallMessage = "vq-bridge-bytes-call";
-// The top-level page's private function for drop requests: (request JSON text,
-// resolve, reject), taken off the window by the drop page script. Such a request:
-// parameter "s", the request; the reply's parameter is the answer text, or none
-// when there is no answer.
-inline constexpr const char* kDropChannelProperty = "__VQ_DROP_CHANNEL__";
-inline constexpr const char* kDropMessage = "vq-drop-request";
 // A frame inside the page tried the bridge: parameter "s", the frame's address.
 inline constexpr const char* kRefusedFrameMessage = "vq-bridge-refused-frame";
 

@@ -102,19 +102,6 @@ void post_bytes_call(const char* text, JSCValue* bytes, JSCValue* resolve, JSCVa
     webkit_web_page_send_message_to_view(page, message, nullptr, on_call_replied, pending);
 }
 
-// The top-level page's drop request function: (request JSON text, resolve, reject).
-void post_drop_request(const char* text, JSCValue* resolve, JSCValue* reject, gpointer data) {
-    const auto& ref = *static_cast<PageRef*>(data);
-    WebKitWebPage* page = page_of(ref);
-    if (page == nullptr || text == nullptr) {
-        settle(reject, "The drop channel is not available");
-        return;
-    }
-    WebKitUserMessage* message = webkit_user_message_new(kDropMessage, g_variant_new_string(text));
-    auto* pending = new PendingCall{JSC_VALUE(g_object_ref(resolve)), JSC_VALUE(g_object_ref(reject))};
-    webkit_web_page_send_message_to_view(page, message, nullptr, on_call_replied, pending);
-}
-
 // A frame inside the page: its first call is reported, every call is refused.
 void report_refused_frame(const char* frame_uri, gpointer data) {
     const auto& ref = *static_cast<PageRef*>(data);
@@ -157,17 +144,12 @@ void give_top_level_channel(JSCContext* context, const PageRef& ref) {
         context, kBytesChannelProperty, G_CALLBACK(post_bytes_call), new PageRef(ref),
         [](gpointer p) { delete static_cast<PageRef*>(p); }, G_TYPE_NONE, 4, G_TYPE_STRING, JSC_TYPE_VALUE,
         JSC_TYPE_VALUE, JSC_TYPE_VALUE);
-    JSCValue* post_drop = native_function(context, kDropChannelProperty, G_CALLBACK(post_drop_request), ref, 3,
-                                          G_TYPE_STRING, JSC_TYPE_VALUE, JSC_TYPE_VALUE);
     JSCValue* global = jsc_context_get_global_object(context);
-    // Configurable, so that the page scripts can take them off the window again.
+    // Configurable, so that the bridge script can take them off the window again.
     jsc_value_object_define_property_data(global, kChannelProperty, JSC_VALUE_PROPERTY_CONFIGURABLE, post);
     jsc_value_object_define_property_data(global, kBytesChannelProperty, JSC_VALUE_PROPERTY_CONFIGURABLE,
                                           post_bytes);
-    jsc_value_object_define_property_data(global, kDropChannelProperty, JSC_VALUE_PROPERTY_CONFIGURABLE,
-                                          post_drop);
     g_object_unref(global);
-    g_object_unref(post_drop);
     g_object_unref(post_bytes);
     g_object_unref(post);
 }

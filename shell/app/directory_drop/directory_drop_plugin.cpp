@@ -10,7 +10,6 @@
 #include "app/handed_over/handed_over_files.h"
 #include "framework/app/app_handle.h"
 #include "framework/plugins/log/log.h"
-#include "webext/channel_names.h"
 
 namespace vq::app::directory_drop {
 
@@ -29,13 +28,14 @@ DroppedItem read_item(const nlohmann::json& item) {
                                         last_modified->get<std::uint64_t>()};
 }
 
-// The page script posts {message, items} as JSON text; `message` is whatever the page gave.
-DropMessage read_message(const gchar* posted, WebKitWebView* view) {
+// The page script posts {message, items}; `message` is whatever the page gave.
+DropMessage read_message(JSCValue* posted, WebKitWebView* view) {
     DropMessage message;
-    // The web view's own address, not what the web process reports.
     const gchar* uri = webkit_web_view_get_uri(view);
     message.source_url = uri != nullptr ? uri : "";
-    const auto value = nlohmann::json::parse(posted != nullptr ? posted : "", nullptr, false);
+    gchar* json = jsc_value_to_json(posted, 0);
+    const auto value = nlohmann::json::parse(json != nullptr ? json : "", nullptr, false);
+    g_free(json);
     if (!value.is_object()) return message;
     if (auto text = value.find("message"); text != value.end() && text->is_string()) {
         message.text = text->get<std::string>();
@@ -46,18 +46,14 @@ DropMessage read_message(const gchar* posted, WebKitWebView* view) {
     return message;
 }
 
-// Drop requests come only from the top-level page, over the private channel the
-// web process extension gives it; frames inside the page have none.
-gboolean on_drop_message(WebKitWebView* view, WebKitUserMessage* message, gpointer) {
-    if (g_strcmp0(webkit_user_message_get_name(message), webext::kDropMessage) != 0) return FALSE;
-    GVariant* parameters = webkit_user_message_get_parameters(message);
-    const gchar* posted = parameters != nullptr && g_variant_is_of_type(parameters, G_VARIANT_TYPE_STRING)
-                              ? g_variant_get_string(parameters, nullptr)
-                              : nullptr;
-    const auto answer = handle_drop_message(read_message(posted, view), last_drop_paths(view));
-    webkit_user_message_send_reply(
-        message, webkit_user_message_new(webext::kDropMessage,
-                                         answer ? g_variant_new_string(answer->c_str()) : nullptr));
+gboolean on_drop_message(WebKitUserContentManager*, JSCValue* posted, WebKitScriptMessageReply* reply,
+                         gpointer user_data) {
+    auto* view = WEBKIT_WEB_VIEW(user_data);
+    auto answer = handle_drop_message(read_message(posted, view), last_drop_paths(view));
+    JSCContext* context = jsc_value_get_context(posted);
+    JSCValue* value = answer ? jsc_value_new_string(context, answer->c_str()) : jsc_value_new_null(context);
+    webkit_script_message_reply_return_value(reply, value);
+    g_object_unref(value);
     return TRUE;
 }
 
@@ -93,8 +89,25 @@ void attach_directory_drop(WebKitWebView* view,
         fw::log::warn(kLogTarget, "Could not access folder drop webview: the window has no web view");
         return;
     }
-    g_signal_connect(view, "user-message-received", G_CALLBACK(on_drop_message), nullptr);
+    if (auto installed = install_drop_message_handler(view); !installed) {
+        fw::log::warn(kLogTarget, "Could not attach folder drop handler: " + installed.error());
+        return;
+    }
     watch_drops(view, std::move(on_drop));
+}
+
+std::expected<void, std::string> install_drop_message_handler(WebKitWebView* view) {
+    WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view);
+    if (manager == nullptr) return std::unexpected(std::string("the web view has no content manager"));
+    if (!webkit_user_content_manager_register_script_message_handler_with_reply(manager, kDropMessageHandler,
+                                                                                nullptr)) {
+        return std::unexpected(std::string("a message handler named ") + kDropMessageHandler +
+                               " is already registered");
+    }
+    const std::string signal = std::string("script-message-with-reply-received::") + kDropMessageHandler;
+    // Disconnected when the view goes away, so the handler never sees a freed view.
+    g_signal_connect_object(manager, signal.c_str(), G_CALLBACK(on_drop_message), view, GConnectFlags{});
+    return {};
 }
 
 }  // namespace vq::app::directory_drop

@@ -10,10 +10,12 @@
 
 namespace vq::app::directory_drop {
 
+// The script-message handler that carries drop requests.
+inline constexpr const char* kDropMessageHandler = "vqDirectoryDrop";
 inline constexpr const char* kLogTarget = "app_lib::directory_drop";
 
 // The "directory-drop" plugin: no commands, no state; every web view the
-// framework creates gets drop capture and answers its top-level page's drop requests.
+// framework creates gets drop capture and the drop message handler.
 [[nodiscard]] std::unique_ptr<fw::Plugin> directory_drop_plugin();
 
 // Per web view: records its drops and answers its pages' drop requests. Failures
@@ -21,5 +23,7 @@ inline constexpr const char* kLogTarget = "app_lib::directory_drop";
 // paths of each recorded drop.
 void attach_directory_drop(WebKitWebView* view,
                            std::function<void(const std::vector<std::string>&)> on_drop = {});
+
+[[nodiscard]] std::expected<void, std::string> install_drop_message_handler(WebKitWebView* view);
 
 }  // namespace vq::app::directory_drop

@@ -158,26 +158,14 @@ TEST_F(DirectoryDropPluginTest, EveryWindowAnswersFromItsOwnLastDrop) {
                               {"type", "tarnwell-file-drop-result"}}));
 }
 
-TEST_F(DirectoryDropPluginTest, AnswersOnlyTheApplicationsTopLevelPage) {
-    // A frame inside the application's page finds no way to post a drop request.
-    auto in_frame = driver_->run("main", R"JS(
-      const frame = document.createElement('iframe');
-      frame.srcdoc = '<p>inside</p>';
-      await new Promise((resolve) => { frame.onload = resolve; document.body.appendChild(frame); });
-      const inner = frame.contentWindow;
-      const found = [typeof inner.__VQ_DROP_CHANNEL__, typeof inner.__VQ_DIRECTORY_DROP__,
-                     typeof inner.webkit?.messageHandlers?.vqDirectoryDrop];
-      frame.remove();
-      return found;
-    )JS");
-    ASSERT_TRUE(in_frame.has_value()) << in_frame.error();
-    EXPECT_EQ(*in_frame, nlohmann::json({"undefined", "undefined", "undefined"}));
-
-    // A page outside the application keeps the channel (no page script took it) and gets no answer.
+TEST_F(DirectoryDropPluginTest, IgnoresObjectsAndPagesOutsideTheApplication) {
     const std::string post = R"JS(
-      return await new Promise((resolve) =>
-        window.__VQ_DROP_CHANNEL__(JSON.stringify({ message, items: [] }), resolve, () => resolve(null)));
+      return await window.webkit.messageHandlers.vqDirectoryDrop.postMessage({ message, items: [] });
     )JS";
+    auto as_object =
+        driver_->run("main", "const message = {type: 'tarnwell-file-drop', requestId: 'r'};" + post);
+    ASSERT_TRUE(as_object.has_value()) << as_object.error();
+    EXPECT_TRUE(as_object->is_null()) << *as_object;
 
     fw::WindowConfig config;
     config.label = "outside";

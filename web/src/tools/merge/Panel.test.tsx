@@ -78,12 +78,10 @@ describe('Merge panel', { timeout: 120_000 }, () => {
     const view = renderTool(<MergePanel />);
     await view.addPdfs('a.pdf', 'b.pdf', 'locked.pdf');
     await act(async () => {
-      await view
-        .probe()
-        .actions.addFiles([new File(['PK'], 'notes.docx')], {
-          selectFiles: true,
-          skipMetadataHydration: true,
-        });
+      await view.probe().actions.addFiles([new File(['PK'], 'notes.docx')], {
+        selectFiles: true,
+        skipMetadataHydration: true,
+      });
     });
     const locked = view
       .probe()
