@@ -338,6 +338,10 @@ describe('group signing in Chromium', () => {
     await page.getByRole('option', { name: 'cy', exact: true }).click();
     await expect(page.getByRole('option', { name: 'Robot (@robot)' }).count()).resolves.toBe(0);
     await expect(page.getByRole('option', { name: 'Ada Lovelace (@ada) (You)' }).count()).resolves.toBe(1);
+    // The participant list stays open after a pick, as a multiple choice does, and may
+    // cover the form's buttons: the user closes it first.
+    await form.getByLabel('Participants').press('Escape');
+    await page.getByRole('option', { name: 'cy', exact: true }).waitFor({ state: 'hidden' });
     await form.getByRole('button', { name: 'Send request' }).click();
     await page.getByTestId('signing-row').first().waitFor();
 

@@ -99,7 +99,7 @@ scenario(
       async () => (await app.inPage(TEXTS, '[data-testid="sidebar-left-out"]')).length === 1,
     );
 
-    await waitFor('the way back to all tools', () => app.inPage(CLICK_BUTTON, 'All tools'));
+    await clickWhenReady(app, 'the way back to all tools', 'button[aria-label="Back to all tools"]');
     await openTool(app, 'rotate');
     await clickWhenReady(app, 'the clockwise turn', 'button[aria-label="Rotate Clockwise"]');
     await clickWhenReady(app, 'the Rotate button to be ready', '[data-testid="rotate-submit"]');
@@ -113,7 +113,7 @@ scenario(
       ['minutes.pdf', 'agenda.pdf'],
     );
 
-    await waitFor('the way back to all tools', () => app.inPage(CLICK_BUTTON, 'All tools'));
+    await clickWhenReady(app, 'the way back to all tools', 'button[aria-label="Back to all tools"]');
     await waitFor('the page editor to open', () =>
       app.inPage(CLICK, '[data-tool-id="multiTool"] .vq-tool-button'),
     );
