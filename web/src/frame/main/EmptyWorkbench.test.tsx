@@ -3,7 +3,6 @@ import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/re
 import { afterEach, describe, expect, it } from 'vitest';
 
 import { MemoryFrameFiles, useFrameFiles } from '../seams/frameFiles';
-import { fileDialogSeam, openFromComputerSeam } from '../seams/workbenchSeams';
 import { EmptyWorkbench } from './EmptyWorkbench';
 
 function OpenNames() {
@@ -37,16 +36,5 @@ describe('EmptyWorkbench', () => {
     expect(fireEvent.dragOver(target, { dataTransfer: fileDrag })).toBe(false);
     fireEvent.drop(target, { dataTransfer: fileDrag });
     await waitFor(() => expect(screen.getByTestId('open').textContent).toBe('a.pdf'));
-  });
-
-  it('"Open from computer" goes straight to the system file chooser, not the library picker', () => {
-    const opened: string[] = [];
-    fileDialogSeam.set(() => opened.push('library picker'));
-    openFromComputerSeam.set(() => opened.push('file chooser'));
-    show();
-    fireEvent.click(screen.getByRole('button', { name: 'Open from computer' }));
-    expect(opened).toEqual(['file chooser']);
-    fileDialogSeam.set(null);
-    openFromComputerSeam.set(null);
   });
 });

@@ -5,14 +5,13 @@ import { useTranslation } from 'react-i18next';
 
 import { filesFromDrop, isFileDrag } from '../../files/drop';
 import { useFrameFiles } from '../seams/frameFiles';
-import { openFromComputerSeam } from '../seams/workbenchSeams';
+import { fileDialogSeam } from '../seams/workbenchSeams';
 
 /** What an empty workbench shows: an invitation to open files. */
 export function EmptyWorkbench() {
   const { t } = useTranslation();
   const { addFiles } = useFrameFiles();
-  // Straight to the system's file chooser, as the button says; the library's picker is elsewhere.
-  const openFromComputer = openFromComputerSeam.use();
+  const openFileDialog = fileDialogSeam.use();
   const input = useRef<HTMLInputElement>(null);
 
   return (
@@ -36,7 +35,7 @@ export function EmptyWorkbench() {
       </Text>
       <Button
         leftSection={<FileUp size={18} />}
-        onClick={() => (openFromComputer ? openFromComputer() : input.current?.click())}
+        onClick={() => (openFileDialog ? openFileDialog() : input.current?.click())}
       >
         {t('fileSidebar.openFromComputer', 'Open from computer')}
       </Button>
