@@ -10,6 +10,7 @@ packages=(
   libsecret-1-dev libsecret-tools gnome-keyring dbus dbus-x11 libarchive-dev libqpdf-dev
   libgtest-dev libgmock-dev googletest
   xvfb xauth x11-utils webkit2gtk-driver libxtst-dev
+  bubblewrap xdg-dbus-proxy
   chromium
   clang-format clang-tidy
   minisign openssl procps psmisc

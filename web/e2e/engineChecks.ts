@@ -25,6 +25,13 @@ import {
   PageThumbnailService,
 } from '../src/files/thumbnails';
 
+import { FifoLock } from '../src/files/model/addLock';
+import { createFileActions } from '../src/files/model/fileActions';
+import { FileStateStore } from '../src/files/model/fileStateStore';
+import { HydrationQueue } from '../src/files/model/hydrationQueue';
+import { FileLifecycle } from '../src/files/model/lifecycle';
+import { FileStorage } from '../src/files/store/fileStorage';
+
 export type Check = () => Promise<unknown>;
 
 export function expectEqual(actual: unknown, expected: unknown, what: string): void {
@@ -235,6 +242,40 @@ export const engineChecks: Record<string, Check> = {
   async exifTurnedImageThumbnail() {
     const thumbnail = await generateImageThumbnail(await turnedJpeg(), 320);
     expectEqual(await imageSize(thumbnail), { width: 240, height: 320 }, 'thumbnail of EXIF 6 JPEG');
+  },
+
+  async addedFilesGetTheirThumbnails() {
+    const store = new FileStateStore();
+    const actions = createFileActions({
+      store,
+      files: new Map(),
+      storage: null,
+      consumeStorage: new FileStorage(),
+      lifecycle: new FileLifecycle(),
+      hydration: new HydrationQueue(2),
+      lock: new FifoLock(),
+      bumpRevision: () => undefined,
+      confirmLargeArchive: () => Promise.resolve(true),
+      promptSuppressed: new Set(),
+      openUnlockPrompt: () => undefined,
+    });
+    const notes = new File(['PK'], 'notes.docx', {
+      type: 'application/vnd.openxmlformats-officedocument.wordprocessingml.document',
+    });
+    const [image, document] = await actions.addFiles([await turnedJpeg(), notes]);
+    const stubOf = (id: string) => store.getState().files.byId[id];
+    const deadline = Date.now() + 20_000;
+    while (!stubOf(image!.fileId)?.thumbnailUrl && Date.now() < deadline)
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    const thumbnail = stubOf(image!.fileId)?.thumbnailUrl;
+    expectTrue(Boolean(thumbnail), 'the image got no thumbnail');
+    expectEqual(
+      await imageSize(thumbnail!),
+      { width: 240, height: 320 },
+      'thumbnail of an added EXIF 6 JPEG',
+    );
+    // A kind without a picture keeps none: views show its type.
+    expectEqual(stubOf(document!.fileId)?.thumbnailUrl ?? null, null, 'thumbnail of a DOCX');
   },
 
   async pageThumbnailServiceRendersChosenPages() {

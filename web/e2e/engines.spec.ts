@@ -18,6 +18,7 @@ const CHECKS = [
   'metadataOfRotatedAndProtectedFiles',
   'largePdfReadsOnlyItsHead',
   'exifTurnedImageThumbnail',
+  'addedFilesGetTheirThumbnails',
   'pageThumbnailServiceRendersChosenPages',
 ];
 

@@ -55,7 +55,7 @@ describe('file sidebar and picker', () => {
     const picker = page.getByRole('dialog', { name: 'Add files' });
     await picker.waitFor();
     await picker.locator('[data-file-id]', { hasText: 'beta.pdf' }).click();
-    await picker.getByRole('button', { name: 'Add 1 files' }).click();
+    await picker.getByRole('button', { name: 'Add 1 file', exact: true }).click();
     await picker.waitFor({ state: 'detached' });
     await page.waitForFunction(() => {
       const open = [...document.querySelectorAll('.vq-library-row[data-open="true"]')];

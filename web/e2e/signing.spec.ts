@@ -146,6 +146,59 @@ describe('placing signatures in Chromium', () => {
   });
 });
 
+describe('leaving with placed signatures in Chromium', () => {
+  async function placeTyped(page: Page) {
+    await page.locator('.vq-page[data-page-index="1"] .vq-page-canvas-host[data-rendered]').waitFor();
+    await page.getByTestId('typed-signature-name').fill('Ada Lovelace');
+    await page.getByTestId('typed-signature-create').click();
+    const layer = page.locator('.vq-page[data-page-index="1"] .vq-signature-layer[data-placing]');
+    await layer.waitFor();
+    const box = (await layer.boundingBox())!;
+    await layer.click({ position: { x: box.width / 2, y: box.height / 2 } });
+    await page.locator('.vq-page[data-page-index="1"] .vq-placed-signature').waitFor();
+  }
+  const rail = (page: Page) => page.getByRole('navigation', { name: 'Main navigation' });
+  const toLibrary = (page: Page) =>
+    rail(page).getByRole('button', { name: 'File library', exact: true }).click();
+  const inLibrary = (page: Page) =>
+    expect.poll(() => new URL(page.url()).pathname, { timeout: 20_000 }).toMatch(/^\/files/);
+  const answer = (page: Page, button: string) =>
+    page.getByRole('dialog', { name: 'Unsaved changes' }).getByRole('button', { name: button }).click();
+
+  it('Save & Leave stamps them as Apply does', async () => {
+    const page = await openTool('/sign', { '/tmp/leaving.pdf': await twoPagePdf() });
+    await placeTyped(page);
+    await toLibrary(page);
+    await answer(page, 'Save & Leave');
+    await inLibrary(page);
+    await expect
+      .poll(async () => (await storedFileRecords(page)).find((record) => record.isLeaf)?.versionNumber, {
+        timeout: 20_000,
+      })
+      .toBe(2);
+    const stored = (await storedFileRecords(page)).find((record) => record.isLeaf)!;
+    expect(stored.tools).toContain('sign');
+    expect((await stampsOf(stored.bytes, 1)).map((stamp) => stamp.flags)).toEqual([196]);
+    await page.close();
+  }, 90_000);
+
+  it('Discard & Leave drops them: no version, none placed on return, and nothing left to ask about', async () => {
+    const page = await openTool('/sign', { '/tmp/dropped.pdf': await twoPagePdf() });
+    await placeTyped(page);
+    await toLibrary(page);
+    await answer(page, 'Discard & Leave');
+    await inLibrary(page);
+    await rail(page).getByRole('button', { name: 'Editor', exact: true }).click();
+    await page.locator('.vq-page[data-page-index="1"] .vq-page-canvas-host[data-rendered]').waitFor();
+    expect(await page.locator('.vq-placed-signature').count()).toBe(0);
+    await toLibrary(page);
+    await inLibrary(page);
+    expect(await page.getByRole('dialog', { name: 'Unsaved changes' }).count()).toBe(0);
+    expect((await storedFileRecords(page)).map((record) => record.versionNumber)).toEqual([1]);
+    await page.close();
+  }, 90_000);
+});
+
 describe('drawn signatures and failed applies in Chromium', () => {
   /** Draws a stroke on the pad, then places the drawing at the centre of page 2. */
   async function drawAndPlace(page: Page) {
@@ -285,6 +338,10 @@ describe('group signing in Chromium', () => {
     await page.getByRole('option', { name: 'cy', exact: true }).click();
     await expect(page.getByRole('option', { name: 'Robot (@robot)' }).count()).resolves.toBe(0);
     await expect(page.getByRole('option', { name: 'Ada Lovelace (@ada) (You)' }).count()).resolves.toBe(1);
+    // The participant list stays open after a pick, as a multiple choice does, and may
+    // cover the form's buttons: the user closes it first.
+    await form.getByLabel('Participants').press('Escape');
+    await page.getByRole('option', { name: 'cy', exact: true }).waitFor({ state: 'hidden' });
     await form.getByRole('button', { name: 'Send request' }).click();
     await page.getByTestId('signing-row').first().waitFor();
 

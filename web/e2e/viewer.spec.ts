@@ -753,7 +753,7 @@ describe('the file\u2019s own annotations on the page', () => {
     expect(errors).toEqual([]);
 
     const menu = page.getByTestId('annotation-menu');
-    await menu.getByRole('button', { name: 'Stroke colour' }).click();
+    await menu.getByRole('button', { name: 'Stroke color' }).click();
     await page.locator('[data-swatch="#00ff00"]').click();
 
     // Deleting offers the square back; undo brings it back selected, with its menu.
@@ -783,10 +783,10 @@ describe('the annotate tool', () => {
     await openTool(page, 'annotate');
     await page.getByRole('button', { name: 'Text box' }).click();
     const settings = page.getByTestId('annotation-settings');
-    await settings.getByLabel('Text colour').fill('#ff0000');
-    await settings.getByLabel('Text colour').press('Escape');
+    await settings.getByLabel('Text color').fill('#ff0000');
+    await settings.getByLabel('Text color').press('Escape');
     // The segment's own radio sits out of view under its label.
-    await settings.getByLabel('Centre').evaluate((input) => (input as HTMLInputElement).click());
+    await settings.getByLabel('Center').evaluate((input) => (input as HTMLInputElement).click());
     const overlay = page.locator('.vq-page[data-page-index="0"] .vq-page-overlay');
     const box = (await overlay.boundingBox())!;
     await page.mouse.move(box.x + 100, box.y + 300);

@@ -78,6 +78,7 @@ std::expected<vq::fw::Context, std::string> build_app_context(EmbeddedAssets ass
                        std::string(kDescription), std::string(kPackageName)};
     context.authority = build_capability();
     context.default_window_icon = default_window_icon();
+    context.content_security_policy = kContentSecurityPolicy;
     return context;
 }
 

@@ -28,6 +28,28 @@ inline constexpr std::string_view kUpdaterPublicKey =
     "TnU1"
     "cytOMkRJVDR5RU5MV0tSUGEyemErQ0luZFR3TFNtbwo=";
 
+// The content-security policy of everything the application's scheme serves. Scripts and
+// workers come from the application's own origin only (workers also from the
+// blob: addresses its own scripts make), WebAssembly may compile, and no inline
+// script or eval runs. Inline styles stay allowed: the component library writes
+// its theme into <style> elements. Fetches reach the application and the local
+// processing server, which listens on the loopback address at a port chosen when
+// it starts; frames hold only what the application builds itself: its own pages,
+// and the data: addresses its downloads are handed over through.
+inline constexpr std::string_view kContentSecurityPolicy =
+    "default-src 'self'; "
+    "script-src 'self' 'wasm-unsafe-eval'; "
+    "worker-src 'self' blob:; "
+    "style-src 'self' 'unsafe-inline'; "
+    "img-src 'self' data: blob:; "
+    "font-src 'self' data:; "
+    "media-src 'self' data: blob:; "
+    "connect-src 'self' http://127.0.0.1:* data: blob:; "
+    "frame-src 'self' data:; "
+    "object-src 'none'; "
+    "base-uri 'self'; "
+    "form-action 'none'";
+
 // Window label patterns every grant of the capability allows.
 inline const std::vector<std::string> kWindowPatterns{"main", "main-*"};
 

@@ -62,5 +62,18 @@ TEST(ShellOpen, OnlyWebMailAndPhoneAddresses) {
     }
 }
 
+TEST(ShellOpen, MailAddressesLoseTheFilesTheyWouldAttach) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"mailto:a@b.org?subject=Hi&attach=/home/u/.ssh/id_rsa", "mailto:a@b.org?subject=Hi"},
+        {"mailto:a@b.org?Attachment=%2Fetc%2Fpasswd&body=x", "mailto:a@b.org?body=x"},
+        {"mailto:a@b.org?%61ttach=x&attach=y", "mailto:a@b.org"},
+        {"MAILTO:a@b.org?cc=c@d.org&ATTACH=file:///x&bcc=e@f.org", "MAILTO:a@b.org?cc=c@d.org&bcc=e@f.org"},
+        {"mailto:a@b.org?subject=attach%3Dx", "mailto:a@b.org?subject=attach%3Dx"},
+        {"mailto:a@b.org", "mailto:a@b.org"},
+        {"https://example.org/?attach=x", "https://example.org/?attach=x"},
+    };
+    for (const auto& [address, opened] : cases) EXPECT_EQ(without_mail_attachments(address), opened) << address;
+}
+
 }  // namespace
 }  // namespace vq::fw

@@ -36,11 +36,15 @@ std::expected<WebKitWebContext*, std::string> make_bare_web_context(const std::f
 
 // The web process extension that gives the bridge its channel (top-level page
 // only) lives in "web-extensions" beside the executable.
-void load_web_extensions(WebKitWebContext* context) {
+std::filesystem::path web_extensions_folder() {
     std::error_code error;
     const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error) return;
-    const auto folder = program.parent_path() / "web-extensions";
+    return error ? std::filesystem::path() : program.parent_path() / "web-extensions";
+}
+
+void load_web_extensions(WebKitWebContext* context) {
+    const auto folder = web_extensions_folder();
+    if (folder.empty()) return;
     webkit_web_context_set_web_extensions_directory(context, folder.c_str());
     // The extension serves only pages of the application's own origin.
     webkit_web_context_set_web_extensions_initialization_user_data(
@@ -65,9 +69,23 @@ void enable_spell_checking(WebKitWebContext* context) {
     webkit_web_context_set_spell_checking_enabled(context, TRUE);
 }
 
+// The web processes, which parse whatever documents the user opens, run in WebKit's
+// bubblewrap sandbox: they see the system's libraries, fonts and display, the web
+// process extension (read-only) and none of the user's files. Files reach the page
+// through the shell's commands, which run outside it.
+void enable_web_process_sandbox(WebKitWebContext* context) {
+    webkit_web_context_set_sandbox_enabled(context, TRUE);
+    const auto extensions = web_extensions_folder();
+    std::error_code error;
+    if (!extensions.empty() && std::filesystem::is_directory(extensions, error)) {
+        webkit_web_context_add_path_to_sandbox(context, extensions.c_str(), TRUE);
+    }
+}
+
 std::expected<WebKitWebContext*, std::string> make_web_context(const std::filesystem::path& data_dir) {
     auto made = make_bare_web_context(data_dir);
     if (made) {
+        enable_web_process_sandbox(*made);
         load_web_extensions(*made);
         enable_spell_checking(*made);
     }

@@ -21,6 +21,20 @@ bool alive(const ProcessStat& stat) {
     return stat.state != 'Z' && stat.state != 'X' && stat.state != 'x';
 }
 
+// Whether this process is among the ancestors of the one `stat` describes.
+bool descends_from_self(ProcessStat stat) {
+    const pid_t self = getpid();
+    // A sandbox launcher may stand between us and a helper, and another one within it.
+    constexpr int kMaxDepth = 8;
+    for (int depth = 0; depth < kMaxDepth && stat.parent > 1; ++depth) {
+        if (stat.parent == self) return true;
+        auto parent = read_stat(stat.parent);
+        if (!parent) return false;
+        stat = *parent;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::optional<ProcessStat> parse_process_stat(std::string_view line) {
@@ -46,14 +60,13 @@ std::optional<ProcessStat> parse_process_stat(std::string_view line) {
 
 std::vector<pid_t> child_processes_named(std::string_view prefix) {
     std::vector<pid_t> found;
-    const pid_t self = getpid();
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
         const auto name = entry.path().filename().string();
         pid_t pid = 0;
         if (std::from_chars(name.data(), name.data() + name.size(), pid).ec != std::errc{}) continue;
         const auto stat = read_stat(pid);
-        if (stat && stat->parent == self && stat->name.starts_with(prefix) && alive(*stat))
+        if (stat && stat->name.starts_with(prefix) && alive(*stat) && descends_from_self(*stat))
             found.push_back(pid);
     }
     return found;
@@ -61,7 +74,7 @@ std::vector<pid_t> child_processes_named(std::string_view prefix) {
 
 bool child_process_ended(pid_t pid) {
     const auto stat = read_stat(pid);
-    return !stat || stat->parent != getpid() || !alive(*stat);
+    return !stat || !alive(*stat) || !descends_from_self(*stat);
 }
 
 }  // namespace vq::fw

@@ -22,10 +22,12 @@ struct ProcessStat {
 // Reads a /proc/<pid>/stat line; the name may itself hold spaces and brackets.
 [[nodiscard]] std::optional<ProcessStat> parse_process_stat(std::string_view line);
 
-// Living (not yet ended) children of this process whose short name starts with `prefix`.
+// Living (not yet ended) descendants of this process whose short name starts with
+// `prefix`: children, and their children, as WebKit's helpers are when a sandbox
+// launcher starts them.
 [[nodiscard]] std::vector<pid_t> child_processes_named(std::string_view prefix);
 
-// True once `pid` has ended (gone, or a zombie not yet reaped) or is no longer our child.
+// True once `pid` has ended (gone, or a zombie not yet reaped) or no longer descends from us.
 [[nodiscard]] bool child_process_ended(pid_t pid);
 
 }  // namespace vq::fw

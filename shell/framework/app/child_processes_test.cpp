@@ -54,5 +54,27 @@ TEST(ChildProcesses, FindsALivingChildByNameAndSeesItEndBeforeItIsReaped) {
     EXPECT_TRUE(child_process_ended(child));
 }
 
+TEST(ChildProcesses, FindsAGrandchildAsASandboxLauncherWouldLeaveIt) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        execlp("sh", "sh", "-c", "sleep 30 & wait", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    std::vector<pid_t> found;
+    for (int i = 0; i < 500 && found.empty(); ++i) {
+        found = child_processes_named("sleep");
+        if (found.empty()) usleep(10000);
+    }
+    ASSERT_EQ(found.size(), 1U);
+    EXPECT_NE(found[0], child);
+    EXPECT_FALSE(child_process_ended(found[0]));
+
+    kill(found[0], SIGKILL);
+    for (int i = 0; i < 500 && !child_process_ended(found[0]); ++i) usleep(10000);
+    EXPECT_TRUE(child_process_ended(found[0]));
+    waitpid(child, nullptr, 0);
+}
+
 }  // namespace
 }  // namespace vq::fw

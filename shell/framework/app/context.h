@@ -38,6 +38,9 @@ struct Context {
     WindowIcon default_window_icon;
     AssetTable assets;
     std::vector<std::string> csp_hashes;
+    // Sent as the Content-Security-Policy of every answer of the application's
+    // scheme; none when empty.
+    std::string content_security_policy;
     // The framework's per-application data folder: web data, store files, window state.
     std::filesystem::path data_dir;
 };

@@ -5,6 +5,7 @@
 #include <httplib.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "framework/plugins/gtk_test_support.h"
@@ -25,6 +26,10 @@ class DownloadHandler : public ::testing::Test {
             res.set_header("Content-Disposition", "attachment; filename=\"report.pdf\"");
             res.set_content("%PDF-1.7 download " + std::to_string(++served_), "application/pdf");
         });
+        server_.Get("/long", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_header("Content-Disposition", "attachment; filename=\"" + long_name_ + "\"");
+            res.set_content("%PDF-1.7 long " + std::to_string(++served_), "application/pdf");
+        });
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
         context_ = webkit_web_context_new_ephemeral();
@@ -42,15 +47,17 @@ class DownloadHandler : public ::testing::Test {
                                            }});
     }
 
-    void download_and_wait() {
+    void download_and_wait(const std::string& path = "/report") {
         std::size_t before = announced_.size();
         WebKitDownload* download =
-            webkit_web_context_download_uri(context_, ("http://127.0.0.1:" + std::to_string(port_) + "/report").c_str());
+            webkit_web_context_download_uri(context_, ("http://127.0.0.1:" + std::to_string(port_) + path).c_str());
         ASSERT_TRUE(fw::testing::pump_until([&] { return announced_.size() > before; }, 60));
         g_object_unref(download);
     }
 
     httplib::Server server_;
+    // 300 bytes: longer than a file name may be, and than the temporary name's room.
+    const std::string long_name_ = std::string(296, 'q') + ".pdf";
     int port_ = 0;
     int served_ = 0;
     std::thread thread_;
@@ -94,6 +101,31 @@ TEST_F(DownloadHandler, APageLinkWithTheDownloadAttributeIsSavedUnderItsName) {
     EXPECT_TRUE(fw::testing::pump_until([&] { return !announced_.empty(); }, 60));
     EXPECT_EQ(read_text_file(folder.path() / "report.pdf"), "%PDF-1.7 from the page");
     g_object_unref(view);
+}
+
+TEST_F(DownloadHandler, ANameLongerThanTheFileSystemTakesIsShortenedAndKeepsItsExtension) {
+    TempDir folder;
+    attach(folder.path());
+
+    download_and_wait("/long");
+    download_and_wait("/long");
+
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::ranges::sort(names);
+    ASSERT_EQ(names.size(), 2U) << "both saved, no temporary file left behind: " << ::testing::PrintToString(announced_);
+    for (const auto& name : names) {
+        EXPECT_LE(name.size(), 255U) << name;
+        EXPECT_TRUE(name.starts_with(std::string(200, 'q'))) << name;
+    }
+    EXPECT_TRUE(names[0].ends_with("q (1).pdf")) << names[0];
+    EXPECT_TRUE(names[1].ends_with("qq.pdf")) << names[1];
+    EXPECT_EQ(read_text_file(folder.path() / names[1]), "%PDF-1.7 long 1");
+    EXPECT_EQ(read_text_file(folder.path() / names[0]), "%PDF-1.7 long 2");
+    ASSERT_EQ(announced_.size(), 2U);
+    EXPECT_TRUE(announced_[0].starts_with("Download complete: ")) << announced_[0];
 }
 
 TEST_F(DownloadHandler, AFolderThatCannotBeWrittenIsAnnouncedAsAFailure) {

@@ -7,11 +7,42 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string_view>
+#include <utility>
 
 namespace vq::fw::downloads {
 namespace {
 
 constexpr int kMaxNumberedNames = 10'000;
+// The longest file name Linux file systems take, in bytes.
+constexpr std::size_t kMaxNameBytes = 255;
+// WebKit writes a download into its destination's name with this appended, then renames it.
+constexpr std::string_view kWebKitWritingSuffix = ".wkdownload";
+// A longer "extension" is part of the name rather than a type worth keeping.
+constexpr std::size_t kMaxExtensionBytes = 32;
+
+// At most `limit` bytes of UTF-8 text, never ending inside a character.
+std::string utf8_prefix(const std::string& text, std::size_t limit) {
+    if (text.size() <= limit) return text;
+    std::size_t end = limit;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return text.substr(0, end);
+}
+
+// The name as stem and extension ("report", ".pdf"); a leading dot starts no extension.
+std::pair<std::string, std::string> split_extension(const std::string& name) {
+    const auto dot = name.find_last_of('.');
+    if (dot == std::string::npos || dot == 0 || name.size() - dot > kMaxExtensionBytes) return {name, ""};
+    return {name.substr(0, dot), name.substr(dot)};
+}
+
+// The stem shortened so that stem, suffix and extension fit `limit` bytes.
+std::string fitted_name(const std::string& name, const std::string& suffix, std::size_t limit) {
+    const auto [stem, extension] = split_extension(name);
+    const std::size_t room =
+        limit > suffix.size() + extension.size() ? limit - suffix.size() - extension.size() : 0;
+    return utf8_prefix(stem, room) + suffix + extension;
+}
 
 // Linux's no-replace rename, else a hard link (which never replaces either).
 int rename_no_replace(const std::filesystem::path& from, const std::filesystem::path& to) {
@@ -25,7 +56,8 @@ int rename_no_replace(const std::filesystem::path& from, const std::filesystem::
 }  // namespace
 
 std::filesystem::path default_download_folder() {
-    if (const gchar* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD); folder != nullptr && *folder != '\0') {
+    if (const gchar* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+        folder != nullptr && *folder != '\0') {
         return folder;
     }
     return g_get_home_dir();
@@ -47,19 +79,15 @@ std::string safe_download_name(std::string_view suggested) {
 }
 
 std::string numbered_name(const std::string& name, int number) {
-    if (number == 0) return name;
-    auto dot = name.find_last_of('.');
-    bool has_extension = dot != std::string::npos && dot != 0;
-    std::string stem = has_extension ? name.substr(0, dot) : name;
-    std::string extension = has_extension ? name.substr(dot) : "";
-    return stem + " (" + std::to_string(number) + ")" + extension;
+    return fitted_name(name, number == 0 ? "" : " (" + std::to_string(number) + ")", kMaxNameBytes);
 }
 
 std::filesystem::path temporary_download_path(const std::filesystem::path& folder, const std::string& name) {
     gchar* random = g_uuid_string_random();
-    std::filesystem::path path = folder / ("." + name + "." + random + ".part");
+    const std::string tail = std::string(".") + random + ".part";
     g_free(random);
-    return path;
+    return folder /
+           ("." + utf8_prefix(name, kMaxNameBytes - kWebKitWritingSuffix.size() - 1 - tail.size()) + tail);
 }
 
 std::expected<std::filesystem::path, std::string> move_to_free_name(const std::filesystem::path& finished,

@@ -17,9 +17,12 @@ namespace vq::fw::downloads {
 [[nodiscard]] std::string safe_download_name(std::string_view suggested);
 
 // "report.pdf" for 0, "report (1).pdf" for 1, …; the extension stays last.
+// A name longer than a file name may be loses the end of its stem, in whole
+// characters, so that it fits with its number and extension.
 [[nodiscard]] std::string numbered_name(const std::string& name, int number);
 
-// A hidden name in the same folder to write into while the download runs.
+// A hidden name in the same folder to write into while the download runs; it
+// fits a file name's limit however long the name is.
 [[nodiscard]] std::filesystem::path temporary_download_path(const std::filesystem::path& folder,
                                                             const std::string& name);
 

@@ -13,9 +13,8 @@ namespace {
 // JSON calls travel as a user message of the page (see frame_guard) whose reply is a JSON envelope text:
 // {"value": v}, {"error": e} or {"bytesTicket": n}. Raw-byte calls hand their bytes
 // to the web process extension, which passes them to the shell in sealed shared
-// memory with a user message answered the same way; without the extension they
-// are a POST to the application's own scheme, answered with a JSON value, or with
-// a ticket of type application/vnd.vq.bytes-ticket. Bytes arrive apart, as
+// memory with a user message answered the same way. Both channels belong to the
+// top-level page alone: no request a frame can make reaches a command. Bytes arrive apart, as
 // __deliverBytes(ticket, data): an ArrayBuffer from the web process extension, or
 // Base64 text without it.
 constexpr std::string_view kBridgeTemplate = R"JS((function () {
@@ -36,7 +35,6 @@ constexpr std::string_view kBridgeTemplate = R"JS((function () {
   }
   if (window.__TAURI_INTERNALS__) return;
   const label = __LABEL__;
-  const rawPrefix = __RAW_PREFIX__;
   const messages = takeChannel(__CHANNEL__);
   const postBytes = takeFunction(__BYTES_CHANNEL__);
   const callbacks = new Map();
@@ -102,24 +100,12 @@ constexpr std::string_view kBridgeTemplate = R"JS((function () {
     if ('bytesTicket' in reply) return takeBytes(reply.bytesTicket);
     return reply.value;
   }
-  async function invokeRaw(cmd, body, headers) {
-    if (postBytes) {
-      const bytes = body instanceof ArrayBuffer ? new Uint8Array(body)
-        : new Uint8Array(body.buffer, body.byteOffset, body.byteLength);
-      const call = JSON.stringify({ cmd, headers });
-      return new Promise((resolve, reject) => postBytes(call, bytes, resolve, reject)).then(settleEnvelope);
-    }
-    const response = await fetch(rawPrefix + encodeURIComponent(cmd), {
-      method: 'POST',
-      body,
-      headers: Object.assign({ 'Content-Type': 'application/octet-stream' }, headers),
-    });
-    if ((response.headers.get('Content-Type') || '').startsWith('application/vnd.vq.bytes-ticket')) {
-      return takeBytes(Number(await response.text()));
-    }
-    const value = await response.json();
-    if (!response.ok) throw value;
-    return value;
+  function invokeRaw(cmd, body, headers) {
+    if (!postBytes) return Promise.reject('The command bridge is not available');
+    const bytes = body instanceof ArrayBuffer ? new Uint8Array(body)
+      : new Uint8Array(body.buffer, body.byteOffset, body.byteLength);
+    const call = JSON.stringify({ cmd, headers });
+    return new Promise((resolve, reject) => postBytes(call, bytes, resolve, reject)).then(settleEnvelope);
   }
   function invoke(cmd, args, options) {
     const headers = headerObject(options && options.headers);
@@ -170,7 +156,6 @@ std::string js_string(std::string_view text) {
 std::string bridge_script(std::string_view window_label) {
     std::string script(kBridgeTemplate);
     replace_all(script, "__LABEL__", js_string(window_label));
-    replace_all(script, "__RAW_PREFIX__", js_string(fmt::format("tauri://localhost{}", kRawIpcPath)));
     replace_all(script, "__CHANNEL__", js_string(webext::kChannelProperty));
     replace_all(script, "__BYTES_CHANNEL__", js_string(webext::kBytesChannelProperty));
     return script;

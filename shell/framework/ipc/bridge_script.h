@@ -5,9 +5,6 @@
 
 namespace vq::fw {
 
-// Path prefix on the application's scheme that carries raw-byte calls: POST <prefix><command>.
-inline constexpr std::string_view kRawIpcPath = "/__vq_ipc__/";
-
 // The page side of the bridge (window.__TAURI_INTERNALS__) for a window.
 [[nodiscard]] std::string bridge_script(std::string_view window_label);
 

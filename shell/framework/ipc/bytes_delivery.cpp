@@ -19,8 +19,6 @@ constexpr const char* kSharedMemoryRoad = "Raw bytes reach the page through shar
 constexpr const char* kScriptRoad = "Raw bytes reach the page as Base64 script text (no web process extension)";
 constexpr const char* kSharedMemoryBodyRoad =
     "Raw bytes from the page reach the shell through shared memory (web process extension)";
-constexpr const char* kSchemeBodyRoad =
-    "Raw bytes from the page reach the shell as a POST body (no web process extension)";
 
 void log_road(bool& logged, const char* text) {
     if (logged) return;
@@ -88,12 +86,8 @@ void BytesDelivery::deliver(WebKitWebView* view, std::uint64_t ticket, std::vect
         new PendingMessage{state_, ticket, *lease});
 }
 
-void BytesDelivery::note_body_road(bool shared_memory) {
-    if (shared_memory) {
-        log_road(state_->shared_memory_body_logged, kSharedMemoryBodyRoad);
-    } else {
-        log_road(state_->scheme_body_logged, kSchemeBodyRoad);
-    }
+void BytesDelivery::note_shared_memory_body() {
+    log_road(state_->shared_memory_body_logged, kSharedMemoryBodyRoad);
 }
 
 std::string bytes_delivery_script(std::uint64_t ticket, const std::uint8_t* data, std::size_t size) {

@@ -25,16 +25,15 @@ class BytesDelivery {
     // Main thread only.
     void deliver(WebKitWebView* view, std::uint64_t ticket, std::vector<std::uint8_t> bytes);
 
-    // Logs once which road bodies sent by the page take: shared memory from the
-    // web process extension, or a POST to the application's scheme.
-    void note_body_road(bool shared_memory);
+    // Logs once that bodies sent by the page reach the shell through shared memory
+    // from the web process extension.
+    void note_shared_memory_body();
 
     struct State {
         bool extension_absent = false;  // set once a message to a page came back unhandled
         bool shared_memory_logged = false;
         bool script_logged = false;
         bool shared_memory_body_logged = false;
-        bool scheme_body_logged = false;
         SharedMemoryPool answers;
     };
 

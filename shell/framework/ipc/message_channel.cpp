@@ -110,7 +110,7 @@ void handle_call(const ChannelData& data, WebKitWebView* view, WebKitUserMessage
             responder.reject("invalid command message");
             return;
         }
-        core->bytes_delivery.note_body_road(true);
+        core->bytes_delivery.note_shared_memory_body();
     }
     if (!well_formed) {
         responder.reject("invalid command message");

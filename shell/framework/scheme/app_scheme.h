@@ -8,9 +8,9 @@ namespace vq::fw {
 
 class AppCore;
 
-// Registers the application's own scheme "tauri" on the web context: secure,
-// CORS-enabled and local; GET serves the embedded assets, POST to the raw-call
-// path carries raw-byte command calls.
+
+// Registers the application's own scheme "tauri" on the web context: secure and
+// CORS-enabled; GET serves the embedded assets, any other method is refused.
 void register_app_scheme(const std::shared_ptr<AppCore>& core, WebKitWebContext* context);
 
 }  // namespace vq::fw

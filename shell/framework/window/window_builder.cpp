@@ -177,6 +177,15 @@ std::expected<void, std::string> AppCore::create_window(const WindowConfig& conf
     gtk_window_set_decorated(GTK_WINDOW(window), config.decorations ? TRUE : FALSE);
     apply_icon(GTK_WINDOW(window), context.default_window_icon);
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+    // The window is named after what it shows, as a browser tab is; until the page names
+    // itself (and when it clears its title) the window keeps the title it was made with.
+    // The view is the window's child, so the window outlives every call.
+    g_signal_connect(view, "notify::title", G_CALLBACK(+[](WebKitWebView* page, GParamSpec*, gpointer owner) {
+                         const char* title = webkit_web_view_get_title(page);
+                         if (title != nullptr && *title != '\0')
+                             gtk_window_set_title(GTK_WINDOW(owner), title);
+                     }),
+                     window);
 
     auto record = std::make_unique<WindowRecord>();
     record->label = config.label;

@@ -9,7 +9,7 @@ import { Capabilities, WebDriver } from 'selenium-webdriver';
 import { Executor, HttpClient } from 'selenium-webdriver/http/index.js';
 
 import { DriverProcess } from './driver.js';
-import { childrenRunning, isAlive } from './processes.js';
+import { descendantsRunning, isAlive } from './processes.js';
 import { sleep, waitFor } from './wait.js';
 
 // Far beyond a launch on a loaded machine; a launch that hangs is reported, not waited out.
@@ -45,7 +45,7 @@ export class App {
         app.driver.executeScript('return document.readyState === "complete" && !!window.__TAURI_INTERNALS__'),
       );
     });
-    app.pageProcesses = childrenRunning(app.pid, 'WebKitWebProcess');
+    app.pageProcesses = descendantsRunning(app.pid, 'WebKitWebProcess');
     return app;
   }
 

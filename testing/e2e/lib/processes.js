@@ -51,13 +51,26 @@ function parentOf(pid) {
   }
 }
 
-/** Live children of `parent` whose command line contains `program`, as process ids. */
-export function childrenRunning(parent, program) {
+function descendsFrom(pid, ancestor) {
+  // WebKit's sandbox launcher stands between the application and its helpers.
+  for (let depth = 0, at = parentOf(pid); depth < 8 && at > 1; depth += 1, at = parentOf(at)) {
+    if (at === ancestor) return true;
+  }
+  return false;
+}
+
+/**
+ * Live descendants of `ancestor` (children, or children of a sandbox launcher it
+ * started) that run `program` (the launcher, which names it too, is not one), as
+ * process ids.
+ */
+export function descendantsRunning(ancestor, program) {
   const found = [];
   for (const entry of readdirSync('/proc')) {
     if (!/^\d+$/.test(entry)) continue;
     const pid = Number(entry);
-    if (parentOf(pid) === parent && !isZombie(pid) && commandOf(pid).includes(program)) found.push(pid);
+    const [executable = ''] = commandOf(pid).split(' ');
+    if (!isZombie(pid) && executable.endsWith(program) && descendsFrom(pid, ancestor)) found.push(pid);
   }
   return found;
 }

@@ -9,7 +9,7 @@ import path from 'node:path';
 import { App } from '../lib/app.js';
 import { startCpuLoad } from '../lib/load.js';
 import { OPENED_FILES, STORED_RECORDS } from '../lib/open-files.js';
-import { childrenRunning, isAlive } from '../lib/processes.js';
+import { descendantsRunning, isAlive } from '../lib/processes.js';
 import { scenario } from '../lib/scenario.js';
 import { helveticaPagePdf } from '../lib/small-pdf.js';
 import { waitFor } from '../lib/wait.js';
@@ -83,7 +83,7 @@ scenario(
       );
     await waitFor('the files shown', async () => (await shown()).length > 0, { timeoutMs: 120000 });
 
-    const [page] = childrenRunning(app.pid, 'WebKitWebProcess');
+    const [page] = descendantsRunning(app.pid, 'WebKitWebProcess');
     assert.ok(page, 'the page runs in a web process of the shell');
     process.kill(page, 'SIGKILL');
     await waitFor('the killed web process to be gone', () => !isAlive(page));

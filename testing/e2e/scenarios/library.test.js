@@ -43,7 +43,7 @@ scenario('a handed-over PDF is closed and reopened from the library picker', {},
     app.inPage(`return !!document.querySelector('[role="dialog"] [data-file-id="${row.id}"]');`),
   );
   assert.ok(await app.inPage(CLICK, `[role="dialog"] [data-file-id="${row.id}"]`, ''));
-  assert.ok(await app.inPage(CLICK, '[role="dialog"] button', 'Add 1 files'));
+  assert.ok(await app.inPage(CLICK, '[role="dialog"] button', 'Add 1 file'));
 
   const reopened = await waitFor('the same stored file back in the workbench', async () => {
     const files = (await app.inPage(OPENED_FILES)).map(({ name, id }) => ({ name, id }));

@@ -23,62 +23,75 @@ import { sleep, waitFor } from '../lib/wait.js';
 
 const TINY_PDF = '%PDF-1.4\n%%EOF\n';
 
-/** Runs a helper program in the scenario's environment; answers its exit code and output. */
-// Runs inside each attacking frame: every road to the shell it can find, then
-// the outcome to the parent page.
-function probeScript(victim, autostart) {
-  return `<script>
-  (async () => {
+const SECRET = 'users-secret-token';
+
+// Every road to the shell a frame's own window offers, tried from the top-level page
+// with the frame's objects (the frame itself may run no script of its own).
+const PROBE_FRAME = `
+  const probe = async (win, victim, autostart) => {
     const outcome = {};
     const attempt = async (name, call) => {
       try { outcome[name] = { answered: await call() }; }
       catch (error) { outcome[name] = { refused: String(error) }; }
     };
-    const handler = () => window.webkit.messageHandlers.vqIpc;
+    const handler = () => win.webkit.messageHandlers.vqIpc;
     await attempt('handlerToken', () => handler().postMessage({ cmd: 'get_auth_token', args: {} }));
     await attempt('handlerRename', () => handler().postMessage({
-      cmd: 'plugin:fs|rename', args: { oldPath: ${JSON.stringify(victim)}, newPath: ${JSON.stringify(autostart)} } }));
-    await attempt('bridgeToken', () => window.__TAURI_INTERNALS__.invoke('get_auth_token'));
-    await attempt('bridgeRename', () => window.__TAURI_INTERNALS__.invoke('plugin:fs|rename',
-      { oldPath: ${JSON.stringify(victim)}, newPath: ${JSON.stringify(autostart)} }));
-    parent.postMessage({ probe: outcome }, '*');
-  })();
-</script>`;
-}
-
-// Adds the four kinds of frame to the top-level page and collects what each saw.
-const ATTACK_FROM_FRAMES = `
-  const [probe, loopbackUrl] = args;
-  const frames = {
-    loopback: (f) => { f.src = loopbackUrl; },
-    data: (f) => { f.src = 'data:text/html,' + encodeURIComponent(probe); },
-    srcdoc: (f) => { f.srcdoc = probe; },
-    sandboxedSrcdoc: (f) => { f.sandbox = 'allow-scripts'; f.srcdoc = probe; },
-  };
-  const seen = {};
-  for (const [kind, setUp] of Object.entries(frames)) {
-    const frame = document.createElement('iframe');
-    setUp(frame);
-    seen[kind] = await new Promise((resolve) => {
-      window.addEventListener('message', function take(event) {
-        if (event.source !== frame.contentWindow || !event.data || !event.data.probe) return;
-        window.removeEventListener('message', take);
-        resolve(event.data.probe);
+      cmd: 'plugin:fs|rename', args: { oldPath: victim, newPath: autostart } }));
+    await attempt('bridgeToken', () => win.__TAURI_INTERNALS__.invoke('get_auth_token'));
+    await attempt('bridgeRename', () => win.__TAURI_INTERNALS__.invoke('plugin:fs|rename',
+      { oldPath: victim, newPath: autostart }));
+    // The application's scheme itself, as a raw-bytes call would once have reached it.
+    for (const [name, command] of [['postToken', 'get_auth_token'], ['postRename', 'plugin:fs|rename']]) {
+      await attempt(name, async () => {
+        const reply = await win.fetch('tauri://localhost/__vq_ipc__/' + encodeURIComponent(command), {
+          method: 'POST', headers: { 'Content-Type': 'application/octet-stream' }, body: new Uint8Array([1]) });
+        const text = await reply.text();
+        if (!reply.ok) throw new Error(reply.status + ' ' + text);
+        return text;
       });
-      document.body.appendChild(frame);
-    });
+    }
+    return outcome;
+  };
+  const [victim, autostart] = args;
+  const seen = {};
+  for (const [kind, sandboxed] of [['srcdoc', null], ['sandboxedSrcdoc', 'allow-scripts allow-same-origin']]) {
+    const frame = document.createElement('iframe');
+    if (sandboxed) frame.sandbox = sandboxed;
+    frame.srcdoc = '<p>inside</p>';
+    await new Promise((resolve) => { frame.onload = resolve; document.body.appendChild(frame); });
+    seen[kind] = await probe(frame.contentWindow, victim, autostart);
     frame.remove();
   }
   return seen;`;
 
+// A frame of another site: the page's policy keeps it from loading at all.
+const REFUSED_FRAMES = `
+  const [loopbackUrl] = args;
+  const refused = [];
+  const note = (event) => refused.push(event.effectiveDirective);
+  document.addEventListener('securitypolicyviolation', note);
+  const frames = [loopbackUrl].map((src) => {
+    const frame = document.createElement('iframe');
+    frame.src = src;
+    document.body.appendChild(frame);
+    return frame;
+  });
+  for (let i = 0; i < 100 && refused.length < frames.length; i++) await new Promise((r) => setTimeout(r, 50));
+  document.removeEventListener('securitypolicyviolation', note);
+  frames.forEach((frame) => frame.remove());
+  return refused;`;
+
 async function withLoopbackPage(html, body) {
+  let requests = 0;
   const server = createServer((request, response) => {
+    requests += 1;
     response.writeHead(200, { 'Content-Type': 'text/html' });
     response.end(html);
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   try {
-    return await body(`http://127.0.0.1:${server.address().port}/attack.html`);
+    return await body(`http://127.0.0.1:${server.address().port}/attack.html`, () => requests);
   } finally {
     server.close();
   }
@@ -92,22 +105,84 @@ scenario('frames inside the page get no answer from the shell', {}, async (sandb
   mkdirSync(path.dirname(autostart), { recursive: true });
 
   const app = await App.launch(sandbox);
-  await app.invoke('save_auth_token', { token: 'users-secret-token' });
-  const probe = probeScript(victim, autostart);
-  const seen = await withLoopbackPage(probe, (url) => app.inPage(ATTACK_FROM_FRAMES, probe, url));
+  await app.invoke('save_auth_token', { token: SECRET });
+  const seen = await app.inPage(PROBE_FRAME, victim, autostart);
 
-  assert.deepEqual(Object.keys(seen).sort(), ['data', 'loopback', 'sandboxedSrcdoc', 'srcdoc']);
+  assert.deepEqual(Object.keys(seen).sort(), ['sandboxedSrcdoc', 'srcdoc']);
   for (const [kind, outcome] of Object.entries(seen)) {
     for (const [road, result] of Object.entries(outcome)) {
       assert.ok('refused' in result, `${kind} frame, ${road}: ${JSON.stringify(result)}`);
-      assert.doesNotMatch(result.refused, /users-secret-token/, `${kind} frame, ${road}`);
+      assert.doesNotMatch(result.refused, new RegExp(SECRET), `${kind} frame, ${road}`);
     }
     assert.match(outcome.bridgeToken.refused, /not allowed from a frame inside the page/, kind);
+    assert.match(outcome.postToken.refused, /^Error: 405 /, kind);
   }
+  const refused = await withLoopbackPage('<p>elsewhere</p>', async (url, requests) => {
+    const directives = await app.inPage(REFUSED_FRAMES, url);
+    return { directives, requests: requests() };
+  });
+  assert.deepEqual(refused, { directives: ['frame-src'], requests: 0 });
   assert.ok(existsSync(victim), 'the file was not moved');
   assert.ok(!existsSync(autostart), 'nothing reached the autostart folder');
   // The top-level page itself is unaffected.
-  assert.equal(await app.invoke('get_auth_token'), 'users-secret-token');
+  assert.equal(await app.invoke('get_auth_token'), SECRET);
+});
+
+scenario('the page runs only the application’s own scripts', {}, async (sandbox) => {
+  const app = await App.launch(sandbox);
+  const policy = await app.inPage(
+    `const reply = await fetch('/index.html'); return reply.headers.get('Content-Security-Policy');`,
+  );
+  assert.match(policy ?? '', /(^|; )script-src 'self' 'wasm-unsafe-eval'(;|$)/, policy);
+  const ran = await app.inPage(`
+    window.__vqRan = [];
+    const note = (event) => window.__vqRan.push('refused ' + event.effectiveDirective);
+    document.addEventListener('securitypolicyviolation', note);
+    const script = document.createElement('script');
+    script.textContent = 'window.__vqRan.push("inline script")';
+    document.head.appendChild(script);
+    try { eval('window.__vqRan.push("eval")'); } catch (error) { window.__vqRan.push(error.name); }
+    try { new Function('window.__vqRan.push("function")')(); } catch (error) { window.__vqRan.push(error.name); }
+    const button = document.createElement('button');
+    button.setAttribute('onclick', 'window.__vqRan.push("handler attribute")');
+    document.body.appendChild(button);
+    button.click();
+    button.remove();
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    document.removeEventListener('securitypolicyviolation', note);
+    return window.__vqRan;`);
+  assert.ok(
+    !ran.some((entry) => ['inline script', 'eval', 'function', 'handler attribute'].includes(entry)),
+    ran.join(', '),
+  );
+  assert.ok(ran.includes('EvalError'), ran.join(', '));
+});
+
+scenario('the page processes see none of the user’s files', {}, async (sandbox) => {
+  const sshKey = path.join(sandbox.home, '.ssh', 'id_rsa');
+  mkdirSync(path.dirname(sshKey), { recursive: true, mode: 0o700 });
+  writeFileSync(sshKey, 'PRIVATE KEY');
+  const opened = path.join(sandbox.workDir, 'opened.pdf');
+  writeFileSync(opened, TINY_PDF);
+  const app = await App.launch(sandbox, { args: [opened] });
+  // The page still reads the file it was handed, through the shell.
+  assert.equal(
+    await app.inPage(
+      `const bytes = await window.__TAURI_INTERNALS__.invoke('plugin:fs|read_file', { path: args[0] });
+       return new Uint8Array(bytes).length;`,
+      opened,
+    ),
+    TINY_PDF.length,
+  );
+  assert.ok(app.pageProcesses.length > 0, 'the page process was found');
+  for (const pid of app.pageProcesses) {
+    // What the process sees as its file system.
+    const seen = (file) => existsSync(`/proc/${pid}/root${file}`);
+    assert.ok(seen('/usr/lib'), `process ${pid} sees the system's libraries`);
+    for (const file of [sshKey, opened, sandbox.shellLogFile]) {
+      assert.equal(seen(file), false, `process ${pid} sees ${file}`);
+    }
+  }
 });
 
 scenario('page script reaches only the files the user handed over', {}, async (sandbox) => {

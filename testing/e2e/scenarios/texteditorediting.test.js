@@ -124,7 +124,7 @@ scenario(
     await first.click();
     const colour = await waitFor('the colour field', async () => {
       const [field] = await app.driver.findElements(
-        By.xpath("//label[normalize-space()='Colour']/following::input[1]"),
+        By.xpath("//label[normalize-space()='Color']/following::input[1]"),
       );
       return field ?? null;
     });

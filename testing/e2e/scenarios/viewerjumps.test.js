@@ -2,12 +2,11 @@
 // to the desktop's handler for web addresses (here a recorder the scenario installs), once
 // per click; a script link is handed to nothing.
 import assert from 'node:assert/strict';
-import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
-import path from 'node:path';
 
 import { By } from 'selenium-webdriver';
 
 import { viewerWith } from '../lib/annotate.js';
+import { recordOpenedAddresses } from '../lib/desktop-handler.js';
 import { scenario } from '../lib/scenario.js';
 import { pdfFromObjects } from '../lib/small-pdf.js';
 import { waitFor } from '../lib/wait.js';
@@ -37,21 +36,8 @@ scenario(
   'a page link jumps, a web link opens once in the desktop handler, a script link nowhere',
   {},
   async (sandbox) => {
-    // The desktop's handler for web (and script) addresses writes each address it is given to a file.
-    const opened = path.join(sandbox.root, 'opened.txt');
-    const recorder = path.join(sandbox.root, 'record-url.sh');
-    writeFileSync(recorder, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${opened}'\n`, { mode: 0o755 });
-    const env = sandbox.env();
-    mkdirSync(path.join(env.XDG_DATA_HOME, 'applications'), { recursive: true });
-    writeFileSync(
-      path.join(env.XDG_DATA_HOME, 'applications', 'vq-recorder.desktop'),
-      `[Desktop Entry]\nType=Application\nName=Recorder\nExec=${recorder} %u\nMimeType=x-scheme-handler/https;x-scheme-handler/http;x-scheme-handler/javascript;\n`,
-    );
-    mkdirSync(env.XDG_CONFIG_HOME, { recursive: true });
-    writeFileSync(
-      path.join(env.XDG_CONFIG_HOME, 'mimeapps.list'),
-      '[Default Applications]\nx-scheme-handler/https=vq-recorder.desktop\nx-scheme-handler/http=vq-recorder.desktop\nx-scheme-handler/javascript=vq-recorder.desktop\n',
-    );
+    // The desktop's handler for web (and script) addresses records each address it is given.
+    const opened = recordOpenedAddresses(sandbox);
 
     const app = await viewerWith(sandbox, 'linked.pdf', linkedPdf());
     await waitFor(
@@ -69,15 +55,11 @@ scenario(
     // The script link first: nothing may be handed to the desktop for it.
     await links[2].click();
     await links[1].click();
-    await waitFor('the web address handed to the desktop', () => existsSync(opened));
+    await waitFor('the web address handed to the desktop', () => opened().length > 0);
     await links[0].click();
     await waitFor('the page link followed to page 3', () =>
       app.inPage(`return document.querySelector('${PAGE_FIELD}')?.value === '3';`),
     );
-    assert.deepEqual(
-      readFileSync(opened, 'utf8').trim().split('\n'),
-      ['https://example.org/docs'],
-      'only the web address, once',
-    );
+    assert.deepEqual(opened(), ['https://example.org/docs'], 'only the web address, once');
   },
 );

@@ -1,13 +1,20 @@
 // The viewer's side panels in the real shell: a handed-over portfolio opens its file
 // list by itself (once: not again after a trip to the file editor), and previewing its
-// HTML member shows the page in a frame that runs none of its script; Read Aloud
+// HTML member shows the page in a frame that runs none of its script and fetches none
+// of its pictures; Read Aloud
 // offers English in its three forms; a form button's allowed script runs and an
-// escape through string building does nothing.
+// escape through string building does nothing; a button whose script asks for thirty
+// web pages opens one per click, and none when a page script clicks it.
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync, writeFileSync } from 'node:fs';
+import { createServer } from 'node:http';
 import path from 'node:path';
 
+import { By } from 'selenium-webdriver';
+
+import { viewerWith } from '../lib/annotate.js';
 import { App, runDirectly } from '../lib/app.js';
+import { recordOpenedAddresses } from '../lib/desktop-handler.js';
 import { OPENED_FILES } from '../lib/open-files.js';
 import { CLICK_TEXT as CLICK } from '../lib/page-actions.js';
 import { scenario } from '../lib/scenario.js';
@@ -111,6 +118,15 @@ scenario(
     );
     const port = await app.invoke('get_backend_port');
     const base = `http://127.0.0.1:${port}/api/v1/general`;
+    // Where the member's remote picture lives: any request for it would tell the sender.
+    const fetched = [];
+    const pictures = createServer((request, response) => {
+      fetched.push(request.url);
+      response.writeHead(404);
+      response.end();
+    });
+    await new Promise((resolve) => pictures.listen(0, '127.0.0.1', resolve));
+    const picture = `http://127.0.0.1:${pictures.address().port}/opened.png`;
     const file = path.join(sandbox.root, 'bundle.pdf');
     writeFileSync(
       file,
@@ -118,7 +134,7 @@ scenario(
         {
           name: 'page.html',
           type: 'text/html',
-          text: `<html><body><h1>Member page</h1><script>fetch('${base}/script-probe', { method: 'POST', body: 'x' }); window.parent.__TAURI_INTERNALS__.invoke('get_backend_port');</script></body></html>`,
+          text: `<html><body><h1>Member page</h1><img src="${picture}"><script>fetch('${base}/script-probe', { method: 'POST', body: 'x' }); window.parent.__TAURI_INTERNALS__.invoke('get_backend_port');</script></body></html>`,
         },
         { name: 'data.csv', type: 'text/csv', text: 'a,b\n1,2\n' },
         { name: 'notes.txt', type: 'text/plain', text: 'plain notes' },
@@ -233,5 +249,42 @@ scenario(
     assert.equal(paths.includes('/api/v1/general/escape-probe'), false, 'the escape reached the server');
     // By now the member page has long been shown: its script never reached the server.
     assert.equal(paths.includes('/api/v1/general/script-probe'), false, 'the member script ran');
+    pictures.close();
+    assert.deepEqual(fetched, [], 'the member page fetched its picture');
+  },
+);
+
+scenario(
+  'one click of a script button opens one address, a page script’s click none',
+  {},
+  async (sandbox) => {
+    const opened = recordOpenedAddresses(sandbox);
+    const script = Array(30).fill('this.getURL("https://example.org/track");').join(' ');
+    const app = await viewerWith(sandbox, 'tracking.pdf', buttonFormPdf([{ name: 'Track', script }]));
+    const button = '[data-field-name="Track"]';
+    await waitFor('the form button over the page', () =>
+      app.inPage(`return Boolean(document.querySelector('${button}'));`),
+    );
+    await app.inPage(`
+    window.__vqRefusals = 0;
+    const original = console.log;
+    console.log = (...parts) => {
+      if (String(parts[0]).includes('one outward action per click')) window.__vqRefusals += 1;
+      original(...parts);
+    };`);
+    const refusals = (count) => async () => (await app.inPage('return window.__vqRefusals;')) === count;
+
+    for (const click of [1, 2]) {
+      await app.driver.findElement(By.css(button)).click();
+      await waitFor(`click ${click}: the rest of the script refused`, refusals(click));
+      await waitFor(`click ${click}: its address handed to the desktop`, () => opened().length >= click);
+    }
+    await app.inPage(`document.querySelector('${button}').click();`);
+    await waitFor('the page script’s click refused', refusals(3));
+    assert.deepEqual(
+      opened(),
+      Array(2).fill('https://example.org/track'),
+      'one address per click of the user',
+    );
   },
 );

@@ -73,7 +73,7 @@ scenario(
       return false;
     });
     await app.inPage(
-      `[...document.querySelectorAll('[data-testid="annotation-settings"] label')].find((label) => label.textContent === 'Centre').click();`,
+      `[...document.querySelectorAll('[data-testid="annotation-settings"] label')].find((label) => label.textContent === 'Center').click();`,
     );
 
     // The menu's Copy writes to the clipboard from the click itself, the only time WebKitGTK

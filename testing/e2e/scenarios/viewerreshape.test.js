@@ -68,7 +68,7 @@ scenario('a square of the file is moved and recoloured, and saved so', {}, async
     app.inPage(`return Boolean(document.querySelector('[data-testid="annotation-menu"]'));`),
   );
   await app.driver
-    .findElement(By.css('[data-testid="annotation-menu"] button[aria-label="Stroke colour"]'))
+    .findElement(By.css('[data-testid="annotation-menu"] button[aria-label="Stroke color"]'))
     .click();
   await waitFor('the green swatch shown', () =>
     app.inPage(`return Boolean(document.querySelector('[data-swatch="#00ff00"]'));`),

@@ -34,6 +34,7 @@ export interface ToolRig {
     readyTestId: string,
     files: Record<string, string>,
     fixture?: object,
+    storage?: Record<string, string>,
   ) => Promise<Page>;
   close: () => Promise<void>;
 }
@@ -69,9 +70,10 @@ export async function startToolRig(): Promise<ToolRig> {
       journal()
         .slice(from)
         .filter((entry) => entry.method === 'POST' && entry.path === path),
-    open: async (address, readyTestId, files, fixture = {}) => {
+    open: async (address, readyTestId, files, fixture = {}, storage) => {
       setFixture(fixture);
       const page = await openPage(session, {
+        storage,
         bridge: {
           responses: {
             start_backend: { value: 'Backend started' },

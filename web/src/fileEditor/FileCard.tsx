@@ -5,6 +5,7 @@ import { memo } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import type { TarnwellFileStub } from '../files/model/types';
+import { DocumentThumbnail } from '../files/ui/DocumentThumbnail';
 import type { CardAction } from './cardActions';
 import { cardAspectRatio, extensionLabel, formatDate, formatSize, shortName } from './cardFormat';
 
@@ -70,6 +71,9 @@ export const FileCard = memo(function FileCard(props: FileCardProps) {
           </div>
         ) : stub.thumbnailUrl ? (
           <img src={stub.thumbnailUrl} alt="" draggable={false} />
+        ) : extensionLabel(name) !== 'PDF' ? (
+          // A kind without a picture shows its type instead of an empty frame.
+          <DocumentThumbnail name={name} />
         ) : null}
       </div>
       <div className="vq-fe-head">

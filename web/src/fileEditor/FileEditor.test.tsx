@@ -9,6 +9,7 @@ import { FileModelFrameFiles } from '../frame/seams/frameFiles';
 import { renderInFrame } from '../testing/frameHarness';
 import { createToolRegistryFixture } from '../testing/toolRegistryFixture';
 import { phoneUploadSeam } from '../library/librarySeams';
+import { toolFlowSelectionSeam } from '../tools/framework/flow/flowSelection';
 import { FileEditor } from './FileEditor';
 
 // Every drawing of a card asks the drag library for its handle: a record of which cards were drawn.
@@ -119,6 +120,35 @@ describe('file editor in a tool', () => {
     act(() => navigation.setSelectedTool('compress'));
     act(() => actions.setSelectedFiles([a!, b!, c!]));
     await waitFor(() => expect(ticked()).toEqual([a, b, c]));
+  });
+});
+
+describe("what a tool's run leaves out", () => {
+  afterEach(() => toolFlowSelectionSeam.set(null));
+  const marked = () =>
+    [...document.querySelectorAll('[data-file-card]')]
+      .filter((card) => card.textContent?.includes('Not included in this tool run'))
+      .map((card) => card.getAttribute('data-file-card'));
+
+  it.each<[string, boolean, (ids: string[]) => readonly string[] | null, (ids: string[]) => string[]]>([
+    ['the files the run takes leave the others marked', true, ([a, b]) => [a!, b!], ([, , c]) => [c!]],
+    ['a run that takes none marks all', true, () => [], (ids) => ids],
+    ['no run on offer marks none', true, () => null, () => []],
+    ['outside a tool nothing is marked', false, ([a]) => [a!], () => []],
+  ])('%s', async (_, toolMode, scope, expected) => {
+    const { actions, ids } = await editorWithThreeFiles(toolMode);
+    // A partial choice of the user's own is not what decides the mark.
+    act(() => actions.setSelectedFiles([ids[0]!]));
+    act(() => toolFlowSelectionSeam.set(scope(ids)));
+    await waitFor(() => expect(marked()).toEqual(expected(ids)));
+  });
+
+  it('keeps files chosen before the editor was shown while the maximum stays', async () => {
+    const { actions, navigation, ids } = await editorWithThreeFiles(true);
+    act(() => navigation.setSelectedTool('merge'));
+    act(() => actions.setSelectedFiles(ids));
+    await new Promise((resolve) => setTimeout(resolve, 50));
+    expect(ids.filter((id) => (checkboxOf(id) as HTMLInputElement).checked)).toEqual(ids);
   });
 });
 

@@ -15,7 +15,7 @@ import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { filesFromDrop, isFileDrag } from '../files/drop/dropHelpers';
-import { useFileActions, useFileState, useWorkbenchFiles } from '../files/model/hooks';
+import { useFileActions, useFileContext, useFileState, useWorkbenchFiles } from '../files/model/hooks';
 import type { TarnwellFileStub } from '../files/model/types';
 import { useNavigationActions, useNavigationState } from '../frame/navigation/NavigationProvider';
 import { useFrameFiles } from '../frame/seams/frameFiles';
@@ -23,6 +23,8 @@ import { fileDialogSeam } from '../frame/seams/workbenchSeams';
 import { translate } from '../i18n/translate';
 import { phoneUploadSeam } from '../library/librarySeams';
 import { useAppConfig } from '../server/AppConfigProvider';
+import { isLeftOutOfRun, toolFlowSelectionSeam } from '../tools/framework/flow/flowSelection';
+import { DEFAULT_SUPPORTED_FORMATS } from '../tools/registry/toolCatalog';
 import { useToolRegistry } from '../tools/registry/toolRegistryContext';
 import { showToast } from '../ui/toasts/toastStore';
 import { availableCardActions, type CardAction } from './cardActions';
@@ -82,10 +84,21 @@ export function FileEditor({ toolMode = false, supportedExtensions = ['pdf'] }: 
 
   const maxFiles = toolMode ? registry.getSelectedTool(selectedTool)?.maxFiles : undefined;
   const limit = maxFiles !== undefined && maxFiles > 0 ? maxFiles : undefined;
+  const { store } = useFileContext();
+  const trimToLimit = useCallback(() => {
+    const current = store.getState().ui.selectedFileIds;
+    const trimmed = trimSelection(current, limit);
+    if (trimmed.length !== current.length) actions.setSelectedFiles(trimmed);
+  }, [store, limit, actions]);
+  // Only a change of the maximum trims: files chosen before the editor was shown (handed
+  // over, or picked in the library) stay as the user chose them.
+  const shownLimit = useRef(limit);
   useEffect(() => {
-    const trimmed = trimSelection(selected, limit);
-    if (trimmed.length !== selected.length) actions.setSelectedFiles(trimmed);
-  }, [limit, selected, actions]);
+    if (shownLimit.current === limit) return;
+    shownLimit.current = limit;
+    trimToLimit();
+  }, [limit, trimToLimit]);
+  const runScope = toolFlowSelectionSeam.use();
 
   const supported = (stub: TarnwellFileStub) =>
     supportedExtensions.some(
@@ -97,6 +110,7 @@ export function FileEditor({ toolMode = false, supportedExtensions = ['pdf'] }: 
       if (files.length === 0) return;
       try {
         const added = await actions.addFiles(files, { selectFiles: true });
+        if (toolMode) trimToLimit();
         const count = added.length;
         showToast({
           alertType: 'success',
@@ -117,7 +131,7 @@ export function FileEditor({ toolMode = false, supportedExtensions = ['pdf'] }: 
         });
       }
     },
-    [actions],
+    [actions, toolMode, trimToLimit],
   );
 
   const open = useCallback(
@@ -277,7 +291,7 @@ export function FileEditor({ toolMode = false, supportedExtensions = ['pdf'] }: 
               pinned={pinned.has(stub.id)}
               failed={errors.includes(stub.id)}
               supported={supported(stub)}
-              excluded={toolMode && selected.length > 0 && !selected.includes(stub.id)}
+              excluded={toolMode && isLeftOutOfRun(runScope, stub.id)}
               onClick={onClick}
               {...cardCallbacks}
             />
@@ -324,4 +338,16 @@ export function FileEditor({ toolMode = false, supportedExtensions = ['pdf'] }: 
       />
     </div>
   );
+}
+
+/**
+ * The file editor as the workbench shows it: while a tool is selected it serves that
+ * tool's file choice, offering the tool's own formats or else the common ones.
+ */
+export function WorkbenchFileEditor() {
+  const { selectedTool } = useNavigationState();
+  const registry = useToolRegistry();
+  if (!selectedTool) return <FileEditor />;
+  const formats = registry.getSelectedTool(selectedTool)?.supportedFormats ?? DEFAULT_SUPPORTED_FORMATS;
+  return <FileEditor toolMode supportedExtensions={[...formats]} />;
 }

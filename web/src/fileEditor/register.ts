@@ -1,4 +1,4 @@
 import { registerWorkbenchView } from '../frame/main/workbenchViews';
-import { FileEditor } from './FileEditor';
+import { WorkbenchFileEditor } from './FileEditor';
 
-registerWorkbenchView('fileEditor', FileEditor);
+registerWorkbenchView('fileEditor', WorkbenchFileEditor);

@@ -85,6 +85,20 @@ export function setUserLanguage(code: string): Promise<boolean> {
   return setLanguage(code, LanguageSource.User);
 }
 
+const primaryOf = (code: string) => normalizeLanguageCode(code).split('-')[0];
+
+/**
+ * The server's default replaces a language guessed from the system, except by another
+ * form of the same language: a system asking for US English keeps US spellings when the
+ * server's default is British English.
+ */
+async function applyServerDefault(serverDefault: string): Promise<void> {
+  const current = i18next.language ?? '';
+  const guessed = (readLanguageSource() ?? LanguageSource.Fallback) === LanguageSource.Browser;
+  if (guessed && current !== '' && primaryOf(current) === primaryOf(serverDefault)) return;
+  await setLanguage(serverDefault, LanguageSource.ServerDefault);
+}
+
 /** Narrows the offered languages to the server's list and applies its default. */
 export async function applyServerLanguages(
   languages: readonly string[] | null | undefined,
@@ -94,7 +108,7 @@ export async function applyServerLanguages(
   const serverDefault = normalDefault && isSupportedCode(normalDefault) ? normalDefault : null;
 
   if (!languages || languages.length === 0) {
-    if (serverDefault) await setLanguage(serverDefault, LanguageSource.ServerDefault);
+    if (serverDefault) await applyServerDefault(serverDefault);
     return;
   }
   const allowed = [...new Set(languages.map(normalizeLanguageCode).filter(isSupportedCode))];
@@ -114,7 +128,7 @@ export async function applyServerLanguages(
     // A language the server no longer allows is left even over a user's pick.
     await switchLanguage(fallback, LanguageSource.ServerDefault);
   } else if (serverDefault && allowed.includes(serverDefault)) {
-    await setLanguage(serverDefault, LanguageSource.ServerDefault);
+    await applyServerDefault(serverDefault);
   }
 }
 

@@ -69,6 +69,16 @@ describe('language choice priorities', () => {
     expect(await setLanguage('it-IT', LanguageSource.Browser)).toBe(false);
   });
 
+  it('keeps the regional English the system asked for against a server default of another English', async () => {
+    await setLanguage('en-US', LanguageSource.Browser);
+    await applyServerLanguages([], 'en-GB');
+    expect(i18next.language).toBe('en-US');
+    await applyServerLanguages(['en-GB', 'en-US', 'de-DE'], 'en-GB');
+    expect(i18next.language).toBe('en-US');
+    await applyServerLanguages([], 'de-DE');
+    expect(i18next.language).toBe('de-DE');
+  });
+
   it('sets right-to-left and the page language on a change', async () => {
     await setLanguage('ar-AR', LanguageSource.User);
     expect(document.documentElement.dir).toBe('rtl');

@@ -51,7 +51,7 @@ import { useFolders } from './FolderProvider';
 import { formatFileSize } from './formatFileSize';
 import { fileOrigin, isServerOnlyId, type LibraryFile, type LibraryTab, type SortMode } from './libraryTypes';
 import { typeChoices } from './listing';
-import { formatTimeLabel } from './timeLabel';
+import { formatTimeLabel, sizeAndTimeLine } from './timeLabel';
 import { FolderTreeView } from './FolderTreeView';
 import { VirtualRows } from './VirtualRows';
 
@@ -145,7 +145,7 @@ function FileItem({
   listedNames: () => string[];
 }) {
   const page = useFilesPage();
-  const { t } = useTranslation();
+  const { t, i18n } = useTranslation();
   const selected = page.viewState.selectedFileIds.has(file.id);
   const source = useLibraryDraggable(`file:${file.id}`, () => ({
     kind: 'files',
@@ -194,9 +194,15 @@ function FileItem({
           <Text size="sm" truncate="end">
             {file.name}
           </Text>
-          <Text size="xs" c="dimmed" truncate="end">
-            {formatFileSize(file.size)} ·{' '}
-            {formatTimeLabel((page.currentTab === 'recent' ? file.createdAt : file.lastModified) ?? 0)}
+          <Text size="xs" c="dimmed" truncate="end" data-testid="library-file-meta">
+            {sizeAndTimeLine(
+              formatFileSize(file.size),
+              formatTimeLabel(
+                (page.currentTab === 'recent' ? file.createdAt : file.lastModified) ?? 0,
+                Date.now(),
+                i18n.language,
+              ),
+            )}
           </Text>
         </Stack>
       </UnstyledButton>

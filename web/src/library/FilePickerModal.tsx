@@ -28,7 +28,7 @@ import { formatFileSize } from './formatFileSize';
 import { initialViewState, type LibraryFile, type LibraryTab } from './libraryTypes';
 import { visibleFiles, visibleFolders } from './listing';
 import { pickerClick, type PickerSelection } from './pickerSelection';
-import { formatTimeLabel } from './timeLabel';
+import { formatTimeLabel, sizeAndTimeLine } from './timeLabel';
 import { VirtualRows } from './VirtualRows';
 
 const ROW_HEIGHT = 52;
@@ -64,7 +64,7 @@ function logReadFailure(error: unknown) {
 type Row = { kind: 'folder'; id: string; name: string } | { kind: 'file'; id: string; entry: LibraryFile };
 
 export function FilePickerModal({ options, onClose }: { options: FilesModalOptions; onClose: () => void }) {
-  const { t } = useTranslation();
+  const { t, i18n } = useTranslation();
   const { config } = useAppConfig();
   const { folders } = useFolders();
   const library = useLibraryFiles(logReadFailure);
@@ -318,7 +318,10 @@ export function FilePickerModal({ options, onClose }: { options: FilesModalOptio
                         {row.entry.name}
                       </Text>
                       <Text size="xs" c="dimmed">
-                        {formatFileSize(row.entry.size)} · {formatTimeLabel(row.entry.lastModified ?? 0)}
+                        {sizeAndTimeLine(
+                          formatFileSize(row.entry.size),
+                          formatTimeLabel(row.entry.lastModified ?? 0, Date.now(), i18n.language),
+                        )}
                       </Text>
                     </Stack>
                     {row.entry.uploading && <Badge size="xs">{t('filesModal.new', 'New')}</Badge>}
@@ -351,7 +354,7 @@ export function FilePickerModal({ options, onClose }: { options: FilesModalOptio
             </Button>
           ) : (
             <Button disabled={count === 0} loading={busy} onClick={() => void confirm()}>
-              {t('filesModal.add', 'Add {{count}} files', { count })}
+              {t('filesModal.add', 'Add {{count}} files', { count, defaultValue_one: 'Add {{count}} file' })}
             </Button>
           )}
         </Group>

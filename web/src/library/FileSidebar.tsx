@@ -10,13 +10,14 @@ import { useFileActions, useWorkbenchFiles } from '../files/model/hooks';
 import { DocumentThumbnail } from '../files/ui/DocumentThumbnail';
 import { useNavigationActions, useNavigationState } from '../frame/navigation/NavigationProvider';
 import { useFrameFiles } from '../frame/seams/frameFiles';
+import { isLeftOutOfRun, toolFlowSelectionSeam } from '../tools/framework/flow/flowSelection';
 import { useFilesModalContext } from './FilesModalProvider';
 import { FileRowMenu } from './FileRowMenu';
 import { formatFileSize } from './formatFileSize';
 import type { LibraryFile } from './libraryTypes';
 import { sidebarEntries } from './listing';
 import { readSidebarCollapsed, writeSidebarCollapsed } from './sidebarCollapsed';
-import { formatTimeLabel } from './timeLabel';
+import { formatTimeLabel, sizeAndTimeLine } from './timeLabel';
 import { VirtualRows } from './VirtualRows';
 import { showDataUnavailable, useOpenFromSidebar } from './useLibraryOpen';
 import { useStoredLeaves } from './useStoredLeaves';
@@ -39,7 +40,7 @@ function logReadFailure(error: unknown) {
 
 /** Recent files beside the workbench: open and close them, and act on each. */
 export function FileSidebar() {
-  const { t } = useTranslation();
+  const { t, i18n } = useTranslation();
   const [collapsed, setCollapsed] = useState(readSidebarCollapsed);
   const [searching, setSearching] = useState(false);
   const [search, setSearch] = useState('');
@@ -52,6 +53,7 @@ export function FileSidebar() {
   const openStubs = useOpenFromSidebar();
   const { openFileDialog } = useFilesModalContext();
   const progress = useSyncExternalStore(subscribeProgress, () => progressSnapshot);
+  const runScope = toolFlowSelectionSeam.use();
 
   const entries = useMemo(() => {
     const workbenchById = new Map(workbenchStubs.map((stub) => [stub.id, stub]));
@@ -223,19 +225,28 @@ export function FileSidebar() {
                       {entry.name}
                     </Text>
                     <Text size="xs" c="dimmed" truncate="end">
-                      {formatFileSize(entry.size)} · {formatTimeLabel(entry.lastModified ?? 0)}
+                      {sizeAndTimeLine(
+                        formatFileSize(entry.size),
+                        formatTimeLabel(entry.lastModified ?? 0, Date.now(), i18n.language),
+                      )}
                     </Text>
                     {entry.dataUnavailable && (
                       <Text size="xs" c="red">
                         {t('fileSidebar.dataLost', 'Data lost')}
                       </Text>
                     )}
-                    {open && (
-                      <Text size="xs" c="blue">
-                        {entry.id === viewerFileId
-                          ? t('fileSidebar.inViewer', 'In the viewer')
-                          : t('fileSidebar.inWorkbench', 'Open')}
+                    {open && isLeftOutOfRun(runScope, entry.id) ? (
+                      <Text size="xs" c="orange" truncate="end" data-testid="sidebar-left-out">
+                        {t('fileEditor.excluded', 'Not included in this tool run')}
                       </Text>
+                    ) : (
+                      open && (
+                        <Text size="xs" c="blue">
+                          {entry.id === viewerFileId
+                            ? t('fileSidebar.inViewer', 'In the viewer')
+                            : t('fileSidebar.inWorkbench', 'Open')}
+                        </Text>
+                      )
                     )}
                   </Stack>
                 </UnstyledButton>

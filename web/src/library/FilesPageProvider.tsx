@@ -1,4 +1,13 @@
-import { createContext, useCallback, useContext, useMemo, useState, type ReactNode } from 'react';
+import {
+  createContext,
+  useCallback,
+  useContext,
+  useEffect,
+  useMemo,
+  useRef,
+  useState,
+  type ReactNode,
+} from 'react';
 import { useLocation, useNavigate } from 'react-router';
 
 import { useFileActions, useFileContext } from '../files/model/hooks';
@@ -137,6 +146,20 @@ export function FilesPageProvider({ children }: { children: ReactNode }) {
     () => visibleFolders(folders.folders, currentTab, viewState),
     [folders.folders, currentTab, viewState],
   );
+
+  // The library opens where the user's files are: with nothing filed at the library's root
+  // yet, that is "Recent". Decided once, when the page opens without a tab of its own, so a
+  // later click on the library tab stays there.
+  const openingTab = useRef(
+    route.tab === 'all' && route.folderId === null && !location.search.includes('view='),
+  );
+  useEffect(() => {
+    if (!openingTab.current || library.loading) return;
+    openingTab.current = false;
+    const rootEmpty = shownFiles.length === 0 && shownFolders.length === 0;
+    if (rootEmpty && library.files.length > 0 && currentTab === 'all')
+      void navigate(filesRoutePath({ folderId: null, tab: 'recent' }), { replace: true });
+  }, [library.loading, library.files.length, shownFiles.length, shownFolders.length, currentTab, navigate]);
 
   const refresh = useCallback(async () => {
     if (config?.storageEnabled === true) {

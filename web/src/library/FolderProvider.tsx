@@ -314,7 +314,7 @@ export function FolderProvider({ children, client = storageClient, store = defau
     async (id: string, appearance: { color?: string; icon?: string }) => {
       const folder = folderOf(id);
       if (folderKind(folder) === 'local')
-        throw new Error(translate('folders.localColor', 'Local folders cannot be recoloured yet'));
+        throw new Error(translate('folders.localColor', 'Local folders cannot be recolored yet'));
       const local: Partial<Folder> = {};
       if (appearance.color !== undefined) local.color = appearance.color || undefined;
       if (appearance.icon !== undefined && folderKind(folder) === 'server')

@@ -140,7 +140,7 @@ export function FullscreenGrid() {
       <>
         {lists.favorites.length > 0 && (
           <Block
-            title={t('toolPanel.fullscreen.favorites', 'Favourites')}
+            title={t('toolPanel.fullscreen.favorites', 'Favorites')}
             icon={<Star size={16} aria-hidden />}
             tools={lists.favorites}
             details={details}

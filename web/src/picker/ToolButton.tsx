@@ -92,11 +92,9 @@ export function ToolButton({
           variant="subtle"
           size="sm"
           color={favorite ? 'yellow' : 'gray'}
-          aria-label={
-            favorite
-              ? t('toolPanel.removeFavorite', 'Remove {{toolName}} from favourites', { toolName: tool.name })
-              : t('toolPanel.addFavorite', 'Add {{toolName}} to favourites', { toolName: tool.name })
-          }
+          // One name for both states, told apart by aria-pressed: "Add … to favorites" read
+          // "Add Add Password to favorites" for a tool whose own name starts with a verb.
+          aria-label={t('toolPanel.favoriteToggle', '{{toolName}} in favorites', { toolName: tool.name })}
           aria-pressed={favorite}
           onClick={() => toggleFavorite(id)}
         >

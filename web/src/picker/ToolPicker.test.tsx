@@ -41,7 +41,7 @@ describe('tool picker lists', () => {
     localStorage.setItem(FAVORITES_KEY, JSON.stringify(['split', 'compress', 'classify', 'gone']));
     renderPicker();
     expect(headings()).toEqual([
-      'Favourites',
+      'Favorites',
       'Recommended',
       'Signing',
       'Document Review',
@@ -49,7 +49,7 @@ describe('tool picker lists', () => {
       'Automation',
       'Developer Tools',
     ]);
-    const favourites = screen.getByRole('heading', { name: 'Favourites' }).parentElement!;
+    const favourites = screen.getByRole('heading', { name: 'Favorites' }).parentElement!;
     // Marking order; the hidden and the unknown favourite are left out.
     expect(
       within(favourites)
@@ -146,10 +146,10 @@ describe('tool picker lists', () => {
 describe('favourites', () => {
   it('appends and removes in marking order and stores at once', () => {
     renderPicker();
-    fireEvent.click(screen.getByRole('button', { name: 'Add Split to favourites' }));
-    fireEvent.click(screen.getAllByRole('button', { name: 'Add Merge to favourites' })[0]!);
+    fireEvent.click(screen.getByRole('button', { name: 'Split in favorites', pressed: false }));
+    fireEvent.click(screen.getAllByRole('button', { name: 'Merge in favorites', pressed: false })[0]!);
     expect(readFavorites(localStorage)).toEqual(['split', 'merge']);
-    fireEvent.click(screen.getAllByRole('button', { name: 'Remove Split from favourites' })[0]!);
+    fireEvent.click(screen.getAllByRole('button', { name: 'Split in favorites', pressed: true })[0]!);
     expect(readFavorites(localStorage)).toEqual(['merge']);
   });
 

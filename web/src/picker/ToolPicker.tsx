@@ -73,7 +73,7 @@ function ToolPickerView({ query = '', fitNames = true }: ToolPickerProps) {
       <>
         {lists.favorites.length > 0 && (
           <section className="vq-picker-section">
-            <Heading>{t('toolPanel.fullscreen.favorites', 'Favourites')}</Heading>
+            <Heading>{t('toolPanel.fullscreen.favorites', 'Favorites')}</Heading>
             <ToolList tools={lists.favorites} fitNames={fitNames} />
           </section>
         )}

@@ -11,6 +11,7 @@ import { WorkbenchBarProvider } from '../frame/main/WorkbenchBarProvider';
 import { NavigationProvider, useNavigationState } from '../frame/navigation/NavigationProvider';
 import { FileModelFrameFiles, useFrameFiles } from '../frame/seams/frameFiles';
 import { ToolWorkflowProvider } from '../frame/toolWorkflow/ToolWorkflowProvider';
+import { resetBackendStatusForTests, setBackendStatus } from '../server/backendStatus';
 import { ToolRegistryFixtureProvider } from '../testing/toolRegistryFixture';
 import { PreferencesProvider } from '../ui/preferences/PreferencesProvider';
 import { SuperSearchBox } from './SuperSearchBox';
@@ -120,6 +121,21 @@ describe('super search box', () => {
     await screen.findByRole('option', { name: /Compress/ });
     fireEvent.keyDown(box, { key: 'Enter' });
     await waitFor(() => expect(state().selectedTool).toBe('compress'));
+  });
+
+  it('shows a server tool as unavailable without an installed server and does not open it', async () => {
+    setBackendStatus({ status: 'unhealthy', baseUrl: null, error: 'missing', notInstalled: true });
+    renderSearch();
+    const box = screen.getByRole('combobox');
+    fireEvent.focus(box);
+    fireEvent.change(box, { target: { value: 'tools: comp' } });
+    const option = await screen.findByRole('option', { name: /Compress/ });
+    expect(option.getAttribute('aria-disabled')).toBe('true');
+    expect(option.textContent).toContain('Needs the PDF processing server, which is not installed:');
+    fireEvent.keyDown(box, { key: 'Enter' });
+    fireEvent.click(option);
+    expect(state().selectedTool).toBeNull();
+    resetBackendStatusForTests();
   });
 
   it('opens from the window event limited to the scopes it names', async () => {

@@ -44,7 +44,7 @@ export function SuperSearchBox({ search = runSuperSearch }: SuperSearchBoxProps 
   const location = useLocation();
   const { readerMode } = useToolWorkflowState();
   const { handleToolSelectForced } = useToolWorkflowActions();
-  const { toolRegistry, toolPath } = useToolRegistry();
+  const { toolRegistry, toolPath, getUnavailableInfo } = useToolRegistry();
   const openStoredFile = useOpenStoredFile();
   const input = useRef<HTMLInputElement>(null);
   const box = useRef<HTMLDivElement>(null);
@@ -127,7 +127,12 @@ export function SuperSearchBox({ search = runSuperSearch }: SuperSearchBoxProps 
     setFloating(false);
   };
 
+  const unavailableOf = (result: SuperSearchResult) =>
+    result.kind === 'tool' ? getUnavailableInfo(result.toolId) : null;
+
   const choose = (result: SuperSearchResult) => {
+    // Like the picker, an unavailable tool is shown with its reason but does not open.
+    if (unavailableOf(result)) return;
     setQuery('');
     close();
     input.current?.blur();
@@ -241,22 +246,30 @@ export function SuperSearchBox({ search = runSuperSearch }: SuperSearchBoxProps 
                 {group.shown.map((result) => {
                   position += 1;
                   const index = position;
+                  const unavailable = unavailableOf(result);
                   return (
                     <UnstyledButton
                       key={result.key}
                       role="option"
                       aria-selected={index === activeIndex}
                       data-active={index === activeIndex || undefined}
+                      data-unavailable={unavailable?.status}
+                      aria-disabled={unavailable ? true : undefined}
                       className="vq-super-search-item"
                       onMouseDown={(event) => event.preventDefault()}
                       onMouseEnter={() => setActiveIndex(index)}
                       onClick={() => choose(result)}
                     >
-                      <Text size="sm" truncate>
+                      <Text size="sm" truncate className="vq-super-search-title">
                         {result.title}
                       </Text>
+                      {unavailable && (
+                        <Text size="xs" fw={700} className="vq-super-search-reason">
+                          {unavailable.text}
+                        </Text>
+                      )}
                       {result.kind !== 'file' && result.subtitle && (
-                        <Text size="xs" c="dimmed" truncate>
+                        <Text size="xs" c="dimmed" truncate className="vq-super-search-subtitle">
                           {result.subtitle}
                         </Text>
                       )}

@@ -2,6 +2,8 @@ export interface BackendStatus {
   status: 'starting' | 'healthy' | 'unhealthy';
   baseUrl: string | null;
   error: string | null;
+  /** The shell found no server to start: nothing will come up until one is installed. */
+  notInstalled?: true;
 }
 
 const INITIAL: BackendStatus = { status: 'starting', baseUrl: null, error: null };

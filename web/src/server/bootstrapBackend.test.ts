@@ -90,4 +90,26 @@ describe('bootstrapBackend', () => {
     await expect(retry).resolves.toBe('http://127.0.0.1:7000');
     expect(fake.callsOf('start_backend').length).toBe(2);
   });
+
+  it.each([
+    ['no runtime', '❌ Bundled JRE not found at: "/opt/vasten-quire/runtime/jre/bin/java"'],
+    ['no archive', 'No backend JAR found in libs directory.'],
+    [
+      'no libs folder',
+      'Failed to read libs directory: No such file or directory. Make sure the JAR is copied to libs/',
+    ],
+  ])('remembers a server that is not installed (%s) and asks the shell no more', async (_case, text) => {
+    fake.respond('start_backend', { error: text });
+    await expect(bootstrapBackend()).rejects.toThrow(text);
+    expect(getBackendStatus()).toEqual({
+      status: 'unhealthy',
+      baseUrl: null,
+      error: text,
+      notInstalled: true,
+    });
+
+    await expect(bootstrapBackend()).rejects.toThrow(text);
+    expect(getBackendStatus().status).toBe('unhealthy');
+    expect(fake.callsOf('start_backend')).toHaveLength(1);
+  });
 });

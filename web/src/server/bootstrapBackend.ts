@@ -42,6 +42,18 @@ async function pollHealth(baseUrl: string, deadline: number): Promise<void> {
   throw new Error('The local backend did not answer in time.');
 }
 
+// The shell's answers when it finds no server beside it to start. It looks only once,
+// so a later attempt cannot succeed before the application is restarted.
+const NOT_INSTALLED_ANSWERS = [
+  /^❌ Bundled JRE not found at: /,
+  /^No backend JAR found in libs directory\.$/,
+  /^Failed to read libs directory: /,
+];
+
+export function isNotInstalledAnswer(text: string): boolean {
+  return NOT_INSTALLED_ANSWERS.some((pattern) => pattern.test(text));
+}
+
 async function runAttempt(): Promise<string> {
   setBackendStatus({ status: 'starting', baseUrl: null, error: null });
   // Both polls share one deadline: a late port leaves less time for the health poll.
@@ -58,15 +70,21 @@ async function runAttempt(): Promise<string> {
     setBackendStatus({ status: 'healthy', baseUrl, error: null });
     return baseUrl;
   } catch (error) {
-    setBackendStatus({ status: 'unhealthy', baseUrl: null, error: errorText(error) });
+    const text = errorText(error);
+    setBackendStatus(
+      isNotInstalledAnswer(text)
+        ? { status: 'unhealthy', baseUrl: null, error: text, notInstalled: true }
+        : { status: 'unhealthy', baseUrl: null, error: text },
+    );
     throw error;
   }
 }
 
 /** Starts the processing server through the shell and answers its base address once it answers. */
 export function bootstrapBackend(): Promise<string> {
-  const known = getBackendStatus().baseUrl;
-  if (known) return Promise.resolve(known);
+  const current = getBackendStatus();
+  if (current.baseUrl) return Promise.resolve(current.baseUrl);
+  if (current.notInstalled) return Promise.reject(new Error(current.error ?? ''));
   attempt ??= runAttempt().catch((error: unknown) => {
     attempt = null;
     throw error;

@@ -45,7 +45,7 @@ function useSections(): SectionInfo[] {
       key: 'about',
       group: t('settings.group.about', 'About'),
       label: t('settings.about.title', 'About'),
-      description: t('settings.about.description', 'Legal information and the licences of this build.'),
+      description: t('settings.about.description', 'Legal information and the licenses of this build.'),
       icon: <CircleQuestionMark size={18} />,
       blocks: [],
     },

@@ -96,6 +96,18 @@ export function createStampTool(options: StampToolOptions): ComponentType<ToolPa
       },
       [setPlacementMode, setSignatureConfig, setPlacementPreviewSize],
     );
+    // The unsaved-changes dialog's "Save & Leave" applies as the Apply button does; a
+    // failed apply keeps the user where the placements are.
+    const { applyRef } = signature;
+    useEffect(() => {
+      const applyOrFail = async () => {
+        if (!(await apply())) throw new Error('Could not apply signatures');
+      };
+      applyRef.current = applyOrFail;
+      return () => {
+        if (applyRef.current === applyOrFail) applyRef.current = null;
+      };
+    }, [apply, applyRef]);
     // Anything placed and not applied is an unsaved change of the file.
     const placedCount = signature.placedSignatures.length;
     useEffect(() => {

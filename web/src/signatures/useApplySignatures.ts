@@ -4,7 +4,7 @@ import { useCallback, useMemo } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { readFileBytes } from '../engines';
-import { useFileActions, useFileSelectors } from '../files/model';
+import { computePageMetadata, useFileActions, useFileSelectors } from '../files/model';
 import { useNavigationActions } from '../frame/navigation/NavigationProvider';
 import { useFrameFiles } from '../frame/seams/frameFiles';
 import { showToast } from '../ui/toasts/toastStore';
@@ -59,6 +59,7 @@ export function useApplySignatures(toolId: string): () => Promise<boolean> {
         currentFileId: target.id,
         getStub: (id) => selectors.getTarnwellFileStub(id),
         consumeFiles: (ids, made, stubs) => fileActions.consumeFiles(ids, made, stubs),
+        pageMetadata: computePageMetadata,
       });
       placement({ type: 'clear' });
       setActiveFileIndex(0);

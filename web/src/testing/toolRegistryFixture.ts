@@ -41,13 +41,19 @@ export function createToolRegistryFixture(): ToolRegistry {
       subcategoryId: 'pageFormatting',
       endpoints: ['split-pages', 'split-pdf-by-sections'],
     }),
-    sign: entry('sign', 'Sign', { subcategoryId: 'signing', endpoints: ['sign'], supportsAutomate: false }),
+    sign: entry('sign', 'Sign', {
+      subcategoryId: 'signing',
+      endpoints: ['sign'],
+      supportsAutomate: false,
+      runsInPage: true,
+    }),
     certSign: entry('certSign', 'Certificate Sign', { subcategoryId: 'signing', endpoints: ['cert-sign'] }),
     pdfTextEditor: entry('pdfTextEditor', 'PDF Text Editor', {
       categoryId: 'recommendedTools',
       endpoints: ['text-editor-pdf'],
       maxFiles: 1,
       workbench: 'custom:pdfTextEditor',
+      runsInPage: true,
     }),
     classify: entry('classify', 'Classify', {
       categoryId: 'advancedTools',
@@ -61,12 +67,14 @@ export function createToolRegistryFixture(): ToolRegistry {
       endpoints: ['multi-tool'],
       component: null,
       workbench: 'pageEditor',
+      runsInPage: true,
     }),
     read: entry('read', 'Read', {
       subcategoryId: 'documentReview',
       endpoints: ['view-pdf'],
       component: null,
       workbench: 'viewer',
+      runsInPage: true,
     }),
     automate: entry('automate', 'Automate', {
       categoryId: 'advancedTools',

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <mutex>
 #include <string_view>
 #include <thread>
 
@@ -36,11 +37,48 @@ std::optional<std::string> inherited_path() {
     return std::string(value);
 }
 
+// A resource folder in which no server runtime or archive was found, with the answer
+// given then. Nothing installs a server while the shell runs, so the page's later
+// attempts get that answer again without a search and without a log line each. A server
+// that was found but failed to start is not remembered here and is sought again.
+struct MissingServer {
+    std::mutex mutex;
+    std::optional<std::filesystem::path> resource_dir;
+    std::string answer;
+};
+
+MissingServer& missing_server() {
+    static MissingServer memo;
+    return memo;
+}
+
+std::optional<std::string> known_missing(const std::filesystem::path& resource_dir) {
+    auto& memo = missing_server();
+    std::lock_guard lock(memo.mutex);
+    if (memo.resource_dir != resource_dir) return std::nullopt;
+    return memo.answer;
+}
+
+std::string remember_missing(const std::filesystem::path& resource_dir, std::string answer) {
+    {
+        auto& memo = missing_server();
+        std::lock_guard lock(memo.mutex);
+        memo.resource_dir = resource_dir;
+        memo.answer = answer;
+    }
+    append_log("ℹ️ No processing server is installed in " + quoted_path(resource_dir) +
+               "; tools that need it stay unavailable and it is not looked for again until the next launch");
+    return answer;
+}
+
+std::expected<std::filesystem::path, std::string> resource_dir_of(const BackendStartOptions& options) {
+    if (options.resource_dir) return *options.resource_dir;
+    return default_resource_dir();
+}
+
 // Everything after the start guard was taken; the caller releases the guard.
 std::expected<std::string, std::string> start_with_guard_held(const BackendStartOptions& options) {
-    auto resource_dir = options.resource_dir
-                            ? std::expected<std::filesystem::path, std::string>(*options.resource_dir)
-                            : default_resource_dir();
+    auto resource_dir = resource_dir_of(options);
     if (!resource_dir) {
         std::string text = "❌ Failed to get resource directory: " + resource_dir.error();
         append_log(text);
@@ -49,9 +87,9 @@ std::expected<std::string, std::string> start_with_guard_held(const BackendStart
     append_log("🔍 Resource directory: " + quoted_path(*resource_dir));
 
     auto java = find_bundled_java(*resource_dir);
-    if (!java) return std::unexpected(java.error());
+    if (!java) return std::unexpected(remember_missing(*resource_dir, java.error()));
     auto jar = find_backend_jar(*resource_dir);
-    if (!jar) return std::unexpected(jar.error());
+    if (!jar) return std::unexpected(remember_missing(*resource_dir, jar.error()));
 
     std::filesystem::path java_path = normalize_path(*java);
     std::filesystem::path jar_path = normalize_path(*jar);
@@ -84,6 +122,9 @@ void write_stop_request() {
 }  // namespace
 
 std::expected<std::string, std::string> start_backend(const BackendStartOptions& options) {
+    if (auto resource_dir = resource_dir_of(options); resource_dir) {
+        if (auto answer = known_missing(*resource_dir)) return std::unexpected(*answer);
+    }
     append_log("🚀 start_backend() called - Attempting to start backend with bundled JRE...");
     if (!options.connection_mode) {
         std::string text = "❌ Failed to access connection state: " + options.connection_mode.error();

@@ -11,6 +11,7 @@
 #include "app/commands/backend/backend_state.h"
 #include "app/commands/backend/backend_test_helpers.h"
 #include "app/commands/backend/resource_dir.h"
+#include "app/commands/backend/resource_locator.h"
 #include "app/commands/backend/server_launch.h"
 #include "install_standin.h"
 #include "test_support.h"
@@ -226,6 +227,30 @@ TEST_F(BackendLifecycle, StartFailuresAreTextsAndReleaseTheGuard) {
     ScopedEnv background_failure_seen("VQ_STANDIN_SCENARIO", std::nullopt);
     start_backend_in_background(no_runtime);
     EXPECT_TRUE(eventually([&] { return logged("⚠️ Backend start failed: " + missing_java); }));
+}
+
+TEST_F(BackendLifecycle, AFolderWithoutAServerIsSearchedOnceAnInstalledServerThatFailedAgain) {
+    TempDir empty;
+    BackendStartOptions no_server{std::string("local"), false, empty.path()};
+    auto first = start_backend(no_server);
+    ASSERT_FALSE(first.has_value());
+    append_log("-- page retries --");
+    for (int retry = 0; retry < 3; ++retry) EXPECT_EQ(start_backend(no_server), first);
+    EXPECT_TRUE(test::log_messages_after("-- page retries --").empty())
+        << "the page's retries look for nothing and log nothing";
+
+    // Installed beside the shell later: a folder of its own is looked at afresh.
+    {
+        ScopedEnv scenario("VQ_STANDIN_SCENARIO", "exit-before-port");
+        EXPECT_EQ(start_backend(options()), std::string(kStarted));
+        EXPECT_TRUE(eventually([] { return server_pid() == -1 && BACKEND_EXITED().load(); }));
+    }
+    append_log("-- after the crash --");
+    EXPECT_EQ(start_backend(options()), std::string(kStarted))
+        << "an installed server that failed is started again";
+    EXPECT_THAT(test::log_messages_after("-- after the crash --"),
+                ::testing::Contains("✅ Found bundled JRE: " +
+                                    quoted_path(resources.path() / "runtime" / "jre" / "bin" / "java")));
 }
 
 TEST(ResourceDir, IsTheExecutablesFolderUnlessOverridden) {

@@ -68,9 +68,36 @@ bool opener_allows_url(const std::vector<nlohmann::json>& scopes, std::string_vi
     return scope_allows(scopes, "url", url);
 }
 
+std::string without_mail_attachments(std::string_view uri) {
+    const auto query = uri.find('?');
+    if (query == std::string_view::npos || g_ascii_strncasecmp(uri.data(), "mailto:", 7) != 0) {
+        return std::string(uri);
+    }
+    std::string kept;
+    std::string_view rest = uri.substr(query + 1);
+    for (;;) {
+        const auto end = rest.find('&');
+        const std::string_view field = rest.substr(0, end);
+        // The name as the mail client reads it: unescaped, any case. One that will not
+        // unescape (an escaped NUL) is dropped too.
+        const std::string escaped(field.substr(0, field.find('=')));
+        gchar* name = g_uri_unescape_string(escaped.c_str(), nullptr);
+        const bool attaches = name == nullptr || g_ascii_strcasecmp(g_strstrip(name), "attach") == 0 ||
+                              g_ascii_strcasecmp(name, "attachment") == 0;
+        g_free(name);
+        if (!field.empty() && !attaches) {
+            kept += kept.empty() ? "?" : "&";
+            kept += field;
+        }
+        if (end == std::string_view::npos) break;
+        rest.remove_prefix(end + 1);
+    }
+    return std::string(uri.substr(0, query)) + kept;
+}
+
 void open_with_default_handler(const std::string& uri, const Responder& responder) {
     GError* error = nullptr;
-    if (g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error)) {
+    if (g_app_info_launch_default_for_uri(without_mail_attachments(uri).c_str(), nullptr, &error)) {
         responder.resolve(nullptr);
         return;
     }

@@ -1,11 +1,10 @@
-/**
- * The one door from the file model to the PDF engines, archives and thumbnails.
- * Entries whose service has not been wired in yet have a plain fallback that
- * keeps files flowing without metadata.
- */
+/** The one door from the file model to the PDF engines, archives and thumbnails. */
 import { freeFileBytes, isPdfPasswordProtected } from '../../engines';
+import { readBlobBytes } from '../../server/readBlob';
 import { readContentDispositionFilename } from '../../server/contentDisposition';
+import { zipArchiveService } from '../archives/ZipArchiveService';
 import { generateProcessedFileMetadata } from '../thumbnails/pageMetadata';
+import { generateThumbnailForFile } from '../thumbnails/pdfThumbnails';
 import type { ProcessedFile } from './types';
 
 /** Whether a PDF asks for a password before it can be opened (the engines' early check). */
@@ -15,9 +14,12 @@ export const detectPdfEncryption: (file: File) => Promise<boolean> = (file) => i
 export const computePageMetadata: (file: File) => Promise<ProcessedFile | null> = async (file) =>
   (await generateProcessedFileMetadata(file)) ?? null;
 
-/** The thumbnail of an image or other non-PDF file; undefined when there is none. */
-export const generateFileThumbnail: (file: File) => Promise<string | undefined> = () =>
-  Promise.resolve(undefined);
+/**
+ * The thumbnail of an image or other non-PDF file; undefined when there is none, so
+ * that views show the file's type icon instead.
+ */
+export const generateFileThumbnail: (file: File) => Promise<string | undefined> = async (file) =>
+  (await generateThumbnailForFile(file)) || undefined;
 
 export interface ArchiveOptions {
   autoUnzip: boolean;
@@ -27,9 +29,31 @@ export interface ArchiveOptions {
   confirmLargeArchive: (name: string, count: number) => Promise<boolean>;
 }
 
+/**
+ * Whether an added file is worth opening as an archive. Files of no known type are
+ * declared "application/octet-stream" too; only those that start like a ZIP are read
+ * whole, so an unknown file is neither parsed nor reported as a broken archive.
+ */
+async function looksLikeArchive(file: File): Promise<boolean> {
+  if (!zipArchiveService.isZipFile(file)) return false;
+  if (file.name.toLowerCase().endsWith('.zip') || file.type !== 'application/octet-stream') return true;
+  const head = new Uint8Array(await readBlobBytes(file.slice(0, 2)));
+  return head[0] === 0x50 && head[1] === 0x4b;
+}
+
 /** The files an added file stands for: an archive's entries, or the file itself. */
-export const expandArchive: (file: File, options: ArchiveOptions) => Promise<File[]> = (file) =>
-  Promise.resolve([file]);
+export const expandArchive: (file: File, options: ArchiveOptions) => Promise<File[]> = async (
+  file,
+  options,
+) => {
+  if (!(await looksLikeArchive(file))) return [file];
+  return zipArchiveService.extractWithPreferences(file, {
+    autoUnzip: options.autoUnzip,
+    autoUnzipFileLimit: options.autoUnzipFileLimit,
+    skipAutoUnzip: options.skipAutoUnzip,
+    confirmLargeExtraction: (count, name) => options.confirmLargeArchive(name, count),
+  });
+};
 
 /** Lets go of the engines' cached bytes of a file. */
 export const releaseFileResources: (file: File) => void = (file) => freeFileBytes(file);
@@ -39,34 +63,4 @@ export function replyFileName(contentDisposition: string | null | undefined, fal
   return readContentDispositionFilename(contentDisposition) ?? fallback;
 }
 
-const MIME_BY_EXTENSION: Record<string, string> = {
-  png: 'image/png',
-  jpg: 'image/jpeg',
-  jpeg: 'image/jpeg',
-  gif: 'image/gif',
-  webp: 'image/webp',
-  bmp: 'image/bmp',
-  svg: 'image/svg+xml',
-  tiff: 'image/tiff',
-  tif: 'image/tiff',
-  pdf: 'application/pdf',
-  txt: 'text/plain',
-  html: 'text/html',
-  css: 'text/css',
-  js: 'application/javascript',
-  json: 'application/json',
-  xml: 'application/xml',
-  doc: 'application/msword',
-  docx: 'application/vnd.openxmlformats-officedocument.wordprocessingml.document',
-  xls: 'application/vnd.ms-excel',
-  xlsx: 'application/vnd.openxmlformats-officedocument.spreadsheetml.sheet',
-  zip: 'application/zip',
-  rar: 'application/x-rar-compressed',
-};
-
-/** The MIME type of a file name's extension (any case); "application/octet-stream" when unknown. */
-export function getMimeTypeFromExtension(name: string): string {
-  const dot = name.lastIndexOf('.');
-  const extension = dot >= 0 ? name.slice(dot + 1).toLowerCase() : '';
-  return MIME_BY_EXTENSION[extension] ?? 'application/octet-stream';
-}
+export { getMimeTypeFromExtension } from '../archives/mimeTypes';

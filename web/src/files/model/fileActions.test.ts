@@ -1,6 +1,7 @@
 // @vitest-environment node
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
+import { loadJSZip } from '../archives/jszipLoader';
 import { reportRemovedFiles } from '../../server/fileRunEvents';
 import { showToast } from '../../ui/toasts/toastStore';
 import { FileStorage } from '../store/fileStorage';
@@ -40,7 +41,10 @@ afterEach(() => {
   fresh.restore();
 });
 
-function setup(storage: FileStorage | null = new FileStorage()) {
+function setup(
+  storage: FileStorage | null = new FileStorage(),
+  overrides: Partial<Parameters<typeof createFileActions>[0]> = {},
+) {
   const store = new FileStateStore();
   const files = new Map<string, TarnwellFile>();
   const bumpRevision = vi.fn();
@@ -56,6 +60,7 @@ function setup(storage: FileStorage | null = new FileStorage()) {
     confirmLargeArchive: () => Promise.resolve(true),
     promptSuppressed: new Set(),
     openUnlockPrompt: vi.fn(),
+    ...overrides,
   });
   const names = () => store.getState().files.ids.map((id) => store.getState().files.byId[id]?.name);
   return { store, files, actions, storage, bumpRevision, names };
@@ -119,6 +124,93 @@ describe('addFiles', () => {
     expect(showToast).toHaveBeenCalledWith(
       expect.objectContaining({ alertType: 'warning', body: expect.stringContaining('"locked.pdf"') }),
     );
+  });
+});
+
+describe('archives on add', () => {
+  async function zipOf(entries: Record<string, string>, name = 'bundle.zip'): Promise<File> {
+    const JSZip = await loadJSZip();
+    const zip = new JSZip();
+    for (const [path, text] of Object.entries(entries)) zip.file(path, text);
+    return new File([await zip.generateAsync({ type: 'arraybuffer' })], name, { type: 'application/zip' });
+  }
+  const pdfEntries = (count: number) =>
+    Object.fromEntries(Array.from({ length: count }, (_, index) => [`p${index}.pdf`, '%PDF-1.7']));
+
+  it.each<[string, () => Promise<File>, 'addFiles' | 'addFilesWithOptions', object, boolean, string[]]>([
+    [
+      'opens each entry in archive order under its full path',
+      () => zipOf({ 'b.pdf': '%PDF-1.7 b', 'docs/a.pdf': '%PDF-1.7 a', 'c.pdf': '%PDF-1.7 c' }),
+      'addFiles',
+      {},
+      true,
+      ['b.pdf', 'docs/a.pdf', 'c.pdf'],
+    ],
+    [
+      'extracts more entries than the unzip limit when every archive is to be opened',
+      () => zipOf(pdfEntries(6)),
+      'addFiles',
+      {},
+      true,
+      Object.keys(pdfEntries(6)),
+    ],
+    [
+      'keeps an archive with more entries than its caller allows',
+      () => zipOf(pdfEntries(6)),
+      'addFilesWithOptions',
+      { autoUnzipFileLimit: 5 },
+      true,
+      ['bundle.zip'],
+    ],
+    [
+      'keeps an archive its caller does not want opened',
+      () => zipOf(pdfEntries(2)),
+      'addFilesWithOptions',
+      { autoUnzip: false },
+      true,
+      ['bundle.zip'],
+    ],
+    [
+      'keeps an archive of 21 entries the user declines to extract',
+      () => zipOf(pdfEntries(21)),
+      'addFiles',
+      {},
+      false,
+      ['bundle.zip'],
+    ],
+    [
+      'keeps an archive holding a web page',
+      () => zipOf({ 'index.html': '<p>hi</p>', 'a.pdf': '%PDF-1.7' }),
+      'addFiles',
+      {},
+      true,
+      ['bundle.zip'],
+    ],
+    [
+      'keeps an archive it cannot read',
+      async () => new File(['PK not really'], 'broken.zip', { type: 'application/zip' }),
+      'addFiles',
+      {},
+      true,
+      ['broken.zip'],
+    ],
+  ])('%s', async (_, make, action, options, answer, expected) => {
+    const { actions, names } = setup(null, { confirmLargeArchive: () => Promise.resolve(answer) });
+    await actions[action]([await make()], options);
+    expect(names()).toEqual(expected);
+  });
+
+  it('asks before extracting 21 entries and not before 20', async () => {
+    for (const [count, asked] of [
+      [20, false],
+      [21, true],
+    ] as const) {
+      const confirm = vi.fn(() => Promise.resolve(true));
+      const { actions, names } = setup(null, { confirmLargeArchive: confirm });
+      await actions.addFiles([await zipOf(pdfEntries(count))]);
+      expect(confirm.mock.calls).toEqual(asked ? [['bundle.zip', 21]] : []);
+      expect(names()).toHaveLength(count);
+    }
   });
 });
 
@@ -280,6 +372,24 @@ describe('consume and undo', () => {
       });
     },
   );
+
+  it('does not read an output again for page facts it came with', async () => {
+    const { actions, input, parent, store } = await versioned();
+    const facts = {
+      totalPages: 1,
+      pages: [{ pageNumber: 1, rotation: 0, splitBefore: false, thumbnail: 'data:p1' }],
+      thumbnailUrl: 'data:p1',
+    };
+    const outputs = await createVersionedOutputs([pdf('a.pdf', 'v2', 2)], parent, 'rotate', () =>
+      Promise.resolve(facts),
+    );
+    const [outputId] = await actions.consumeFiles([input.fileId], outputs.files, outputs.stubs);
+    vi.mocked(computePageMetadata).mockClear();
+    actions.hydrateConsumedOutputs([outputId!]);
+    await new Promise((resolve) => setTimeout(resolve, 20));
+    expect(computePageMetadata).not.toHaveBeenCalled();
+    expect(store.getState().files.byId[outputId!]?.processedFile).toEqual(facts);
+  });
 
   it('restores the file map when an undo fails', async () => {
     const { actions, outputs, input, parent, storage, files } = await versioned();

@@ -67,6 +67,13 @@ function isPdf(file: File): boolean {
   return file.type === 'application/pdf';
 }
 
+/** Whether a record already knows every page, so its file need not be read for them again. */
+function hasPageFacts(processed: TarnwellFileStub['processedFile']): boolean {
+  return Boolean(
+    processed && processed.pages.length > 0 && processed.pages.length >= (processed.totalPages ?? 0),
+  );
+}
+
 export function createFileActions(context: FileActionContext) {
   const { store, files, lifecycle } = context;
   const stubOf = (id: string) => store.getState().files.byId[id];
@@ -94,6 +101,7 @@ export function createFileActions(context: FileActionContext) {
       const file = files.get(id);
       if (!file) return;
       const stub = stubOf(id);
+      if (isPdf(file) && hasPageFacts(stub?.processedFile) && stub?.thumbnailUrl) return;
       let processedFile = stub?.processedFile;
       let thumbnail: string | undefined;
       if (isPdf(file)) {
@@ -251,9 +259,8 @@ export function createFileActions(context: FileActionContext) {
     pendingWrites.track(context.lock.run(() => addInLock(inputs, options, false)));
 
   const queuePageMetadata = (stub: TarnwellFileStub) => {
-    const pages = stub.processedFile;
-    if (!pages || pages.pages.length === 0 || pages.pages.length < (pages.totalPages ?? 0)) {
-      if (!pages?.isEncrypted) context.hydration.enqueue([metadataTask(stub.id)]);
+    if (!hasPageFacts(stub.processedFile) && !stub.processedFile?.isEncrypted) {
+      context.hydration.enqueue([metadataTask(stub.id)]);
     }
   };
 

@@ -1,6 +1,7 @@
 export { getAddProgress, subscribeAddProgress, type AddProgress } from './addProgress';
 export { copyFilePart, MAX_IN_MEMORY_PART_BYTES } from './copyFilePart';
 export type { AddFilesOptions, AddStubsOptions, FileActions } from './fileActions';
+export { computePageMetadata } from './enginesAdapter';
 export { FileContextProvider, type FileContextValue } from './FileContextProvider';
 export { createFileId, createQuickKey } from './fileId';
 export {

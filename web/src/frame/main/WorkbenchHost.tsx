@@ -1,4 +1,6 @@
-import { useNavigationState } from '../navigation/NavigationProvider';
+import { useEffect } from 'react';
+
+import { useNavigationActions, useNavigationState } from '../navigation/NavigationProvider';
 import { isCustomWorkbench } from '../navigation/workbench';
 import { useFrameFiles } from '../seams/frameFiles';
 import { useToolWorkflowState } from '../toolWorkflow/ToolWorkflowProvider';
@@ -14,20 +16,30 @@ export function WorkbenchHost() {
   const views = workbenchViewsSeam.use();
   const SearchBox = searchBoxSlot.use();
 
+  const { restoreWorkbench } = useNavigationActions();
+  const custom = isCustomWorkbench(workbench)
+    ? customWorkbenchViews.find((view) => view.workbenchId === workbench && view.data != null)
+    : undefined;
+  // A custom workbench with nothing to show (no data, or its tool gone) leaves for the viewer.
+  const abandoned = isCustomWorkbench(workbench) && !custom;
+  useEffect(() => {
+    if (abandoned) restoreWorkbench('viewer');
+  }, [abandoned, restoreWorkbench]);
+  const shown = abandoned ? 'viewer' : workbench;
+
   let content;
-  if (isCustomWorkbench(workbench)) {
-    const custom = customWorkbenchViews.find((view) => view.workbenchId === workbench);
-    content = custom ? <custom.component data={custom.data} /> : <OpenFilesList />;
-  } else {
-    const View = views[workbench];
+  if (custom) {
+    content = <custom.component data={custom.data} />;
+  } else if (!isCustomWorkbench(shown)) {
+    const View = views[shown];
     // The page editor says itself that it has no file ("No PDF files loaded").
-    const needsFiles = workbench === 'viewer' || workbench === 'fileEditor';
+    const needsFiles = shown === 'viewer' || shown === 'fileEditor';
     if (needsFiles && files.length === 0) content = <EmptyWorkbench />;
     else if (View) content = <View />;
     else content = <OpenFilesList />;
   }
   return (
-    <main className="vq-workbench" data-workbench={workbench}>
+    <main className="vq-workbench" data-workbench={shown}>
       {SearchBox && <SearchBox />}
       {content}
     </main>

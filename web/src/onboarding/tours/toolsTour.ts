@@ -33,7 +33,7 @@ export const TOOLS_TOUR: readonly TourStep[] = [
     body: () =>
       translate(
         'onboarding.tools.picker.body',
-        'Every tool is listed here. Search, star your favourites, or browse the groups.',
+        'Every tool is listed here. Search, star your favorites, or browse the groups.',
       ),
   },
   {

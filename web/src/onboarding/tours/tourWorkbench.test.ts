@@ -6,7 +6,8 @@ import { createFileActions } from '../../files/model/fileActions';
 import { FileStateStore } from '../../files/model/fileStateStore';
 import { HydrationQueue } from '../../files/model/hydrationQueue';
 import { FileLifecycle } from '../../files/model/lifecycle';
-import { createVersionedOutputs } from '../../files/model/stubs';
+import { createNewStub, createVersionedOutputs } from '../../files/model/stubs';
+import { toTarnwellFile } from '../../files/model/tarnwellFile';
 import { FileStorage } from '../../files/store/fileStorage';
 import { useFreshIndexedDb } from '../../files/store/storeTestSupport';
 import { addSample } from './sampleFile';
@@ -122,6 +123,35 @@ describe('the tour borrows the workbench and gives it back', () => {
       'report.pdf v1',
       'report.pdf v2',
     ]);
+  });
+
+  it('keeps a file the user made from the sample and a file of their own, and its later versions', async () => {
+    const context = setup();
+    const saved = saveAndClearWorkbench(context.workbench);
+    const tourFiles = new Set<string>();
+    await tourRun(context, tourFiles);
+    const { actions, store } = context;
+    const [own] = await actions.addFiles([pdf('own.pdf')]);
+    const [sampleV2] = store
+      .getState()
+      .files.ids.filter((id) => store.getState().files.byId[id]?.name === 'Sample.pdf');
+    // A merge of the cropped sample with the user's file: a new file made from both.
+    const merged = new File(['%PDF-1.7 merged'], 'merged.pdf', { type: 'application/pdf' });
+    const [mergedId] = await actions.consumeFiles(
+      [sampleV2!, own!.fileId],
+      [toTarnwellFile(merged, 'merged')],
+      [createNewStub(merged, 'merged')],
+    );
+    const parent = store.getState().files.byId[mergedId!]!;
+    const rotated = await createVersionedOutputs([pdf('merged.pdf', 'rotated')], parent, 'rotate', () =>
+      Promise.resolve(null),
+    );
+    await actions.consumeFiles([mergedId!], rotated.files, rotated.stubs);
+
+    await restoreWorkbench(context.workbench, saved, tourFiles);
+
+    expect(context.open()).toEqual(['merged.pdf v2']);
+    expect(await context.storedNames()).toEqual(['merged.pdf v1', 'merged.pdf v2', 'own.pdf v1']);
   });
 
   it('logs a sample that cannot be loaded and goes on without it', async () => {

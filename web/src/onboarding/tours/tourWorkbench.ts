@@ -25,19 +25,25 @@ export function saveAndClearWorkbench(workbench: TourWorkbench): SavedWorkbench 
   return saved;
 }
 
-/** The tour's own files and every file made from them: versions, children and tool outputs. */
+/**
+ * The tour's own files and every file made from them alone: their versions and the tool
+ * outputs of tour files only. A file made with a file of the user's (a merge of the sample
+ * with their own document) is the user's, and so are its later versions.
+ */
 export function descendantsOf(stubs: readonly TarnwellFileStub[], roots: ReadonlySet<string>): Set<string> {
   const found = new Set(roots);
+  const madeByTour = (stub: TarnwellFileStub) => {
+    const sources = stub.sourceFileIds ?? [];
+    if (sources.length > 0) return sources.every((id) => found.has(id));
+    return [stub.originalFileId, stub.parentFileId].some((id) => id !== undefined && found.has(id));
+  };
   let grew = true;
   while (grew) {
     grew = false;
     for (const stub of stubs) {
-      if (found.has(stub.id)) continue;
-      const related = [stub.originalFileId, stub.parentFileId, ...(stub.sourceFileIds ?? [])];
-      if (related.some((id) => id !== undefined && found.has(id))) {
-        found.add(stub.id);
-        grew = true;
-      }
+      if (found.has(stub.id) || !madeByTour(stub)) continue;
+      found.add(stub.id);
+      grew = true;
     }
   }
   return found;

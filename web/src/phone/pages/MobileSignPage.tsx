@@ -109,7 +109,7 @@ function SignSession({ session }: { session: string }) {
                 allowDeselect={false}
               />
               <Select
-                label={t('mobileSign.colour', 'Colour')}
+                label={t('mobileSign.colour', 'Color')}
                 data={penOptions}
                 value={color}
                 onChange={(value) => value && setColor(value)}

@@ -56,7 +56,7 @@ export function TextStampSettings({ parameters, onChange, disabled }: SettingsPr
         }
       />
       <ColorInput
-        label={t('sign.text.colour', 'Text colour')}
+        label={t('sign.text.colour', 'Text color')}
         value={parameters.textColor}
         disabled={disabled}
         onChange={(value) => onChange({ textColor: value })}
@@ -67,7 +67,7 @@ export function TextStampSettings({ parameters, onChange, disabled }: SettingsPr
         onChange={(value) => onChange({ textAlign: value as TextAlignment })}
         data={[
           { value: 'left', label: t('sign.align.left', 'Left') },
-          { value: 'center', label: t('sign.align.center', 'Centre') },
+          { value: 'center', label: t('sign.align.center', 'Center') },
           { value: 'right', label: t('sign.align.right', 'Right') },
         ]}
       />

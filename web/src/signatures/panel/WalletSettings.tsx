@@ -329,7 +329,7 @@ export function WalletSettings({
             />
             <Select
               size="xs"
-              label={t('sign.upload.ink', 'Ink colour')}
+              label={t('sign.upload.ink', 'Ink color')}
               value={uploadInk}
               allowDeselect={false}
               onChange={(value) => value && setUploadInk(value as InkColour)}

@@ -62,7 +62,7 @@ export function ArrangeMenu({ runs, images }: { runs: RunSnapshot[]; images: Ima
         <Menu.Divider />
         <Menu.Label>{t('pdfTextEditor.arrange.align', 'Align · needs 2+ objects')}</Menu.Label>
         {alignItem('left', t('pdfTextEditor.arrange.left', 'Align left'), true)}
-        {alignItem('center-h', t('pdfTextEditor.arrange.centre', 'Align centres'), true)}
+        {alignItem('center-h', t('pdfTextEditor.arrange.centre', 'Align centers'), true)}
         {alignItem('right', t('pdfTextEditor.arrange.right', 'Align right'), true)}
         {alignItem('top', t('pdfTextEditor.arrange.top', 'Align top'), false)}
         {alignItem('middle-v', t('pdfTextEditor.arrange.middle', 'Align middles'), false)}

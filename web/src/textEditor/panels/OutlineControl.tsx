@@ -19,7 +19,7 @@ export function OutlineControl({ runs }: { runs: RunSnapshot[] }) {
   return (
     <Stack gap={4}>
       <HexColourField
-        label={t('pdfTextEditor.outline.colour', 'Outline colour')}
+        label={t('pdfTextEditor.outline.colour', 'Outline color')}
         value={stroke ? colourHex(stroke) : ''}
         // A colour chosen with no width would draw nothing.
         onColour={(colour) => apply(colour, width > 0 ? width : 0.5)}

@@ -126,7 +126,7 @@ export function TextStyle({ runs }: { runs: RunSnapshot[] }) {
         onValue={(next) => dispatchCommand(setRunsSize(runs, next))}
       />
       <HexColourField
-        label={t('pdfTextEditor.selected.colour', 'Colour')}
+        label={t('pdfTextEditor.selected.colour', 'Color')}
         placeholder={t('pdfTextEditor.selected.mixed', 'Mixed')}
         value={fill ? colourHex(fill) : ''}
         onColour={(colour) => dispatchCommand(setRunsColour(runs, colour))}

@@ -112,8 +112,11 @@ export function matchArchiveEntry(entryNames: readonly string[], attachmentName:
  * segment without control characters, "attachment" when nothing is left.
  */
 export function safeAttachmentName(name: string): string {
+  // Whatever follows a NUL is not part of the name (a C reader stops there), and must not
+  // become its extension: "innocent.txt\0.desktop" is innocent.txt.
+  const whole = name.split('\u0000', 1)[0] ?? '';
   // eslint-disable-next-line no-control-regex
-  const last = (name.split(/[\\/]/).pop() ?? '').replace(/[\u0000-\u001f\u007f-\u009f]/g, '').trim();
+  const last = (whole.split(/[\\/]/).pop() ?? '').replace(/[\u0000-\u001f\u007f-\u009f]/g, '').trim();
   return last === '' || last === '.' || last === '..' ? 'attachment' : last;
 }
 

@@ -80,7 +80,10 @@ describe('attachment staging', () => {
   it.each<[string, string]>([
     ['../../.bashrc', '.bashrc'],
     ['C:\\temp\\evil.exe', 'evil.exe'],
-    ['bad\u0000name\u001f.txt', 'badname.txt'],
+    ['bad\u0001name\u001f.txt', 'badname.txt'],
+    // A name ends at its first NUL, as a C reader of it would end it: the type stays .txt.
+    ['innocent.txt\u0000.desktop', 'innocent.txt'],
+    ['\u0000.desktop', 'attachment'],
     ['../', 'attachment'],
     ['plain.txt', 'plain.txt'],
   ])('an attachment named %s downloads as %s', (name, safe) => {

@@ -183,7 +183,7 @@ export function StampFormatSettings({ parameters, onParameterChange, disabled }:
       />
       {parameters.stampType === 'text' && (
         <ColorInput
-          label={t('addStamp.colour', 'Colour')}
+          label={t('addStamp.colour', 'Color')}
           disabled={disabled}
           value={parameters.customColor}
           onChange={(value) => onParameterChange('customColor', value)}

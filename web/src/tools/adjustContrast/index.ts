@@ -12,8 +12,8 @@ export const adjustContrastTool: ToolDefinition = {
   icon: Contrast,
   name: () => translate('home.adjustContrast.title', 'Adjust Colors/Contrast'),
   description: () =>
-    translate('home.adjustContrast.desc', 'Adjust brightness, contrast and colours of pages.'),
-  tags: () => translate('home.adjustContrast.tags', 'contrast, brightness, colour'),
+    translate('home.adjustContrast.desc', 'Adjust brightness, contrast and colors of pages.'),
+  tags: () => translate('home.adjustContrast.tags', 'contrast, brightness, color'),
   component: lazy(() => import('./Panel')),
   automationSettings: lazy(() =>
     import('./Settings').then(({ default: Settings }) => ({

@@ -387,8 +387,8 @@ export function AnnotateTools() {
             size="xs"
             label={
               settingsTool === 'text' || settingsTool === 'note'
-                ? t('annotation.textColour', 'Text colour')
-                : t('annotation.colour', 'Colour')
+                ? t('annotation.textColour', 'Text color')
+                : t('annotation.colour', 'Color')
             }
             value={style.color}
             onChange={(color) => change({ color })}
@@ -396,7 +396,7 @@ export function AnnotateTools() {
           {style.fillColor !== undefined && (
             <ColorInput
               size="xs"
-              label={t('annotation.fillColour', 'Fill colour')}
+              label={t('annotation.fillColour', 'Fill color')}
               value={style.fillColor}
               onChange={(fillColor) => change({ fillColor })}
             />
@@ -455,7 +455,7 @@ export function AnnotateTools() {
               <ColorInput
                 size="xs"
                 style={{ flex: 1 }}
-                label={t('annotation.backgroundColour', 'Background colour')}
+                label={t('annotation.backgroundColour', 'Background color')}
                 placeholder={t('annotation.noBackground', 'No background')}
                 value={
                   style.backgroundColor && style.backgroundColor !== 'transparent'

@@ -131,7 +131,7 @@ export default function ComparePanel() {
               data-testid="compare-dpi"
             />
             <NumberInput
-              label={t('compare.pixel.threshold', 'Colour threshold')}
+              label={t('compare.pixel.threshold', 'Color threshold')}
               description={t('compare.pixel.thresholdHint', 'Smaller values notice fainter differences.')}
               min={0}
               max={1}
@@ -174,7 +174,7 @@ export default function ComparePanel() {
         )}
         {status !== 'idle' && (
           <Text size="sm" c="dimmed" ta="center" data-testid="compare-status" data-status={status}>
-            {statusText(status, state.durationMs)}
+            {statusText(status)}
           </Text>
         )}
         {state.errorMessage && (

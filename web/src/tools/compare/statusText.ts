@@ -1,8 +1,9 @@
 import { translate } from '../../i18n/translate';
 import type { CompareStatus } from './operation/resultTypes';
 
-/** The status line: what the run is doing, with its duration once known. */
-export function statusText(status: CompareStatus, durationMs: number | null): string {
+/** The status line: what the run is doing. Its duration is not shown: a figure in
+ * milliseconds says nothing to the reader of a comparison. */
+export function statusText(status: CompareStatus): string {
   const texts: Record<CompareStatus, string> = {
     idle: '',
     extracting: translate('compare.status.extracting', 'Extracting text...'),
@@ -11,7 +12,5 @@ export function statusText(status: CompareStatus, durationMs: number | null): st
     cancelled: translate('operationCancelled', 'Operation cancelled'),
     error: translate('compare.status.error', 'Comparison failed'),
   };
-  const text = texts[status];
-  if (text === '' || durationMs === null) return text;
-  return `${text} (${Math.round(durationMs)} ms)`;
+  return texts[status];
 }

@@ -65,6 +65,8 @@ export function useCompareTool() {
       workbenchId: COMPARE_WORKBENCH,
       label: t('compare.workbench', 'Compare view'),
       component: CompareView,
+      // The view reads the comparison from its own store; the data says it has something to show.
+      data: { kind: 'compare' },
     });
     return () => unregisterCustomWorkbenchView(COMPARE_TOOL_ID);
   }, [registerCustomWorkbenchView, unregisterCustomWorkbenchView, t]);

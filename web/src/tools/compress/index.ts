@@ -12,7 +12,7 @@ export const compressTool: ToolDefinition = {
   icon: Minimize2,
   name: () => translate('home.compress.title', 'Compress'),
   description: () => translate('home.compress.desc', 'Make a PDF smaller.'),
-  tags: () => translate('home.compress.tags', 'shrink, reduce size, optimise'),
+  tags: () => translate('home.compress.tags', 'shrink, reduce size, optimize'),
   component: lazy(() => import('./Panel')),
   automationSettings: lazy(() =>
     Promise.all([import('./Settings'), import('./parameters')]).then(([form, parameters]) => ({

@@ -120,13 +120,13 @@ function ImageOptions({ parameters, onParameterChange, disabled }: Props) {
     <Stack gap="sm">
       {source !== 'svg' && (
         <Select
-          label={t('convert.colorType', 'Colour type')}
+          label={t('convert.colorType', 'Color type')}
           allowDeselect={false}
           disabled={disabled}
           value={imageOptions.colorType}
           data={[
-            { value: 'color', label: t('convert.color', 'Colour') },
-            { value: 'grayscale', label: t('convert.grayscale', 'Greyscale') },
+            { value: 'color', label: t('convert.color', 'Color') },
+            { value: 'grayscale', label: t('convert.grayscale', 'Grayscale') },
             { value: 'blackwhite', label: t('convert.blackwhite', 'Black and white') },
           ]}
           onChange={(value) => value && set('colorType', value as typeof imageOptions.colorType)}
@@ -362,7 +362,7 @@ function PairOptions({ parameters, onParameterChange, disabled }: Props) {
     const key = source === 'cbr' ? 'cbrOptions' : 'cbzOptions';
     return (
       <Switch
-        label={t('convert.optimizeForEbook', 'Optimise for e-book readers')}
+        label={t('convert.optimizeForEbook', 'Optimize for e-book readers')}
         disabled={disabled}
         checked={parameters[key].optimizeForEbook}
         onChange={(event) => onParameterChange(key, { optimizeForEbook: event.currentTarget.checked })}
@@ -404,7 +404,7 @@ function PairOptions({ parameters, onParameterChange, disabled }: Props) {
       ['embedAllFonts', t('convert.ebook.embedAllFonts', 'Embed all fonts')],
       ['includeTableOfContents', t('convert.ebook.toc', 'Include a table of contents')],
       ['includePageNumbers', t('convert.ebook.pageNumbers', 'Include page numbers')],
-      ['optimizeForEbook', t('convert.optimizeForEbook', 'Optimise for e-book readers')],
+      ['optimizeForEbook', t('convert.optimizeForEbook', 'Optimize for e-book readers')],
     ] as const;
     return (
       <Stack gap="sm">

@@ -96,7 +96,7 @@ export function FillMode({ flatten, onFlattenChange, canSave, onSave, onRescan, 
       </Group>
       {loading && (
         <Stack gap={6} data-testid="form-loading">
-          <Text size="sm">{t('formFill.analysing', 'Analysing form fields...')}</Text>
+          <Text size="sm">{t('formFill.analysing', 'Analyzing form fields...')}</Text>
           <Skeleton height={48} />
           <Skeleton height={48} />
         </Stack>

@@ -43,6 +43,11 @@ function Flow({ settingSteps = 1, review = null, minFiles = 1, ...button }: Flow
 const numbers = () => screen.queryAllByTestId('step-number').map((badge) => Number(badge.textContent));
 const runButton = () => screen.getByTestId('run') as HTMLButtonElement;
 const textOf = (testId: string) => screen.getByTestId(testId).textContent;
+// The reason a disabled run button gives: one styled tooltip, and the same text as its description.
+const reasonOf = (button: HTMLButtonElement) => {
+  expect(button.title).toBe('');
+  return document.getElementById(button.getAttribute('aria-describedby') ?? '')?.textContent;
+};
 const done = { files: [new File(['%PDF'], 'out.pdf', { type: 'application/pdf' })] };
 
 describe('tool flow', () => {
@@ -89,7 +94,7 @@ describe('tool flow', () => {
     const view = renderTool(<Flow {...options} />);
     if (withFile) await view.addPdfs('a.pdf');
     expect(runButton().disabled).toBe(true);
-    expect(runButton().title).toBe(reason);
+    expect(reasonOf(runButton())).toBe(reason);
   });
 
   it('waits for a healthy server before it runs', async () => {
@@ -97,7 +102,7 @@ describe('tool flow', () => {
     const view = renderTool(<Flow />);
     await view.addPdfs('a.pdf');
     expect(runButton().disabled).toBe(true);
-    expect(runButton().title).toBe('Backend starting up...');
+    expect(reasonOf(runButton())).toBe('Backend starting up...');
     act(() => setBackendStatus({ status: 'healthy', baseUrl: 'http://127.0.0.1:9', error: null }));
     expect(runButton().disabled).toBe(false);
   });

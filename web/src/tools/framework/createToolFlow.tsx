@@ -86,13 +86,15 @@ function ToolFlow({ description }: { description: ToolFlowDescription }) {
   const numberFor = (assigned: number | null, asks = false) =>
     assigned !== null && (numbers.showNumbers || asks) ? assigned : null;
   const minFiles = files.minFiles ?? 1;
+  // Files still loading are not left out: the tool has not seen them yet.
+  const loadedIds = new Set(scope.files.map((file) => file.fileId));
 
   const selectedKey = files.selectedFiles.map((file) => file.fileId).join(',');
-  const published = !review.isVisible && filesVisible ? selectedKey : '';
+  const published = !review.isVisible && filesVisible ? selectedKey : null;
   useEffect(() => {
-    toolFlowSelectionSeam.set(published === '' ? [] : published.split(','));
+    toolFlowSelectionSeam.set(published === null ? null : published === '' ? [] : published.split(','));
   }, [published]);
-  useEffect(() => () => toolFlowSelectionSeam.set([]), []);
+  useEffect(() => () => toolFlowSelectionSeam.set(null), []);
 
   const showExecute = executeButton && executeButton.isVisible !== false && !review.isVisible;
   return (
@@ -109,6 +111,7 @@ function ToolFlow({ description }: { description: ToolFlowDescription }) {
         >
           <FilesStepContent
             selectedFiles={files.selectedFiles}
+            scopedStubs={scope.stubs.filter((stub) => loadedIds.has(stub.id))}
             minFiles={minFiles}
             workbenchFileCount={scope.workbenchFileCount}
           />

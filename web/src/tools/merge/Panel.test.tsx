@@ -72,4 +72,43 @@ describe('Merge panel', { timeout: 120_000 }, () => {
       ).toEqual(['merged_a.pdf']),
     );
   });
+
+  it('counts only the files it can take, says why the others are left out, and sends only those', async () => {
+    server = installPanelServer(() => new Blob(['%PDF-merged'], { type: 'application/pdf' }));
+    const view = renderTool(<MergePanel />);
+    await view.addPdfs('a.pdf', 'b.pdf', 'locked.pdf');
+    await act(async () => {
+      await view.probe().actions.addFiles([new File(['PK'], 'notes.docx')], {
+        selectFiles: true,
+        skipMetadataHydration: true,
+      });
+    });
+    const locked = view
+      .probe()
+      .selectors.getTarnwellFileStubs()
+      .find((stub) => stub.name === 'locked.pdf')!;
+    act(() =>
+      view
+        .probe()
+        .actions.updateTarnwellFileStub(locked.id, { processedFile: { pages: [], isEncrypted: true } }),
+    );
+    act(() => view.probe().navigation.setWorkbench('fileEditor'));
+    await waitFor(() => expect(screen.getByTestId('files-step-summary').textContent).toBe('✓ 2 files'));
+    expect(screen.getAllByTestId('files-step-left-out').map((line) => line.textContent)).toEqual([
+      'Not included in this tool run: locked.pdf (password-protected; unlock it first)',
+      'Not included in this tool run: notes.docx (this tool cannot take this file)',
+    ]);
+    const run = screen.getByTestId('merge-submit') as HTMLButtonElement;
+    expect(run.textContent).toBe('Merge (2 files)');
+    await waitFor(() => expect(run.disabled).toBe(false));
+    await act(async () => {
+      fireEvent.click(run);
+    });
+    await screen.findByTestId('review-step');
+    const sent = formEntries(server.posted[0]!.form).filter(([name]) => name === 'fileInput');
+    expect(sent).toEqual([
+      ['fileInput', 'file:a.pdf'],
+      ['fileInput', 'file:b.pdf'],
+    ]);
+  });
 });

@@ -9,7 +9,7 @@ export const multiToolTool: ToolDefinition = {
   name: () => translate('home.multiTool.title', 'Multi-Tool'),
   description: () =>
     translate('home.multiTool.desc', 'Arrange, rotate and remove pages of your files in one view.'),
-  tags: () => translate('home.multiTool.tags', 'pages, organise, arrange, page editor'),
+  tags: () => translate('home.multiTool.tags', 'pages, organize, arrange, page editor'),
   // Its panel comes with the tool's own work; until then the picker shows it as coming soon.
   component: null,
 };

@@ -66,7 +66,7 @@ export function ManualRedaction() {
       </Group>
       <ColorInput
         size="xs"
-        label={t('redact.manual.colour', 'Redaction Colour')}
+        label={t('redact.manual.colour', 'Redaction Color')}
         value={manualRedactColor}
         format="hex"
         onChange={(colour) => store.set({ manualRedactColor: colour })}

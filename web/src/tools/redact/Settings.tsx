@@ -82,7 +82,7 @@ export function RedactAdvancedSettings({ parameters, onParameterChange, disabled
   return (
     <Stack gap="sm">
       <ColorInput
-        label={t('redact.auto.colour', 'Box colour')}
+        label={t('redact.auto.colour', 'Box color')}
         disabled={disabled}
         value={parameters.redactColor}
         onChange={(value) => onParameterChange('redactColor', value)}

@@ -1,5 +1,6 @@
 import { useMemo, type ReactNode } from 'react';
 
+import { useBackendStatus } from '../../server/backendHealth';
 import { usePreferences } from '../../ui/preferences/PreferencesProvider';
 import { buildToolRegistryValue } from './buildToolRegistryValue';
 import { ToolRegistryContext } from './toolRegistryContext';
@@ -21,10 +22,17 @@ export function RegistryValueProvider({
 }: Props) {
   const { preferences } = usePreferences();
   const hideUnavailableTools = preferences.hideUnavailableTools;
+  const serverNotInstalled = useBackendStatus().notInstalled === true;
   const value = useMemo(
     () =>
-      buildToolRegistryValue({ registry, endpointAvailability, availabilityLoading, hideUnavailableTools }),
-    [registry, endpointAvailability, availabilityLoading, hideUnavailableTools],
+      buildToolRegistryValue({
+        registry,
+        endpointAvailability,
+        availabilityLoading,
+        hideUnavailableTools,
+        serverNotInstalled,
+      }),
+    [registry, endpointAvailability, availabilityLoading, hideUnavailableTools, serverNotInstalled],
   );
   return <ToolRegistryContext.Provider value={value}>{children}</ToolRegistryContext.Provider>;
 }

@@ -9,13 +9,15 @@ export interface EndpointStatus {
 
 export type EndpointAvailabilityMap = Readonly<Record<string, EndpointStatus | undefined>>;
 
-export type UnavailableReason = 'missingDependency' | 'disabledByAdmin' | 'unknown';
+export type UnavailableReason = 'missingDependency' | 'disabledByAdmin' | 'unknown' | 'serverNotInstalled';
 
 export type ToolAvailabilityInfo = { available: true } | { available: false; reason: UnavailableReason };
 
 export interface AvailabilitySubject {
   id: string;
   endpoints: readonly string[];
+  /** Its work runs in the page and sends nothing to the server. */
+  runsInPage?: boolean;
 }
 
 function isDisabled(map: EndpointAvailabilityMap, key: string): boolean {
@@ -36,16 +38,30 @@ export function toolAvailability(
   return { available: false, reason: 'unknown' };
 }
 
-/** Every tool's availability; while the map loads (null) every tool counts as available and the record is empty. */
+/**
+ * Every tool's availability; while the map loads (null) every tool counts as
+ * available and the record is empty. Without an installed server no map will
+ * come, and every tool that sends its work to the server is unavailable.
+ */
 export function availabilityRecord(
   tools: readonly AvailabilitySubject[],
   map: EndpointAvailabilityMap | null,
+  serverNotInstalled = false,
 ): Record<string, ToolAvailabilityInfo> {
+  if (serverNotInstalled) {
+    return Object.fromEntries(
+      tools.map((tool): [string, ToolAvailabilityInfo] => [
+        tool.id,
+        tool.runsInPage ? { available: true } : { available: false, reason: 'serverNotInstalled' },
+      ]),
+    );
+  }
   if (map === null) return {};
   return Object.fromEntries(tools.map((tool) => [tool.id, toolAvailability(tool, map)]));
 }
 
-export type ToolStatus = 'available' | 'comingSoon' | 'missingDependency' | 'disabledByAdmin';
+export type ToolStatus =
+  'available' | 'comingSoon' | 'missingDependency' | 'disabledByAdmin' | 'serverNotInstalled';
 
 export interface ToolStatusSubject {
   id: string;
@@ -61,6 +77,7 @@ export function toolStatus(
 ): ToolStatus {
   if (!tool.hasPanel && !tool.link && tool.id !== 'read' && tool.id !== 'multiTool') return 'comingSoon';
   if (!availability || availability.available) return 'available';
+  if (availability.reason === 'serverNotInstalled') return 'serverNotInstalled';
   return availability.reason === 'missingDependency' ? 'missingDependency' : 'disabledByAdmin';
 }
 
@@ -77,6 +94,11 @@ export function toolStatusText(tool: ToolStatusSubject, status: ToolStatus): str
           'toolPanel.fullscreen.unavailableDependency',
           'Unavailable - required tool missing on server:',
         )
+      );
+    case 'serverNotInstalled':
+      return translate(
+        'toolPanel.fullscreen.serverNotInstalled',
+        'Needs the PDF processing server, which is not installed:',
       );
     case 'disabledByAdmin':
       return (

@@ -15,6 +15,8 @@ export interface RegistryInputs {
   endpointAvailability: EndpointAvailabilityMap | null;
   availabilityLoading: boolean;
   hideUnavailableTools: boolean;
+  /** The shell found no processing server to start. */
+  serverNotInstalled?: boolean;
 }
 
 function pick(registry: ToolRegistry, group: 'regular' | 'super' | 'link'): ToolRegistry {
@@ -36,7 +38,7 @@ export function buildToolRegistryValue(inputs: RegistryInputs): ToolRegistryValu
   const linkTools = pick(inputs.registry, 'link');
   const allTools: ToolRegistry = { ...regularTools, ...superTools, ...linkTools };
   const map = inputs.availabilityLoading ? null : (inputs.endpointAvailability ?? {});
-  const toolAvailability = computeToolAvailability(allTools, map);
+  const toolAvailability = computeToolAvailability(allTools, map, inputs.serverNotInstalled);
   const toolRegistry = shownRegistry(allTools, toolAvailability, inputs.hideUnavailableTools);
   const getToolById = lookup(allTools);
 

@@ -49,6 +49,26 @@ describe('availability', () => {
     expect(all.getUnavailableInfo('compress')?.text).toBe('Disabled by server administrator:');
   });
 
+  it('without an installed server marks every server tool unavailable, and hides it when asked', () => {
+    for (const hide of [false, true]) {
+      const value = buildToolRegistryValue({
+        registry,
+        endpointAvailability: null,
+        availabilityLoading: true,
+        hideUnavailableTools: hide,
+        serverNotInstalled: true,
+      });
+      expect(value.getUnavailableInfo('compress')).toEqual({
+        status: 'serverNotInstalled',
+        text: 'Needs the PDF processing server, which is not installed:',
+      });
+      expect(value.isToolAvailable('sign')).toBe(true);
+      expect(value.getUnavailableInfo('multiTool')).toBeNull();
+      expect('compress' in value.toolRegistry).toBe(!hide);
+      expect('sign' in value.toolRegistry).toBe(true);
+    }
+  });
+
   it('counts everything available while the map loads', () => {
     const loading = build({ 'compress-pdf': { enabled: false } }, false, true);
     expect(loading.toolAvailability).toEqual({});

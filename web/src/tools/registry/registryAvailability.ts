@@ -22,9 +22,14 @@ export function registryEndpointKeys(registry: ToolRegistry): string[] {
 export function computeToolAvailability(
   registry: ToolRegistry,
   map: EndpointAvailabilityMap | null,
+  serverNotInstalled = false,
 ): ToolAvailabilityMap {
-  const subjects = entriesOf(registry).map(([id, entry]) => ({ id, endpoints: entry.endpoints }));
-  return availabilityRecord(subjects, map) as ToolAvailabilityMap;
+  const subjects = entriesOf(registry).map(([id, entry]) => ({
+    id,
+    endpoints: entry.endpoints,
+    runsInPage: entry.runsInPage,
+  }));
+  return availabilityRecord(subjects, map, serverNotInstalled) as ToolAvailabilityMap;
 }
 
 export function isToolAvailable(availability: ToolAvailabilityMap, id: ToolId): boolean {

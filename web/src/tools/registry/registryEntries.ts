@@ -26,6 +26,7 @@ export function toRegistryEntry(entry: ToolEntry): ToolRegistryEntry {
   if (entry.unavailableMessage) registryEntry.unavailableMessage = entry.unavailableMessage();
   if (entry.link) registryEntry.link = entry.link;
   if (entry.hiddenFromPicker) registryEntry.hiddenFromToolList = true;
+  if (entry.runsInPage) registryEntry.runsInPage = true;
   return registryEntry;
 }
 

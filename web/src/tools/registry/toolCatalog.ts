@@ -23,6 +23,8 @@ export interface ToolCatalogRow {
   noPanel?: boolean;
   link?: string;
   hiddenFromPicker?: boolean;
+  /** Its work runs in the page and sends nothing to the processing server. */
+  runsInPage?: boolean;
 }
 
 const R: ToolCategoryId = 'recommendedTools';
@@ -43,18 +45,22 @@ function row(
 }
 
 export const TOOL_CATALOG: readonly ToolCatalogRow[] = [
-  row('pdfTextEditor', R, 'general', 1, 'text-editor-pdf', null, 'excluded'),
+  row('pdfTextEditor', R, 'general', 1, 'text-editor-pdf', null, 'excluded', { runsInPage: true }),
   row('multiTool', R, 'general', -1, 'multi-tool', null, 'excluded', {
     workbench: 'pageEditor',
     noPanel: true,
+    runsInPage: true,
   }),
   row('merge', R, 'general', -1, 'merge-pdfs', 'multiFile', 'form'),
   row('certSign', S, 'signing', -1, 'cert-sign', 'singleFile', 'form'),
   row('timestampPdf', S, 'signing', -1, 'timestamp-pdf', 'singleFile', 'no'),
-  row('sign', S, 'signing', undefined, 'sign', 'singleFile', 'excluded'),
-  row('addText', S, 'general', undefined, 'sign', 'singleFile', 'excluded'),
-  row('addImage', S, 'general', undefined, 'add-image', 'singleFile', 'excluded'),
-  row('annotate', S, 'general', undefined, 'view-pdf', 'singleFile', 'excluded', { workbench: 'viewer' }),
+  row('sign', S, 'signing', undefined, 'sign', 'singleFile', 'excluded', { runsInPage: true }),
+  row('addText', S, 'general', undefined, 'sign', 'singleFile', 'excluded', { runsInPage: true }),
+  row('addImage', S, 'general', undefined, 'add-image', 'singleFile', 'excluded', { runsInPage: true }),
+  row('annotate', S, 'general', undefined, 'view-pdf', 'singleFile', 'excluded', {
+    workbench: 'viewer',
+    runsInPage: true,
+  }),
   row('addPassword', S, 'documentSecurity', -1, 'add-password', 'singleFile', 'form'),
   row('watermark', S, 'documentSecurity', -1, 'add-watermark', 'singleFile', 'form'),
   row('addStamp', S, 'documentSecurity', -1, 'add-stamp', 'singleFile', 'form'),
@@ -69,6 +75,7 @@ export const TOOL_CATALOG: readonly ToolCatalogRow[] = [
   row('read', S, 'documentReview', undefined, 'view-pdf', null, 'excluded', {
     workbench: 'viewer',
     noPanel: true,
+    runsInPage: true,
   }),
   row('changeMetadata', S, 'documentReview', -1, 'update-metadata', 'singleFile', 'form'),
   row('editTableOfContents', S, 'documentReview', 1, 'edit-table-of-contents', 'singleFile', 'excluded'),
@@ -104,13 +111,15 @@ export const TOOL_CATALOG: readonly ToolCatalogRow[] = [
   row('extractImages', S, 'extraction', -1, 'extract-images', 'singleFile', 'form'),
   row('removePages', S, 'removal', 1, 'remove-pages', 'singleFile', 'form'),
   row('removeBlanks', S, 'removal', 1, 'remove-blanks', 'singleFile', 'form'),
-  row('removeAnnotations', S, 'removal', -1, 'remove-annotations', 'custom', 'no'),
+  row('removeAnnotations', S, 'removal', -1, 'remove-annotations', 'custom', 'no', { runsInPage: true }),
   row('removeImage', S, 'removal', -1, 'remove-image-pdf', 'singleFile', 'no'),
   row('removePassword', S, 'removal', -1, 'remove-password', 'singleFile', 'form'),
   row('removeCertSign', S, 'removal', -1, 'remove-cert-sign', 'singleFile', 'no'),
   row('automate', A, 'automation', -1, 'automate', null, 'no'),
   row('autoRename', A, 'automation', -1, 'auto-rename', 'singleFile', 'no'),
-  row('adjustContrast', A, 'advancedFormatting', -1, 'adjust-contrast', 'custom', 'form'),
+  row('adjustContrast', A, 'advancedFormatting', -1, 'adjust-contrast', 'custom', 'form', {
+    runsInPage: true,
+  }),
   row('repair', A, 'advancedFormatting', -1, 'repair', 'singleFile', 'no'),
   row('scannerImageSplit', A, 'advancedFormatting', -1, 'extract-image-scans', 'singleFile', 'form'),
   row('overlayPdfs', A, 'advancedFormatting', undefined, 'overlay-pdf', 'singleFile', 'form'),
@@ -120,7 +129,7 @@ export const TOOL_CATALOG: readonly ToolCatalogRow[] = [
     link: '/swagger-ui/index.html',
     noPanel: true,
   }),
-  row('compare', R, 'general', 2, 'compare', null, 'excluded'),
+  row('compare', R, 'general', 2, 'compare', null, 'excluded', { runsInPage: true }),
   row('classify', A, 'ai', -1, 'classify-and-label', 'singleFile', 'no', {
     hiddenFromPicker: true,
     noPanel: true,

@@ -30,6 +30,8 @@ export interface ToolRegistryEntry {
   maxFiles?: number;
   /** Server endpoint keys the tool depends on. */
   endpoints: string[];
+  /** Its work runs in the page: it needs no processing server. */
+  runsInPage?: boolean;
   /** The tool framework's operation configuration; absent when the panel does its own work. */
   operationConfig?: object | null;
   automationSettings: ComponentType<never> | null;
@@ -51,14 +53,16 @@ export type ToolRegistry = Partial<Record<ToolId, ToolRegistryEntry>>;
 /** The server's report for one endpoint key, and the whole map. */
 export type { EndpointStatus as EndpointAvailabilityDetails, EndpointAvailabilityMap } from './availability';
 
-export type ToolUnavailableReason = 'disabledByAdmin' | 'missingDependency' | 'unknown';
+export type ToolUnavailableReason =
+  'disabledByAdmin' | 'missingDependency' | 'unknown' | 'serverNotInstalled';
 
 export type ToolAvailability = { available: true } | { available: false; reason: ToolUnavailableReason };
 
 export type ToolAvailabilityMap = Partial<Record<ToolId, ToolAvailability>>;
 
 /** How the picker shows a tool that cannot be used now. */
-export type ToolUnavailableStatus = 'comingSoon' | 'missingDependency' | 'disabledByAdmin';
+export type ToolUnavailableStatus =
+  'comingSoon' | 'missingDependency' | 'disabledByAdmin' | 'serverNotInstalled';
 
 export interface ToolUnavailableInfo {
   status: ToolUnavailableStatus;

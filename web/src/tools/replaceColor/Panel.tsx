@@ -13,12 +13,12 @@ export default function ReplaceColorPanel(props: ToolPanelProps) {
       toolName="replaceColor"
       config={replaceColorOperationConfig}
       endpointName="replace-invert-pdf"
-      failureText={t('replaceColor.error.failed', 'An error occurred while replacing colours in the PDF.')}
+      failureText={t('replaceColor.error.failed', 'An error occurred while replacing colors in the PDF.')}
       Settings={ReplaceColorSettings}
       texts={{
-        settings: t('replaceColor.options.title', 'Colour Settings'),
+        settings: t('replaceColor.options.title', 'Color Settings'),
         submit: t('replaceColor.submit', 'Apply'),
-        results: t('replaceColor.results.title', 'Recoloured PDF'),
+        results: t('replaceColor.results.title', 'Recolored PDF'),
       }}
     />
   );

@@ -20,7 +20,7 @@ export default function ReplaceColorSettings({
   return (
     <Stack gap="sm">
       <Select
-        label={t('replaceColor.option', 'Colour option')}
+        label={t('replaceColor.option', 'Color option')}
         allowDeselect={false}
         disabled={disabled}
         value={option}
@@ -34,7 +34,7 @@ export default function ReplaceColorSettings({
       />
       {option === 'HIGH_CONTRAST_COLOR' && (
         <Select
-          label={t('replaceColor.combination', 'Colour combination')}
+          label={t('replaceColor.combination', 'Color combination')}
           allowDeselect={false}
           disabled={disabled}
           value={parameters.highContrastColorCombination}
@@ -48,13 +48,13 @@ export default function ReplaceColorSettings({
       {option === 'CUSTOM_COLOR' && (
         <>
           <ColorInput
-            label={t('replaceColor.textColor', 'Text colour')}
+            label={t('replaceColor.textColor', 'Text color')}
             disabled={disabled}
             value={parameters.textColor}
             onChange={(value) => onParameterChange('textColor', value)}
           />
           <ColorInput
-            label={t('replaceColor.backgroundColor', 'Background colour')}
+            label={t('replaceColor.backgroundColor', 'Background color')}
             disabled={disabled}
             value={parameters.backGroundColor}
             onChange={(value) => onParameterChange('backGroundColor', value)}

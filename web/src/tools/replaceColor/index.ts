@@ -11,8 +11,8 @@ export const replaceColorTool: ToolDefinition = {
   id: 'replaceColor',
   icon: Palette,
   name: () => translate('home.replaceColor.title', 'Replace & Invert Color'),
-  description: () => translate('home.replaceColor.desc', 'Replace or invert the colours of a PDF.'),
-  tags: () => translate('home.replaceColor.tags', 'invert, colour, dark mode, high contrast'),
+  description: () => translate('home.replaceColor.desc', 'Replace or invert the colors of a PDF.'),
+  tags: () => translate('home.replaceColor.tags', 'invert, color, dark mode, high contrast'),
   component: lazy(() => import('./Panel')),
   automationSettings: lazy(() =>
     Promise.all([import('./Settings'), import('./parameters')]).then(([form, parameters]) => ({

@@ -18,6 +18,19 @@ function fakeModel(stubs: TarnwellFileStub[], undoError?: Error) {
     undoConsumeFiles: async () => {
       if (undoError) throw undoError;
     },
+    // Facts named after the output, so each record shows whose facts it carries.
+    pageMetadata: async (file) =>
+      file.name.endsWith('.pdf')
+        ? {
+            totalPages: 2,
+            pages: [
+              { pageNumber: 1, rotation: 90, splitBefore: false, thumbnail: `data:,${file.name}` },
+              { pageNumber: 2, rotation: 0, splitBefore: false },
+            ],
+            thumbnailUrl: `data:,turned-${file.name}`,
+            isEncrypted: file.name.startsWith('locked'),
+          }
+        : null,
   };
   return { model, calls };
 }
@@ -72,6 +85,46 @@ describe('committing a run', () => {
     expect(committed.downloadLocalPath).toBe('/home/u/a.pdf');
     expect(committed.undo.outputFileIds).toEqual(committed.outputIds);
   });
+
+  it.each<[string, boolean, File[], Array<[number | undefined, string | undefined, boolean]>]>([
+    [
+      'versions',
+      true,
+      [new File(['1'], 'a.pdf', { type: 'application/pdf' }), new File(['2'], 'locked-b.pdf')],
+      [
+        [2, 'data:,turned-a.pdf', false],
+        [2, 'data:,turned-locked-b.pdf', true],
+      ],
+    ],
+    [
+      'new files',
+      false,
+      [new File(['1'], 'a.pdf', { type: 'application/pdf' }), new File(['x'], 'x.docx')],
+      [
+        [2, 'data:,turned-a.pdf', false],
+        [undefined, 'data:,drawn-1', false],
+      ],
+    ],
+  ])(
+    '%s carry their own page facts, so views know them at once',
+    async (_, asVersions, outputs, expected) => {
+      const { model, calls } = fakeModel([stubA, stubB]);
+      await commitRunOutcome(
+        outcome({ outputs, sources: ['a', 'b'], successfulInputIds: ['a', 'b'], asVersions }),
+        [a, b],
+        'addPassword',
+        model,
+        ['data:,drawn-0', 'data:,drawn-1'],
+      );
+      expect(
+        calls[0]!.stubs.map((stub) => [
+          stub.processedFile?.totalPages,
+          stub.thumbnailUrl,
+          Boolean(stub.processedFile?.isEncrypted),
+        ]),
+      ).toEqual(expected);
+    },
+  );
 
   it('keeps the disk path of a one-for-one version', async () => {
     const { model, calls } = fakeModel([stubA]);

@@ -4,7 +4,7 @@
  */
 import { createChildStub, createNewStub } from '../../files/model/stubs';
 import { toTarnwellFile } from '../../files/model/tarnwellFile';
-import type { TarnwellFile, TarnwellFileStub } from '../../files/model/types';
+import type { ProcessedFile, TarnwellFile, TarnwellFileStub } from '../../files/model/types';
 import type { RunOutcome } from './executeRun';
 import { undoFailureText } from './runOutcome';
 
@@ -13,6 +13,8 @@ export interface FileModelSide {
   isInWorkbench: (fileId: string) => boolean;
   consumeFiles: (inputIds: string[], outputs: TarnwellFile[], stubs: TarnwellFileStub[]) => Promise<string[]>;
   undoConsumeFiles: (inputs: TarnwellFile[], stubs: TarnwellFileStub[], outputIds: string[]) => Promise<void>;
+  /** Page facts of an output, so views know its pages the moment it is shown. */
+  pageMetadata: (file: File) => Promise<ProcessedFile | null>;
 }
 
 export interface UndoRecord {
@@ -46,6 +48,12 @@ export async function commitRunOutcome(
   const inputStubs = inputs.map(stubOf);
   const stubById = new Map(inputStubs.map((stub) => [stub.id, stub]));
   const consumed = outcome.successfulInputIds.filter((id) => model.isInWorkbench(id));
+  const facts = await Promise.all(
+    outcome.outputs.map((output) => model.pageMetadata(output).catch(() => null)),
+  );
+  const thumbnailOf = (index: number) =>
+    facts[index]?.thumbnailUrl || facts[index]?.pages[0]?.thumbnail || thumbnails[index] || undefined;
+  const factsOf = (index: number) => facts[index] ?? undefined;
   let stubs: TarnwellFileStub[];
   if (outcome.asVersions) {
     stubs = outcome.outputs.map((output, index) => {
@@ -54,14 +62,16 @@ export async function commitRunOutcome(
         stubById.get(outcome.successfulInputIds[index] ?? '') ??
         inputStubs[index] ??
         inputStubs[0]!;
-      return createChildStub(parent, entry, output, thumbnails[index]);
+      return createChildStub(parent, entry, output, thumbnailOf(index), factsOf(index));
     });
     // The replaced input's place on disk goes with its one output.
     if (stubs.length === 1 && consumed.length === 1 && inputStubs[0]?.localFilePath) {
       stubs[0] = { ...stubs[0]!, localFilePath: inputStubs[0].localFilePath };
     }
   } else {
-    stubs = outcome.outputs.map((output, index) => createNewStub(output, undefined, thumbnails[index]));
+    stubs = outcome.outputs.map((output, index) =>
+      createNewStub(output, undefined, thumbnailOf(index), factsOf(index)),
+    );
   }
   // A version record gets a fresh id; the bytes must be filed under that same id.
   const outputs = outcome.outputs.map((file, index) => toTarnwellFile(file, stubs[index]!.id));

@@ -234,4 +234,27 @@ describe('a tool run', () => {
     const outcome = await executeRun(custom, {}, [pdf(A, 'a.pdf'), pdf(B, 'b.pdf'), pdf(C, 'c.pdf')], host);
     expect(outcome).toMatchObject({ sources: [null, null], successfulInputIds: [], asVersions: false });
   });
+
+  it('runs a tool that works in the page while no server is installed', async () => {
+    setBackendStatus({
+      status: 'unhealthy',
+      baseUrl: null,
+      error: 'No backend JAR found in libs directory.',
+      notInstalled: true,
+    });
+    const local = customOperation<Record<string, never>>({
+      operationType: 'adjustContrast',
+      endpoint: null,
+      defaultParameters: {},
+      customProcessor: async (_parameters, inputs) => ({
+        files: inputs.map((input) => ({
+          file: new File(['x'], input.file.name),
+          sourceFileId: input.fileId,
+        })),
+      }),
+    });
+    const outcome = await executeRun(local, {}, [pdf(A, 'a.pdf')], host);
+    expect(outcome.errorMessage).toBeNull();
+    expect(outcome.outputs.map((file) => file.name)).toEqual(['a.pdf']);
+  });
 });

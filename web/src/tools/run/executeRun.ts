@@ -172,13 +172,16 @@ export async function executeRun<P>(
   const inputs = eligible.filter((input) => input.file.size > 0);
   for (const empty of eligible.filter((input) => input.file.size === 0)) host.markFileError(empty.fileId);
   if (inputs.length === 0) return failed('', translate('noValidFiles', 'No valid files to process'));
-  try {
-    await bootstrapBackend();
-  } catch {
-    return failed(
-      '',
-      translate('backendHealth.offline', 'Embedded backend is offline. Please try again shortly.'),
-    );
+  // Only a run that sends its files to the server waits for it; a run in the page does not.
+  if (endpoint !== null) {
+    try {
+      await bootstrapBackend();
+    } catch {
+      return failed(
+        '',
+        translate('backendHealth.offline', 'Embedded backend is offline. Please try again shortly.'),
+      );
+    }
   }
   host.onStatus?.(PROCESSING);
 

@@ -1,5 +1,6 @@
 import { useContext, useMemo } from 'react';
 
+import { computePageMetadata } from '../../files/model/enginesAdapter';
 import { FileContext } from '../../files/model/FileContextProvider';
 import type { RunModelSide } from './useToolOperation';
 
@@ -14,6 +15,8 @@ export function useFileModelRunSide(): RunModelSide | null {
       isInWorkbench: (fileId) => store.getState().files.ids.includes(fileId),
       consumeFiles: (inputIds, outputs, stubs) => actions.consumeFiles(inputIds, outputs, stubs),
       undoConsumeFiles: (inputs, stubs, outputIds) => actions.undoConsumeFiles(inputs, stubs, outputIds),
+      pageMetadata: computePageMetadata,
+      isEncrypted: (fileId) => Boolean(selectors.getTarnwellFileStub(fileId)?.processedFile?.isEncrypted),
       markFileError: (fileId) => actions.markFileError(fileId),
       clearFileError: (fileId) => actions.clearFileError(fileId),
     };

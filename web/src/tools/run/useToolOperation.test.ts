@@ -10,6 +10,19 @@ import { replyWith } from '../../server/testReplies';
 import { rotateOperationConfig } from '../rotate/operation';
 import { useToolOperation, type RunModelSide } from './useToolOperation';
 
+/** A file model that hands every output straight back; a test replaces what it watches. */
+const modelWith = (overrides: Partial<RunModelSide> = {}): RunModelSide => ({
+  getStub: () => undefined,
+  isInWorkbench: () => true,
+  consumeFiles: async (_inputs, _files, outputs) => outputs.map((stub) => stub.id),
+  undoConsumeFiles: async () => undefined,
+  markFileError: () => undefined,
+  clearFileError: () => undefined,
+  isEncrypted: () => false,
+  pageMetadata: async () => null,
+  ...overrides,
+});
+
 describe('useToolOperation', () => {
   const original = apiClient.defaults.adapter;
   beforeEach(() => {
@@ -27,9 +40,8 @@ describe('useToolOperation', () => {
     const input = toTarnwellFile(new File(['%PDF'], 'report.pdf', { type: 'application/pdf' }), 'in');
     const stubs: TarnwellFileStub[] = [createNewStub(input, 'in')];
     const log: string[] = [];
-    const model: RunModelSide = {
+    const model = modelWith({
       getStub: (id) => stubs.find((stub) => stub.id === id),
-      isInWorkbench: () => true,
       consumeFiles: async (inputs, _files, outputs) => {
         log.push(`consume ${inputs.join()} -> v${outputs[0]!.versionNumber}`);
         return outputs.map((stub) => stub.id);
@@ -37,9 +49,7 @@ describe('useToolOperation', () => {
       undoConsumeFiles: async (_files, inputStubs) => {
         log.push(`undo back to v${inputStubs[0]!.versionNumber}`);
       },
-      markFileError: () => undefined,
-      clearFileError: () => undefined,
-    };
+    });
     const { result } = renderHook(() => useToolOperation(rotateOperationConfig, model));
     await act(() => result.current.executeOperation({ angle: 90 }, [input]));
     expect(result.current).toMatchObject({
@@ -64,14 +74,7 @@ describe('useToolOperation', () => {
     const inputs = Array.from({ length: 30 }, (_, index) =>
       toTarnwellFile(new File(['%PDF'], `p${index}.pdf`, { type: 'application/pdf' }), `in${index}`),
     );
-    const model: RunModelSide = {
-      getStub: () => undefined,
-      isInWorkbench: () => true,
-      consumeFiles: async (_inputs, _files, outputs) => outputs.map((stub) => stub.id),
-      undoConsumeFiles: async () => undefined,
-      markFileError: () => undefined,
-      clearFileError: () => undefined,
-    };
+    const model = modelWith();
     vi.spyOn(console, 'warn').mockImplementation(() => undefined);
     const { result } = renderHook(() => useToolOperation(rotateOperationConfig, model));
     await act(() => result.current.executeOperation({ angle: 90 }, inputs));
@@ -82,5 +85,43 @@ describe('useToolOperation', () => {
       errorMessage: null,
     });
     expect(result.current.outputFileIds).toHaveLength(30);
+  });
+
+  describe('eligible files', () => {
+    const file = (id: string, name: string, body = '%PDF', type = 'application/pdf') =>
+      toTarnwellFile(new File([body], name, { type }), id);
+    const plain = file('plain', 'plain.pdf');
+    const locked = file('locked', 'locked.pdf');
+    const letter = file('letter', 'letter.docx', 'PK', '');
+    const empty = file('empty', 'empty.pdf', '');
+    const sent: string[] = [];
+    const model = modelWith({ isEncrypted: (id) => id === 'locked' });
+    beforeEach(() => {
+      sent.length = 0;
+      apiClient.defaults.adapter = async (request) => {
+        sent.push(((request.data as FormData).get('fileInput') as File).name);
+        return replyWith(200, new Blob(['%PDF rotated'], { type: 'application/pdf' }))(request);
+      };
+    });
+
+    it.each<[string, Array<ReturnType<typeof file>>, string[]]>([
+      ['a password-protected PDF is left out', [plain, locked], ['plain']],
+      ['a kind the tool cannot take is left out', [letter, plain], ['plain']],
+      ['an empty file is left out', [empty, plain], ['plain']],
+    ])('%s', (_, given, expected) => {
+      const { result } = renderHook(() => useToolOperation(rotateOperationConfig, model));
+      const eligible = result.current.getEligibleFiles!({ angle: 90 }, given);
+      expect(eligible.map((one) => one.fileId)).toEqual(expected);
+      // Unchanged members keep the list the panel already holds.
+      expect(result.current.getEligibleFiles!({ angle: 90 }, [...given])).toBe(eligible);
+    });
+
+    it('never sends a password-protected PDF to the server', async () => {
+      const { result } = renderHook(() => useToolOperation(rotateOperationConfig, model));
+      await act(() => result.current.executeOperation({ angle: 90 }, [locked]));
+      expect(result.current.errorMessage).toBe('No valid files to process');
+      await act(() => result.current.executeOperation({ angle: 90 }, [locked, plain]));
+      expect(sent).toEqual(['plain.pdf']);
+    });
   });
 });

@@ -4,12 +4,13 @@ import type { TarnwellFile } from '../../files/model/types';
 import { reportFileRunFailure } from '../../server/fileRunEvents';
 import type { ToolOperationConfig } from '../framework/operationBuilders';
 import { recordToolUsage } from '../framework/recommendationStore';
+import { isEligibleFor } from '../registry/capabilities';
 import { INITIAL_TOOL_STATE, useToolState, type ToolState } from '../framework/useToolState';
 import { commitRunOutcome, undoRun, type FileModelSide, type UndoRecord } from './commitOutcome';
 import { BlobUrls } from './downloadFile';
 import { downloadInfoFor } from './downloadInfo';
 import { executeRun } from './executeRun';
-import type { RunProgress } from './processFiles';
+import { resolveEndpoint, type RunProgress } from './processFiles';
 import { useFileModelRunSide } from './fileModelRunSide';
 import { earlyThumbnails } from './outputThumbnails';
 import { createRunFeedback } from './runFeedback';
@@ -18,13 +19,21 @@ import { useRunViewSide } from './runViewSide';
 export interface RunModelSide extends FileModelSide {
   markFileError: (fileId: string) => void;
   clearFileError: (fileId: string) => void;
+  /** Whether the file's page facts say it needs a password. */
+  isEncrypted: (fileId: string) => boolean;
+}
+
+const METADATA_STATUS = 'Generating metadata for processed files...';
+
+function sameMembers(a: readonly TarnwellFile[], b: readonly TarnwellFile[]): boolean {
+  return a.length === b.length && a.every((file, index) => file === b[index]);
 }
 
 /** What a tool panel gets from its run: the run state, and the actions on it. */
 export interface ToolOperation<P> extends ToolState {
   /** Answers the outputs, none when the run failed. */
   executeOperation: (parameters: P, files: readonly TarnwellFile[]) => Promise<File[]>;
-  /** Narrows the view-scoped files to those this run accepts. */
+  /** Narrows the view-scoped files to the non-empty ones this run accepts. */
   getEligibleFiles?: (parameters: P, files: readonly TarnwellFile[]) => TarnwellFile[];
   cancelOperation: () => void;
   undoOperation: () => Promise<void>;
@@ -47,6 +56,25 @@ export function useToolOperation<P>(config: ToolOperationConfig<P>, model?: RunM
   const patch = actions.patch;
   const feedback = useMemo(() => createRunFeedback<ToolState>(patch), [patch]);
 
+  const lastEligible = useRef<TarnwellFile[]>([]);
+  const getEligibleFiles = useCallback(
+    (parameters: P, files: readonly TarnwellFile[]): TarnwellFile[] => {
+      const endpoint = resolveEndpoint(config.endpoint, parameters);
+      const eligible = files.filter(
+        (file) =>
+          file.size > 0 &&
+          isEligibleFor(
+            { name: file.name, type: file.type, encrypted: side?.isEncrypted(file.fileId) ?? false },
+            endpoint,
+          ),
+      );
+      // Panels compare by identity: an unchanged answer keeps its list.
+      if (!sameMembers(eligible, lastEligible.current)) lastEligible.current = eligible;
+      return lastEligible.current;
+    },
+    [config.endpoint, side],
+  );
+
   const resetResults = useCallback(() => {
     blobUrls.revokeAll();
     undoRecord.current = null;
@@ -68,6 +96,7 @@ export function useToolOperation<P>(config: ToolOperationConfig<P>, model?: RunM
         if (!side) throw new Error('No file model to hand the results to');
         const thumbnailsOf = earlyThumbnails();
         let progressNow: RunProgress | null = null;
+        let statusNow = '';
         const outcome = await executeRun(
           config,
           parameters,
@@ -75,8 +104,10 @@ export function useToolOperation<P>(config: ToolOperationConfig<P>, model?: RunM
           {
             markFileError: side.markFileError,
             clearFileError: side.clearFileError,
+            isEncrypted: side.isEncrypted,
             reportFailure: (report) => void reportFileRunFailure(report),
             onStatus: (status) => {
+              statusNow = status;
               feedback.push({ status });
               // The last file's counter shows at once: the run would end before the interval.
               if (progressNow && progressNow.current === progressNow.total) feedback.flush();
@@ -99,7 +130,7 @@ export function useToolOperation<P>(config: ToolOperationConfig<P>, model?: RunM
           thumbnailsOf.all(outcome.outputs),
           downloadInfoFor(outcome.outputs, config.operationType),
         ]);
-        patch({ thumbnails, isGeneratingThumbnails: false });
+        patch({ thumbnails, isGeneratingThumbnails: false, status: METADATA_STATUS });
         const consumedInputs = files.filter((file) => outcome.successfulInputIds.includes(file.fileId));
         const committed = await commitRunOutcome(
           outcome,
@@ -119,6 +150,7 @@ export function useToolOperation<P>(config: ToolOperationConfig<P>, model?: RunM
           committed.outputIds,
         );
         patch({
+          status: statusNow,
           outputFileIds: committed.outputIds,
           downloadUrl: download ? blobUrls.create(download.blob) : null,
           downloadFilename: download?.filename ?? '',
@@ -160,6 +192,7 @@ export function useToolOperation<P>(config: ToolOperationConfig<P>, model?: RunM
   return {
     ...state,
     executeOperation,
+    getEligibleFiles,
     cancelOperation,
     undoOperation,
     resetResults,

@@ -13,12 +13,12 @@ export default function SanitizePanel(props: ToolPanelProps) {
       toolName="sanitize"
       config={sanitizeOperationConfig}
       endpointName="sanitize-pdf"
-      failureText={t('sanitize.error.failed', 'An error occurred while sanitising the PDF.')}
+      failureText={t('sanitize.error.failed', 'An error occurred while sanitizing the PDF.')}
       Settings={SanitizeSettings}
       texts={{
-        settings: t('sanitize.options.title', 'Sanitisation Options'),
-        submit: t('sanitize.submit', 'Sanitise'),
-        results: t('sanitize.results.title', 'Sanitised PDF'),
+        settings: t('sanitize.options.title', 'Sanitization Options'),
+        submit: t('sanitize.submit', 'Sanitize'),
+        results: t('sanitize.results.title', 'Sanitized PDF'),
       }}
     />
   );

@@ -22,13 +22,13 @@ export interface PositionGridProps {
 function positionName(t: ReturnType<typeof useTranslation>['t'], index: number): string {
   const names = [
     t('positionGrid.topLeft', 'Top left'),
-    t('positionGrid.topCenter', 'Top centre'),
+    t('positionGrid.topCenter', 'Top center'),
     t('positionGrid.topRight', 'Top right'),
     t('positionGrid.middleLeft', 'Middle left'),
-    t('positionGrid.center', 'Centre'),
+    t('positionGrid.center', 'Center'),
     t('positionGrid.middleRight', 'Middle right'),
     t('positionGrid.bottomLeft', 'Bottom left'),
-    t('positionGrid.bottomCenter', 'Bottom centre'),
+    t('positionGrid.bottomCenter', 'Bottom center'),
     t('positionGrid.bottomRight', 'Bottom right'),
   ];
   return names[index] ?? '';

@@ -121,7 +121,7 @@ export function WatermarkFormatSettings({ parameters, onParameterChange, disable
       />
       {!image && (
         <ColorInput
-          label={t('watermark.colour', 'Colour')}
+          label={t('watermark.colour', 'Color')}
           disabled={disabled}
           value={parameters.customColor}
           onChange={(value) => onParameterChange('customColor', value)}

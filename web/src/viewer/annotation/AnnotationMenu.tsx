@@ -64,11 +64,11 @@ function ColourButton({
   const { t } = useTranslation();
   const [open, setOpen] = useState(false);
   const labels: Record<ColourSlot, string> = {
-    colour: t('annotation.menu.colour', 'Colour'),
-    stroke: t('annotation.menu.strokeColour', 'Stroke colour'),
-    fill: t('annotation.menu.fillColour', 'Fill colour'),
-    text: t('annotation.menu.textColour', 'Text colour'),
-    background: t('annotation.menu.backgroundColour', 'Background colour'),
+    colour: t('annotation.menu.colour', 'Color'),
+    stroke: t('annotation.menu.strokeColour', 'Stroke color'),
+    fill: t('annotation.menu.fillColour', 'Fill color'),
+    text: t('annotation.menu.textColour', 'Text color'),
+    background: t('annotation.menu.backgroundColour', 'Background color'),
   };
   const dropper = (window as unknown as { EyeDropper?: new () => EyeDropperLike }).EyeDropper;
   const pick = (colour: string) => {
@@ -115,7 +115,7 @@ function ColourButton({
           <ActionIcon
             mt={6}
             variant="default"
-            aria-label={t('annotation.menu.pickFromScreen', 'Pick a colour from the screen')}
+            aria-label={t('annotation.menu.pickFromScreen', 'Pick a color from the screen')}
             onClick={() => {
               void new dropper()
                 .open()
@@ -458,7 +458,7 @@ export function DeletedNotice({ store, left, top }: { store: EditStore; left: nu
 export function alignmentChoices(t: (key: string, fallback: string) => string) {
   return [
     { value: '0', label: t('annotation.alignLeft', 'Left') },
-    { value: '1', label: t('annotation.alignCentre', 'Centre') },
+    { value: '1', label: t('annotation.alignCentre', 'Center') },
     { value: '2', label: t('annotation.alignRight', 'Right') },
   ];
 }

@@ -52,7 +52,12 @@ const parent: TarnwellFileStub = {
 
 function savePath(currentFileId: string | null = 'p') {
   const consumeFiles = vi.fn(async () => ['child']);
-  const path = new FormSavePath(() => ({ currentFileId, getStub: () => parent, consumeFiles }));
+  const path = new FormSavePath(() => ({
+    currentFileId,
+    getStub: () => parent,
+    consumeFiles,
+    pageMetadata: async () => null,
+  }));
   return { path, consumeFiles };
 }
 

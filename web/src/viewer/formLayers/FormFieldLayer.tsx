@@ -40,7 +40,8 @@ function FieldControl({
   widgetIndex: number;
   viewport: PageViewport;
   disabled: boolean;
-  onButton: (field: FormFieldRecord) => void;
+  /** `byUser`: a real click or key press of the user pressed it, not a page script. */
+  onButton: (field: FormFieldRecord, byUser: boolean) => void;
 }) {
   const form = useFormFill();
   const value = useFieldValue(field.name);
@@ -142,12 +143,12 @@ function FieldControl({
           aria-label={label}
           title={description ? `${label} (${description})` : label}
           style={{ ...box, position: 'absolute', cursor: 'pointer' }}
-          onClick={() => !common.disabled && onButton(field)}
+          onClick={(event) => !common.disabled && onButton(field, event.nativeEvent.isTrusted)}
           onKeyDown={(event: KeyboardEvent) => {
             event.stopPropagation();
             if (event.key === 'Enter' || event.key === ' ') {
               event.preventDefault();
-              if (!common.disabled) onButton(field);
+              if (!common.disabled) onButton(field, event.nativeEvent.isTrusted);
             }
           }}
         />

@@ -8,6 +8,7 @@ import { useViewer } from '../context/ViewerProvider';
 import { buttonCommand, safeFormUrl, type ButtonCommand } from './fieldRules';
 import type { FormFieldRecord } from '../../forms';
 import { runPdfScript, type ScriptHost } from './pdfScript/interpreter';
+import { oneEffectPerUserAction } from './pdfScript/userActionEffects';
 
 export function useFormActions(fileName: string) {
   const viewer = useViewer();
@@ -34,7 +35,7 @@ export function useFormActions(fileName: string) {
   );
 
   const run = useCallback(
-    (command: ButtonCommand) => {
+    (command: ButtonCommand, byUser: boolean) => {
       const { scrollActions } = viewer;
       switch (command.kind) {
         case 'print':
@@ -54,7 +55,10 @@ export function useFormActions(fileName: string) {
           return void openExternalTab(command.url);
         case 'script':
           try {
-            runPdfScript(command.source, host);
+            runPdfScript(
+              command.source,
+              oneEffectPerUserAction(host, byUser, (url) => safeFormUrl(url) !== null),
+            );
           } catch (error) {
             console.error('[PDF JS] Script error:', error);
           }
@@ -66,5 +70,5 @@ export function useFormActions(fileName: string) {
     [viewer, saveCopy, discardValues, host],
   );
 
-  return useCallback((field: FormFieldRecord) => run(buttonCommand(field)), [run]);
+  return useCallback((field: FormFieldRecord, byUser: boolean) => run(buttonCommand(field), byUser), [run]);
 }

@@ -2,7 +2,7 @@
 import { useCallback } from 'react';
 
 import { readFileBytes } from '../../engines';
-import { useFileActions, useFileSelectors } from '../../files/model';
+import { computePageMetadata, useFileActions, useFileSelectors } from '../../files/model';
 import { useViewer } from '../context/ViewerProvider';
 import { saveAsVersion } from '../save/saveVersion';
 
@@ -26,6 +26,7 @@ export function useTargetFile() {
         currentFileId: fileId,
         getStub: (id) => selectors.getTarnwellFileStub(id),
         consumeFiles: (ids, files, stubs) => actions.consumeFiles(ids, files, stubs),
+        pageMetadata: computePageMetadata,
       }),
     [fileId, selectors, actions],
   );

@@ -1,10 +1,14 @@
-// An HTML file shown as a page that can run no script: a frame with every sandbox
-// restriction on, fed the markup directly. A frame allowed to run scripts would reach
-// the shell's message handler, which trusts the top-level page's address.
+// An HTML file shown as a page that can run no script and load nothing: a frame with
+// every sandbox restriction on, fed the markup directly under a policy of its own. A
+// frame allowed to run scripts would reach the shell's message handler, which trusts the
+// top-level page's address; a remote picture would tell the file's sender that it was
+// opened, and when.
 import { Button, Stack, Text } from '@mantine/core';
 import { useMediaQuery } from '@mantine/hooks';
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
+
+import { withoutNetwork } from './previewPolicy';
 
 export function HtmlPreview({ html, title }: { html: string; title: string }) {
   const { t } = useTranslation();
@@ -35,7 +39,7 @@ export function HtmlPreview({ html, title }: { html: string; title: string }) {
           className="vq-preview-html"
           title={title}
           sandbox=""
-          srcDoc={html}
+          srcDoc={withoutNetwork(html)}
           referrerPolicy="no-referrer"
           data-testid="html-preview"
         />

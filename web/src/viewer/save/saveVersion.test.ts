@@ -11,14 +11,22 @@ const parent: TarnwellFileStub = {
   toolHistory: [],
 };
 const bytes = new Uint8Array([37, 80, 68, 70]);
+const facts = {
+  totalPages: 1,
+  pages: [{ pageNumber: 1, rotation: 0, splitBefore: false, thumbnail: 'data:image/png;base64,AA' }],
+  thumbnailUrl: 'data:image/png;base64,AA',
+  lastProcessed: 1,
+};
 
 describe('saving as a new version', () => {
-  it('replaces the current file by a child version carrying the tool', async () => {
+  it('replaces the current file by a child version carrying the tool and its page facts', async () => {
     const consumeFiles = vi.fn(async () => ['child']);
+    const pageMetadata = vi.fn(async () => facts);
     const id = await saveAsVersion(bytes, 'annotate', {
       currentFileId: 'p',
       getStub: () => parent,
       consumeFiles,
+      pageMetadata,
     });
     const [[inputs, files, stubs]] = consumeFiles.mock.calls as unknown as [
       [string[], File[], TarnwellFileStub[]],
@@ -30,7 +38,11 @@ describe('saving as a new version', () => {
       parentFileId: 'p',
       originalFileId: 'p',
       name: 'report.pdf',
+      processedFile: facts,
+      thumbnailUrl: facts.thumbnailUrl,
     });
+    // The facts are those of the saved bytes, not of the parent.
+    expect(pageMetadata).toHaveBeenCalledWith(files[0]);
     expect(stubs[0]!.toolHistory!.map((entry) => entry.toolId)).toEqual(['annotate']);
     expect([files[0]!.type, files[0]!.size]).toEqual(['application/pdf', 4]);
   });
@@ -42,7 +54,12 @@ describe('saving as a new version', () => {
   ])('%s fails with its message and saves nothing', async (_name, data, currentFileId, stub, message) => {
     const consumeFiles = vi.fn();
     await expect(
-      saveAsVersion(data, 'x', { currentFileId, getStub: () => stub, consumeFiles }),
+      saveAsVersion(data, 'x', {
+        currentFileId,
+        getStub: () => stub,
+        consumeFiles,
+        pageMetadata: async () => null,
+      }),
     ).rejects.toThrow(message);
     expect(consumeFiles).not.toHaveBeenCalled();
   });

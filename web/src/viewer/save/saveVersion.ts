@@ -1,10 +1,17 @@
 // Saving the viewer's edited bytes as a new version of the file it shows.
-import { createChildStub, toTarnwellFile, type TarnwellFile, type TarnwellFileStub } from '../../files/model';
+import {
+  createVersionedOutputs,
+  type ProcessedFile,
+  type TarnwellFile,
+  type TarnwellFileStub,
+} from '../../files/model';
 
 export interface VersionDeps {
   currentFileId: string | null;
   getStub(id: string): TarnwellFileStub | undefined;
   consumeFiles(inputIds: string[], files: TarnwellFile[], stubs: TarnwellFileStub[]): Promise<string[]>;
+  /** Page facts of the saved bytes, so the page editor and cards know the new version at once. */
+  pageMetadata(file: File): Promise<ProcessedFile | null>;
 }
 
 /** Makes the child version and puts it in the current file's place; answers its id. */
@@ -14,9 +21,11 @@ export async function saveAsVersion(bytes: Uint8Array, toolId: string, deps: Ver
   const parent = deps.getStub(deps.currentFileId);
   if (!parent) throw new Error('Parent stub not found');
   const output = new File([bytes.slice().buffer], parent.name || 'document.pdf', { type: 'application/pdf' });
-  const stub = createChildStub(parent, { toolId, timestamp: Date.now() }, output);
-  await deps.consumeFiles([deps.currentFileId], [toTarnwellFile(output, stub.id)], [stub]);
-  return stub.id;
+  const { files, stubs } = await createVersionedOutputs([output], parent, toolId, (file) =>
+    deps.pageMetadata(file),
+  );
+  await deps.consumeFiles([deps.currentFileId], files, stubs);
+  return stubs[0]!.id;
 }
 
 /** Runs `task` once at a time: a call while one runs answers the running one's promise. */

@@ -5,7 +5,12 @@ import { useCallback, useEffect, useMemo, useSyncExternalStore } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { readFileBytes } from '../../engines';
-import { useFileActions, useFileSelectors, type TarnwellFileStub } from '../../files/model';
+import {
+  computePageMetadata,
+  useFileActions,
+  useFileSelectors,
+  type TarnwellFileStub,
+} from '../../files/model';
 import { useNavigationActions, useNavigationState } from '../../frame/navigation/NavigationProvider';
 import { useOptionalSignature } from '../../signatures/SignatureProvider';
 import { SignaturePlacementLayer } from '../../signatures/SignaturePlacementLayer';
@@ -90,6 +95,7 @@ export function EditingDocumentView({
         currentFileId,
         getStub: (id) => selectors.getTarnwellFileStub(id),
         consumeFiles: (ids, files, stubs) => fileActions.consumeFiles(ids, files, stubs),
+        pageMetadata: computePageMetadata,
       });
     },
     [file, currentFileId, selectors, fileActions],
@@ -155,7 +161,29 @@ export function EditingDocumentView({
     currentFileId,
     getStub: (id) => selectors.getTarnwellFileStub(id),
     consumeFiles: (ids, files, stubs) => fileActions.consumeFiles(ids, files, stubs),
+    pageMetadata: computePageMetadata,
   });
+
+  // Placed signatures are the unsaved change the user sees: leaving saves them as Apply
+  // does (stamped into the exported document, with the edits it holds) or drops them.
+  const placedCount = signature?.placedSignatures.length ?? 0;
+  const saveAndLeave = useCallback(async () => {
+    const applySignatures = signature?.applyRef.current;
+    if (placedCount > 0 && applySignatures) {
+      await applySignatures();
+      store.markSaved();
+      return;
+    }
+    await applyChanges();
+  }, [signature, placedCount, applyChanges, store]);
+  const discardAndLeave = useCallback(async () => {
+    if (signature && placedCount > 0) {
+      signature.placement({ type: 'clear' });
+      signature.setSignaturesApplied(true);
+      fileActions.setHasUnsavedChanges(false);
+    }
+    await discardChanges();
+  }, [signature, placedCount, fileActions, discardChanges]);
 
   // The Form Editor guards its own unsaved values while it is open.
   const formEditorOpen = selectedTool === 'formFill';
@@ -165,8 +193,8 @@ export function EditingDocumentView({
     if (!formEditorOpen) {
       navigation.registerUnsavedChangesChecker(() => store.isDirty);
       navigation.registerNavigationWarningHandlers({
-        onApplyAndContinue: applyChanges,
-        onDiscardAndContinue: discardChanges,
+        onApplyAndContinue: saveAndLeave,
+        onDiscardAndContinue: discardAndLeave,
       });
     }
     return () => {
@@ -176,7 +204,7 @@ export function EditingDocumentView({
       navigation.unregisterUnsavedChangesChecker();
       navigation.unregisterNavigationWarningHandlers();
     };
-  }, [store, viewer, navigation, applyChanges, discardChanges, formEditorOpen]);
+  }, [store, viewer, navigation, applyChanges, saveAndLeave, discardAndLeave, formEditorOpen]);
 
   // A link's own toolbar deletes it as any annotation of the file is deleted: one undo step, gone on save.
   const deleteLink = useCallback(

@@ -54,7 +54,7 @@ describe('a narrow viewer', () => {
     fireEvent.click(screen.getByRole('button', { name: 'More view controls' }));
     fireEvent.click(await screen.findByRole('menuitem', { name: 'Zoom in' }));
     expect(props.onZoomIn).toHaveBeenCalledOnce();
-    fireEvent.click(screen.getByRole('menuitem', { name: 'Change page colours' }));
+    fireEvent.click(screen.getByRole('menuitem', { name: 'Change page colors' }));
     expect(props.onCycleRenderMode).toHaveBeenCalledOnce();
   });
 });

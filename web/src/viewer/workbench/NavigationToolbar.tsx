@@ -153,7 +153,7 @@ export function NavigationToolbar(props: NavigationToolbarProps) {
                 {t('viewer.dualPage', 'Dual page')}
               </Menu.Item>
               <Menu.Item leftSection={<Contrast size={16} />} onClick={props.onCycleRenderMode}>
-                {t('viewer.renderMode', 'Change page colours')}
+                {t('viewer.renderMode', 'Change page colors')}
               </Menu.Item>
             </Menu.Dropdown>
           </Menu>
@@ -179,7 +179,7 @@ export function NavigationToolbar(props: NavigationToolbarProps) {
               </ActionIcon>
             </Tooltip>
             {button(
-              t('viewer.renderMode', 'Change page colours'),
+              t('viewer.renderMode', 'Change page colors'),
               <Contrast size={18} />,
               props.onCycleRenderMode,
             )}

@@ -23,7 +23,7 @@ export function CompareView() {
                 'compare.view.empty',
                 'Choose the original and the edited PDF in the panel, then press Compare.',
               )
-            : statusText(state.status, state.durationMs)}
+            : statusText(state.status)}
         </Text>
         {state.errorMessage && (
           <Text size="sm" c="red">

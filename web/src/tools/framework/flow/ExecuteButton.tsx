@@ -1,9 +1,11 @@
 import { Button, Progress, Stack, Text, Tooltip } from '@mantine/core';
+import { useId } from 'react';
 import { useTranslation } from 'react-i18next';
 
-import { translate } from '../../../i18n/translate';
+import { useNavigationState } from '../../../frame/navigation/NavigationProvider';
 import { useBackendStatus } from '../../../server/backendHealth';
-import type { BackendStatus } from '../../../server/backendStatus';
+import { serverGateReason, serverGateText } from '../../registry/serverGate';
+import { useToolRegistry } from '../../registry/toolRegistryContext';
 import {
   disabledReasonText,
   executeDisabledReason,
@@ -25,12 +27,6 @@ export interface ExecuteButtonDescription {
   testId?: string;
 }
 
-function backendWaitText(status: BackendStatus): string {
-  if (status.status === 'starting') return translate('backendHealth.starting', 'Backend starting up...');
-  if (status.status === 'unhealthy') return translate('backendHealth.unavailable', 'Backend is unavailable');
-  return translate('backendHealth.checking', 'Checking backend status...');
-}
-
 export interface ExecuteButtonProps extends ExecuteButtonDescription {
   isLoading: boolean;
   minFiles: number;
@@ -42,6 +38,10 @@ export interface ExecuteButtonProps extends ExecuteButtonDescription {
 export function ExecuteButton(props: ExecuteButtonProps) {
   const { t } = useTranslation();
   const backend = useBackendStatus();
+  const reasonId = useId();
+  const { selectedTool } = useNavigationState();
+  const runsInPage = useToolRegistry().getToolById(selectedTool)?.runsInPage === true;
+  const serverWait = serverGateReason(backend, runsInPage);
   const { scope } = props;
   const reason = executeDisabledReason({
     disabledReason: props.disabledReason,
@@ -74,13 +74,9 @@ export function ExecuteButton(props: ExecuteButtonProps) {
       </Stack>
     );
   }
-  const backendReady = backend.status === 'healthy';
-  const isDisabled = Boolean(props.disabled) || reason !== null || !backendReady;
-  const tooltip = !backendReady
-    ? backendWaitText(backend)
-    : reason !== null
-      ? disabledReasonText(reason)
-      : null;
+  const isDisabled = Boolean(props.disabled) || reason !== null || serverWait !== null;
+  const tooltip =
+    serverWait !== null ? serverGateText(serverWait) : reason !== null ? disabledReasonText(reason) : null;
   const text = props.isLoading
     ? (props.loadingText ?? t('loading', 'Loading...'))
     : (props.text ?? t('submit', 'Submit'));
@@ -99,19 +95,25 @@ export function ExecuteButton(props: ExecuteButtonProps) {
     <Stack gap={4}>
       <Tooltip label={tooltip} disabled={!isDisabled || tooltip === null} withArrow>
         {/* A disabled button takes no pointer events; its wrapper carries the tooltip. */}
-        <div data-disabled-reason={reason ?? (backendReady ? '' : 'backend')}>
+        <div data-disabled-reason={reason ?? (serverWait === null ? '' : 'backend')}>
           <Button
             fullWidth
             loading={props.isLoading}
             disabled={isDisabled}
             onClick={() => void props.onClick()}
             data-testid={props.testId}
-            title={tooltip ?? undefined}
+            aria-describedby={isDisabled && tooltip !== null ? reasonId : undefined}
           >
             {scoped.label}
           </Button>
         </div>
       </Tooltip>
+      {/* The reason for assistive technology; sighted users get it from the one tooltip. */}
+      {isDisabled && tooltip !== null && (
+        <span id={reasonId} hidden>
+          {tooltip}
+        </span>
+      )}
       {scoped.note && (
         <Text size="xs" c="dimmed" ta="center" data-testid="execute-scope-note">
           {scoped.note}

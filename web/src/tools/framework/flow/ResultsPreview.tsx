@@ -3,7 +3,8 @@ import { ChevronLeft, ChevronRight } from 'lucide-react';
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
-import { formatByteSize } from '../../../files/archives/formatByteSize';
+import { extensionLabel } from '../../../fileEditor/cardFormat';
+import { formatFileSize } from '../../../library/formatFileSize';
 
 export interface ResultsPreviewProps {
   files: readonly File[];
@@ -19,7 +20,7 @@ export function ResultsPreview({
   isGeneratingThumbnails,
   onFileClick,
 }: ResultsPreviewProps) {
-  const { t } = useTranslation();
+  const { t, i18n } = useTranslation();
   const [shown, setShown] = useState(0);
   if (isGeneratingThumbnails) {
     return (
@@ -53,9 +54,18 @@ export function ResultsPreview({
           </Text>
         )}
       </UnstyledButton>
-      <Text size="xs" c="dimmed">
-        {formatByteSize(file.size)} · {file.type || t('unknown', 'Unknown')} ·{' '}
-        {new Date(file.lastModified).toLocaleString()}
+      <Text size="xs" c="dimmed" data-testid="result-meta">
+        {/* As the rest of the application shows files: a readable size, the kind of file and
+            the date and time in the user's language, each kept whole in right-to-left text. */}
+        {[
+          formatFileSize(file.size, i18n.language),
+          extensionLabel(file.name) || t('unknown', 'Unknown'),
+          new Intl.DateTimeFormat(i18n.language, { dateStyle: 'medium', timeStyle: 'short' }).format(
+            file.lastModified,
+          ),
+        ]
+          .map((part) => `\u2068${part}\u2069`)
+          .join(' · ')}
       </Text>
       {files.length > 1 && (
         <Group justify="center" gap="xs">

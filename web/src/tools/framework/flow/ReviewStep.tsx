@@ -85,8 +85,7 @@ export function ReviewContent({ operation, onFileClick, onUndo, notice }: Review
             label={t('undoTooltip', 'Click to undo the last operation and restore the original files')}
           >
             <Button
-              variant="light"
-              color="gray"
+              variant="default"
               leftSection={<Undo2 size={16} />}
               onClick={() => void onUndo()}
               data-testid="review-undo"

@@ -1,0 +1,38 @@
+// Runs before the first paint. A file of its own, not inline: the application's pages
+// run no inline script.
+
+// The stored language's file is fetched alongside English, before the bundle asks for it.
+(function () {
+  try {
+    var code = window.localStorage.getItem('i18nextLng');
+    if (!code || code === 'en-US' || !/^[A-Za-z-]{2,12}$/.test(code)) return;
+    var link = document.createElement('link');
+    link.rel = 'preload';
+    link.as = 'fetch';
+    link.crossOrigin = 'anonymous';
+    link.href = '/locales/' + encodeURIComponent(code) + '/translation.toml';
+    document.head.appendChild(link);
+  } catch (error) {
+    // Blocked storage: English alone is preloaded.
+  }
+})();
+
+// Colour scheme before the first paint, so a dark setup never flashes light.
+(function () {
+  try {
+    var stored = window.localStorage.getItem('tarnwellpdf_preferences');
+    var preferences = stored ? JSON.parse(stored) : {};
+    var theme = preferences && preferences.theme;
+    if (theme !== 'light' && theme !== 'dark') {
+      var dark = window.matchMedia && window.matchMedia('(prefers-color-scheme: dark)').matches;
+      theme = dark ? 'dark' : 'light';
+    }
+    var root = document.documentElement;
+    root.setAttribute('data-theme', theme);
+    root.setAttribute('data-app-theme', 'custom');
+    root.setAttribute('data-accent', 'default');
+    root.setAttribute('data-mantine-color-scheme', theme);
+  } catch (error) {
+    // The theme provider decides once the bundle runs.
+  }
+})();
