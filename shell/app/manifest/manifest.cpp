@@ -9,6 +9,13 @@
 
 namespace vq::app::manifest {
 
+std::string scanner_page_policy() {
+    std::string policy(kContentSecurityPolicy);
+    constexpr std::string_view kScripts = "script-src 'self' 'wasm-unsafe-eval'";
+    policy.insert(policy.find(kScripts) + kScripts.size(), " 'unsafe-eval'");
+    return policy;
+}
+
 EmbeddedAssets embedded_assets() {
     EmbeddedAssets assets{vq_embedded_assets(), {}};
     for (const auto& asset : assets.table.all()) {
@@ -79,6 +86,7 @@ std::expected<vq::fw::Context, std::string> build_app_context(EmbeddedAssets ass
     context.authority = build_capability();
     context.default_window_icon = default_window_icon();
     context.content_security_policy = kContentSecurityPolicy;
+    context.page_policies = {{std::string(kScannerPagePath), scanner_page_policy()}};
     return context;
 }
 

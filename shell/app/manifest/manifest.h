@@ -50,6 +50,14 @@ inline constexpr std::string_view kContentSecurityPolicy =
     "base-uri 'self'; "
     "form-action 'none'";
 
+// The phone scanner page runs OpenCV.js, whose WebAssembly bindings are made with
+// `new Function`; that page alone may evaluate strings. Its scripts are the pinned
+// copies in the embedded build and it takes no other input as code.
+inline constexpr std::string_view kScannerPagePath = "/mobile-scanner";
+
+// The application's policy with string evaluation allowed, for the scanner page only.
+[[nodiscard]] std::string scanner_page_policy();
+
 // Window label patterns every grant of the capability allows.
 inline const std::vector<std::string> kWindowPatterns{"main", "main-*"};
 

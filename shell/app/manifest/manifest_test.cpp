@@ -5,6 +5,7 @@
 
 #include "framework/ipc/command_router.h"
 #include "framework/plugins/opener/opener_plugin.h"
+#include "framework/scheme/app_scheme.h"
 
 namespace vq::app::manifest {
 namespace {
@@ -97,6 +98,26 @@ TEST(Manifest, IdentityVersionAndPluginConfiguration) {
     EXPECT_EQ(config.at("updater")["windows"]["installMode"], "passive");
     EXPECT_TRUE(config.at("updater")["endpoints"][0].get<std::string>().ends_with(
         "/downloads/vasten-quire/latest.json"));
+}
+
+// Only the scanner page's document may evaluate strings (OpenCV.js needs it); every
+// other page, its look-alike paths and the scripts it loads keep the strict policy.
+TEST(Manifest, StringEvaluationOnlyOnTheScannerPage) {
+    auto context = build_app_context(EmbeddedAssets{});
+    ASSERT_TRUE(context.has_value()) << context.error();
+    struct Case {
+        std::string_view path;
+        bool evaluates;
+    };
+    for (const auto& [path, evaluates] :
+         {Case{"/mobile-scanner", true}, Case{"/mobile-scanner/", true}, Case{"/", false},
+          Case{"/index.html", false}, Case{"/mobile-scannerx", false}, Case{"/mobile-sign", false},
+          Case{"/vendor/jscanify/opencv.js", false}}) {
+        const std::string& policy = vq::fw::content_security_policy_for(*context, path);
+        EXPECT_NE(policy.find("script-src 'self' 'wasm-unsafe-eval'"), std::string::npos) << path;
+        EXPECT_NE(policy.find("object-src 'none'"), std::string::npos) << path;
+        EXPECT_EQ(policy.find("'unsafe-eval'") != std::string::npos, evaluates) << path;
+    }
 }
 
 TEST(Manifest, UpdaterKeyIsAMinisignPublicKeyFile) {

@@ -5,6 +5,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/acl/runtime_authority.h"
@@ -41,6 +42,9 @@ struct Context {
     // Sent as the Content-Security-Policy of every answer of the application's
     // scheme; none when empty.
     std::string content_security_policy;
+    // Pages that need a policy of their own, by the path their document is opened
+    // at (the path itself or anything below it); the first match wins.
+    std::vector<std::pair<std::string, std::string>> page_policies;
     // The framework's per-application data folder: web data, store files, window state.
     std::filesystem::path data_dir;
 };

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "framework/app/app_core.h"
+#include "framework/app/context.h"
 #include "framework/assets/asset_resolver.h"
 #include "framework/ipc/command_router.h"
 
@@ -55,12 +56,13 @@ std::string unescape(const char* text) {
 }
 
 void serve_asset_request(AppCore& core, WebKitURISchemeRequest* request, const std::string& path) {
+    const std::string& policy = content_security_policy_for(core.context, path);
     auto asset = serve_asset(core.context.assets, path);
     if (!asset) {
-        finish(request, core.context.content_security_policy, 404, "text/plain", std::string("Not Found"));
+        finish(request, policy, 404, "text/plain", std::string("Not Found"));
         return;
     }
-    finish(request, core.context.content_security_policy, 200, asset->mime_type.c_str(), std::move(asset->bytes));
+    finish(request, policy, 200, asset->mime_type.c_str(), std::move(asset->bytes));
 }
 
 void on_scheme_request(WebKitURISchemeRequest* request, gpointer user_data) {
@@ -81,6 +83,16 @@ void on_scheme_request(WebKitURISchemeRequest* request, gpointer user_data) {
 }
 
 }  // namespace
+
+const std::string& content_security_policy_for(const Context& context, std::string_view path) {
+    for (const auto& [page, policy] : context.page_policies) {
+        if (path == page ||
+            (path.starts_with(page) && path.size() > page.size() && path[page.size()] == '/')) {
+            return policy;
+        }
+    }
+    return context.content_security_policy;
+}
 
 void register_app_scheme(const std::shared_ptr<AppCore>& core, WebKitWebContext* context) {
     webkit_web_context_register_uri_scheme(

@@ -49,6 +49,16 @@ scenario(
       assert.match(served[name].type, /javascript/, name);
     }
 
+    // The application's pages evaluate no strings; the scanner page alone may, because
+    // OpenCV.js builds its bindings with `new Function`.
+    const evaluates = `try { return new Function('return true')(); } catch { return false; }`;
+    assert.equal(await app.inPage(evaluates), false, 'the start page refuses string evaluation');
+    await app.inPage(`setTimeout(() => window.location.assign('/mobile-scanner'), 0); return true;`);
+    await waitFor('the scanner page', () =>
+      app.inPage(`return location.pathname === '/mobile-scanner' && document.readyState === 'complete';`),
+    );
+    assert.equal(await app.inPage(evaluates), true, 'the scanner page may evaluate strings');
+
     // The page loads them as the scanner does: plain scripts in order, then OpenCV's runtime.
     await app.inPage(`
     for (const name of ['opencv.js', 'jscanify.js']) {
