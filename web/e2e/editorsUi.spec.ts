@@ -4,6 +4,7 @@ import { fileURLToPath } from 'node:url';
 import { crc32, deflateSync } from 'node:zlib';
 
 import { zipSync } from 'fflate';
+import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 
 import {
@@ -426,39 +427,60 @@ describe.skipIf(!editors.available)('page editor and file editor in Chromium', (
     await page.context().close();
   }, 120_000);
 
-  it('unzips a ZIP of three PDFs from its card into three files in the archive order', async () => {
-    const bytes = async (label: string, count: number) =>
-      Buffer.from(
-        await makePdf(
-          label,
-          Array.from({ length: count }, () => [300, 500] as [number, number]),
-        ),
-        'base64',
-      );
+  // Each card as its name and page count, in the grid's order.
+  const cardsOf = (page: Page) =>
+    page.locator('[data-file-card]').evaluateAll((found) =>
+      found.map((item) => {
+        const text = item.textContent ?? '';
+        return `${/[a-z0-9]+\.(pdf|zip)/.exec(text)?.[0]} ${/\d+ pages?/.exec(text)?.[0]}`;
+      }),
+    );
+  const pdfBytes = async (label: string, count: number) =>
+    Buffer.from(
+      await makePdf(
+        label,
+        Array.from({ length: count }, () => [300, 500] as [number, number]),
+      ),
+      'base64',
+    );
+
+  it('opens a handed-over ZIP of three PDFs as three files in the archive order', async () => {
     const zip = zipSync({
-      'one.pdf': await bytes('one', 1),
-      'two.pdf': await bytes('two', 2),
-      'three.pdf': await bytes('three', 3),
+      'one.pdf': await pdfBytes('one', 1),
+      'two.pdf': await pdfBytes('two', 2),
+      'three.pdf': await pdfBytes('three', 3),
     });
     const page = await openWithFiles({
       '/docs/lead.pdf': await makePdf('lead', [[300, 500]]),
       '/docs/set.zip': Buffer.from(zip).toString('base64'),
     });
-    const card = page.locator('[data-file-card]', { hasText: 'set.zip' });
-    await card.getByRole('button', { name: 'File actions' }).click({ timeout: 30_000 });
-    await page.locator('[data-card-action="unzip"]').click();
-    await page.getByText('Extracted 3 files from set.zip').waitFor({ timeout: 30_000 });
-    // Each card as its name and page count.
-    const cards = () =>
-      page.locator('[data-file-card]').evaluateAll((found) =>
-        found.map((item) => {
-          const text = item.textContent ?? '';
-          return `${/[a-z]+\.(pdf|zip)/.exec(text)?.[0]} ${/\d+ pages?/.exec(text)?.[0]}`;
-        }),
-      );
     await expect
-      .poll(cards, { ...SOON, timeout: 30_000 })
+      .poll(() => cardsOf(page), { ...SOON, timeout: 30_000 })
       .toEqual(['lead.pdf 1 page', 'one.pdf 1 page', 'two.pdf 2 pages', 'three.pdf 3 pages']);
     await page.context().close();
   }, 120_000);
+
+  it('keeps a large ZIP as one card when its extraction is declined, and unzips it from the card', async () => {
+    const names = Array.from({ length: 21 }, (_, index) => `p${String(index + 1).padStart(2, '0')}.pdf`);
+    const entries: Record<string, Uint8Array> = {};
+    for (const name of names) entries[name] = await pdfBytes(name.slice(0, 3), 1);
+    const page = await openWithFiles({
+      '/docs/lead.pdf': await makePdf('lead', [[300, 500]]),
+      '/docs/big.zip': Buffer.from(zipSync(entries)).toString('base64'),
+    });
+    await page.getByText('This ZIP contains 21 files. Extract anyway?').waitFor({ timeout: 30_000 });
+    await page.getByRole('button', { name: 'Cancel', exact: true }).click();
+    await expect
+      .poll(() => cardsOf(page), { ...SOON, timeout: 30_000 })
+      .toEqual(['lead.pdf 1 page', 'big.zip undefined']);
+
+    const card = page.locator('[data-file-card]', { hasText: 'big.zip' });
+    await card.getByRole('button', { name: 'File actions' }).click({ timeout: 30_000 });
+    await page.locator('[data-card-action="unzip"]').click();
+    await page.getByText('Extracted 21 files from big.zip').waitFor({ timeout: 30_000 });
+    await expect
+      .poll(() => cardsOf(page), { ...SOON, timeout: 30_000 })
+      .toEqual(['lead.pdf 1 page', ...names.map((name) => `${name} 1 page`)]);
+    await page.context().close();
+  }, 180_000);
 });
