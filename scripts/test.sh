@@ -11,4 +11,4 @@ preset=${VQ_TEST_PRESET:-ci}
 ./scripts/build.sh "$preset"
 exec xvfb-run -a -s "-screen 0 1920x1080x24" \
   dbus-run-session -- ./testing/session/with-keyring.sh \
-  ctest --preset "$preset" -j "${VQ_TEST_JOBS:-$(nproc)}" --timeout 600 --repeat until-pass:2 "$@"
+  ctest --preset "$preset" -j "${VQ_TEST_JOBS:-$(nproc)}" --timeout 600 "$@"

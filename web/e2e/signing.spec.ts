@@ -102,17 +102,22 @@ async function applyAsSecondVersion(page: Page) {
   return (await storedFileRecords(page)).find((record) => record.isLeaf)!;
 }
 
+/** Types "Ada Lovelace" as a signature and places it at the middle of page `index`. */
+async function placeTyped(page: Page, index: number) {
+  await page.locator(`.vq-page[data-page-index="${index}"] .vq-page-canvas-host[data-rendered]`).waitFor();
+  await page.getByTestId('typed-signature-name').fill('Ada Lovelace');
+  await page.getByTestId('typed-signature-create').click();
+  const layer = page.locator(`.vq-page[data-page-index="${index}"] .vq-signature-layer[data-placing]`);
+  await layer.waitFor();
+  const box = (await layer.boundingBox())!;
+  await layer.click({ position: { x: box.width / 2, y: box.height / 2 } });
+  await page.locator(`.vq-page[data-page-index="${index}"] .vq-placed-signature`).waitFor();
+}
+
 describe('placing signatures in Chromium', () => {
   it('stamps a typed signature placed on page 2 into the PDF as one new version', async () => {
     const page = await openTool('/sign', { '/tmp/contract.pdf': await twoPagePdf() });
-    await page.locator('.vq-page[data-page-index="1"] .vq-page-canvas-host[data-rendered]').waitFor();
-    await page.getByTestId('typed-signature-name').fill('Ada Lovelace');
-    await page.getByTestId('typed-signature-create').click();
-    const layer = page.locator('.vq-page[data-page-index="1"] .vq-signature-layer[data-placing]');
-    await layer.waitFor();
-    const box = (await layer.boundingBox())!;
-    await layer.click({ position: { x: box.width / 2, y: box.height / 2 } });
-    await page.locator('.vq-page[data-page-index="1"] .vq-placed-signature').waitFor();
+    await placeTyped(page, 1);
     const [before] = await openFileEntries(page);
 
     await page.getByTestId('sign-apply').click();
@@ -147,16 +152,6 @@ describe('placing signatures in Chromium', () => {
 });
 
 describe('leaving with placed signatures in Chromium', () => {
-  async function placeTyped(page: Page) {
-    await page.locator('.vq-page[data-page-index="1"] .vq-page-canvas-host[data-rendered]').waitFor();
-    await page.getByTestId('typed-signature-name').fill('Ada Lovelace');
-    await page.getByTestId('typed-signature-create').click();
-    const layer = page.locator('.vq-page[data-page-index="1"] .vq-signature-layer[data-placing]');
-    await layer.waitFor();
-    const box = (await layer.boundingBox())!;
-    await layer.click({ position: { x: box.width / 2, y: box.height / 2 } });
-    await page.locator('.vq-page[data-page-index="1"] .vq-placed-signature').waitFor();
-  }
   const rail = (page: Page) => page.getByRole('navigation', { name: 'Main navigation' });
   const toLibrary = (page: Page) =>
     rail(page).getByRole('button', { name: 'File library', exact: true }).click();
@@ -167,7 +162,7 @@ describe('leaving with placed signatures in Chromium', () => {
 
   it('Save & Leave stamps them as Apply does', async () => {
     const page = await openTool('/sign', { '/tmp/leaving.pdf': await twoPagePdf() });
-    await placeTyped(page);
+    await placeTyped(page, 1);
     await toLibrary(page);
     await answer(page, 'Save & Leave');
     await inLibrary(page);
@@ -184,7 +179,7 @@ describe('leaving with placed signatures in Chromium', () => {
 
   it('Discard & Leave drops them: no version, none placed on return, and nothing left to ask about', async () => {
     const page = await openTool('/sign', { '/tmp/dropped.pdf': await twoPagePdf() });
-    await placeTyped(page);
+    await placeTyped(page, 1);
     await toLibrary(page);
     await answer(page, 'Discard & Leave');
     await inLibrary(page);
@@ -279,13 +274,7 @@ describe('a placed signature the exported document already holds in Chromium', (
     const page = await openTool('/sign', { '/tmp/named.pdf': await pdfWithStamps() }, (opened) =>
       opened.clock.setFixedTime(FIXED),
     );
-    await page.locator('.vq-page[data-page-index="0"] .vq-page-canvas-host[data-rendered]').waitFor();
-    await page.getByTestId('typed-signature-name').fill('Ada Lovelace');
-    await page.getByTestId('typed-signature-create').click();
-    const layer = page.locator('.vq-page[data-page-index="0"] .vq-signature-layer[data-placing]');
-    await layer.waitFor();
-    const box = (await layer.boundingBox())!;
-    await layer.click({ position: { x: box.width / 2, y: box.height / 2 } });
+    await placeTyped(page, 0);
     const placed = page.locator('.vq-page[data-page-index="0"] .vq-placed-signature');
     const id = (await placed.getAttribute('data-signature-id'))!;
     expect(names).toContain(id);
