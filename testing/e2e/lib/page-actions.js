@@ -1,14 +1,17 @@
 // Scripts for `app.inPage` that act as a user would in the front end.
 
 /** Opens a tool from the picker by its id; answers false until its row is drawn and enabled. */
+// The picker draws a group only as it nears the view: this scrolls it on by a screen.
+export const SCROLL_PICKER = `
+  let list = document.querySelector('[data-tool-id]')?.parentElement ?? null;
+  while (list && list.scrollHeight <= list.clientHeight) list = list.parentElement;
+  list?.scrollBy(0, list.clientHeight);`;
+
 export const OPEN_TOOL = `
   const [id] = args;
   const link = document.querySelector('[data-tool-id="' + id + '"] a.vq-tool-button');
   if (!link) {
-    // The picker draws a group only as it nears the view: scroll on and try again.
-    let list = document.querySelector('[data-tool-id]')?.parentElement ?? null;
-    while (list && list.scrollHeight <= list.clientHeight) list = list.parentElement;
-    list?.scrollBy(0, list.clientHeight);
+    ${SCROLL_PICKER}
     return false;
   }
   if (link.getAttribute('aria-disabled')) return false;
