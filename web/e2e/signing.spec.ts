@@ -511,8 +511,8 @@ describe('marks on a request sent to me in Chromium', () => {
     await marks.locator('.vq-mark-page[data-page-index="0"] .vq-mark-page-canvas[data-rendered]').waitFor();
     await marks.getByTestId('typed-signature-name').fill('Ada Lovelace');
     await marks.getByTestId('typed-signature-create').click();
-    const layer = marks.locator('.vq-mark-page[data-page-index="0"] .vq-mark-layer[data-placing]');
-    await layer.waitFor();
+    const layer = marks.locator('.vq-mark-page[data-page-index="0"] .vq-mark-layer');
+    await marks.locator('.vq-mark-layer[data-placing]').waitFor();
     await layer.click({ position: { x: 200, y: 200 } });
     const placed = marks.locator('.vq-mark');
     await expect.poll(() => placed.count()).toBe(1);
@@ -541,7 +541,9 @@ describe('marks on a request sent to me in Chromium', () => {
     expect([width, height]).toEqual([150, 75]);
     expect(Math.abs(left! - 125)).toBeLessThanOrEqual(1);
     expect(Math.abs(top! - 162.5)).toBeLessThanOrEqual(1);
-    // The opposite corner stays; shrinking stops at 50 × 25 px.
+    // The opposite corner stays; shrinking stops at 50 × 25 px. In Move mode too, where the
+    // mark's body also follows the pointer, each resize is one step to undo.
+    await marks.getByText('Move', { exact: true }).click();
     await dragCorner('se', 50, 25);
     await expect.poll(boxOf).toEqual([left, top, 200, 100]);
     await dragCorner('nw', 300, 300);
@@ -552,6 +554,7 @@ describe('marks on a request sent to me in Chromium', () => {
     expect(await placed.count()).toBe(1);
 
     // A second mark, deleted with its own button, is not sent.
+    await marks.getByText('Place', { exact: true }).click();
     await layer.click({ position: { x: 400, y: 600 } });
     await expect.poll(() => placed.count()).toBe(2);
     await placed.nth(1).getByRole('button', { name: 'Delete signature' }).click();

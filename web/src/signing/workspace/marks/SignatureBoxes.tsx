@@ -92,19 +92,26 @@ export function SignatureBoxes({
     const point: [number, number] = [event.clientX, event.clientY];
     setDrag({ id, grip, pointerId: event.pointerId, start: point, now: point });
   };
+  // A corner sits inside the box, whose body follows the pointer too in Move mode: the
+  // grip that took the pointer handles it alone, so a resize is committed once.
   const follow = (event: ReactPointerEvent<HTMLElement>) => {
     if (!drag || drag.pointerId !== event.pointerId) return;
+    event.stopPropagation();
     setDrag({ ...drag, now: [event.clientX, event.clientY] });
   };
   const release = (event: ReactPointerEvent<HTMLElement>, box: SignatureBox) => {
     if (!drag || drag.pointerId !== event.pointerId) return;
+    event.stopPropagation();
     const final = dragged(box, { ...drag, now: [event.clientX, event.clientY] }, page);
     setDrag(null);
     const changed = (['x', 'y', 'width', 'height'] as const).some((key) => final[key] !== box[key]);
     if (changed) onChange?.(box.id, final);
   };
   // A cancelled pointer leaves the box as it was before the drag.
-  const cancel = () => setDrag(null);
+  const cancel = (event: ReactPointerEvent<HTMLElement>) => {
+    event.stopPropagation();
+    setDrag(null);
+  };
   const grip = (box: SignatureBox, which: Drag['grip']) => ({
     onPointerDown: (event: ReactPointerEvent<HTMLElement>) => begin(event, box.id, which),
     onPointerMove: follow,
