@@ -16,8 +16,8 @@ function usePreparedMark(chosen: Chosen | null): PreparedMark | null {
   const [prepared, setPrepared] = useState<PreparedMark | null>(null);
   useEffect(() => {
     let live = true;
-    if (!chosen) setPrepared(null);
     // Only an image that decodes is offered for placing.
+    if (!chosen) setPrepared(null);
     else
       void imageSize(chosen.dataUrl).then(
         () => live && setPrepared({ type: chosen.type, dataUrl: chosen.dataUrl }),
