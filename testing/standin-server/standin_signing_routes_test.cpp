@@ -162,6 +162,41 @@ TEST(StandinSigning, GroupSigningSessionsLiveInMemoryForOneUser) {
     EXPECT_NE(expired->body.find("Participant access expired"), std::string::npos);
 }
 
+TEST(StandinSigning, PlacedMarksShowInTheSessionDetailOnly) {
+    test::ServedStandin standin;
+    auto client = standin.client();
+    const std::string base = "/api/v1/security/cert-sign";
+    httplib::MultipartFormDataItems form = {{"file", "%PDF-1.7 x", "x.pdf", "application/pdf"},
+                                            {"documentName", "x.pdf", "", ""},
+                                            {"participantUserIds[0]", "2", "", ""},
+                                            {"participantUserIds[1]", "3", "", ""}};
+    std::string id = json::parse(client.Post(base + "/sessions", form)->body)["sessionId"];
+    const json mark = {{"type", "image"}, {"data", "data:image/png;base64,AA"}, {"page", 0},
+                       {"x", 10}, {"y", 20}, {"width", 150}, {"height", 75}};
+    client.Post("/api/v1/standin/signing/sign-as",
+                json{{"sessionId", id}, {"userId", 2}, {"wetSignatures", json::array({mark})}}.dump(), "application/json");
+    client.Post("/api/v1/standin/signing/sign-as", json{{"sessionId", id}, {"userId", 3}}.dump(), "application/json");
+
+    auto detail = json::parse(client.Get(base + "/sessions/" + id)->body)["participants"];
+    EXPECT_EQ(detail[0]["wetSignatures"], json::array({mark}));
+    EXPECT_EQ(detail[1]["wetSignatures"], json::array());
+    auto listed = json::parse(client.Get(base + "/sessions")->body)[0]["participants"];
+    EXPECT_FALSE(listed[0].contains("wetSignatures"));
+
+    // Ada's own marks, sent with her signature as the form's JSON text, join the session she was asked to sign;
+    // a text that is not a list places none.
+    auto invite = json::parse(
+        client.Post("/api/v1/standin/signing/invite", json{{"documentName", "nda.pdf"}}.dump(), "application/json")->body);
+    std::string asked = invite["sessionId"];
+    for (const auto& [sent, kept] : std::vector<std::pair<std::string, json>>{
+             {json::array({mark}).dump(), json::array({mark})}, {"not json", json::array()}}) {
+        httplib::MultipartFormDataItems sign = {{"certType", "USER_CERT", "", ""}, {"wetSignaturesData", sent, "", ""}};
+        ASSERT_EQ(client.Post(base + "/sign-requests/" + asked + "/sign", sign)->status, 200);
+        EXPECT_EQ(json::parse(client.Get(base + "/sessions/" + asked)->body)["participants"][0]["wetSignatures"], kept);
+        EXPECT_FALSE(json::parse(client.Get(base + "/sign-requests")->body)[0]["participants"][0].contains("wetSignatures"));
+    }
+}
+
 TEST(StandinSigning, OwnersAddAndRemoveParticipants) {
     test::ServedStandin standin;
     auto client = standin.client();

@@ -52,6 +52,18 @@ bool access_expired(const json& fixtures) {
     return fixtures.value("signingAccessExpired", false);
 }
 
+// The lists leave the participants' placed marks (images) to the session detail.
+json without_marks(json session) {
+    for (auto& participant : session["participants"]) participant.erase("wetSignatures");
+    return session;
+}
+
+// A participant's placed marks as they were sent: a JSON list, else none.
+json marks_from(const json& value) {
+    if (value.is_string()) return marks_from(json::parse(value.get<std::string>(), nullptr, false));
+    return value.is_array() ? value : json::array();
+}
+
 }  // namespace
 
 json* SigningSessions::find(const std::string& id) {
@@ -75,7 +87,7 @@ json SigningSessions::as_request(const json& session) const {
             {"closed", finalized},
             {"accessExpired", false},
             {"ownerUsername", session["ownerUsername"]},
-            {"participants", session["participants"]},
+            {"participants", without_marks(session)["participants"]},
             {"dueDate", session["dueDate"]},
             {"createdAt", session["createdAt"]},
             {"workflowMetadata", session.value("workflowMetadata", "")}};
@@ -122,7 +134,7 @@ void SigningSessions::install(httplib::Server& server) {
         std::lock_guard lock(mutex_);
         json mine = json::array();
         for (const auto& session : sessions_) {
-            if (session["ownerUsername"] == username_of(kMe)) mine.push_back(session);
+            if (session["ownerUsername"] == username_of(kMe)) mine.push_back(without_marks(session));
         }
         reply_json(res, mine);
     });
@@ -211,7 +223,8 @@ bool SigningSessions::answer_post(const httplib::Request& req, const PostedReque
         create(posted, res, username_of(kMe));
         return true;
     }
-    // Test-only: another user sends ada a request ({"documentName", optional "workflowMetadata"}), or signs as a participant ({"sessionId", "userId"}).
+    // Test-only: another user sends ada a request ({"documentName", optional "workflowMetadata"}), or signs as a
+    // participant ({"sessionId", "userId", optional "wetSignatures": the marks placed, as a signature sends them}).
     if (path == test + "/invite" || path == test + "/sign-as") {
         json body = json::parse(posted.body, nullptr, false);
         if (!body.is_object()) {
@@ -238,6 +251,7 @@ bool SigningSessions::answer_post(const httplib::Request& req, const PostedReque
             if (participant["userId"] == body.value("userId", 0)) {
                 participant["status"] = "SIGNED";
                 participant["lastUpdated"] = now_text(next_id_++);
+                participant["wetSignatures"] = marks_from(body.value("wetSignatures", json::array()));
             }
         }
         reply_json(res, *session);
@@ -288,6 +302,7 @@ bool SigningSessions::answer_post(const httplib::Request& req, const PostedReque
             if (participant["userId"] == kMe) {
                 participant["status"] = action == "sign" ? "SIGNED" : "DECLINED";
                 participant["lastUpdated"] = now_text(next_id_++);
+                if (action == "sign") participant["wetSignatures"] = marks_from(text_part(posted, "wetSignaturesData"));
             }
         }
         reply_json(res, as_request(*session));

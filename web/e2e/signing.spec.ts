@@ -478,8 +478,91 @@ describe('marks on a request sent to me in Chromium', () => {
     const scale = 640 / 612;
     expect(Math.abs(mark!.x + mark!.width / 2 - 164 / scale)).toBeLessThan(1.5);
     expect(Math.abs(mark!.y + mark!.height / 2 - 164 / scale)).toBeLessThan(1.5);
-    expect(mark!.width).toBeLessThanOrEqual(180);
-    expect(mark!.height).toBeLessThanOrEqual(60);
+    // Placed as 150 × 75 px on the page as shown.
+    expect(Math.abs(mark!.width - 150 / scale)).toBeLessThan(0.5);
+    expect(Math.abs(mark!.height - 75 / scale)).toBeLessThan(0.5);
+    await page.close();
+  }, 120_000);
+
+  it('resizes a mark from its corners down to 50 × 25 px, deletes another and sends what is left', async () => {
+    writeFileSync(fixtures, JSON.stringify({ appConfig: { storageGroupSigningEnabled: true } }));
+    const invited = await fetch(`http://127.0.0.1:${standin.port}/api/v1/standin/signing/invite`, {
+      method: 'POST',
+      headers: { 'Content-Type': 'application/json' },
+      body: JSON.stringify({ documentName: 'resize.pdf' }),
+    });
+    const { sessionId } = (await invited.json()) as { sessionId: string };
+    const page = await openTool('/shared-sign', {});
+    await page
+      .locator(`[data-testid="signing-row"][data-session-id="${sessionId}"]`)
+      .click({ timeout: 30_000 });
+    const marks = page.getByTestId('signing-marks');
+    await marks.locator('.vq-mark-page[data-page-index="0"] .vq-mark-page-canvas[data-rendered]').waitFor();
+    await marks.getByTestId('typed-signature-name').fill('Ada Lovelace');
+    await marks.getByTestId('typed-signature-create').click();
+    const layer = marks.locator('.vq-mark-page[data-page-index="0"] .vq-mark-layer');
+    await marks.locator('.vq-mark-layer[data-placing]').waitFor();
+    await layer.click({ position: { x: 200, y: 200 } });
+    const placed = marks.locator('.vq-mark');
+    await expect.poll(() => placed.count()).toBe(1);
+
+    /** The first mark's box on the page, rounded to a tenth of a pixel. */
+    const boxOf = async () => {
+      const area = (await layer.boundingBox())!;
+      const box = (await placed.first().boundingBox())!;
+      return [box.x - area.x, box.y - area.y, box.width, box.height].map(
+        (value) => Math.round(value * 10) / 10,
+      );
+    };
+    const dragCorner = async (corner: string, dx: number, dy: number) => {
+      const handle = (await placed
+        .first()
+        .locator(`.vq-mark-handle[data-corner="${corner}"]`)
+        .boundingBox())!;
+      const [x, y] = [handle.x + handle.width / 2, handle.y + handle.height / 2];
+      await page.mouse.move(x, y);
+      await page.mouse.down();
+      await page.mouse.move(x + dx, y + dy, { steps: 5 });
+      await page.mouse.up();
+    };
+    // Centred on the click, which a mouse event gives in whole pixels.
+    const [left, top, width, height] = await boxOf();
+    expect([width, height]).toEqual([150, 75]);
+    expect(Math.abs(left! - 125)).toBeLessThanOrEqual(1);
+    expect(Math.abs(top! - 162.5)).toBeLessThanOrEqual(1);
+    // The opposite corner stays; shrinking stops at 50 × 25 px. In Move mode too, where the
+    // mark's body also follows the pointer, each resize is one step to undo.
+    await marks.getByText('Move', { exact: true }).click();
+    await dragCorner('se', 50, 25);
+    await expect.poll(boxOf).toEqual([left, top, 200, 100]);
+    await dragCorner('nw', 300, 300);
+    await expect.poll(boxOf).toEqual([left! + 150, top! + 75, 50, 25]);
+    await marks.getByTestId('signing-marks-undo').click();
+    await expect.poll(boxOf).toEqual([left, top, 200, 100]);
+    // Resizing places nothing.
+    expect(await placed.count()).toBe(1);
+
+    // A second mark, deleted with its own button, is not sent.
+    await marks.getByText('Place', { exact: true }).click();
+    await layer.click({ position: { x: 400, y: 600 } });
+    await expect.poll(() => placed.count()).toBe(2);
+    await placed.nth(1).getByRole('button', { name: 'Delete signature' }).click();
+    await expect.poll(() => placed.count()).toBe(1);
+    expect(await boxOf()).toEqual([left, top, 200, 100]);
+
+    await page.getByTestId('signing-sign-document').click();
+    const signPath = `/api/v1/security/cert-sign/sign-requests/${sessionId}/sign`;
+    await expect.poll(() => journalPosts(signPath).length, { timeout: 20_000 }).toBe(1);
+    const wet = JSON.parse(journalPosts(signPath)[0]!.wetSignaturesData!) as WetSignature[];
+    const scale = 640 / 612;
+    expect(wet).toHaveLength(1);
+    for (const [key, pixels] of [
+      ['x', left!],
+      ['y', top!],
+      ['width', 200],
+      ['height', 100],
+    ] as const)
+      expect(Math.abs(wet[0]![key] - pixels / scale)).toBeLessThan(0.5);
     await page.close();
   }, 120_000);
 });
@@ -667,6 +750,80 @@ describe('a finalized session of mine in Chromium', () => {
       'The signed PDF is being generated. Please try again in a moment.',
     );
     expect(await openFileEntries(page)).toEqual([]);
+    await page.close();
+  }, 90_000);
+});
+
+describe("the participants' marks on my session in Chromium", () => {
+  it("shows each participant's placed mark read-only: dashed, in their colour, without handles or delete", async () => {
+    writeFileSync(fixtures, JSON.stringify({ appConfig: { storageGroupSigningEnabled: true } }));
+    const base = `http://127.0.0.1:${standin.port}/api/v1/security/cert-sign`;
+    const form = new FormData();
+    form.append('file', new Blob([Buffer.from(await twoPagePdf(), 'base64')]), 'deed.pdf');
+    form.append('documentName', 'deed.pdf');
+    form.append('participantUserIds[0]', '2');
+    form.append('participantUserIds[1]', '3');
+    const created = (await (await fetch(`${base}/sessions`, { method: 'POST', body: form })).json()) as {
+      sessionId: string;
+    };
+    // A red 2 × 1 PNG, so the mark's picture is drawn too.
+    const png =
+      'data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAIAAAABCAYAAAD0In+KAAAADklEQVR4nGP4z8DwH4QBEfcD/ePF9e8AAAAASUVORK5CYII=';
+    const placed = (page: number, x: number, y: number) => ({
+      type: 'image',
+      data: png,
+      page,
+      x,
+      y,
+      width: 150,
+      height: 75,
+    });
+    await standinPost('/api/v1/standin/signing/sign-as', {
+      sessionId: created.sessionId,
+      userId: 2,
+      wetSignatures: [placed(0, 10, 20)],
+    });
+    await standinPost('/api/v1/standin/signing/sign-as', {
+      sessionId: created.sessionId,
+      userId: 3,
+      wetSignatures: [placed(1, 200, 300)],
+    });
+
+    const page = await openTool('/shared-sign', {});
+    await page
+      .locator(`[data-testid="signing-row"][data-session-id="${created.sessionId}"]`)
+      .click({ timeout: 30_000 });
+    const detail = page.getByTestId('signing-session-detail');
+    const boxes = detail.locator('.vq-mark');
+    await expect.poll(() => boxes.count(), { timeout: 20_000 }).toBe(2);
+    // The 400 × 500 point pages are drawn 640 px wide: 1.6 px per point.
+    const looks = (pageIndex: number) =>
+      detail.locator(`.vq-mark-page[data-page-index="${pageIndex}"]`).evaluate((pageBox) => {
+        const mark = pageBox.querySelector<HTMLElement>('.vq-mark')!;
+        const style = getComputedStyle(mark);
+        const outer = pageBox.getBoundingClientRect();
+        const inner = mark.getBoundingClientRect();
+        return {
+          box: [inner.left - outer.left, inner.top - outer.top, inner.width, inner.height].map(Math.round),
+          border: `${style.borderTopStyle} ${style.borderTopColor}`,
+          readOnly: mark.dataset.readOnly ?? null,
+          owner: mark.title,
+          picture: !!mark.querySelector('img[src^="data:image/png"]'),
+          controls: mark.querySelectorAll('button, .vq-mark-handle').length,
+        };
+      });
+    expect(await looks(0)).toEqual({
+      box: [16, 32, 240, 120],
+      border: 'dashed rgb(0, 122, 204)',
+      readOnly: 'true',
+      owner: 'bob',
+      picture: true,
+      controls: 0,
+    });
+    expect(await looks(1)).toMatchObject({ box: [320, 480, 240, 120], owner: 'cy', controls: 0 });
+    expect((await looks(1)).border).toMatch(/^dashed rgb/);
+    expect((await looks(1)).border).not.toBe('dashed rgb(0, 122, 204)');
+    await expect(detail.getByRole('button', { name: 'Delete signature' }).count()).resolves.toBe(0);
     await page.close();
   }, 90_000);
 });

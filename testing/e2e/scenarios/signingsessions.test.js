@@ -1,6 +1,7 @@
 // Group signing as the owner in the real shell: a handed-over PDF is sent to two
-// users from the Sign menu, finalizing is refused while nobody has signed, and once
-// both have signed the session is finalized and its signed PDF joins the workbench.
+// users from the Sign menu, finalizing is refused while nobody has signed, once both
+// have signed the detail shows the mark one of them placed (read-only, in that
+// participant's colour), and the session is finalized and its signed PDF joins the workbench.
 import assert from 'node:assert/strict';
 import { writeFileSync } from 'node:fs';
 import path from 'node:path';
@@ -15,6 +16,30 @@ import { handOver, launchWithStandin } from './toolSupport.js';
 const TEXT_OF = `
   const [selector] = args;
   return document.querySelector(selector)?.textContent ?? null;`;
+
+// A red 2 × 1 PNG, so the mark's picture is drawn too.
+const RED_PIXEL =
+  'data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAIAAAABCAYAAAD0In+KAAAADklEQVR4nGP4z8DwH4QBEfcD/ePF9e8AAAAASUVORK5CYII=';
+
+// The read-only mark on the session's first page, once its picture is drawn: where it
+// sits on the page, how it is drawn and whether it offers any control.
+const MARK_SHOWN = `
+  const detail = document.querySelector('[data-testid="signing-session-detail"]');
+  const pageBox = detail?.querySelector('.vq-mark-page[data-page-index="0"]');
+  const mark = pageBox?.querySelector('.vq-mark[data-read-only]');
+  const picture = mark?.querySelector('img');
+  if (!mark || !picture?.complete || picture.naturalWidth === 0) return null;
+  const outer = pageBox.getBoundingClientRect();
+  const inner = mark.getBoundingClientRect();
+  const style = getComputedStyle(mark);
+  return {
+    box: [inner.left - outer.left, inner.top - outer.top, inner.width, inner.height].map(Math.round),
+    border: style.borderTopStyle + ' ' + style.borderTopColor,
+    owner: mark.title,
+    picture: picture.src.startsWith('data:image/png'),
+    controls: mark.querySelectorAll('button, .vq-mark-handle').length,
+    count: detail.querySelectorAll('.vq-mark').length,
+  };`;
 
 const TOASTS = `return [...document.querySelectorAll('[role="alert"], .vq-toast')].map((toast) => toast.textContent).join('\\n');`;
 
@@ -83,13 +108,15 @@ scenario('an owner sends a PDF for signatures and finalizes it once signed', {},
   );
   assert.equal(posts(`/api/v1/security/cert-sign/sessions/${sessionId}/finalize`).length, 0);
 
-  // Both participants sign; the detail, refreshed while open, offers to finalize and load.
+  // Both participants sign, bob with a mark placed on the page; the detail, refreshed
+  // while open, offers to finalize and load.
   const port = await app.invoke('get_backend_port');
+  const bobsMark = { type: 'image', data: RED_PIXEL, page: 0, x: 72, y: 144, width: 153, height: 76.5 };
   for (const userId of [2, 3]) {
     const signed = await fetch(`http://127.0.0.1:${port}/api/v1/standin/signing/sign-as`, {
       method: 'POST',
       headers: { 'content-type': 'application/json' },
-      body: JSON.stringify({ sessionId, userId }),
+      body: JSON.stringify({ sessionId, userId, wetSignatures: userId === 2 ? [bobsMark] : [] }),
     });
     assert.equal(signed.status, 200);
   }
@@ -99,6 +126,21 @@ scenario('an owner sends a PDF for signatures and finalizes it once signed', {},
       /^Finali[sz]e and Load Signed PDF$/.test(await app.inPage(TEXT_OF, '[data-testid="signing-finalize"]')),
     { timeoutMs: 90000 },
   );
+  // Each participant has a colour of their own, the first one the default blue.
+  const participants = (
+    await (await fetch(`http://127.0.0.1:${port}/api/v1/security/cert-sign/sessions`)).json()
+  ).find((session) => session.sessionId === sessionId).participants;
+  const bobsColour = participants[0].userId === 2 ? 'rgb(0, 122, 204)' : 'rgb(214, 69, 65)';
+  // The 612-point page is drawn 640 px wide, so the mark's 153 × 76.5 points are 160 × 80 px.
+  const shown = await waitFor('bob\'s mark on the preview', () => app.inPage(MARK_SHOWN));
+  assert.deepEqual(shown, {
+    box: [75, 151, 160, 80],
+    border: `dashed ${bobsColour}`,
+    owner: 'bob',
+    picture: true,
+    controls: 0,
+    count: 1,
+  });
   await waitFor('the finalize button', () => app.inPage(CLICK, '[data-testid="signing-finalize"]'));
   await waitFor('the confirmation', () => app.inPage(CLICK, '[data-testid="signing-finalize-confirm-yes"]'));
   await waitFor(

@@ -7,7 +7,7 @@ import { useTranslation } from 'react-i18next';
 import { useLocation } from 'react-router';
 
 import { showToast } from '../../ui/toasts/toastStore';
-import { dueGroup, isClosed, itemState, type SigningItem } from '../signingItems';
+import { dueGroup, isClosed, itemState, type SigningItem, type SigningSession } from '../signingItems';
 import { stateText } from '../stateTexts';
 import { useSigningData, WORKSPACE_REFRESH_MS } from '../useSigningData';
 import { useUnreadItems } from '../useUnreadItems';
@@ -16,10 +16,11 @@ import { CreateRequest } from './CreateRequest';
 import { canFinalize, everyoneSigned, signedFileName } from './requestForms';
 import { RequestDetail } from './RequestDetail';
 import { SessionParticipants } from './SessionParticipants';
+import { participantMarks, type ParticipantMark } from './marks/markRules';
 import { MarkPages } from './marks/MarkPages';
 import { useSigningDocument } from './useSigningDocument';
 import { useAddPdf, useWorkspaceAction } from './useWorkspaceAction';
-import { fetchPdf, remove } from './workspaceApi';
+import { fetchPdf, fetchSession, remove } from './workspaceApi';
 
 type View = { kind: 'list' } | { kind: 'detail'; sessionId: string } | { kind: 'create' };
 
@@ -119,17 +120,48 @@ function ItemList({
   );
 }
 
-/** The session's document as the participants see it, for reading only. */
-function SessionPreview({ sessionId }: { sessionId: string }) {
-  const { t } = useTranslation();
-  const document = useSigningDocument(`/sessions/${sessionId}/pdf`);
-  if (document.failed)
-    return (
-      <Text c="red" size="sm">
-        {t('signing.loadSessionFailed', 'Failed to load session details')}
-      </Text>
+/** What changes in the list when a participant acts, so the detail is read again. */
+function participantsKey(session: SigningSession): string {
+  return JSON.stringify((session.participants ?? []).map((p) => [p.id, p.status, p.lastUpdated ?? null]));
+}
+
+/** The session's marks, read again from its detail whenever its participants change. */
+function useParticipantMarks(sessionId: string, key: string) {
+  const [marks, setMarks] = useState<ParticipantMark[]>([]);
+  const [failed, setFailed] = useState(false);
+  useEffect(() => {
+    let live = true;
+    void fetchSession(sessionId).then(
+      (session) => {
+        if (!live) return;
+        setFailed(false);
+        setMarks(participantMarks(session));
+      },
+      () => live && setFailed(true),
     );
-  return <MarkPages bytes={document.bytes} />;
+    return () => {
+      live = false;
+    };
+  }, [sessionId, key]);
+  return { marks, failed };
+}
+
+/** The session's document with the participants' placed marks, for reading only. */
+function SessionPreview({ session }: { session: SigningSession }) {
+  const { t } = useTranslation();
+  const id = encodeURIComponent(session.sessionId);
+  const document = useSigningDocument(`/sessions/${id}/pdf`);
+  const detail = useParticipantMarks(session.sessionId, participantsKey(session));
+  return (
+    <>
+      {(document.failed || detail.failed) && (
+        <Text c="red" size="sm">
+          {t('signing.loadSessionFailed', 'Failed to load session details')}
+        </Text>
+      )}
+      {!document.failed && <MarkPages bytes={document.bytes} previews={detail.marks} />}
+    </>
+  );
 }
 
 function Detail({
@@ -182,7 +214,7 @@ function Detail({
         </Group>
         <Text size="sm">{stateText(t, itemState(item))}</Text>
         <SessionParticipants session={session} busy={busy} run={run} />
-        <SessionPreview sessionId={id} />
+        <SessionPreview session={session} />
         <Group>
           {!session.finalized && (
             <Button disabled={busy} onClick={askToFinalize} data-testid="signing-finalize">

@@ -16,9 +16,20 @@ import {
   workflowMetadata,
   type UploadedCertificate,
 } from './requestForms';
+import { EnginePageViewport } from '../../viewer/engine/pageViewport';
 import { viewAsked } from './SigningWorkspace';
 import { isCurrentUser, userLabel, usersByTeam } from './workspaceApi';
-import { movedMark, toWetSignatures, type Mark } from './marks/markRules';
+import {
+  movedBox,
+  onPageAxes,
+  placedBox,
+  resizedBox,
+  shownOnTurnedPage,
+  toFractions,
+  toPixels,
+  type FractionBox,
+} from './marks/boxGeometry';
+import { participantMarks, PARTICIPANT_COLOURS, toWetSignatures, type Mark } from './marks/markRules';
 
 function parts(form: FormData): Array<[string, string]> {
   return [...form.entries()].map(([name, value]) => [
@@ -26,6 +37,17 @@ function parts(form: FormData): Array<[string, string]> {
     typeof value === 'string' ? value : `file:${(value as File).name}`,
   ]);
 }
+
+/** A visible mark as a signature sends it and the session detail reports it. */
+const WET_MARK = {
+  type: 'image',
+  data: 'data:image/png;base64,AA',
+  page: 0,
+  x: 10,
+  y: 20,
+  width: 150,
+  height: 75,
+};
 
 const pdf = new File(['%PDF'], 'lease.pdf', { type: 'application/pdf' });
 
@@ -83,15 +105,7 @@ describe('signing a request', () => {
     reason: 'Approved',
     location: 'Office',
   };
-  const mark = {
-    type: 'image',
-    data: 'data:image/png;base64,AA',
-    page: 0,
-    x: 10,
-    y: 20,
-    width: 150,
-    height: 75,
-  };
+  const mark = WET_MARK;
 
   it.each([
     ['the personal certificate', { kind: 'USER_CERT' as const }, [['certType', 'USER_CERT']]],
@@ -183,34 +197,193 @@ describe('the session settings a request carries', () => {
 });
 
 describe('visible marks', () => {
+  // A 400 × 500 point page shown 640 px wide: 1.6 px per point.
+  const points = { width: 400, height: 500 };
   const mark: Mark = {
     id: 'm1',
     type: 'text',
     dataUrl: 'data:image/png;base64,AA',
     pageIndex: 1,
-    x: 100,
-    y: 200,
-    width: 180,
-    height: 60,
+    x: 0.25,
+    y: 0.4,
+    width: 0.45,
+    height: 0.12,
+    page: points,
+    rotation: 0,
   };
 
-  it('go to the server as points from the top-left of 0-based pages', () => {
+  it('go to the server in points from the top-left of 0-based pages', () => {
     expect(toWetSignatures([mark])).toEqual([
       { type: 'text', data: 'data:image/png;base64,AA', page: 1, x: 100, y: 200, width: 180, height: 60 },
     ]);
   });
 
-  const page = { width: 400, height: 500 };
+  it.each([90, 180, 270] as const)(
+    'on a page turned %i° go to the server where the page viewport puts them',
+    (rotation) => {
+      const viewport = new EnginePageViewport({ viewBox: [0, 0, 400, 500], scale: 1.6, rotation });
+      const shown = toPixels(mark, viewport);
+      const corners = [
+        viewport.convertToPdfPoint(shown.left, shown.top),
+        viewport.convertToPdfPoint(shown.left + shown.width, shown.top + shown.height),
+      ] as Array<[number, number]>;
+      const xs = corners.map(([x]) => x);
+      const ys = corners.map(([, y]) => y);
+      const [sent] = toWetSignatures([{ ...mark, rotation }]);
+      const expected = {
+        x: Math.min(...xs),
+        y: 500 - Math.max(...ys),
+        width: Math.max(...xs) - Math.min(...xs),
+        height: Math.max(...ys) - Math.min(...ys),
+      };
+      for (const key of ['x', 'y', 'width', 'height'] as const)
+        expect(sent![key]).toBeCloseTo(expected[key], 9);
+    },
+  );
+
+  it.each([0, 90, 180, 270] as const)('come back where they were shown on a page turned %i°', (rotation) => {
+    const shown = shownOnTurnedPage(onPageAxes(mark, rotation), rotation);
+    for (const key of ['x', 'y', 'width', 'height'] as const) expect(shown[key]).toBeCloseTo(mark[key], 12);
+  });
+});
+
+describe('signature boxes', () => {
+  const page = { width: 640, height: 800 };
+  const zoomed = { width: 1280, height: 1600 };
+  /** The box in whole-ish pixels, for readable expectations. */
+  const px = (box: FractionBox, on = page) =>
+    Object.fromEntries(
+      Object.entries(toPixels(box, on)).map(([key, value]) => [key, Math.round(value * 1e6) / 1e6]),
+    );
+  const box = toFractions({ left: 100, top: 100, width: 150, height: 75 }, page);
+
   it.each([
-    ['within the page', 20, -50, { x: 120, y: 150 }],
-    ['past the left and top edges', -500, -500, { x: 0, y: 0 }],
-    ['past the right and bottom edges', 500, 500, { x: 220, y: 440 }],
-  ])('move %s and stay whole on it', (_name, dx, dy, expected) => {
-    expect(movedMark(mark, dx, dy, page)).toEqual(expected);
+    ['the page as shown', page, { left: 100, top: 100, width: 150, height: 75 }],
+    ['the page zoomed to 200 %', zoomed, { left: 200, top: 200, width: 300, height: 150 }],
+    ['the page zoomed to 50 %', { width: 320, height: 400 }, { left: 50, top: 50, width: 75, height: 37.5 }],
+  ])('keep their place as fractions of %s', (_name, on, expected) => {
+    expect(px(box, on)).toEqual(expected);
+    const back = toFractions(toPixels(box, on), on);
+    for (const key of ['x', 'y', 'width', 'height'] as const) expect(back[key]).toBeCloseTo(box[key], 12);
   });
 
-  it('keep a mark wider than its page at the left edge', () => {
-    expect(movedMark({ ...mark, width: 600 }, 30, 0, page).x).toBe(0);
+  it.each([
+    ['centred on the click', 320, 400, page, { left: 245, top: 362.5, width: 150, height: 75 }],
+    ['inside the page near its top-left corner', 10, 5, page, { left: 0, top: 0, width: 150, height: 75 }],
+    [
+      'inside the page near its bottom-right corner',
+      639,
+      799,
+      page,
+      { left: 490, top: 725, width: 150, height: 75 },
+    ],
+    [
+      'as large as the page when it is smaller',
+      40,
+      20,
+      { width: 100, height: 50 },
+      { left: 0, top: 0, width: 100, height: 50 },
+    ],
+  ])('are placed 150 × 75 px %s', (_name, x, y, on, expected) => {
+    expect(px(placedBox(x, y, on), on)).toEqual(expected);
+  });
+
+  it.each([
+    ['within the page', 20, -50, { left: 120, top: 50 }],
+    ['past the left and top edges', -500, -500, { left: 0, top: 0 }],
+    ['past the right and bottom edges', 900, 900, { left: 490, top: 725 }],
+  ])('are dragged %s and stay whole on it', (_name, dx, dy, expected) => {
+    expect(px(movedBox(box, dx, dy, page))).toEqual({ ...expected, width: 150, height: 75 });
+  });
+
+  it('keep a box wider than its page at the left edge when dragged', () => {
+    const wide = toFractions({ left: 0, top: 0, width: 700, height: 75 }, page);
+    expect(px(movedBox(wide, 30, 0, page)).left).toBe(0);
+  });
+
+  // The box spans 100–250 across and 100–175 down; the corner opposite the dragged one stays.
+  it.each([
+    ['se', 50, 25, { left: 100, top: 100, width: 200, height: 100 }],
+    ['se', -200, -200, { left: 100, top: 100, width: 50, height: 25 }],
+    ['se', 1000, 1000, { left: 100, top: 100, width: 540, height: 700 }],
+    ['nw', -50, -25, { left: 50, top: 75, width: 200, height: 100 }],
+    ['nw', 200, 200, { left: 200, top: 150, width: 50, height: 25 }],
+    ['nw', -1000, -1000, { left: 0, top: 0, width: 250, height: 175 }],
+    ['ne', 30, -30, { left: 100, top: 70, width: 180, height: 105 }],
+    ['ne', -200, 200, { left: 100, top: 150, width: 50, height: 25 }],
+    ['sw', -30, 30, { left: 70, top: 100, width: 180, height: 105 }],
+    ['sw', 200, -200, { left: 200, top: 100, width: 50, height: 25 }],
+  ] as const)(
+    'resize from the %s corner by (%i, %i) px within 50 × 25 px and the page',
+    (corner, dx, dy, expected) => {
+      expect(px(resizedBox(box, corner, dx, dy, page))).toEqual(expected);
+    },
+  );
+
+  it('keep the smallest size in screen pixels at any zoom', () => {
+    expect(px(resizedBox(box, 'se', -1000, -1000, zoomed), zoomed)).toEqual({
+      left: 200,
+      top: 200,
+      width: 50,
+      height: 25,
+    });
+  });
+
+  it('grow back to the smallest size when shown smaller after zooming out', () => {
+    const small = toFractions({ left: 610, top: 10, width: 20, height: 10 }, page);
+    expect(px(resizedBox(small, 'se', 1, 1, page))).toEqual({ left: 590, top: 10, width: 50, height: 25 });
+    expect(px(resizedBox(small, 'nw', 1, 1, page))).toEqual({ left: 580, top: 0, width: 50, height: 25 });
+  });
+});
+
+describe("the participants' marks on my session", () => {
+  const wet = WET_MARK;
+
+  it('draws each participant in a colour of their own, the first in the default one', () => {
+    const marks = participantMarks({
+      sessionId: 's',
+      documentName: 'd.pdf',
+      participants: [
+        {
+          id: 7,
+          username: 'bob',
+          displayName: 'Bob Byron',
+          status: 'SIGNED',
+          wetSignatures: [wet, { ...wet, page: 1 }],
+        },
+        { id: 8, username: 'cy', status: 'SIGNED', wetSignatures: [wet] },
+        { id: 9, username: 'dee', status: 'NOTIFIED' },
+      ],
+    });
+    expect(marks.map((mark) => [mark.participantId, mark.pageIndex, mark.colour, mark.label])).toEqual([
+      ['7', 0, 'rgb(0, 122, 204)', 'Bob Byron'],
+      ['7', 1, 'rgb(0, 122, 204)', 'Bob Byron'],
+      ['8', 0, PARTICIPANT_COLOURS[1], 'cy'],
+    ]);
+    expect(new Set(marks.map((mark) => mark.id)).size).toBe(3);
+  });
+
+  it.each([
+    ['a page that is not a whole number', { page: 0.5 }],
+    ['a negative page', { page: -1 }],
+    ['a size that is not a number', { width: '150' }],
+    ['an empty box', { height: 0 }],
+    ['a position that is not finite', { x: Number.NaN }],
+  ])('leaves out a mark with %s', (_name, change) => {
+    const participants = [
+      { id: 1, status: 'SIGNED' as const, wetSignatures: [{ ...wet, ...change }, null, 'x'] },
+    ];
+    expect(participantMarks({ sessionId: 's', documentName: 'd', participants })).toEqual([]);
+  });
+
+  it.each([
+    ['an address on the network', 'https://tracker.example/pixel.png'],
+    ['a script address', 'javascript:alert(1)'],
+    ['an SVG image', 'data:image/svg+xml;base64,PHN2Zz4='],
+  ])('draws the box of a mark whose image is %s without loading it', (_name, data) => {
+    const participants = [{ id: 1, status: 'SIGNED' as const, wetSignatures: [{ ...wet, data }] }];
+    const [mark] = participantMarks({ sessionId: 's', documentName: 'd', participants });
+    expect(mark).toMatchObject({ imageSrc: null, x: 10, width: 150 });
   });
 });
 

@@ -3,6 +3,7 @@ import { apiClient } from '../../server/apiClient';
 import { readContentDispositionFilename } from '../../server/contentDisposition';
 import { CERT_SIGN_BASE } from '../signingApi';
 import type { CertificateVerdict } from './certificateCheck';
+import type { SessionWithMarks } from './marks/markRules';
 
 export interface ServerUser {
   userId: string | number;
@@ -14,6 +15,16 @@ export interface ServerUser {
 export async function fetchUsers(): Promise<ServerUser[]> {
   const reply = await apiClient.get<ServerUser[]>('/api/v1/user/users', { suppressErrorToast: true });
   return Array.isArray(reply.data) ? reply.data : [];
+}
+
+/** A session of mine as its detail reports it, with the participants' placed marks. */
+export async function fetchSession(sessionId: string): Promise<SessionWithMarks> {
+  const reply = await apiClient.get<SessionWithMarks>(
+    `${CERT_SIGN_BASE}/sessions/${encodeURIComponent(sessionId)}`,
+    { suppressErrorToast: true },
+  );
+  if (!reply.data || typeof reply.data !== 'object') throw new Error('The session detail is not an object');
+  return reply.data;
 }
 
 export async function postForm(path: string, form: FormData): Promise<void> {

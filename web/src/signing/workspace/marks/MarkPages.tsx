@@ -1,5 +1,7 @@
-// The request's pages with the participant's marks over them: in Place mode a
-// click puts the prepared mark there, in Move mode a mark is dragged.
+// A signing document's pages with marks over them: the participant's own (in
+// Place mode a click puts the prepared mark there, in Move mode a mark is
+// dragged; corners resize and each mark can be deleted), or, for the owner,
+// every participant's marks, read-only.
 import { Loader, Text } from '@mantine/core';
 import type { PDFDocumentProxy } from 'pdfjs-dist/types/src/display/api';
 import type { PageViewport } from 'pdfjs-dist/types/src/display/display_utils';
@@ -8,14 +10,15 @@ import { useTranslation } from 'react-i18next';
 
 import { pdfDocumentManager } from '../../../engines';
 import { newAnnotationId } from '../../../viewer/annotation/annotationHistory';
-import { placeAtClick, screenBox } from '../../../signatures/placementGeometry';
 import type { PlacementAction } from '../../../signatures/placementHistory';
-import type { Size, SignatureType } from '../../../signatures/types';
-import { movedMark, type Mark } from './markRules';
+import type { SignatureType } from '../../../signatures/types';
+import { asRotation, fractionsOfPoints, shownOnTurnedPage } from './boxGeometry';
+import type { Mark, ParticipantMark } from './markRules';
+import { SignatureBoxes } from './SignatureBoxes';
 
 export type MarkMode = 'place' | 'move';
 
-export interface PreparedMark extends Size {
+export interface PreparedMark {
   type: SignatureType;
   dataUrl: string;
 }
@@ -88,16 +91,11 @@ function usePage(document: PDFDocumentProxy, pageIndex: number) {
   return { host, viewport };
 }
 
-interface Drag {
-  id: string;
-  start: [number, number];
-  now: [number, number];
-}
-
 function MarkPage({
   document,
   pageIndex,
   marks,
+  previews,
   mode,
   prepared,
   onAction,
@@ -105,25 +103,15 @@ function MarkPage({
   document: PDFDocumentProxy;
   pageIndex: number;
   marks: readonly Mark[];
+  previews: readonly ParticipantMark[];
   mode: MarkMode;
   prepared: PreparedMark | null;
-  onAction: (action: PlacementAction<Mark>) => void;
+  onAction: ((action: PlacementAction<Mark>) => void) | null;
 }) {
   const { host, viewport } = usePage(document, pageIndex);
-  const [drag, setDrag] = useState<Drag | null>(null);
-  const placing = mode === 'place' && !!prepared;
-
-  const local = (event: { clientX: number; clientY: number }, layer: HTMLElement): [number, number] => {
-    const bounds = layer.getBoundingClientRect();
-    return [event.clientX - bounds.left, event.clientY - bounds.top];
-  };
-  /** Where a mark ends up after the drag so far, in the page's top-left points. */
-  const dragged = (mark: Mark, current: Drag, view: PageViewport) => {
-    const [x0, y0] = view.convertToPdfPoint(...current.start) as [number, number];
-    const [x1, y1] = view.convertToPdfPoint(...current.now) as [number, number];
-    const [left, bottom, right, top] = view.viewBox as [number, number, number, number];
-    return movedMark(mark, x1 - x0, y0 - y1, { width: right - left, height: top - bottom });
-  };
+  const editable = onAction !== null;
+  const points = viewport ? pageInPoints(viewport) : null;
+  const rotation = asRotation(viewport?.rotation ?? 0);
 
   return (
     <div
@@ -132,91 +120,70 @@ function MarkPage({
       style={{ position: 'relative', width: PAGE_WIDTH_PX, flex: 'none', boxShadow: '0 1px 4px #0003' }}
     >
       <div ref={host} className="vq-mark-page-canvas" style={{ minHeight: viewport ? undefined : 200 }} />
-      {viewport && (
-        <div
-          className="vq-mark-layer"
-          data-placing={placing || undefined}
-          style={{ position: 'absolute', inset: 0, cursor: placing ? 'copy' : undefined }}
-          onClick={(event) => {
-            if (!placing || !prepared) return;
-            const [px, py] = local(event, event.currentTarget);
-            const rect = placeAtClick(viewport, px, py, prepared);
-            onAction({
+      {viewport && points && previews.length > 0 && (
+        <SignatureBoxes
+          page={{ width: viewport.width, height: viewport.height }}
+          readOnly
+          boxes={previews.map((mark) => ({
+            ...mark,
+            ...shownOnTurnedPage(fractionsOfPoints(mark, points), rotation),
+          }))}
+        />
+      )}
+      {viewport && points && (editable || marks.length > 0) && (
+        <SignatureBoxes
+          page={{ width: viewport.width, height: viewport.height }}
+          readOnly={!editable}
+          placing={editable && mode === 'place' && !!prepared}
+          movable={mode === 'move'}
+          boxes={marks.map((mark) => ({ ...mark, imageSrc: mark.dataUrl }))}
+          onPlace={(box) => {
+            if (!prepared) return;
+            onAction?.({
               type: 'place',
               item: {
                 id: newAnnotationId(),
                 pageIndex,
                 type: prepared.type,
                 dataUrl: prepared.dataUrl,
-                ...rect,
+                page: points,
+                rotation,
+                ...box,
               },
             });
           }}
-        >
-          {marks.map((mark) => {
-            const moving = drag?.id === mark.id ? drag : null;
-            const shown = moving ? { ...mark, ...dragged(mark, moving, viewport) } : mark;
-            return (
-              <img
-                key={mark.id}
-                src={mark.dataUrl}
-                alt=""
-                draggable={false}
-                className="vq-mark"
-                data-mark-id={mark.id}
-                style={{
-                  position: 'absolute',
-                  ...screenBox(viewport, shown),
-                  outline: '1px dashed var(--mantine-color-blue-5)',
-                  cursor: mode === 'move' ? 'move' : undefined,
-                  pointerEvents: mode === 'move' ? 'auto' : 'none',
-                  touchAction: 'none',
-                }}
-                onPointerDown={(event) => {
-                  if (mode !== 'move') return;
-                  const layer = event.currentTarget.parentElement!;
-                  event.currentTarget.setPointerCapture(event.pointerId);
-                  const point = local(event, layer);
-                  setDrag({ id: mark.id, start: point, now: point });
-                }}
-                onPointerMove={(event) => {
-                  if (!moving) return;
-                  const point = local(event, event.currentTarget.parentElement!);
-                  setDrag({ ...moving, now: point });
-                }}
-                onPointerUp={(event) => {
-                  if (!moving) return;
-                  const final = { ...moving, now: local(event, event.currentTarget.parentElement!) };
-                  setDrag(null);
-                  const patch = dragged(mark, final, viewport);
-                  if (patch.x !== mark.x || patch.y !== mark.y)
-                    onAction({ type: 'move', id: mark.id, patch });
-                }}
-                onPointerCancel={() => setDrag(null)}
-              />
-            );
-          })}
-        </div>
+          onChange={(id, box) => onAction?.({ type: 'move', id, patch: box })}
+          onDelete={(id) => onAction?.({ type: 'remove', id })}
+        />
       )}
     </div>
   );
 }
 
-const ignore = () => undefined;
+/** The page box's own size in points, as if unturned. */
+function pageInPoints(viewport: PageViewport) {
+  const [left, bottom, right, top] = viewport.viewBox as [number, number, number, number];
+  return { width: right - left, height: top - bottom };
+}
 
-/** Without `onAction` the pages are only shown, with whatever marks they are given. */
+/**
+ * With `onAction` the user's own marks are placed, moved, resized and deleted;
+ * without, the pages are only shown, with the participants' marks read-only.
+ */
 export function MarkPages({
   bytes,
   marks = [],
+  previews = [],
   mode = 'place',
   prepared = null,
-  onAction = ignore,
+  onAction = null,
 }: {
   bytes: Uint8Array | null;
   marks?: readonly Mark[];
+  previews?: readonly ParticipantMark[];
   mode?: MarkMode;
   prepared?: PreparedMark | null;
-  onAction?: (action: PlacementAction<Mark>) => void;
+  onAction?: ((action: PlacementAction<Mark>) => void) | null;
 }) {
   const { t } = useTranslation();
   const { document, failed } = useDocument(bytes);
@@ -230,6 +197,7 @@ export function MarkPages({
           document={document}
           pageIndex={pageIndex}
           marks={marks.filter((mark) => mark.pageIndex === pageIndex)}
+          previews={previews.filter((mark) => mark.pageIndex === pageIndex)}
           mode={mode}
           prepared={prepared}
           onAction={onAction}

@@ -8,7 +8,6 @@ import { useTranslation } from 'react-i18next';
 import { imageSize } from '../../../signatures/decodeImage';
 import { registerSignatureFonts } from '../../../signatures/fonts';
 import { WalletSettings, type Chosen } from '../../../signatures/panel/WalletSettings';
-import { standardSize } from '../../../signatures/placementGeometry';
 import type { PlacementAction, PlacementHistory } from '../../../signatures/placementHistory';
 import { MAX_MARK_UPLOAD_BYTES, type Mark } from './markRules';
 import { MarkPages, type MarkMode, type PreparedMark } from './MarkPages';
@@ -17,16 +16,11 @@ function usePreparedMark(chosen: Chosen | null): PreparedMark | null {
   const [prepared, setPrepared] = useState<PreparedMark | null>(null);
   useEffect(() => {
     let live = true;
+    // Only an image that decodes is offered for placing.
     if (!chosen) setPrepared(null);
     else
       void imageSize(chosen.dataUrl).then(
-        (size) =>
-          live &&
-          setPrepared({
-            type: chosen.type,
-            dataUrl: chosen.dataUrl,
-            ...standardSize(size.width, size.height),
-          }),
+        () => live && setPrepared({ type: chosen.type, dataUrl: chosen.dataUrl }),
         () => live && setPrepared(null),
       );
     return () => {
@@ -35,8 +29,6 @@ function usePreparedMark(chosen: Chosen | null): PreparedMark | null {
   }, [chosen]);
   return prepared;
 }
-
-const ignore = () => undefined;
 
 export function RequestMarks({
   bytes,
@@ -111,7 +103,7 @@ export function RequestMarks({
             marks={history.current}
             mode={mode}
             prepared={disabled ? null : prepared}
-            onAction={disabled ? ignore : onAction}
+            onAction={disabled ? null : onAction}
           />
         </Stack>
       </Group>
