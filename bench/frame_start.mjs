@@ -99,11 +99,20 @@ async function run(browser, url, bridge, address, selector) {
   page.on("request", (request) => fetched.push(request.url()));
   await page.goto(`${url}${address}`);
   const painted = await page.evaluate(PAINTED, selector);
+  // The scripts fetched before the first paint: their count and size (as served, unpacked).
+  const scripts = await page.evaluate(
+    (paintedAt) =>
+      performance
+        .getEntriesByType("resource")
+        .filter((entry) => /\.m?js(\?|$)/.test(entry.name) && entry.startTime < paintedAt)
+        .map((entry) => entry.decodedBodySize),
+    painted,
+  );
   const lazy = fetched.filter((address) =>
     LAZY_CHUNKS.some((pattern) => pattern.test(address)),
   );
   await context.close();
-  return { painted, lazy };
+  return { painted, lazy, scripts };
 }
 
 function median(values) {
@@ -126,6 +135,7 @@ try {
   const frame = [];
   const bare = [];
   const lazyFetched = new Set();
+  let firstScripts = null;
   for (let index = 0; index < RUNS; index += 1) {
     const main = await run(
       browser,
@@ -135,6 +145,7 @@ try {
       ".vq-frame .vq-workbench",
     );
     frame.push(main.painted);
+    firstScripts ??= main.scripts;
     main.lazy.forEach((address) => lazyFetched.add(address));
     bare.push(
       (await run(browser, url, bridge, "/e2e/bare.html", "[data-bare-ready]"))
@@ -143,9 +154,20 @@ try {
   }
   const frameMs = median(frame);
   const bareMs = median(bare);
+  const spread = (values) =>
+    `${Math.min(...values).toFixed(0)} / ${median(values).toFixed(0)} / ${Math.max(...values).toFixed(0)}`;
   console.log(
     `frame first paint: ${frameMs.toFixed(1)} ms, bare page: ${bareMs.toFixed(1)} ms, ` +
       `ratio ${(frameMs / bareMs).toFixed(2)}x (goal ≤ 1.5x; median of ${RUNS})`,
+  );
+  console.log(
+    `min / median / max: frame ${spread(frame)} ms, bare ${spread(bare)} ms; ` +
+      `load ${(await readFile("/proc/loadavg", "utf8")).split(" ").slice(0, 3).join(" ")}`,
+  );
+  const scriptBytes = firstScripts.reduce((sum, size) => sum + size, 0);
+  console.log(
+    `before the first paint: ${firstScripts.length} script files, ` +
+      `${(scriptBytes / 1024).toFixed(0)} KiB of script`,
   );
   console.log(
     lazyFetched.size === 0

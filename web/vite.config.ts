@@ -6,6 +6,7 @@ import { defineConfig } from 'vitest/config';
 
 import { landingPages } from './scripts/landingPages.mjs';
 import { bundledFonts } from './scripts/bundledFonts.mjs';
+import { firstPaintCheck } from './scripts/firstPaint.mjs';
 import { frameworkPeerCheck } from './scripts/frameworkPeers.mjs';
 import { frontendLicenses } from './scripts/frontendLicenses.mjs';
 import { readPin, vendoredScripts } from './scripts/vendoredScripts.mjs';
@@ -13,6 +14,7 @@ import { verifyEngineAssets } from './scripts/engineAssets.mjs';
 import { buildReferenceFile } from './scripts/translations.mjs';
 
 const SOURCE_DIR = fileURLToPath(new URL('./src', import.meta.url));
+const INDEX_HTML = fileURLToPath(new URL('./index.html', import.meta.url));
 const ENGINES_DIR = fileURLToPath(new URL('./src/engines/', import.meta.url));
 const REFERENCE_FILE = 'locales/en-US/translation.toml';
 // The phone scanner's edge detection, served as the page asks for it (never from a CDN).
@@ -56,6 +58,7 @@ export const PDFJS_RESOURCE_FOLDERS = ['cmaps', 'standard_fonts', 'wasm', 'iccs'
 function engineAssetCheck(): Plugin {
   let outDir = 'dist';
   let enginesBundled = false;
+  let generated = false;
   return {
     name: 'vq-engine-asset-check',
     apply: 'build',
@@ -67,8 +70,11 @@ function engineAssetCheck(): Plugin {
         (output) =>
           output.type === 'chunk' && Object.keys(output.modules).some((id) => id.includes(ENGINES_DIR)),
       );
+      generated = true;
     },
     closeBundle() {
+      // A build that failed before this plugin's turn wrote nothing; its own error is the one to show.
+      if (!generated) return;
       const problems = verifyEngineAssets(outDir, PDFJS_RESOURCE_FOLDERS, enginesBundled);
       if (problems.length > 0) throw new Error(`Engine assets are incomplete:\n${problems.join('\n')}`);
     },
@@ -87,6 +93,8 @@ export default defineConfig({
         rename: { stripBase: true },
       })),
     }),
+    // Before the asset check: a first-paint fault stops the build before the assets are looked for.
+    firstPaintCheck(SOURCE_DIR, INDEX_HTML),
     engineAssetCheck(),
     bundledFonts(),
     frameworkPeerCheck(),

@@ -81,12 +81,12 @@ function untranslated(page: Page, fallbacks: string[]) {
 async function pickLanguage(page: Page, baseUrl: string, code: string): Promise<void> {
   await page.goto(`${baseUrl}/settings/general`);
   await page.getByTestId('language-menu').click();
-  await Promise.all([page.waitForEvent('load'), page.locator(`[data-language="${code}"]`).click()]);
-  await page.waitForFunction(
-    (wanted) => document.documentElement.lang === wanted && document.readyState === 'complete',
-    code,
-  );
+  // The switch happens in place: a reload (with its loading page) would drop this mark.
+  await page.evaluate(() => ((window as unknown as { vqSamePage?: boolean }).vqSamePage = true));
+  await page.locator(`[data-language="${code}"]`).click();
+  await page.waitForFunction((wanted) => document.documentElement.lang === wanted, code);
   await page.locator('nav.vq-rail').waitFor();
+  expect(await page.evaluate(() => (window as unknown as { vqSamePage?: boolean }).vqSamePage)).toBe(true);
 }
 
 let session: Session;

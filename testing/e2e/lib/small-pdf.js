@@ -24,3 +24,20 @@ export function helveticaPagePdf(content) {
     '<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>',
   ]);
 }
+
+/** A PDF of `count` letter-size pages, each naming its number in Helvetica. */
+export function numberedPagesPdf(count) {
+  const objects = ['<< /Type /Catalog /Pages 2 0 R >>'];
+  const kids = Array.from({ length: count }, (_, index) => `${3 + index * 2} 0 R`).join(' ');
+  objects.push(`<< /Type /Pages /Kids [${kids}] /Count ${count} >>`);
+  const font = 3 + count * 2;
+  for (let index = 0; index < count; index += 1) {
+    const content = `BT /F1 28 Tf 72 700 Td (Page ${index + 1} of the report) Tj ET`;
+    objects.push(
+      `<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents ${4 + index * 2} 0 R /Resources << /Font << /F1 ${font} 0 R >> >> >>`,
+      `<< /Length ${content.length} >>\nstream\n${content}\nendstream`,
+    );
+  }
+  objects.push('<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>');
+  return pdfFromObjects(objects);
+}

@@ -1,5 +1,5 @@
 // Interface language in the real shell: Japanese picked in the settings' language
-// menu reloads the page in Japanese, served from the executable's own files, and
+// menu turns the page Japanese in place, served from the executable's own files, and
 // the next start of the application comes up in Japanese from the stored choice.
 import assert from 'node:assert/strict';
 
@@ -85,10 +85,13 @@ scenario(
       0,
       'the unused Tibetan file is not offered',
     );
+    // The pick switches in place: a reload, with its loading page, would drop this mark.
+    await first.inPage('window.__vqSamePage = true; return true;');
     await choice.click();
 
-    // The pick reloads the page; the settings come back in Japanese.
+    // The settings turn Japanese without the page starting again.
     await frameIn(first, 'ja-JP');
+    assert.equal(await first.inPage('return window.__vqSamePage === true;'), true, 'the page was reloaded');
     await waitFor('the settings heading in Japanese', () =>
       first.inPage(
         `return [...document.querySelectorAll('h1, h2, h3')].some((h) => h.textContent.trim() === '一般');`,

@@ -1,4 +1,10 @@
+import { lazy } from 'react';
+
 import { registerWorkbenchView } from '../frame/main/workbenchViews';
-import { WorkbenchFileEditor } from './FileEditor';
+
+// Loaded when the file editor is first shown, not with the frame's first paint.
+const WorkbenchFileEditor = lazy(() =>
+  import('./FileEditor').then((module) => ({ default: module.WorkbenchFileEditor })),
+);
 
 registerWorkbenchView('fileEditor', WorkbenchFileEditor);

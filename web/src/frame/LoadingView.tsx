@@ -1,3 +1,5 @@
+import { useEffect, useState } from 'react';
+
 import { translate } from '../i18n/translate';
 
 /**
@@ -15,6 +17,28 @@ export function LoadingView() {
         background: 'var(--mantine-color-body, Canvas)',
       }}
     >
+      {translate('loading', 'Loading...')}
+    </div>
+  );
+}
+
+/** How long a view's code may take to arrive before the area says it is loading. */
+export const QUIET_LOADING_MS = 400;
+
+/**
+ * The fallback of an area whose code loads on first use: blank at first, so code that
+ * arrives at once (the usual case, from the embedded build) shows no loading text that
+ * flashes and goes; the text only once the wait is long enough to be noticed.
+ */
+export function QuietLoading() {
+  const [shown, setShown] = useState(false);
+  useEffect(() => {
+    const timer = window.setTimeout(() => setShown(true), QUIET_LOADING_MS);
+    return () => window.clearTimeout(timer);
+  }, []);
+  if (!shown) return null;
+  return (
+    <div style={{ display: 'flex', alignItems: 'center', justifyContent: 'center', height: '100%' }}>
       {translate('loading', 'Loading...')}
     </div>
   );

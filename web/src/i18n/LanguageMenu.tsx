@@ -5,7 +5,6 @@ import { offeredLanguages, setUserLanguage } from './i18n';
 import { languageName } from './languages';
 
 const APPLY_DELAY_MS = 100;
-const RELOAD_DELAY_MS = 150;
 
 export function menuColumns(count: number): number {
   if (count <= 4) return 2;
@@ -19,15 +18,20 @@ export function sortedLanguageChoices(codes: readonly string[]): Array<{ code: s
     .sort((a, b) => a.name.localeCompare(b.name));
 }
 
-/** Picks the interface language; the page reloads so that every text follows. */
-export function LanguageMenu({ reload = () => window.location.reload() }: { reload?: () => void }) {
+/**
+ * Picks the interface language. The new language's file loads before the switch, and every
+ * text follows it in place: the application stays as it is, with no reload and no loading page.
+ */
+export function LanguageMenu() {
   const { t, i18n } = useTranslation();
   const choices = sortedLanguageChoices(offeredLanguages());
   if (choices.length <= 1) return null;
 
   const pick = (code: string) => {
     setTimeout(() => {
-      void setUserLanguage(code).finally(() => setTimeout(reload, RELOAD_DELAY_MS));
+      void setUserLanguage(code).catch((error: unknown) =>
+        console.warn('[i18n] could not switch the language:', error),
+      );
     }, APPLY_DELAY_MS);
   };
 

@@ -1,5 +1,7 @@
 import {
   createContext,
+  lazy,
+  Suspense,
   useCallback,
   useContext,
   useEffect,
@@ -16,10 +18,14 @@ import { fileDialogSeam, openFromComputerSeam } from '../frame/seams/workbenchSe
 import { translate } from '../i18n/translate';
 import { importServerEntries, loadEntryFiles } from '../serverStorage/openServerEntries';
 import { showToast } from '../ui/toasts/toastStore';
-import { FilePickerModal } from './FilePickerModal';
 import { isServerOnlyId, type LibraryFile } from './libraryTypes';
 import { useAddFromComputer, useShowOpenedFiles } from './useLibraryOpen';
 import { useFileOps } from './useFileOps';
+
+// The picker's code loads when it is first opened, not with the first paint.
+const FilePickerModal = lazy(() =>
+  import('./FilePickerModal').then((module) => ({ default: module.FilePickerModal })),
+);
 
 export interface FilesModalOptions {
   /** The page after which the page editor inserts the files. */
@@ -214,7 +220,11 @@ export function FilesModalProvider({ children }: { children: ReactNode }) {
           if (files.length > 0) receive?.(files);
         }}
       />
-      {options && <FilePickerModal options={options} onClose={closeFilesModal} />}
+      {options && (
+        <Suspense fallback={null}>
+          <FilePickerModal options={options} onClose={closeFilesModal} />
+        </Suspense>
+      )}
     </FilesModalContext.Provider>
   );
 }

@@ -6,7 +6,6 @@ import { LoadingView } from '../frame/LoadingView';
 import { ServerStorageProvider } from '../serverStorage/ServerStorageProvider';
 import { useServerListsAhead } from '../serverStorage/useLibraryFiles';
 import { EditorSeams } from './EditorSeams';
-import { FileSidebar } from './FileSidebar';
 import { FilesModalProvider } from './FilesModalProvider';
 import { FolderProvider } from './FolderProvider';
 import { phoneUploadSeam } from './librarySeams';
@@ -21,6 +20,16 @@ const loadFileManagerView = () =>
     return module;
   });
 const LazyFileManagerView = lazy(loadFileManagerView);
+// Shown once a file is open: its code is not part of the first paint.
+const LazySidebar = lazy(() => import('./FileSidebar').then((module) => ({ default: module.FileSidebar })));
+
+function FileSidebar() {
+  return (
+    <Suspense fallback={null}>
+      <LazySidebar />
+    </Suspense>
+  );
+}
 const LazyMobileUploadModal = lazy(() =>
   import('../phone/MobileUploadModal').then((module) => ({ default: module.MobileUploadModal })),
 );

@@ -1,5 +1,5 @@
 // The one PDFium engine of the page and the task chain every engine call runs on.
-import { init, type PdfiumModule, type WrappedPdfiumModule } from '@embedpdf/pdfium';
+import type { PdfiumModule, WrappedPdfiumModule } from '@embedpdf/pdfium';
 
 import { getCompiledPdfiumModule, PDFIUM_WASM_URL } from './pdfiumWasm';
 
@@ -18,7 +18,8 @@ let chain: Promise<unknown> = Promise.resolve();
 const resetListeners = new Set<(old: PdfiumEngine) => void>();
 
 async function startEngine(): Promise<PdfiumEngine> {
-  const wasmModule = await getCompiledPdfiumModule();
+  // The engine's glue code loads with its first use, not with the page's first paint.
+  const [{ init }, wasmModule] = await Promise.all([import('@embedpdf/pdfium'), getCompiledPdfiumModule()]);
   // The package's typings lack Emscripten's module options, so they are spelt out here.
   const overrides: EngineOverrides = { locateFile: () => PDFIUM_WASM_URL };
   if (wasmModule) {

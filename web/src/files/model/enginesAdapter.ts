@@ -3,23 +3,26 @@ import { freeFileBytes, isPdfPasswordProtected } from '../../engines';
 import { readBlobBytes } from '../../server/readBlob';
 import { readContentDispositionFilename } from '../../server/contentDisposition';
 import { zipArchiveService } from '../archives/ZipArchiveService';
-import { generateProcessedFileMetadata } from '../thumbnails/pageMetadata';
-import { generateThumbnailForFile } from '../thumbnails/pdfThumbnails';
 import type { ProcessedFile } from './types';
 
 /** Whether a PDF asks for a password before it can be opened (the engines' early check). */
 export const detectPdfEncryption: (file: File) => Promise<boolean> = (file) => isPdfPasswordProtected(file);
 
 /** Page metadata (and page 1's thumbnail) of a PDF; null when it cannot be computed. */
-export const computePageMetadata: (file: File) => Promise<ProcessedFile | null> = async (file) =>
-  (await generateProcessedFileMetadata(file)) ?? null;
+export const computePageMetadata: (file: File) => Promise<ProcessedFile | null> = async (file) => {
+  // The page readers load with the first file, not with the first paint.
+  const { generateProcessedFileMetadata } = await import('../thumbnails/pageMetadata');
+  return (await generateProcessedFileMetadata(file)) ?? null;
+};
 
 /**
  * The thumbnail of an image or other non-PDF file; undefined when there is none, so
  * that views show the file's type icon instead.
  */
-export const generateFileThumbnail: (file: File) => Promise<string | undefined> = async (file) =>
-  (await generateThumbnailForFile(file)) || undefined;
+export const generateFileThumbnail: (file: File) => Promise<string | undefined> = async (file) => {
+  const { generateThumbnailForFile } = await import('../thumbnails/pdfThumbnails');
+  return (await generateThumbnailForFile(file)) || undefined;
+};
 
 export interface ArchiveOptions {
   autoUnzip: boolean;

@@ -1,12 +1,11 @@
 import { Button, Group, Modal, ScrollArea, Stack, Text } from '@mantine/core';
 import { useQuery } from '@tanstack/react-query';
-import { useState } from 'react';
+import { lazy, Suspense, useState } from 'react';
 import { ErrorBoundary } from 'react-error-boundary';
 import { useTranslation } from 'react-i18next';
 
 import { apiClient } from '../../server/apiClient';
 import { useAppConfig } from '../../server/AppConfigProvider';
-import { Markdown } from '../../ui/Markdown';
 import {
   ACCEPTED_KEY,
   noticeIdentity,
@@ -15,6 +14,9 @@ import {
   TOKEN_KEY,
   type LoginDisclaimer,
 } from './loginNotice';
+
+// The notice is rare: its Markdown reader loads only when one is shown.
+const Markdown = lazy(() => import('../../ui/Markdown').then((module) => ({ default: module.Markdown })));
 
 function readStorage(kind: 'localStorage' | 'sessionStorage', key: string): string | null {
   try {
@@ -110,7 +112,9 @@ export function LoginNotice() {
         <Stack>
           <ScrollArea.Autosize mah="50vh" type="auto">
             <div className="vq-login-notice-content">
-              <Markdown>{data?.content ?? ''}</Markdown>
+              <Suspense fallback={null}>
+                <Markdown>{data?.content ?? ''}</Markdown>
+              </Suspense>
             </div>
           </ScrollArea.Autosize>
           <Text size="sm" c="dimmed">

@@ -1,4 +1,6 @@
-import { useEffect } from 'react';
+import { Suspense, useEffect } from 'react';
+
+import { QuietLoading } from '../LoadingView';
 
 import { useNavigationActions, useNavigationState } from '../navigation/NavigationProvider';
 import { isCustomWorkbench } from '../navigation/workbench';
@@ -41,7 +43,8 @@ export function WorkbenchHost() {
   return (
     <main className="vq-workbench" data-workbench={shown}>
       {SearchBox && <SearchBox />}
-      {content}
+      {/* Each view's code loads when it is first shown; the rail and the frame stay meanwhile. */}
+      <Suspense fallback={<QuietLoading />}>{content}</Suspense>
     </main>
   );
 }

@@ -5,10 +5,11 @@ import type { FileContextValue } from '../../files/model/FileContextProvider';
 import { addBrandClickListener } from '../../frame/rail/brandMark';
 import { useAppConfig } from '../../server/AppConfigProvider';
 import { createClickCounter } from './brandClicks';
-import { countPages, loadPageImages } from './pageImageLoader';
 import { choosePageImages, type GameFile } from './pageImages';
 
 const BrickGame = lazy(() => import('./BrickGame'));
+// The page drawing it needs loads with the game, not with the application's first paint.
+const pageImageLoader = () => import('./pageImageLoader');
 
 /** The open PDFs in workbench order, with their page counts and existing thumbnails. */
 async function gameFiles({ store, files }: FileContextValue): Promise<GameFile[]> {
@@ -24,7 +25,7 @@ async function gameFiles({ store, files }: FileContextValue): Promise<GameFile[]
       const file = files.get(stub.id);
       return {
         fileId: stub.id,
-        pageCount: known > 0 ? known : file ? await countPages(file) : 1,
+        pageCount: known > 0 ? known : file ? await (await pageImageLoader()).countPages(file) : 1,
         thumbnail: stub.thumbnailUrl ?? stub.processedFile?.thumbnailUrl,
         pageThumbnails: pages.map((page) => page.thumbnail),
       };
@@ -57,7 +58,7 @@ export function GameLauncher() {
       const origin = document.querySelector('[data-brand-mark]')?.getBoundingClientRect() ?? null;
       setOpened({ origin, images: [] });
       const isCurrent = () => generation.current === mine;
-      void gameFiles(context.current).then((files) =>
+      void Promise.all([gameFiles(context.current), pageImageLoader()]).then(([files, { loadPageImages }]) =>
         loadPageImages(
           choosePageImages(files),
           (id) => context.current.files.get(id),

@@ -1,9 +1,9 @@
-// Gives the viewer's parts the one engine of the mounted viewer.
+// Gives the viewer's parts the application's one engine.
 import type { PdfEngine } from '@embedpdf/models';
 import { createContext, useContext, useEffect, useState, type ReactNode } from 'react';
 
 import { translate } from '../../i18n/translate';
-import { ViewerEngineHost } from './engineHost';
+import { sharedEngineHost, type ViewerEngineHost } from './engineHost';
 
 export type EngineState =
   | { status: 'loading'; engine: null; error: null }
@@ -21,24 +21,32 @@ export function engineErrorText(error: unknown): string {
   return reason ? `${heading}: ${reason}` : heading;
 }
 
-/** The state of the engine a host starts on mount and shuts down on unmount. */
-export function useEngineHost(start: () => ViewerEngineHost = () => new ViewerEngineHost()): EngineState {
-  const [state, setState] = useState<EngineState>(LOADING);
+/**
+ * The state of the application's engine as a view mounts: ready at once when an earlier
+ * view started it, else loading until it has started. Leaving the view leaves the engine
+ * running for the next one.
+ */
+export function useEngineHost(host: () => ViewerEngineHost = sharedEngineHost): EngineState {
+  const [current] = useState(host);
+  const [state, setState] = useState<EngineState>(() =>
+    current.engine ? { status: 'ready', engine: current.engine, error: null } : LOADING,
+  );
   useEffect(() => {
     let live = true;
-    const host = start();
     const failed = (error: unknown) =>
       live && setState({ status: 'error', engine: null, error: engineErrorText(error) });
-    host.ready.then((engine) => live && setState({ status: 'ready', engine, error: null }), failed);
+    current.ready.then(
+      (engine) =>
+        live &&
+        setState((shown) => (shown.engine === engine ? shown : { status: 'ready', engine, error: null })),
+      failed,
+    );
     // A worker that could not load the module answers nothing: its failure is shown instead.
-    void host.failed.then(failed);
+    void current.failed.then(failed);
     return () => {
       live = false;
-      void host.destroy();
     };
-    // One engine for the life of the viewer.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, []);
+  }, [current]);
   return state;
 }
 

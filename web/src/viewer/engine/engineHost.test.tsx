@@ -2,7 +2,7 @@ import { FontCharset, PdfTaskHelper, type PdfEngine } from '@embedpdf/models';
 import { render } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
 
-import { engineOptions, ViewerEngineHost, type EngineFactory } from './engineHost';
+import { engineOptions, sharedEngineHost, ViewerEngineHost, type EngineFactory } from './engineHost';
 import { fontFallbackConfig } from './fontFallback';
 import { useEngineHost, type EngineState } from './ViewerEngineProvider';
 
@@ -84,23 +84,19 @@ describe('engine host', () => {
     await expect(host.destroy()).resolves.toBeUndefined();
   });
 
-  it('a viewer mounts one engine, shows its failure, and ends it once on unmount', async () => {
-    const fake = fakeEngine();
-    const factory = vi.fn<EngineFactory>(() => Promise.resolve(fake.engine));
-    const seen: EngineState[] = [];
-    function Probe() {
-      seen.push(useEngineHost(() => new ViewerEngineHost(factory, engineOptions('/', 'http://127.0.0.1/'))));
-      return null;
-    }
-    const view = render(<Probe />);
-    await vi.waitFor(() => expect(seen.at(-1)?.status).toBe('ready'));
-    view.rerender(<Probe />);
-    view.unmount();
-    await vi.waitFor(() => expect(fake.destroy).toHaveBeenCalledOnce());
-    expect(factory).toHaveBeenCalledOnce();
-    expect(seen[0]?.status).toBe('loading');
+  it('views share one engine: a failed start shows and is tried again, a started one outlives its view', async () => {
+    const options = engineOptions('/', 'http://127.0.0.1/');
+    const mountWith = (factory: EngineFactory) => {
+      const seen: EngineState[] = [];
+      function Probe() {
+        seen.push(useEngineHost(() => sharedEngineHost(() => new ViewerEngineHost(factory, options))));
+        return null;
+      }
+      return { seen, view: render(<Probe />) };
+    };
 
-    // Refused at once, or started and then reported by its worker: either shows the failure.
+    // Refused at once, or started and then reported by its worker: either shows the failure,
+    // and the next view starts a fresh engine.
     const failures: EngineFactory[] = [
       () => Promise.reject(new Error('no wasm')),
       (_, onFailure) => {
@@ -109,17 +105,27 @@ describe('engine host', () => {
       },
     ];
     for (const factory of failures) {
-      const failed: EngineState[] = [];
-      const Failing = () => {
-        failed.push(
-          useEngineHost(() => new ViewerEngineHost(factory, engineOptions('/', 'http://127.0.0.1/'))),
-        );
-        return null;
-      };
-      render(<Failing />);
+      const { seen, view } = mountWith(factory);
       await vi.waitFor(() =>
-        expect(failed.at(-1)?.error).toBe('Failed to initialize PDF viewer engine: no wasm'),
+        expect(seen.at(-1)?.error).toBe('Failed to initialize PDF viewer engine: no wasm'),
       );
+      view.unmount();
     }
+
+    const fake = fakeEngine();
+    const factory = vi.fn<EngineFactory>(() => Promise.resolve(fake.engine));
+    const first = mountWith(factory);
+    expect(first.seen[0]?.status).toBe('loading');
+    await vi.waitFor(() => expect(first.seen.at(-1)?.status).toBe('ready'));
+    first.view.unmount();
+
+    // The next view (another workbench, another file) is ready on its first drawing.
+    const second = mountWith(factory);
+    expect(second.seen[0]).toMatchObject({ status: 'ready', engine: fake.engine });
+    second.view.unmount();
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    expect(factory).toHaveBeenCalledOnce();
+    expect(fake.closeAllDocuments).not.toHaveBeenCalled();
+    expect(fake.destroy).not.toHaveBeenCalled();
   });
 });

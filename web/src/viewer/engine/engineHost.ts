@@ -1,5 +1,6 @@
-// The viewer's PDF engine: PDFium in a worker, started once per viewer from the build's
-// own WebAssembly module and fonts, and shut down exactly once.
+// The viewer's PDF engine: PDFium in a worker, started from the build's own WebAssembly
+// module and fonts once per application and kept for every later view and file, so that
+// a switch back to a view that shows pages does not start it again.
 import { ConsoleLogger, LevelLogger, LogLevel, type PdfEngine } from '@embedpdf/models';
 
 import { getCompiledPdfiumModule, PDFIUM_WASM_URL } from '../../engines/pdfium/pdfiumWasm';
@@ -91,6 +92,8 @@ export class ViewerEngineHost {
   readonly ready: Promise<PdfEngine>;
   /** Settles with why the engine stopped after it had started (its worker failed). */
   readonly failed: Promise<Error>;
+  /** The engine once started, for a view that mounts after it: no loading state to pass through. */
+  engine: PdfEngine | null = null;
   private destroyed: Promise<void> | null = null;
 
   constructor(factory: EngineFactory = createWorkerEngine, options: EngineOptions = engineOptions()) {
@@ -102,8 +105,13 @@ export class ViewerEngineHost {
       fail = resolve;
     });
     this.ready = factory(options, (error) => fail(error));
-    // A failure is read through `ready`; the shut-down must not report it again.
-    this.ready.catch(() => undefined);
+    this.ready.then(
+      (engine) => {
+        this.engine = engine;
+      },
+      // A failure is read through `ready`; the shut-down must not report it again.
+      () => undefined,
+    );
   }
 
   /** Closes every document and ends the worker; later calls get the same answer. */
@@ -130,4 +138,27 @@ export class ViewerEngineHost {
   get isDestroyed(): boolean {
     return this.destroyed !== null;
   }
+}
+
+let shared: ViewerEngineHost | null = null;
+
+/**
+ * The application's one engine, started on first use. Views share it and never shut it
+ * down; one that failed to start or stopped working is forgotten, so the next view
+ * starts a fresh one.
+ */
+export function sharedEngineHost(
+  start: () => ViewerEngineHost = () => new ViewerEngineHost(),
+): ViewerEngineHost {
+  if (shared && !shared.isDestroyed) return shared;
+  const host = start();
+  shared = host;
+  const forget = () => {
+    if (shared !== host) return;
+    shared = null;
+    void host.destroy();
+  };
+  host.ready.catch(forget);
+  void host.failed.then(forget);
+  return host;
 }

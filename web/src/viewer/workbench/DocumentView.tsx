@@ -54,6 +54,7 @@ import {
   type ZoomLevel,
 } from '../zoom/zoomMath';
 import { NARROW_VIEWER_PX, NavigationToolbar } from './NavigationToolbar';
+import { useViewerEngine } from '../engine/ViewerEngineProvider';
 import { ViewerLoading } from './ViewerLoading';
 import { useContainerSize } from './useContainerSize';
 import { printDocument } from '../print/printFrame';
@@ -122,6 +123,7 @@ export function DocumentView({
   const viewer = useViewer();
   const { preferences, updatePreference } = usePreferences();
   const { document, error, swapping } = useViewerDocument(file, contentKey);
+  const engineReady = useViewerEngine().status === 'ready';
   const scroller = useRef<HTMLDivElement>(null);
   const container = useContainerSize(scroller);
   // Laid out at the preferred zoom from the start: a first layout at another zoom would
@@ -540,7 +542,7 @@ export function DocumentView({
       </Center>
     );
   } else if (!document || !layout) {
-    body = <ViewerLoading />;
+    body = <ViewerLoading engineReady={engineReady} />;
   } else {
     body = (
       <div className="vq-page-area" style={{ width: layout.totalWidth, height: layout.totalHeight }}>

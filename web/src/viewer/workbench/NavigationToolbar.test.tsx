@@ -3,7 +3,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 
 import { renderInFrame } from '../../testing/frameHarness';
 import { NavigationToolbar, type NavigationToolbarProps } from './NavigationToolbar';
-import { SLOW_LOADING_MS, ViewerLoading } from './ViewerLoading';
+import { FILE_LOADING_QUIET_MS, SLOW_LOADING_MS, ViewerLoading } from './ViewerLoading';
 
 afterEach(() => {
   cleanup();
@@ -67,5 +67,16 @@ describe('loading', () => {
     expect(screen.queryByText(/taking longer than expected/u)).toBeNull();
     act(() => vi.advanceTimersByTime(SLOW_LOADING_MS));
     expect(screen.getByText(/taking longer than expected/u)).toBeTruthy();
+  });
+
+  it('with the engine already running, only a slow file says it is loading, and never the engine', () => {
+    vi.useFakeTimers();
+    renderInFrame(<ViewerLoading engineReady />);
+    expect(screen.queryByRole('status')).toBeNull();
+    act(() => vi.advanceTimersByTime(FILE_LOADING_QUIET_MS));
+    expect(screen.getByText('Loading file…')).toBeTruthy();
+    act(() => vi.advanceTimersByTime(SLOW_LOADING_MS));
+    expect(screen.queryByText('Loading PDF Engine...')).toBeNull();
+    expect(screen.queryByText(/taking longer than expected/u)).toBeNull();
   });
 });

@@ -6,13 +6,32 @@ import { useTranslation } from 'react-i18next';
 /** After this long still loading, the user is told where to look. */
 export const SLOW_LOADING_MS = 15_000;
 
-export function ViewerLoading() {
+/** With the engine already running only the file opens, which is usually too quick to announce. */
+export const FILE_LOADING_QUIET_MS = 400;
+
+export function ViewerLoading({ engineReady = false }: { engineReady?: boolean }) {
   const { t } = useTranslation();
   const [slow, setSlow] = useState(false);
+  const [shown, setShown] = useState(!engineReady);
   useEffect(() => {
+    if (engineReady) {
+      const timer = window.setTimeout(() => setShown(true), FILE_LOADING_QUIET_MS);
+      return () => window.clearTimeout(timer);
+    }
     const timer = window.setTimeout(() => setSlow(true), SLOW_LOADING_MS);
     return () => window.clearTimeout(timer);
-  }, []);
+  }, [engineReady]);
+  if (!shown) return null;
+  if (engineReady) {
+    return (
+      <Center h="100%">
+        <Stack align="center" gap="xs" role="status">
+          <Loader />
+          <Text size="sm">{t('viewer.loadingFile', 'Loading file…')}</Text>
+        </Stack>
+      </Center>
+    );
+  }
   return (
     <Center h="100%">
       <Stack align="center" gap="xs" maw={480} role="status">

@@ -1,0 +1,47 @@
+// The viewer's engine is started once per application: a file open in the viewer, then
+// the page editor, then the viewer again draws the page anew without the engine's
+// loading text showing a second time.
+import assert from 'node:assert/strict';
+
+import { viewerWith } from '../lib/annotate.js';
+import { CLICK } from '../lib/page-actions.js';
+import { scenario } from '../lib/scenario.js';
+import { numberedPagesPdf } from '../lib/small-pdf.js';
+import { waitFor } from '../lib/wait.js';
+
+const PAGES = 12;
+
+// Notes every appearance of the engine's loading text from now on, however briefly it shows.
+const WATCH_ENGINE_TEXT = `
+  window.__engineTextSeen = 0;
+  const check = () => {
+    if (document.body.textContent.includes('Loading PDF Engine')) window.__engineTextSeen += 1;
+  };
+  new MutationObserver(check).observe(document.body, { childList: true, subtree: true, characterData: true });
+  return true;`;
+
+const PAGE_ONE_DRAWN = `return Boolean(document.querySelector('.vq-page[data-page-index="0"] [data-rendered]'));`;
+
+scenario('switching viewer, page editor and viewer again starts the engine once', {}, async (sandbox) => {
+  const app = await viewerWith(sandbox, 'report.pdf', numberedPagesPdf(PAGES));
+  assert.ok(await app.inPage(WATCH_ENGINE_TEXT));
+
+  await waitFor('the Multi-Tool entry to open the page editor', () =>
+    app.inPage(CLICK, '[data-tool-id="multiTool"] .vq-tool-button'),
+  );
+  await waitFor(
+    `${PAGES} page tiles`,
+    async () => (await app.inPage(`return document.querySelectorAll('[data-page-id]').length;`)) === PAGES,
+    { timeoutMs: 60000 },
+  );
+
+  await waitFor('the file shown in the viewer again', () =>
+    app.inPage(CLICK, '.vq-library-row button[aria-label="Show in viewer"]'),
+  );
+  await waitFor('page 1 drawn again', () => app.inPage(PAGE_ONE_DRAWN), { timeoutMs: 60000 });
+  assert.equal(
+    await app.inPage('return window.__engineTextSeen;'),
+    0,
+    'the engine loading text showed again on the way back to the viewer',
+  );
+});

@@ -1,0 +1,145 @@
+// What the application loads before its first paint: the entry chunk, the chunks of the
+// lazy modules the first screen always waits for (the frame), and every chunk those import
+// statically. Only the frame, the rail and the empty workbench (with the providers around
+// them) belong there; a tool's panel, the viewer, the editors and other feature code load
+// when first used, and the build fails when one of them joins the first paint.
+
+/** Lazy modules the first screen waits for, as paths under src/. */
+export const FIRST_PAINT_LAZY_ROOTS = ['frame/AppFrame.tsx'];
+
+/** Source modules (paths under src/) allowed before the first paint. */
+export const FIRST_PAINT_SOURCES = [
+  /^main\.tsx$/,
+  /^boot\//,
+  /^i18n\//,
+  /^frame\//,
+  /^files\/(FileProviders\.tsx|model|store|drop|archives|password|restore)\//,
+  /^files\/FileProviders\.tsx$/,
+  // Loaders only: the engines' own code is fetched on first use.
+  /^engines\/[^/]+\.ts$/,
+  /^engines\/(pdfium|pdfjs)\/[^/]+\.ts$/,
+  /^server\//,
+  /^serverStorage\//,
+  /^library\/[^/]+\.ts$/,
+  /^library\/(LibraryProviders|FolderProvider|FilesModalProvider|LibraryActionsProvider|EditorSeams)\.tsx$/,
+  /^library\/dialogs\//,
+  /^picker\//,
+  /^search\//,
+  /^shortcuts\//,
+  /^settings\/(settingsSlots\.ts|settingsOrigin\.ts|SettingsBlock\.tsx)$/,
+  /^signatures\/[^/]+\.ts$/,
+  /^signatures\/SignatureProvider\.tsx$/,
+  /^signing\/[^/]+\.ts$/,
+  /^signing\/SignMenu\.tsx$/,
+  /^forms\/[^/]+\.ts$/,
+  /^forms\/(FormFillProvider|FormModeFollowsTool)\.tsx$/,
+  /^forms\/(backends|designer)\/[^/]+\.ts$/,
+  /^onboarding\/tours\//,
+  /^onboarding\/game\/(GameLauncher\.tsx|[^/]+\.ts)$/,
+  /^tools\/(registry|framework)\//,
+  // A tool's definition and run settings; its panel and forms are components, loaded on use.
+  /^tools\/[^/]+\/[^/]+\.ts$/,
+  /^tools\/shared\/automationForm\.tsx$/,
+  /^ui\/(preferences|toasts)\//,
+  /^update\//,
+  /^viewer\/(register\.ts|context\/|editing\/editStore\.ts|annotation\/annotationHistory\.ts)/,
+  /^(fileEditor|pageEditor)\/(register|seams)\.ts$/,
+];
+
+/** Packages allowed before the first paint: React, the component kit, routing, texts and requests. */
+export const FIRST_PAINT_PACKAGES = [
+  'react',
+  'react-dom',
+  'scheduler',
+  'react-router',
+  'react-error-boundary',
+  'react-i18next',
+  'i18next',
+  'i18next-browser-languagedetector',
+  'smol-toml',
+  '@mantine/core',
+  '@mantine/hooks',
+  '@floating-ui/core',
+  '@floating-ui/dom',
+  '@floating-ui/react',
+  '@floating-ui/react-dom',
+  '@floating-ui/utils',
+  'clsx',
+  'react-remove-scroll',
+  'react-remove-scroll-bar',
+  'react-style-singleton',
+  'use-callback-ref',
+  'use-sidecar',
+  'use-sync-external-store',
+  'get-nonce',
+  'tslib',
+  '@tanstack/query-core',
+  '@tanstack/react-query',
+  'axios',
+  'lucide-react',
+  'fastest-levenshtein',
+];
+
+function packageOf(id) {
+  const match = /\/node_modules\/((?:@[^/]+\/)?[^/]+)\//.exec(id);
+  return match ? match[1] : null;
+}
+
+function sourcePathOf(id, sourceDir) {
+  const prefix = sourceDir.endsWith('/') ? sourceDir : `${sourceDir}/`;
+  return id.startsWith(prefix) ? id.slice(prefix.length) : null;
+}
+
+/**
+ * The chunks loaded before the first paint, from a bundle as the build hands it over:
+ * chunks by file name with `isEntry`, `facadeModuleId`, `imports` and `modules`.
+ */
+export function firstPaintChunks(bundle, sourceDir, entryHtml, lazyRoots = FIRST_PAINT_LAZY_ROOTS) {
+  const chunks = Object.values(bundle).filter((output) => output.type === 'chunk');
+  const byName = new Map(chunks.map((chunk) => [chunk.fileName, chunk]));
+  const rootIds = new Set(lazyRoots.map((root) => `${sourceDir.replace(/\/$/, '')}/${root}`));
+  const roots = chunks.filter(
+    (chunk) =>
+      (chunk.isEntry && chunk.facadeModuleId === entryHtml) ||
+      (chunk.facadeModuleId != null && rootIds.has(chunk.facadeModuleId)),
+  );
+  const seen = new Map();
+  const visit = (chunk) => {
+    if (!chunk || seen.has(chunk.fileName)) return;
+    seen.set(chunk.fileName, chunk);
+    for (const name of chunk.imports) visit(byName.get(name));
+  };
+  roots.forEach(visit);
+  return [...seen.values()];
+}
+
+/** Modules of the first paint that the lists above do not allow. */
+export function firstPaintFaults(moduleIds, sourceDir) {
+  return moduleIds.filter((id) => {
+    // Build helpers, the page itself and asset addresses (`?url`) carry no feature code.
+    if (id.startsWith('\0') || !id.startsWith('/') || id.endsWith('.html') || /\?url$/.test(id)) return false;
+    const source = sourcePathOf(id, sourceDir);
+    if (source !== null) return !FIRST_PAINT_SOURCES.some((pattern) => pattern.test(source));
+    const name = packageOf(id);
+    if (name === null) return !/\/(rolldown|vite)\//.test(id);
+    return !FIRST_PAINT_PACKAGES.includes(name);
+  });
+}
+
+/** Vite plugin: fails the build when feature code joins what loads before the first paint. */
+export function firstPaintCheck(sourceDir, entryHtml) {
+  return {
+    name: 'vq-first-paint-check',
+    apply: 'build',
+    generateBundle(_options, bundle) {
+      const chunks = firstPaintChunks(bundle, sourceDir, entryHtml);
+      if (chunks.length === 0) return;
+      const ids = chunks.flatMap((chunk) => Object.keys(chunk.modules));
+      const faults = firstPaintFaults(ids, sourceDir);
+      if (faults.length > 0)
+        throw new Error(
+          `Feature code loads before the first paint (make it load on first use):\n${faults.slice(0, 30).join('\n')}`,
+        );
+    },
+  };
+}

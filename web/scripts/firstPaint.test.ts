@@ -1,0 +1,75 @@
+import { describe, expect, it } from 'vitest';
+
+import { firstPaintChunks, firstPaintFaults, type FirstPaintChunk } from './firstPaint.mjs';
+
+const SRC = '/app/web/src';
+const HTML = '/app/web/index.html';
+const NM = '/app/web/node_modules';
+
+function chunk(fileName: string, modules: string[], extra: Partial<FirstPaintChunk> = {}): FirstPaintChunk {
+  return {
+    type: 'chunk',
+    fileName,
+    isEntry: false,
+    facadeModuleId: null,
+    imports: [],
+    modules: Object.fromEntries(modules.map((id) => [id, {}])),
+    ...extra,
+  };
+}
+
+describe('first paint', () => {
+  it('takes the entry, the frame and what they import statically, never a chunk only imported on use', () => {
+    const bundle = {
+      'index.js': chunk('index.js', [`${SRC}/main.tsx`], {
+        isEntry: true,
+        facadeModuleId: HTML,
+        imports: ['react.js'],
+      }),
+      'react.js': chunk('react.js', [`${NM}/react/index.js`]),
+      'AppFrame.js': chunk('AppFrame.js', [`${SRC}/frame/AppFrame.tsx`], {
+        facadeModuleId: `${SRC}/frame/AppFrame.tsx`,
+        imports: ['shared.js'],
+      }),
+      'shared.js': chunk('shared.js', [`${NM}/@mantine/core/esm/index.mjs`]),
+      'Viewer.js': chunk('Viewer.js', [`${SRC}/viewer/workbench/Viewer.tsx`], {
+        facadeModuleId: `${SRC}/viewer/workbench/Viewer.tsx`,
+        imports: ['shared.js'],
+      }),
+      // The browser-check build's second page is an entry of its own.
+      'harness.js': chunk('harness.js', [`${SRC}/testing/harness.tsx`], {
+        isEntry: true,
+        facadeModuleId: '/app/web/e2e/harness.html',
+      }),
+      'style.css': { type: 'asset' as const },
+    };
+    const names = firstPaintChunks(bundle, SRC, HTML).map((loaded) => loaded.fileName);
+    expect(names.sort()).toEqual(['AppFrame.js', 'index.js', 'react.js', 'shared.js']);
+  });
+
+  it.each([
+    [`${SRC}/frame/main/EmptyWorkbench.tsx`, false],
+    [`${SRC}/frame/rail/QuickAccessRail.tsx`, false],
+    [`${SRC}/tools/merge/index.ts`, false],
+    [`${SRC}/engines/pdfium/pdfiumEngine.ts`, false],
+    [`${NM}/@mantine/core/esm/components/Button/Button.mjs`, false],
+    [`${NM}/@embedpdf/pdfium/dist/pdfium.wasm?url`, false],
+    ['\0vite/preload-helper.js', false],
+    [`${SRC}/viewer/workbench/Viewer.tsx`, true],
+    [`${SRC}/pageEditor/ui/PageTracks.tsx`, true],
+    [`${SRC}/fileEditor/FileEditor.tsx`, true],
+    [`${SRC}/textEditor/workbench/TextEditor.tsx`, true],
+    [`${SRC}/tools/merge/Panel.tsx`, true],
+    [`${SRC}/tools/compare/view/CompareView.tsx`, true],
+    [`${SRC}/signing/workspace/SigningWorkspace.tsx`, true],
+    [`${SRC}/automation/AutomationView.tsx`, true],
+    [`${SRC}/settings/SettingsPage.tsx`, true],
+    [`${SRC}/library/FileSidebar.tsx`, true],
+    [`${NM}/@embedpdf/pdfium/dist/index.browser.js`, true],
+    [`${NM}/pdfjs-dist/build/pdf.mjs`, true],
+    [`${NM}/@dnd-kit/core/dist/core.esm.js`, true],
+    [`${NM}/react-markdown/index.js`, true],
+  ])('%s before the first paint is a fault: %s', (id, fault) => {
+    expect(firstPaintFaults([id], SRC)).toEqual(fault ? [id] : []);
+  });
+});
