@@ -6,6 +6,8 @@ import { languageName } from './languages';
 
 const APPLY_DELAY_MS = 100;
 const RELOAD_DELAY_MS = 150;
+/** The room the open menu keeps from the window's edges. */
+export const MENU_EDGE_PX = 16;
 
 export function menuColumns(count: number): number {
   if (count <= 4) return 2;
@@ -32,7 +34,8 @@ export function LanguageMenu({ reload = () => window.location.reload() }: { relo
   };
 
   return (
-    <Menu position="bottom-start" withinPortal>
+    // Kept clear of the window's edges: the grid is wide, and right to left it opens towards the edge.
+    <Menu position="bottom-start" withinPortal middlewares={{ flip: true, shift: { padding: MENU_EDGE_PX } }}>
       <Menu.Target>
         <Button variant="default" data-testid="language-menu" aria-label={t('language.select', 'Language')}>
           {languageName(i18n.language) ?? i18n.language}
