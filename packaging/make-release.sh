@@ -58,6 +58,7 @@ if [ -z "$build_dir" ]; then
 fi
 binary="$build_dir/shell/app/vasten-quire"
 extension="$build_dir/shell/app/web-extensions/libvq-webext.so"
+icons="$build_dir/icons/hicolor"
 [ -x "$binary" ] || die "no executable at $binary"
 [ -f "$extension" ] || die "no web process extension at $extension"
 if [ -z "$version" ]; then
@@ -68,12 +69,13 @@ fi
 # The install folder as the updater swaps it in. The processing server's runtime/,
 # libs/ and ocr/ are not part of it: the updater carries them over from the old folder.
 stage="$work/stage"
-mkdir -p "$stage/web-extensions" "$stage/share/applications" "$stage/share/icons/hicolor/scalable/apps"
+mkdir -p "$stage/web-extensions" "$stage/share/applications" "$stage/share/icons"
 install -m 0755 "$binary" "$stage/vasten-quire"
 install -m 0644 "$extension" "$stage/web-extensions/libvq-webext.so"
 install -m 0644 "$here/vasten-quire.desktop" "$stage/share/applications/vasten-quire.desktop"
-install -m 0644 "$here/icons/com.vastenquire.desktop.svg" \
-  "$stage/share/icons/hicolor/scalable/apps/com.vastenquire.desktop.svg"
+# The desktop entry's icon in every size, rendered from the logo by the build.
+[ -f "$icons/scalable/apps/com.vastenquire.desktop.svg" ] || die "no icons at $icons"
+cp -R "$icons" "$stage/share/icons/hicolor"
 
 mkdir -p "$out_dir"
 name="vasten-quire-$version-linux-x86_64.tar.gz"

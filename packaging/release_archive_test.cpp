@@ -39,14 +39,16 @@ class ReleaseArchive : public test::UpdateFixture {
         fs::create_directories(build / "shell" / "app" / "web-extensions");
         fs::copy_file(VQ_UPDATE_RESTART_PROBE, build / "shell" / "app" / "vasten-quire");
         fs::copy_file(VQ_WEB_EXTENSION_FILE, build / "shell" / "app" / "web-extensions" / "libvq-webext.so");
+        fs::create_directories(build / "icons");
+        fs::copy(VQ_ICON_THEME_DIR, build / "icons" / "hicolor", fs::copy_options::recursive);
         return build;
     }
 
     // Runs the release script with the site's key given through the environment.
     int make_release(const fs::path& build, const fs::path& out) {
         ScopedEnv key("VQ_UPDATE_SIGNING_KEY", read_text_file(temp.path() / "site" / "key.sec"));
-        const std::string command = std::string("'") + VQ_RELEASE_SCRIPT + "' --build-dir '" + build.string() +
-                                    "' --out '" + out.string() +
+        const std::string command = std::string("'") + VQ_RELEASE_SCRIPT + "' --build-dir '" +
+                                    build.string() + "' --out '" + out.string() +
                                     "' --version 3.4.0 --notes 'Faster merging' --url-base "
                                     "https://updates.invalid/3.4.0 >'" +
                                     (temp.path() / "release.log").string() + "' 2>&1";
@@ -85,8 +87,10 @@ TEST_F(ReleaseArchive, InstallsThroughTheUpdaterAndRestartsIntoTheNewProgram) {
 #ifndef VQ_ENABLE_TEST_SEAMS
     GTEST_SKIP() << "this build does not read the test endpoint";
 #else
-    fs::copy_file(VQ_UPDATE_RESTART_PROBE, install_dir() / "vasten-quire", fs::copy_options::overwrite_existing);
-    vq::testing::write_text_file(install_dir() / "libs" / "tarnwell-pdf-1.0.0.jar", "server");  // installed apart
+    fs::copy_file(VQ_UPDATE_RESTART_PROBE, install_dir() / "vasten-quire",
+                  fs::copy_options::overwrite_existing);
+    vq::testing::write_text_file(install_dir() / "libs" / "tarnwell-pdf-1.0.0.jar",
+                                 "server");  // installed apart
     const auto out = temp.path() / "out";
     ASSERT_EQ(make_release(fake_build(), out), 0) << read_text_file(temp.path() / "release.log");
 
@@ -108,9 +112,11 @@ TEST_F(ReleaseArchive, InstallsThroughTheUpdaterAndRestartsIntoTheNewProgram) {
 
     const std::string report = run_installed_program();
     EXPECT_TRUE(last_line(report).starts_with("new ")) << report;
-    for (const char* file : {"vasten-quire", "web-extensions/libvq-webext.so",
-                             "share/applications/vasten-quire.desktop",
-                             "share/icons/hicolor/scalable/apps/com.vastenquire.desktop.svg", "libs/tarnwell-pdf-1.0.0.jar"}) {
+    for (const char* file :
+         {"vasten-quire", "web-extensions/libvq-webext.so", "share/applications/vasten-quire.desktop",
+          "share/icons/hicolor/scalable/apps/com.vastenquire.desktop.svg",
+          "share/icons/hicolor/16x16/apps/com.vastenquire.desktop.png",
+          "share/icons/hicolor/512x512/apps/com.vastenquire.desktop.png", "libs/tarnwell-pdf-1.0.0.jar"}) {
         EXPECT_TRUE(fs::exists(install_dir() / file)) << file;
     }
     EXPECT_FALSE(fs::exists(install_dir() / "VERSION")) << "the old folder was not replaced";
@@ -130,7 +136,8 @@ TEST_F(ReleaseArchive, ATamperedArchiveIsRefusedAndTheFolderStaysAsItWas) {
 #ifndef VQ_ENABLE_TEST_SEAMS
     GTEST_SKIP() << "this build does not read the test endpoint";
 #else
-    fs::copy_file(VQ_UPDATE_RESTART_PROBE, install_dir() / "vasten-quire", fs::copy_options::overwrite_existing);
+    fs::copy_file(VQ_UPDATE_RESTART_PROBE, install_dir() / "vasten-quire",
+                  fs::copy_options::overwrite_existing);
     const auto out = temp.path() / "out";
     ASSERT_EQ(make_release(fake_build(), out), 0) << read_text_file(temp.path() / "release.log");
     auto manifest = nlohmann::json::parse(read_text_file(out / "latest.json"));

@@ -15,6 +15,7 @@ packages=(
   clang-format clang-tidy
   minisign openssl procps psmisc
   fonts-noto-core fonts-liberation2 qpdf poppler-utils mupdf-tools
+  librsvg2-bin
   hunspell-en-us
   stress-ng
 )

@@ -125,6 +125,28 @@ describe('Compare in the browser', () => {
       expect(await page.getByTestId('compare-total-added').textContent()).toBe('1 added');
       expect(await page.getByTestId('compare-status').getAttribute('data-status')).toBe('complete');
       await page.waitForFunction(() => document.querySelectorAll('[data-rendered="true"]').length === 6);
+      // In a 1280 px window each page preview takes its pane's width, wide enough to read:
+      // the lists of changes lie under the panes instead of beside them.
+      await page.setViewportSize({ width: 1280, height: 800 });
+      const narrowest = () =>
+        page.evaluate(() =>
+          Math.min(
+            ...[...document.querySelectorAll<HTMLElement>('[data-compare-page]')].map(
+              (element) => element.getBoundingClientRect().width,
+            ),
+          ),
+        );
+      await expect.poll(narrowest).toBeGreaterThanOrEqual(260);
+      const widths = await page.evaluate(() =>
+        [...document.querySelectorAll<HTMLElement>('[data-testid="compare-pane"]')].map((pane) => ({
+          pane: pane.clientWidth,
+          pages: [...pane.querySelectorAll<HTMLElement>('[data-compare-page]')].map(
+            (element) => element.getBoundingClientRect().width,
+          ),
+        })),
+      );
+      for (const { pane, pages } of widths)
+        for (const width of pages) expect(width).toBeLessThanOrEqual(pane);
 
       await page.getByTestId('compare-swap').click();
       await page.getByTestId('compare-confirm').click();

@@ -74,3 +74,36 @@ it('reads a stored 100 MiB file back byte for byte after a reload', async () => 
   });
   await page.context().close();
 }, 120_000);
+
+it('lines up the titles of a row of file cards whatever the shapes of their pages', async () => {
+  const { PDFDocument } = await import('pdf-lib');
+  const pdf = async (size: [number, number]) => {
+    const document = await PDFDocument.create();
+    document.addPage(size);
+    return Buffer.from(await document.save()).toString('base64');
+  };
+  const page = await openPage(session, {
+    bridge: {
+      files: {
+        '/docs/portrait.pdf': await pdf([612, 792]),
+        '/docs/landscape.pdf': await pdf([792, 400]),
+      },
+      openedFiles: ['/docs/portrait.pdf', '/docs/landscape.pdf'],
+    },
+    context: { viewport: { width: 1500, height: 950 } },
+  });
+  await page.goto(session.baseUrl);
+  await page.locator('.vq-fe-card').nth(1).waitFor({ timeout: 60_000 });
+  // Once both pictures are in: before that the frames have no shape of their own.
+  await expect
+    .poll(() => page.evaluate(() => document.querySelectorAll('.vq-fe-card .vq-fe-thumb img').length))
+    .toBe(2);
+  const tops = await page.evaluate(() =>
+    [...document.querySelectorAll('.vq-fe-card .vq-fe-name')].map((name) =>
+      Math.round(name.getBoundingClientRect().top),
+    ),
+  );
+  expect(tops).toHaveLength(2);
+  expect(tops[0]).toBe(tops[1]);
+  await page.context().close();
+});

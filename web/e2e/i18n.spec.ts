@@ -11,6 +11,8 @@ const LOCALES = fileURLToPath(new URL('../dist-e2e/locales', import.meta.url));
 const STARTING = { responses: { start_backend: { value: null, delayMs: 600_000 } } };
 // Shipped beside the others without being offered in the menu.
 const UNOFFERED = 'bo-CN';
+// The room the language menu keeps from the window's edges.
+const MENU_EDGE_PX = 16;
 
 function flatten(table: Record<string, unknown>, prefix = '', into = new Map<string, string>()) {
   for (const [name, value] of Object.entries(table)) {
@@ -135,6 +137,31 @@ describe('text direction', () => {
       return { dir: document.documentElement.dir, railOnRight: rail.left > window.innerWidth / 2 };
     });
     expect(layout).toEqual({ dir: direction, railOnRight: direction === 'rtl' });
+  });
+
+  it.each(['ar-AR', 'de-DE'])('%s opens the language menu clear of the window edges', async (code) => {
+    await pickLanguage(page, session.baseUrl, code);
+    for (const width of [1030, 1280]) {
+      await page.setViewportSize({ width, height: 800 });
+      await page.getByTestId('language-menu').click();
+      const menu = page.locator('.mantine-Menu-dropdown');
+      await menu.waitFor();
+      // The dropdown settles where its placement puts it once it has measured itself.
+      await page.waitForFunction(() => {
+        const box = document.querySelector('.mantine-Menu-dropdown')?.getBoundingClientRect();
+        return (
+          box !== undefined &&
+          box.width > 0 &&
+          getComputedStyle(document.querySelector('.mantine-Menu-dropdown')!).opacity === '1'
+        );
+      });
+      const box = (await menu.boundingBox())!;
+      expect(box.x).toBeGreaterThanOrEqual(MENU_EDGE_PX - 1);
+      expect(width - (box.x + box.width)).toBeGreaterThanOrEqual(MENU_EDGE_PX - 1);
+      await page.keyboard.press('Escape');
+      await menu.waitFor({ state: 'hidden' });
+    }
+    await page.setViewportSize({ width: 1280, height: 800 });
   });
 });
 

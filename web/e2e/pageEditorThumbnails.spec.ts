@@ -116,3 +116,57 @@ describe('page editor thumbnails of a 300-page file', () => {
     await page.context().close();
   }, 180_000);
 });
+
+describe('the page editor as a user first meets it', () => {
+  it.each([1280, 1500])(
+    'at %i px: the selection hint is whole, wrapped pages fill the lane, and disabled tools say what they do',
+    async (width) => {
+      const page = await openPage(session, {
+        bridge: {
+          responses: { start_backend: { value: 'Backend started' } },
+          files: { '/docs/twelve.pdf': await longPdf(12) },
+          openedFiles: ['/docs/twelve.pdf'],
+        },
+        context: { viewport: { width, height: 900 } },
+      });
+      await page.goto(session.baseUrl);
+      await page.locator('[data-tool-id="multiTool"] .vq-tool-button').click();
+      await page.locator('[data-page-id][data-source-page="12"]').waitFor({ timeout: 60_000 });
+
+      // The placeholder fits its field: measured in the field's own font.
+      const hint = await page.evaluate(() => {
+        const input = document.querySelector<HTMLInputElement>('.vq-pe-toolbar input')!;
+        const style = getComputedStyle(input);
+        const context = document.createElement('canvas').getContext('2d')!;
+        context.font = `${style.fontSize} ${style.fontFamily}`;
+        const room = input.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
+        return { text: context.measureText(input.placeholder).width, room };
+      });
+      expect(hint.text).toBeLessThanOrEqual(hint.room);
+
+      // One file's pages wrap into rows spread over the lane: no column's worth of empty room.
+      const lane = await page.evaluate(() => {
+        const box = document.querySelector('.vq-pe-lane')!.getBoundingClientRect();
+        const tiles = [...document.querySelectorAll('.vq-pe-lane [data-page-id]')].map((tile) =>
+          tile.getBoundingClientRect(),
+        );
+        const firstRow = tiles.filter((tile) => Math.abs(tile.top - tiles[0]!.top) < 1);
+        return {
+          left: firstRow[0]!.left - box.left,
+          right: box.right - firstRow.at(-1)!.right,
+          tile: firstRow[0]!.width,
+          columns: firstRow.length,
+        };
+      });
+      expect(lane.columns).toBeGreaterThanOrEqual(3);
+      expect(lane.right).toBeLessThan(lane.tile / 2);
+      expect(Math.abs(lane.right - lane.left)).toBeLessThanOrEqual(2);
+
+      // With nothing selected the page tools are disabled, and still name themselves.
+      await page.locator('.vq-pe-toolbar [data-tool="rotateLeft"]').hover();
+      await page.getByRole('tooltip', { name: 'Rotate selected left' }).waitFor();
+      await page.context().close();
+    },
+    120_000,
+  );
+});

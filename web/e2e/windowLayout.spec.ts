@@ -32,6 +32,46 @@ async function openViewer(width: number, height: number, storage?: Record<string
 }
 
 describe('the window as a user meets it', () => {
+  it(
+    'never lets the whole page scroll while it starts and opens a file',
+    async () => {
+      const page = await openPage(rig.session, {
+        bridge: {
+          responses: {
+            start_backend: { value: 'Backend started' },
+            get_backend_port: { value: rig.standin.port },
+          },
+          files: { '/home/u/a.pdf': await blankPdf('a', 3) },
+          openedFiles: ['/home/u/a.pdf'],
+        },
+        context: { viewport: { width: 1280, height: 800 } },
+      });
+      page.setDefaultTimeout(LIMIT_MS);
+      // Every frame from the first: how far the page itself could scroll, which is what
+      // puts a scrollbar on the window's edge.
+      await page.addInitScript(() => {
+        const seen = { overflow: 0 };
+        (window as unknown as { __pageOverflow: typeof seen }).__pageOverflow = seen;
+        const sample = () => {
+          const root = document.documentElement;
+          // A page that cannot scroll shows no scrollbar, however tall its content.
+          const scrolls = root && getComputedStyle(root).overflowY !== 'hidden';
+          if (root && scrolls)
+            seen.overflow = Math.max(seen.overflow, root.scrollHeight - window.innerHeight);
+          requestAnimationFrame(sample);
+        };
+        requestAnimationFrame(sample);
+      });
+      await page.goto(rig.session.baseUrl);
+      await page.locator('.vq-viewer-toolbar').waitFor();
+      expect(
+        await page.evaluate(() => (window as unknown as { __pageOverflow: unknown }).__pageOverflow),
+      ).toEqual({ overflow: 0 });
+      await page.context().close();
+    },
+    LIMIT_MS,
+  );
+
   it.each([
     [1280, 800],
     [1500, 950],

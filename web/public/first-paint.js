@@ -36,3 +36,11 @@
     // The theme provider decides once the bundle runs.
   }
 })();
+
+// The desktop window never scrolls as a whole: each view scrolls inside itself. Until the
+// views' styles have arrived, their content could reach past the window's foot and put a
+// scrollbar on its edge for a moment. The phone pages scroll as ordinary pages do.
+(function () {
+  if (/^\/mobile-/.test(window.location.pathname)) return;
+  document.documentElement.style.overflow = 'hidden';
+})();

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "app/manifest/embedded_assets_table.h"
+#include "window_icon_pixels.h"
 
 namespace vq::app::manifest {
 
@@ -39,26 +40,9 @@ std::map<std::string, nlohmann::json, std::less<>> plugin_configuration() {
 }
 
 vq::fw::WindowIcon default_window_icon() {
-    // A sheet of paper with a folded corner on the product's blue.
-    constexpr int kSize = 32;
-    vq::fw::WindowIcon icon{kSize, kSize, std::vector<std::uint8_t>(kSize * kSize * 4, 0)};
-    for (int y = 0; y < kSize; ++y) {
-        for (int x = 0; x < kSize; ++x) {
-            auto* pixel = &icon.rgba[static_cast<std::size_t>((y * kSize + x) * 4)];
-            const bool on_sheet =
-                x >= 6 && x < 26 && y >= 3 && y < 29 && !(x - 19 > y - 3 && x >= 19 && y < 10);
-            const bool fold = x >= 19 && x < 26 && y >= 3 && y < 10 && x - 19 <= y - 3;
-            const bool line = on_sheet && x >= 10 && x < 22 && (y == 14 || y == 18 || y == 22);
-            if (fold) {
-                pixel[0] = 0x9c, pixel[1] = 0xc1, pixel[2] = 0xf0, pixel[3] = 0xff;
-            } else if (line) {
-                pixel[0] = 0xff, pixel[1] = 0xff, pixel[2] = 0xff, pixel[3] = 0xff;
-            } else if (on_sheet) {
-                pixel[0] = 0x1f, pixel[1] = 0x5f, pixel[2] = 0xbf, pixel[3] = 0xff;
-            }
-        }
-    }
-    return icon;
+    // The logo the front end shows, rendered from its SVG when the binary was built.
+    return {kWindowIconSize, kWindowIconSize,
+            std::vector<std::uint8_t>(kWindowIconRgba.begin(), kWindowIconRgba.end())};
 }
 
 std::expected<vq::fw::Context, std::string> build_app_context(EmbeddedAssets assets) {

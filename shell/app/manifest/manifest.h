@@ -77,7 +77,7 @@ struct EmbeddedAssets {
 // Each plugin's configuration, keyed by plugin name.
 [[nodiscard]] std::map<std::string, nlohmann::json, std::less<>> plugin_configuration();
 
-// The 32 x 32 default window icon.
+// The 32 x 32 default window icon: the application's logo.
 [[nodiscard]] vq::fw::WindowIcon default_window_icon();
 
 // The application context: identity, package information, plugin configuration,

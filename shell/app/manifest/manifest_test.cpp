@@ -3,6 +3,8 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "framework/ipc/command_router.h"
 #include "framework/plugins/opener/opener_plugin.h"
 #include "framework/scheme/app_scheme.h"
@@ -79,6 +81,25 @@ TEST(Capability, ScopesOfFilesLinksAndFetch) {
     const auto fetch = authority.command_scopes("plugin:http|fetch", "main");
     ASSERT_EQ(fetch.size(), 1u);
     EXPECT_EQ(fetch.front()["allow"].size(), 20u);
+}
+
+TEST(Manifest, WindowIconIsTheLogo) {
+    const auto icon = default_window_icon();
+    ASSERT_EQ(icon.width, 32);
+    ASSERT_EQ(icon.height, 32);
+    const auto pixel = [&](int x, int y) {
+        const auto* at = &icon.rgba[static_cast<std::size_t>((y * 32 + x) * 4)];
+        return std::array<int, 4>{at[0], at[1], at[2], at[3]};
+    };
+    // The logo's rounded square: clear at its corner, its blue at the left edge, and the white
+    // sheet inside (the old generic icon was a blue sheet on a clear ground).
+    EXPECT_EQ(pixel(0, 0)[3], 0);
+    const auto blue = pixel(2, 16);
+    EXPECT_NEAR(blue[0], 0x2f, 6);
+    EXPECT_NEAR(blue[1], 0x5b, 6);
+    EXPECT_NEAR(blue[2], 0xd3, 6);
+    EXPECT_EQ(blue[3], 255);
+    EXPECT_EQ(pixel(10, 10), (std::array<int, 4>{255, 255, 255, 255}));
 }
 
 TEST(Manifest, IdentityVersionAndPluginConfiguration) {

@@ -5,6 +5,8 @@ import { offeredLanguages, setUserLanguage } from './i18n';
 import { languageName } from './languages';
 
 const APPLY_DELAY_MS = 100;
+/** The room the open menu keeps from the window's edges. */
+export const MENU_EDGE_PX = 16;
 
 export function menuColumns(count: number): number {
   if (count <= 4) return 2;
@@ -36,7 +38,8 @@ export function LanguageMenu() {
   };
 
   return (
-    <Menu position="bottom-start" withinPortal>
+    // Kept clear of the window's edges: the grid is wide, and right to left it opens towards the edge.
+    <Menu position="bottom-start" withinPortal middlewares={{ flip: true, shift: { padding: MENU_EDGE_PX } }}>
       <Menu.Target>
         <Button variant="default" data-testid="language-menu" aria-label={t('language.select', 'Language')}>
           {languageName(i18n.language) ?? i18n.language}

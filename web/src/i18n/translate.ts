@@ -15,3 +15,11 @@ function interpolate(text: string, values: Record<string, unknown>): string {
     name in values ? String(values[name]) : whole,
   );
 }
+
+/**
+ * The interface's language for dates, times and numbers formatted outside the component
+ * tree; undefined (the system's) only before the translations have started.
+ */
+export function interfaceLocale(): string | undefined {
+  return i18next.isInitialized ? i18next.language : undefined;
+}

@@ -4,6 +4,7 @@ import {
   Button,
   Checkbox,
   Group,
+  Loader,
   Modal,
   SegmentedControl,
   Stack,
@@ -189,6 +190,11 @@ export function FilePickerModal({ options, onClose }: { options: FilesModalOptio
   };
 
   const count = selection.selected.length;
+  // While the files are added the button keeps its label beside a spinner: drawn over the
+  // label, the spinner left the button an empty coloured box.
+  const workingProps = busy
+    ? { disabled: true, leftSection: <Loader size={14} color="currentColor" />, 'aria-busy': true as const }
+    : {};
   const tabs: Array<{ value: LibraryTab; label: string }> = [
     { value: 'recent', label: t('filesPage.tabs.recent', 'Recent') },
     { value: 'all', label: t('filesPage.tabs.all', 'Vasten Quire library') },
@@ -349,11 +355,11 @@ export function FilePickerModal({ options, onClose }: { options: FilesModalOptio
             {t('cancel', 'Cancel')}
           </Button>
           {destination ? (
-            <Button loading={busy} onClick={() => void chooseHere()}>
+            <Button {...workingProps} onClick={() => void chooseHere()}>
               {t('filesModal.chooseHere', 'Choose this folder')}
             </Button>
           ) : (
-            <Button disabled={count === 0} loading={busy} onClick={() => void confirm()}>
+            <Button {...workingProps} disabled={count === 0 || busy} onClick={() => void confirm()}>
               {t('filesModal.add', 'Add {{count}} files', { count, defaultValue_one: 'Add {{count}} file' })}
             </Button>
           )}

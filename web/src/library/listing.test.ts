@@ -133,7 +133,7 @@ describe('library listing', () => {
 });
 
 describe('sidebar entries', () => {
-  it('shows a version chain once, as its leaf, with unsaved workbench leaves, newest first', () => {
+  it('shows a version chain once, as its leaf, the workbench files first in its order, then the rest newest first', () => {
     const stored = [
       file('v1', { isLeaf: false, lastModified: 1 }),
       file('v2', { isLeaf: false, parentFileId: 'v1', lastModified: 2 }),
@@ -145,7 +145,10 @@ describe('sidebar entries', () => {
       file('fresh', { lastModified: 4 }),
       file('old', { isLeaf: false }),
     ];
-    expect(sidebarEntries(stored, workbench).map((entry) => entry.id)).toEqual(['other', 'fresh', 'v3']);
+    expect(sidebarEntries(stored, workbench).map((entry) => entry.id)).toEqual(['v3', 'fresh', 'other']);
+    // The sidebar lists open files as the grid shows them, whatever their times.
+    const reordered = [workbench[1]!, workbench[0]!];
+    expect(sidebarEntries(stored, reordered).map((entry) => entry.id)).toEqual(['fresh', 'v3', 'other']);
   });
 
   it('drops a stored leaf that a workbench file descends from', () => {

@@ -10,7 +10,9 @@ import {
 
 /**
  * The sidebar's rows: stored leaves plus workbench leaves not yet stored, with
- * every entry that another entry descends from left out, newest first.
+ * every entry that another entry descends from left out. The files open in the
+ * workbench come first, in the workbench's order (the order the grid shows them
+ * in), then the others newest first.
  */
 export function sidebarEntries(
   stored: readonly LibraryFile[],
@@ -22,9 +24,11 @@ export function sidebarEntries(
     ...workbench.filter((stub) => stub.isLeaf !== false && !storedIds.has(stub.id)),
   ];
   const parents = new Set(entries.map((entry) => entry.parentFileId).filter(Boolean));
+  const place = new Map(workbench.map((stub, index) => [stub.id, index]));
+  const rank = (entry: LibraryFile) => place.get(entry.id) ?? Number.POSITIVE_INFINITY;
   return entries
     .filter((entry) => !parents.has(entry.id))
-    .sort((a, b) => (b.lastModified ?? 0) - (a.lastModified ?? 0));
+    .sort((a, b) => rank(a) - rank(b) || (b.lastModified ?? 0) - (a.lastModified ?? 0));
 }
 
 export function extensionOf(name: string | undefined): string {

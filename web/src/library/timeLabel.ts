@@ -8,8 +8,11 @@ function startOfDay(ms: number): number {
   return date.getTime();
 }
 
-/** A row's modification time: the hour today, "Yesterday", the weekday this week, else month and day. */
-export function formatTimeLabel(ms: number, now: number = Date.now(), locale?: string): string {
+/**
+ * A row's modification time: the hour today, "Yesterday", the weekday this week, else month
+ * and day; in the interface's language, which may differ from the system's.
+ */
+export function formatTimeLabel(ms: number, now: number, locale: string): string {
   const today = startOfDay(now);
   const day = startOfDay(ms);
   if (day === today) {

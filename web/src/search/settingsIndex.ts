@@ -82,12 +82,18 @@ export function settingsSearchIndex(): { sections: SettingsSearchEntry[]; settin
       ]),
       general(
         'downloads',
-        [translate('settings.general.autoUnzip', 'Auto-unzip API responses'), 'Auto-unzip API responses'],
+        [
+          translate('settings.general.unpackZipResults', 'Unpack ZIP files that tools return'),
+          'Unpack ZIP files that tools return',
+        ],
         ['zip', 'archive'],
       ),
       general(
         'downloads',
-        [translate('settings.general.autoUnzipFileLimit', 'Auto-unzip file limit'), 'Auto-unzip file limit'],
+        [
+          translate('settings.general.unpackZipLimit', 'Unpack only ZIP files with up to this many files'),
+          'Unpack only ZIP files with up to this many files',
+        ],
         ['zip'],
       ),
       general(
@@ -105,12 +111,15 @@ export function settingsSearchIndex(): { sections: SettingsSearchEntry[]; settin
       about('license', [translate('settings.about.licenseBlock', 'License'), 'License'], ['notice']),
       about(
         'frontendThirdPartyLicenses',
-        [translate('settings.about.frontendLicenses', 'Frontend Licenses'), 'Frontend Licenses'],
+        [translate('settings.about.appLicenses', 'App component licenses'), 'App component licenses'],
         ['third-party'],
       ),
       about(
         'backendThirdPartyLicenses',
-        [translate('settings.about.backendLicenses', 'Backend Licenses'), 'Backend Licenses'],
+        [
+          translate('settings.about.serverLicenses', 'PDF server component licenses'),
+          'PDF server component licenses',
+        ],
         ['third-party'],
       ),
     ],

@@ -5,6 +5,7 @@ import { useTranslation } from 'react-i18next';
 import { openExternalTab } from '../boot/desktop';
 import { apiClient } from '../server/apiClient';
 import { useAppConfig } from '../server/AppConfigProvider';
+import { useUpdateState } from '../update/updateStore';
 import { legalLinks, type LegalKey } from './legalLinks';
 import {
   BACKEND_LICENSES_FILE,
@@ -31,6 +32,8 @@ export function AboutSection({ anchor }: { anchor: string }) {
   const { t } = useTranslation();
   const { config } = useAppConfig();
   const Tours = toursBlockSlot.use();
+  // The running build's version, as the shell reports it.
+  const { currentVersion } = useUpdateState();
   const { data: footer } = useQuery({
     queryKey: ['editor', 'footerInfo'],
     queryFn: fetchFooterInfo,
@@ -64,24 +67,30 @@ export function AboutSection({ anchor }: { anchor: string }) {
     },
     {
       id: 'frontendThirdPartyLicenses',
-      title: t('settings.about.frontendLicenses', 'Frontend Licenses'),
+      title: t('settings.about.appLicenses', 'App component licenses'),
       content: <LicenseTableView file={FRONTEND_LICENSES_FILE} />,
     },
     {
       id: 'backendThirdPartyLicenses',
-      title: t('settings.about.backendLicenses', 'Backend Licenses'),
+      title: t('settings.about.serverLicenses', 'PDF server component licenses'),
       content: <LicenseTableView file={BACKEND_LICENSES_FILE} />,
     },
   ];
 
   return (
     <Stack gap="md">
+      {currentVersion && (
+        <SettingsBlock id="version" title={t('quickNav.home', 'Vasten Quire')}>
+          <Text data-testid="about-version">
+            {t('settings.about.appVersion', 'Version {{version}}', { version: currentVersion })}
+          </Text>
+        </SettingsBlock>
+      )}
       {Tours && <Tours />}
-      <SettingsBlock id="legal" title={t('settings.about.legal', 'Legal')}>
-        {links.length === 0 ? (
-          <Text c="dimmed">{t('settings.about.noLegal', 'No legal documents are configured.')}</Text>
-        ) : (
-          links.map(({ key, href }) => (
+      {/* Only the documents the configuration names: a build without any has nothing to show here. */}
+      {links.length > 0 && (
+        <SettingsBlock id="legal" title={t('settings.about.legal', 'Legal')}>
+          {links.map(({ key, href }) => (
             <Anchor
               key={key}
               href={href}
@@ -94,9 +103,9 @@ export function AboutSection({ anchor }: { anchor: string }) {
             >
               {labels[key]}
             </Anchor>
-          ))
-        )}
-      </SettingsBlock>
+          ))}
+        </SettingsBlock>
+      )}
       {licenceBlocks.map((block) => (
         <SettingsBlock
           key={block.id}

@@ -17,7 +17,7 @@ export function AutoUnzipLimitField({ value, disabled, onCommit }: Props) {
   useEffect(() => setText(value), [value]);
   return (
     <NumberInput
-      label={t('settings.general.autoUnzipFileLimit', 'Auto-unzip file limit')}
+      label={t('settings.general.unpackZipLimit', 'Unpack only ZIP files with up to this many files')}
       min={1}
       max={100}
       step={1}

@@ -136,7 +136,7 @@ export function GeneralSection({ anchor }: { anchor: string }) {
 
       <SettingsBlock id="downloads" title={t('settings.general.downloads', 'Downloads')}>
         <Switch
-          label={t('settings.general.autoUnzip', 'Auto-unzip API responses')}
+          label={t('settings.general.unpackZipResults', 'Unpack ZIP files that tools return')}
           checked={preferences.autoUnzip}
           onChange={(event) => updatePreference('autoUnzip', event.currentTarget.checked)}
         />

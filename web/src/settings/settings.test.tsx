@@ -59,7 +59,9 @@ describe('auto-unzip limit', () => {
         <AutoUnzipLimitField value={4} disabled={false} onCommit={commit} />
       </MantineProvider>,
     );
-    const field = screen.getByLabelText('Auto-unzip file limit') as HTMLInputElement;
+    const field = screen.getByLabelText(
+      'Unpack only ZIP files with up to this many files',
+    ) as HTMLInputElement;
     fireEvent.change(field, { target: { value: typed } });
     fireEvent.blur(field);
     expect(commit).toHaveBeenCalledWith(stored);
@@ -82,5 +84,31 @@ describe('return path of the settings', () => {
     expect(takeSettingsOrigin()).toBe('/');
     sessionStorage.setItem('tarnwell.settingsOrigin', '//evil.example/');
     expect(takeSettingsOrigin()).toBe('/');
+  });
+});
+
+describe('about', () => {
+  it('shows the running version, and a Legal block only for the documents the configuration names', async () => {
+    const { renderInFrame } = await import('../testing/frameHarness');
+    const updates = await import('../update/updateStore');
+    vi.spyOn(updates, 'useUpdateState').mockReturnValue({
+      ...updates.getUpdateState(),
+      currentVersion: '3.3.0',
+    });
+    const { AboutSection } = await import('./AboutSection');
+    const bare = renderInFrame(<AboutSection anchor="" />);
+    expect(await screen.findByText('Version 3.3.0')).toBeTruthy();
+    expect(screen.queryByText('Legal')).toBeNull();
+    expect(screen.getByText('App component licenses')).toBeTruthy();
+    expect(screen.getByText('PDF server component licenses')).toBeTruthy();
+    bare.unmount();
+    const named = renderInFrame(<AboutSection anchor="" />, {
+      config: { privacyPolicy: 'https://example.com/privacy' },
+    });
+    expect(await screen.findByText('Legal')).toBeTruthy();
+    expect(screen.getByText('Privacy Policy').closest('a')?.getAttribute('href')).toBe(
+      'https://example.com/privacy',
+    );
+    named.unmount();
   });
 });

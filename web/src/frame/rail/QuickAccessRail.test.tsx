@@ -1,4 +1,4 @@
-import { screen } from '@testing-library/react';
+import { act, fireEvent, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 import { renderInFrame } from '../../testing/frameHarness';
@@ -78,6 +78,23 @@ describe('sign badge', () => {
     const view = renderInFrame(<QuickAccessRail />);
     const sign = screen.getByRole('button', { name: 'Sign · 120 unread sessions' });
     expect(sign.textContent).toContain('120');
+    view.unmount();
+  });
+});
+
+describe('marked entry', () => {
+  const marked = () =>
+    [...document.querySelectorAll('.vq-rail-entry[aria-current="page"]')].map((entry) =>
+      entry.getAttribute('aria-label'),
+    );
+
+  it('marks only the place the user is in: Automate or Sign, not the editor beside it', () => {
+    const view = renderInFrame(<QuickAccessRail />);
+    expect(marked()).toEqual(['Editor']);
+    act(() => fireEvent.click(automate()));
+    expect(marked()).toEqual(['Automate']);
+    act(() => fireEvent.click(screen.getByRole('button', { name: 'Editor' })));
+    expect(marked()).toEqual(['Editor']);
     view.unmount();
   });
 });

@@ -46,12 +46,19 @@ export function QuickAccessRail() {
       ? t('signMenu.triggerUnreadCount', 'Sign · {{count}} unread sessions', { count: unread })
       : t('signMenu.title', 'Sign');
 
+  const automateMarked = selectedTool === 'automate';
+  const signMarked = selectedTool === 'sign' || selectedTool === 'certSign' || onSharedSign;
+  // The editor stands for the main view's own work: while Automate or Sign is the place the
+  // user is in, only that entry is marked.
+  const editorMarked =
+    inMain && !readerMode && workbench !== 'myFiles' && !onSharedSign && !automateMarked && !signMarked;
+
   const signEntry = (
     <RailEntry
       label={t('signMenu.title', 'Sign')}
       ariaLabel={signLabel}
       icon={<PenTool {...ICON} />}
-      active={selectedTool === 'sign' || selectedTool === 'certSign' || onSharedSign}
+      active={signMarked}
       disabledReason={signReason ? railReasonText(signReason) : null}
       badge={unread}
       onClick={SignMenu ? undefined : () => selectToolOrGo('sign', '/sign')}
@@ -74,7 +81,7 @@ export function QuickAccessRail() {
         <RailEntry
           label={t('quickNav.editor', 'Editor')}
           icon={<Pencil {...ICON} />}
-          active={inMain && !readerMode && workbench !== 'myFiles' && !onSharedSign}
+          active={editorMarked}
           onClick={() => (inMain ? goToEditor() : void navigate('/'))}
         />
         {openFromComputer && (
@@ -95,7 +102,7 @@ export function QuickAccessRail() {
         <RailEntry
           label={t('quickAccess.automate', 'Automate')}
           icon={<GitBranch {...ICON} />}
-          active={selectedTool === 'automate'}
+          active={automateMarked}
           disabledReason={reasons.automate ? railReasonText(reasons.automate) : null}
           onClick={() => selectToolOrGo('automate', '/automate')}
         />

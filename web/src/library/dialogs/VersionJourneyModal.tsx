@@ -14,7 +14,7 @@ interface Props {
 }
 
 export function VersionJourneyModal({ file, onAdd, onRemove, onClose }: Props) {
-  const { t } = useTranslation();
+  const { t, i18n } = useTranslation();
   const { storage } = useIndexedDB();
   const [chain, setChain] = useState<LibraryFile[] | null>(null);
   const [reload, setReload] = useState(0);
@@ -67,7 +67,7 @@ export function VersionJourneyModal({ file, onAdd, onRemove, onClose }: Props) {
                   {(version.toolHistory ?? []).map((entry) => entry.toolId).join(' → ') ||
                     t('fileSidebar.versions.original', 'Original')}
                   {' · '}
-                  {formatTimeLabel(version.createdAt ?? version.lastModified ?? 0)}
+                  {formatTimeLabel(version.createdAt ?? version.lastModified ?? 0, Date.now(), i18n.language)}
                 </Text>
               </Stack>
               <Group gap="xs" wrap="nowrap">

@@ -62,10 +62,14 @@ function Tool({
   id: string;
 }) {
   return (
+    // A disabled button takes no pointer events: the wrapper lets its name show all the same,
+    // so the user learns what the tool does before selecting pages for it.
     <Tooltip label={label} withinPortal openDelay={300}>
-      <ActionIcon variant="subtle" aria-label={label} data-tool={id} disabled={disabled} onClick={onClick}>
-        {children}
-      </ActionIcon>
+      <span className="vq-pe-tool">
+        <ActionIcon variant="subtle" aria-label={label} data-tool={id} disabled={disabled} onClick={onClick}>
+          {children}
+        </ActionIcon>
+      </span>
     </Tooltip>
   );
 }
@@ -75,6 +79,7 @@ export function PageEditorToolbar(props: ToolbarProps) {
   const { t } = useTranslation();
   const [expression, setExpression] = useState('');
   const none = !props.hasSelection;
+  const selectHint = t('pageEditor.selectByNumber', 'Select pages: 1,3-5');
   return (
     <Group
       className="vq-pe-toolbar"
@@ -96,9 +101,11 @@ export function PageEditorToolbar(props: ToolbarProps) {
       </Tool>
       <TextInput
         size="xs"
-        w={140}
+        // As wide as the hint it shows, whatever the language: a cut hint ("1,3-") misleads.
+        w={`calc(${selectHint.length}ch + 44px)`}
+        maw={280}
         value={expression}
-        placeholder={t('pageEditor.selectByNumber', 'Select pages: 1,3-5')}
+        placeholder={selectHint}
         aria-label={t('pageEditor.selectByNumberLabel', 'Select pages by number')}
         onChange={(event) => setExpression(event.currentTarget.value)}
         onKeyDown={(event) => {
@@ -160,11 +167,17 @@ export function PageEditorToolbar(props: ToolbarProps) {
         <Copy size={18} />
       </Tool>
       <Menu withinPortal position="bottom-start">
-        <Menu.Target>
-          <ActionIcon variant="subtle" aria-label={t('pageEditor.download', 'Download')} data-tool="download">
-            <Download size={18} />
-          </ActionIcon>
-        </Menu.Target>
+        <Tooltip label={t('pageEditor.download', 'Download')} withinPortal openDelay={300}>
+          <Menu.Target>
+            <ActionIcon
+              variant="subtle"
+              aria-label={t('pageEditor.download', 'Download')}
+              data-tool="download"
+            >
+              <Download size={18} />
+            </ActionIcon>
+          </Menu.Target>
+        </Tooltip>
         <Menu.Dropdown>
           <Menu.Item disabled={none} data-download="selected" onClick={() => props.onDownload('selected')}>
             {t('pageEditor.downloadSelected', 'Selected pages as one file')}

@@ -1,11 +1,11 @@
 import { useDraggable } from '@dnd-kit/core';
 import { ActionIcon, Text, TextInput, Tooltip } from '@mantine/core';
 import { ChevronDown, ChevronRight, GripVertical, Pencil, X } from 'lucide-react';
-import { memo, useState } from 'react';
+import { memo, useState, type CSSProperties } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import type { Track } from '../state/types';
-import { PageTile, tileFrame, type TileCallbacks } from './PageTile';
+import { PageTile, tileFrame, tileWidth, type TileCallbacks } from './PageTile';
 import type { ThumbnailLoader } from './thumbnailLoader';
 import type { EditorPage } from '../state/types';
 
@@ -154,7 +154,12 @@ export const TrackLane = memo(function TrackLane(props: TrackLaneProps) {
         onClose={onClose}
       />
       {!collapsed && (
-        <div className="vq-pe-lane" data-wrap={wrap || undefined} data-lane-tiles={track.fileId}>
+        <div
+          className="vq-pe-lane"
+          data-wrap={wrap || undefined}
+          data-lane-tiles={track.fileId}
+          style={{ '--vq-pe-tile-width': `${tileWidth(zoom)}px` } as CSSProperties}
+        >
           {track.pages.length === 0 ? (
             <Text size="sm" c="dimmed" className="vq-pe-empty-lane">
               {t('pageEditor.emptyTrack', 'No pages left. Drag pages here, or save to close this file.')}

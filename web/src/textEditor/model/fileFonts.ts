@@ -36,6 +36,15 @@ function startsWithFaceTag(bytes: Uint8Array): boolean {
   return ['OTTO', 'true', 'wOFF', 'wOF2', '\u0000\u0001\u0000\u0000'].includes(head);
 }
 
+/** The family name a loaded font program is registered under in the page's font set. */
+export const faceFamily = (handle: number) => `pdfface-${handle}`;
+
+/** The engine's handle of a font of the file, from a run's font id; null for any other font. */
+export function fileFontHandle(fontId: string): number | null {
+  const match = /^pdf:(\d+):/.exec(fontId);
+  return match ? Number(match[1]) : null;
+}
+
 /** The fonts of one open document, read once per engine font handle. */
 export class FileFonts {
   private readonly fonts = new Map<number, FileFont>();
@@ -97,6 +106,23 @@ export class FileFonts {
     return this.faces.has(handle);
   }
 
+  /**
+   * The family of the font's own face for drawing `text`, once the face has loaded; null
+   * while it has not, or when its cmap lacks a character of the text: a subset's cmap may
+   * map codes that are not the characters, and the browser would draw the wrong letters.
+   */
+  faceFor(handle: number, text: string): string | null {
+    if (!this.faces.has(handle)) return null;
+    const cmap = this.get(handle).cmap;
+    if (!cmap) return null;
+    for (const char of text) {
+      const code = char.codePointAt(0) ?? 0;
+      if (/\s/u.test(char)) continue;
+      if (!cmap.has(code)) return null;
+    }
+    return faceFamily(handle);
+  }
+
   onFaceLoaded(listener: (handle: number) => void): () => void {
     this.listeners.add(listener);
     return () => this.listeners.delete(listener);
@@ -128,7 +154,7 @@ export class FileFonts {
     if (this.faceBytes + program.length > FACE_BUDGET) return;
     this.faceBytes += program.length;
     const generation = this.generation;
-    const face = new FontFace(`pdfface-${handle}`, program as Uint8Array<ArrayBuffer>);
+    const face = new FontFace(faceFamily(handle), program as Uint8Array<ArrayBuffer>);
     face.load().then(
       (loaded) => {
         if (generation !== this.generation) return;

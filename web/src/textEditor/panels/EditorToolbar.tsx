@@ -1,6 +1,17 @@
 import { ActionIcon, Button, Group, Menu, Text, Tooltip } from '@mantine/core';
 import { useElementSize } from '@mantine/hooks';
-import { Ellipsis, Keyboard, MoveHorizontal, ZoomIn, ZoomOut } from 'lucide-react';
+import {
+  Ellipsis,
+  Image,
+  Keyboard,
+  MoveHorizontal,
+  Search,
+  Table,
+  Type,
+  ZoomIn,
+  ZoomOut,
+  type LucideIcon,
+} from 'lucide-react';
 import { useTranslation } from 'react-i18next';
 
 import { insertPickedImage } from '../dialogs/insertPickedImage';
@@ -29,13 +40,24 @@ function fitToWidth(): void {
 }
 
 /** Arms a click on the page to add something; a second press returns to selecting. */
-function ModeButton({ mode, idle, armed }: { mode: EditorMode; idle: string; armed: string }) {
+function ModeButton({
+  mode,
+  idle,
+  armed,
+  icon: Icon,
+}: {
+  mode: EditorMode;
+  idle: string;
+  armed: string;
+  icon: LucideIcon;
+}) {
   const state = useEditorFields('mode', 'hasDocument');
   const on = state.mode === mode;
   return (
     <Button
       size="compact-sm"
-      variant={on ? 'filled' : 'default'}
+      variant={on ? 'filled' : 'light'}
+      leftSection={<Icon size={14} />}
       disabled={!state.hasDocument}
       onClick={() => editorStore().setMode(on ? 'select' : mode)}
     >
@@ -75,15 +97,18 @@ export function EditorToolbar() {
         mode="addText"
         idle={t('pdfTextEditor.toolbar.addText', 'Add a text box - then click the page')}
         armed={t('pdfTextEditor.toolbar.addTextArmed', 'Click page to add text')}
+        icon={Type}
       />
       <ModeButton
         mode="addTable"
         idle={t('pdfTextEditor.toolbar.addTable', 'Add table')}
         armed={t('pdfTextEditor.toolbar.addTableArmed', 'Click page to add a table')}
+        icon={Table}
       />
       <Button
         size="compact-sm"
-        variant="default"
+        variant="light"
+        leftSection={<Image size={14} />}
         disabled={disabled}
         onClick={() => void insertPickedImage()}
       >
@@ -91,7 +116,8 @@ export function EditorToolbar() {
       </Button>
       <Button
         size="compact-sm"
-        variant={state.findOpen ? 'filled' : 'default'}
+        variant={state.findOpen ? 'filled' : 'light'}
+        leftSection={<Search size={14} />}
         disabled={disabled}
         onClick={() => store.setFindOpen(!state.findOpen)}
       >
@@ -101,7 +127,7 @@ export function EditorToolbar() {
       {overflow ? (
         <Menu position="bottom-end">
           <Menu.Target>
-            <ActionIcon variant="default" aria-label={t('pdfTextEditor.toolbar.more', 'More')}>
+            <ActionIcon variant="subtle" aria-label={t('pdfTextEditor.toolbar.more', 'More')}>
               <Ellipsis size={16} />
             </ActionIcon>
           </Menu.Target>

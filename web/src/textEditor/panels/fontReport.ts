@@ -1,5 +1,6 @@
 import { familyOfFontId } from '../commands/fallbackFamily';
 import type { EditorDocument } from '../model/editorDocument';
+import { fileFontHandle } from '../model/fileFonts';
 import { readCmap, type Cmap } from '../model/fontCmap';
 import type { PageSummary, RunSnapshot } from '../model/snapshot';
 import type { TextWriter } from '../writer/textWriter';
@@ -53,9 +54,8 @@ export function coverageReader(
 ): (fontId: string) => FontCoverage {
   const known = new Map<string, FontCoverage>();
   const read = (fontId: string): FontCoverage => {
-    const file = /^pdf:(\d+):/.exec(fontId);
-    if (file && document) {
-      const handle = Number(file[1]);
+    const handle = fileFontHandle(fontId);
+    if (handle !== null && document) {
       // For a font the file does not embed, the engine hands out its own substitute's program.
       if (document.engine.FPDFFont_GetIsEmbedded(handle) !== 1) return NO_PROGRAM;
       const font = document.fonts.get(handle);

@@ -1,7 +1,8 @@
-import { memo, useEffect, useLayoutEffect, useRef, useState, type CSSProperties } from 'react';
+import { memo, useEffect, useLayoutEffect, useMemo, useRef, useState, type CSSProperties } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import type { DisplayTransformData } from '../model/displayTransform';
+import { fileFontHandle } from '../model/fileFonts';
 import type { RunSnapshot } from '../model/snapshot';
 import { MoveTextRunCommand } from '../commands/moveTextRun';
 import { EditTextCommand } from '../plans/editText';
@@ -37,6 +38,35 @@ function placeCaret(element: HTMLElement, offset: number): void {
   const selection = window.getSelection();
   if (!text || !selection) return;
   selection.collapse(text, Math.min(offset, text.textContent?.length ?? 0));
+}
+
+/**
+ * The family of the run's own embedded face once it has loaded, so the text being typed
+ * looks as it will on the page; the box is drawn again when the face arrives. Whether the
+ * face can draw the run is judged on the text the run had when its face was first known:
+ * a letter typed since that the face lacks is drawn by the next family of the stack alone.
+ */
+function useEmbeddedFace(fontId: string, text: string): string | null {
+  const handle = fileFontHandle(fontId);
+  const fonts = editorStore().document?.fonts ?? null;
+  const loadedNow = fonts !== null && handle !== null && fonts.faceLoaded(handle);
+  const [arrived, setArrived] = useState<number | null>(null);
+  useEffect(() => {
+    if (!fonts || handle === null) return;
+    const stop = fonts.onFaceLoaded((loaded) => {
+      if (loaded === handle) setArrived(handle);
+    });
+    // The face may have arrived between the drawing and this subscription.
+    if (fonts.faceLoaded(handle)) setArrived(handle);
+    return stop;
+  }, [fonts, handle]);
+  const ready = loadedNow || (handle !== null && arrived === handle);
+  return useMemo(
+    () => (fonts && handle !== null && ready ? fonts.faceFor(handle, text) : null),
+    // Judged once per face, not on every keystroke (see above).
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+    [fonts, handle, ready],
+  );
 }
 
 const BLOCKED_INPUTS = /^(format|historyUndo|historyRedo)/;
@@ -116,7 +146,7 @@ export const RunBox = memo(function RunBox({
   const grab = useRef<Grab | null>(null);
   const [dragOffset, setDragOffset] = useState<{ dx: number; dy: number } | null>(null);
   const place = runPlacement(display, run, scale);
-  const font = runFont(run, null);
+  const font = runFont(run, useEmbeddedFace(run.fontId, run.text));
   /** In wrap mode while the box has the focus: the width its text wraps to, in pixels. */
   const [wrapPx, setWrapPx] = useState<number | null>(null);
   const wrapTimer = useRef<ReturnType<typeof setTimeout> | null>(null);

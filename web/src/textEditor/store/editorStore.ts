@@ -82,6 +82,8 @@ export interface EditorStoreOptions {
   now?: () => number;
   /** Runs a task once the next frame is on screen; the default waits for a frame where there are frames. */
   afterPaint?: (task: () => void) => void;
+  /** The zoom a newly opened document is first shown at, from its first pages; null keeps the zoom. */
+  openingScale?: (pages: readonly PageSummary[]) => number | null;
 }
 
 /**
@@ -123,6 +125,8 @@ export class EditorStore implements EditorLoadStore {
   private passwordFile: unknown = null;
   /** A document opened by a load still reading its first pages: published with them. */
   private staged: Partial<EditorState> | null = null;
+  /** A document was opened whose pages have not been published yet: they set its zoom. */
+  private scalePending = false;
   private lastRefresh = Number.NEGATIVE_INFINITY;
   private refreshTimer: ReturnType<typeof setTimeout> | null = null;
   private refreshTicket = 0;
@@ -260,6 +264,7 @@ export class EditorStore implements EditorLoadStore {
     this.writerOf = new TextWriter(document, this.options.writerOptions);
     this.resetEditing();
     this.passwordFile = null;
+    this.scalePending = true;
     const opened: Partial<EditorState> = {
       hasDocument: true,
       pageCount: document.pageCount,
@@ -292,7 +297,10 @@ export class EditorStore implements EditorLoadStore {
 
   publishPages(summaries: PageSummary[]): void {
     for (const summary of summaries) this.refreshedRevision.set(summary.pageIndex, summary.revision);
-    this.set({ ...this.takeStaged(), pages: summaries });
+    // The opening zoom comes with the pages, so no page is ever drawn at the zoom before it.
+    const scale = this.scalePending ? (this.options.openingScale?.(summaries) ?? null) : null;
+    this.scalePending = false;
+    this.set({ ...this.takeStaged(), pages: summaries, ...(scale === null ? {} : { renderScale: scale }) });
   }
 
   private takeStaged(): Partial<EditorState> {

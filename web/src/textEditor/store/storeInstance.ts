@@ -1,3 +1,4 @@
+import { FIT_PADDING_WIDE_PX, firstPageWidth, fitScale, stageWidthSeam } from '../stage/fitZoom';
 import { EditorStore } from './editorStore';
 
 /** How long the editor's document outlives its last view, so a quick return finds it open. */
@@ -10,7 +11,10 @@ let clearTimer: ReturnType<typeof setTimeout> | null = null;
 /** The application's one editor store, made on first use. */
 export function editorStore(): EditorStore {
   if (!instance) {
-    instance = new EditorStore();
+    // A document opens with its page as wide as the stage: whole, and as large as it fits.
+    instance = new EditorStore({
+      openingScale: (pages) => fitScale(stageWidthSeam.get(), firstPageWidth(pages), FIT_PADDING_WIDE_PX),
+    });
     // Exposed for diagnostics from the developer console.
     (globalThis as { __pdfTextEditorStore?: EditorStore }).__pdfTextEditorStore = instance;
   }

@@ -62,13 +62,17 @@ export default function PdfTextEditorPanel() {
   useEditorWorkbench();
   const flow = useEditorFileFlow();
   const compact = useCompactLayout();
+  const { hasDocument } = useEditorFields('hasDocument');
   return (
     <Stack gap="sm" data-testid="text-editor-panel">
-      <Group gap={6}>
-        <Button variant="default" size="xs" onClick={flow.pickFile}>
-          {t('pdfTextEditor.file.open', 'Open a PDF')}
-        </Button>
-      </Group>
+      {/* With a document open, another is opened from the file bar's switcher or the Files panel. */}
+      {!hasDocument && (
+        <Group gap={6}>
+          <Button variant="default" size="xs" onClick={flow.pickFile}>
+            {t('pdfTextEditor.file.open', 'Open a PDF')}
+          </Button>
+        </Group>
+      )}
       {compact ? (
         <Text size="sm" c="dimmed">
           {t(

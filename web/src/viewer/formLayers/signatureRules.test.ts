@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 
 import { field } from '../../forms/testing/fieldFixtures';
-import { signatureStates } from './signatureRules';
+import { signatureStates, signingTime } from './signatureRules';
 
 const signatureField = (name: string) => field(name, { type: 'signature' });
 const fields = [signatureField('first'), field('name'), signatureField('second')];
@@ -34,5 +34,22 @@ describe('signed signature fields', () => {
       signed: false,
       title: 'Signature field: second',
     });
+  });
+});
+
+describe('signing time', () => {
+  it.each([
+    ['en-US', /^5\/15\/2026, 3:07:00\sPM$/],
+    ['ar-EG', /م$/],
+    ['de-DE', /^15\.5\.2026, 15:07:00$/],
+  ])('reads in the interface language %s, day period included', (locale, shown) => {
+    const local = new Date(2026, 4, 15, 15, 7);
+    const offset = -local.getTimezoneOffset();
+    const zone = `${offset >= 0 ? '+' : '-'}${String(Math.floor(Math.abs(offset) / 60)).padStart(2, '0')}'${String(Math.abs(offset) % 60).padStart(2, '0')}'`;
+    expect(signingTime(`D:20260515150700${zone}`, locale)).toMatch(shown);
+  });
+
+  it('keeps a text that is no PDF date as it stands', () => {
+    expect(signingTime('yesterday', 'en-US')).toBe('yesterday');
   });
 });

@@ -1,7 +1,7 @@
 // Which signature fields count as signed, and what their boxes say.
 import type { FormFieldRecord } from '../../forms';
 import type { DocumentSignature } from '../../forms/backends/pdfium/readSignatures';
-import { translate } from '../../i18n/translate';
+import { interfaceLocale, translate } from '../../i18n/translate';
 import { parsePdfDate } from '../portfolio/readPortfolio';
 
 export interface SignatureFieldState {
@@ -9,9 +9,9 @@ export interface SignatureFieldState {
   title: string;
 }
 
-/** A PDF date as a local date and time; other texts as they stand. */
-export function signingTime(raw: string): string {
-  return parsePdfDate(raw)?.toLocaleString() ?? raw;
+/** A PDF date as a local date and time in the interface's language; other texts as they stand. */
+export function signingTime(raw: string, locale: string | undefined = interfaceLocale()): string {
+  return parsePdfDate(raw)?.toLocaleString(locale) ?? raw;
 }
 
 /** A signature field whose signing is not known (yet). */

@@ -49,12 +49,18 @@ function ChangeList({
 }
 
 /** Deletions and additions, searchable; choosing one shows it in both panes. */
+/** The lists' height when they lie under the pages. */
+const BELOW_HEIGHT_PX = 180;
+
 export function ChangeLists({
   changes,
   onSelect,
+  below = false,
 }: {
   changes: Change[];
   onSelect: (change: Change) => void;
+  /** Under the pages across the view's width, rather than a column beside them. */
+  below?: boolean;
 }) {
   const { t } = useTranslation();
   const [query, setQuery] = useState('');
@@ -70,7 +76,7 @@ export function ChangeLists({
     [changes, needle],
   );
   return (
-    <Stack gap="xs" w={260} style={{ minHeight: 0 }}>
+    <Stack gap="xs" w={below ? '100%' : 260} h={below ? BELOW_HEIGHT_PX : undefined} style={{ minHeight: 0 }}>
       <TextInput
         size="xs"
         placeholder={t('compare.search', 'Search changes...')}

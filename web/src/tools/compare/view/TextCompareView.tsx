@@ -1,4 +1,5 @@
 import { ActionIcon, Badge, Group, SegmentedControl, Stack, Text, TextInput, Tooltip } from '@mantine/core';
+import { useElementSize } from '@mantine/hooks';
 import { Link, Unlink } from 'lucide-react';
 import { useEffect, useMemo, useRef, useState, type CSSProperties } from 'react';
 import { useTranslation } from 'react-i18next';
@@ -22,6 +23,11 @@ type Side = 'base' | 'comparison';
 const SIDES: Side[] = ['base', 'comparison'];
 const PAGE_FIELD_DELAY_MS = 300;
 const ARROW_STEP = 80;
+/**
+ * Below this width the lists of changes go under the pages: beside them they left each
+ * page a sixth of the view, too small to read.
+ */
+export const LISTS_BESIDE_MIN_WIDTH = 1000;
 
 function highlightBoxes(side: TextSide): Map<number, Box[]> {
   const byPage = new Map<number, Box[]>();
@@ -167,6 +173,8 @@ export function TextCompareView({ result }: { result: TextResult }) {
   const panes = useRef<Record<Side, HTMLDivElement | null>>({ base: null, comparison: null });
   const echo = useRef<Record<Side, boolean>>({ base: false, comparison: false });
   const offset = useRef(0);
+  const { ref: viewRef, width: viewWidth } = useElementSize();
+  const listsBelow = viewWidth > 0 && viewWidth < LISTS_BESIDE_MIN_WIDTH;
 
   const scrollPane = (side: Side, top: number) => {
     const pane = panes.current[side];
@@ -316,13 +324,24 @@ export function TextCompareView({ result }: { result: TextResult }) {
           {warning}
         </Text>
       ))}
-      <div style={{ display: 'flex', flex: 1, minHeight: 0, gap: 8, padding: 8 }}>
+      <div
+        ref={viewRef}
+        style={{
+          display: 'flex',
+          flexDirection: listsBelow ? 'column' : 'row',
+          flex: 1,
+          minHeight: 0,
+          gap: 8,
+          padding: 8,
+        }}
+      >
         <div
           style={{
             display: 'flex',
             flexDirection: layout === 'stacked' ? 'column' : 'row',
             flex: 1,
             minWidth: 0,
+            minHeight: 0,
             gap: 8,
           }}
         >
@@ -342,7 +361,7 @@ export function TextCompareView({ result }: { result: TextResult }) {
             />
           ))}
         </div>
-        <ChangeLists changes={result.changes} onSelect={showChange} />
+        <ChangeLists changes={result.changes} onSelect={showChange} below={listsBelow} />
       </div>
     </Stack>
   );
