@@ -43,6 +43,11 @@ describe('which tool an annotation belongs to', () => {
       { subtype: Subtype.Square, customData: { toolId: 'x' } },
       'square',
     ],
+    [
+      "a recorded id that names an object's own property falls back too",
+      { subtype: Subtype.Square, customData: { toolId: 'constructor' } },
+      'square',
+    ],
     ['no tool for a link', { subtype: Subtype.Link }, null],
     ['a caret of another program is an insertion', { subtype: Subtype.Caret }, 'insertText'],
     [
