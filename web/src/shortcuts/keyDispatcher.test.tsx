@@ -35,23 +35,14 @@ function press(specs: Spec[], { at = 'page', key = 'x', controlStops = false }: 
   document.body.innerHTML = markup;
   const target = document.querySelector('[data-target]')!;
   if (controlStops) target.addEventListener('keydown', (event) => event.stopPropagation());
-  const removers = specs.map((spec) =>
+  const removers = specs.map(({ perform, ...spec }) =>
     registerShortcut({
       keyTest: () => true,
-      perform: () => undefined,
       ...spec,
-      ...(spec.perform
-        ? {
-            perform: (event: KeyboardEvent) => {
-              acted.push(spec.id);
-              return spec.perform!(event);
-            },
-          }
-        : {
-            perform: () => {
-              acted.push(spec.id);
-            },
-          }),
+      perform: (event: KeyboardEvent) => {
+        acted.push(spec.id);
+        return perform?.(event);
+      },
     }),
   );
   const event = new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true });
