@@ -9,7 +9,10 @@ import { useToolWorkflowActions, useToolWorkflowState } from '../frame/toolWorkf
 import { openToolLink } from '../picker/openToolLink';
 import { rememberSettingsOrigin } from '../settings/settingsOrigin';
 import { detectApple, shortHint } from '../shortcuts/binding';
+import { isCommandChord } from '../shortcuts/binding';
 import { isInsideDialog } from '../shortcuts/editableTarget';
+import { SHORTCUT_PRIORITY } from '../shortcuts/priorities';
+import { useShortcut } from '../shortcuts/useShortcut';
 import { useReaderFindShortcut } from '../shortcuts/useReaderFindShortcut';
 import { useToolRegistry } from '../tools/registry/toolRegistryContext';
 import { shownCount } from './rankItems';
@@ -71,14 +74,6 @@ export function SuperSearchBox({ search = runSuperSearch }: SuperSearchBoxProps 
   );
 
   useEffect(() => {
-    const onKeyDown = (event: globalThis.KeyboardEvent) => {
-      const command = apple ? event.metaKey : event.ctrlKey;
-      if (!command || event.altKey || event.shiftKey || event.code !== 'KeyK') return;
-      if (isInsideDialog(event.target) || document.querySelector('[role="dialog"][aria-modal="true"]'))
-        return;
-      event.preventDefault();
-      focusBox();
-    };
     const onFocusEvent = (event: Event) => {
       const scopes = (event as CustomEvent<{ scopeIds?: unknown }>).detail?.scopeIds;
       const list = Array.isArray(scopes)
@@ -86,13 +81,22 @@ export function SuperSearchBox({ search = runSuperSearch }: SuperSearchBoxProps 
         : [];
       focusBox(list.length > 0 ? `${list.join(': ')}: ` : undefined);
     };
-    window.addEventListener('keydown', onKeyDown);
     window.addEventListener(SUPER_SEARCH_FOCUS_EVENT, onFocusEvent);
     return () => {
-      window.removeEventListener('keydown', onKeyDown);
       window.removeEventListener(SUPER_SEARCH_FOCUS_EVENT, onFocusEvent);
     };
-  }, [apple, focusBox]);
+  }, [focusBox]);
+  useShortcut({
+    id: 'super-search',
+    priority: SHORTCUT_PRIORITY.feature,
+    // Ctrl+K reaches the box from any field outside a dialog.
+    whileTyping: true,
+    keyTest: (event) => isCommandChord(event, 'KeyK', apple) && !isInsideDialog(event.target),
+    perform: (event) => {
+      event.preventDefault();
+      focusBox();
+    },
+  });
 
   useEffect(() => {
     if (!open) return;

@@ -1,18 +1,8 @@
-import {
-  createContext,
-  useCallback,
-  useContext,
-  useEffect,
-  useMemo,
-  useRef,
-  useState,
-  type ReactNode,
-} from 'react';
+import { createContext, useCallback, useContext, useEffect, useMemo, useState, type ReactNode } from 'react';
 
 import { useToolWorkflowActions } from '../frame/toolWorkflow/ToolWorkflowProvider';
 import { useToolRegistry } from '../tools/registry/toolRegistryContext';
 import { detectApple, eventMatches, getDisplayParts, type HotkeyBinding } from './binding';
-import { isEditableTarget } from './editableTarget';
 import {
   bindingAvailable,
   defaultHotkeys,
@@ -23,6 +13,8 @@ import {
   withUpdatedHotkey,
   type HotkeyMap,
 } from './hotkeyStore';
+import { SHORTCUT_PRIORITY } from './priorities';
+import { useShortcut } from './useShortcut';
 
 export interface HotkeyValue {
   hotkeys: HotkeyMap;
@@ -54,7 +46,7 @@ function writeStored(map: HotkeyMap): void {
   }
 }
 
-/** Tool shortcuts: one capture-phase key listener that selects the tool a binding names. */
+/** Tool shortcuts: a binding selects the tool it names, ahead of the focused control. */
 export function HotkeyProvider({
   children,
   apple = detectApple(),
@@ -85,24 +77,22 @@ export function HotkeyProvider({
     [stored, defaults, allTools],
   );
 
-  const live = useRef({ hotkeys, handleToolSelect });
-  live.current = { hotkeys, handleToolSelect };
-
-  useEffect(() => {
-    if (paused) return;
-    const onKeyDown = (event: KeyboardEvent) => {
-      if (event.repeat || isEditableTarget(event.target)) return;
-      const match = Object.entries(live.current.hotkeys).find(
-        ([, binding]) => binding && eventMatches(binding, event),
-      );
-      if (!match) return;
-      event.preventDefault();
-      event.stopPropagation();
-      live.current.handleToolSelect(match[0]);
-    };
-    window.addEventListener('keydown', onKeyDown, true);
-    return () => window.removeEventListener('keydown', onKeyDown, true);
-  }, [paused]);
+  useShortcut(
+    {
+      id: 'tool-hotkeys',
+      scope: 'before-focus',
+      priority: SHORTCUT_PRIORITY.toolHotkeys,
+      keyTest: (event) =>
+        !event.repeat && Object.values(hotkeys).some((binding) => binding && eventMatches(binding, event)),
+      perform: (event) => {
+        const match = Object.entries(hotkeys).find(([, binding]) => binding && eventMatches(binding, event));
+        if (!match) return false;
+        event.preventDefault();
+        handleToolSelect(match[0]);
+      },
+    },
+    !paused,
+  );
 
   const updateHotkey = useCallback(
     (id: string, binding: HotkeyBinding) =>

@@ -9,6 +9,8 @@ import type { ToolRegistryEntry } from '../tools/registry/types';
 import { captureBinding, sameBinding, type HotkeyBinding } from './binding';
 import { useHotkeys } from './HotkeyProvider';
 import { toolUsingBinding } from './hotkeyStore';
+import { registerShortcut } from './keyDispatcher';
+import { SHORTCUT_PRIORITY } from './priorities';
 
 function Combination({ parts }: { parts: string[] }) {
   return (
@@ -46,7 +48,6 @@ function ShortcutRow({ id, tool, recording, onRecord }: RowProps) {
     const stop = () => onRecord(id, false);
     const onKeyDown = (event: KeyboardEvent) => {
       event.preventDefault();
-      event.stopPropagation();
       if (event.code === 'Escape' || event.key === 'Escape') {
         setMessage(null);
         stop();
@@ -84,12 +85,21 @@ function ShortcutRow({ id, tool, recording, onRecord }: RowProps) {
     const onFocusIn = (event: FocusEvent) => {
       if (!row.current?.contains(event.target as Node)) stop();
     };
-    window.addEventListener('keydown', onKeyDown, true);
+    // While recording, every key is the new binding: nothing else hears it, not even in the settings dialog.
+    const removeKeys = registerShortcut({
+      id: 'shortcut-recording',
+      scope: 'before-focus',
+      priority: SHORTCUT_PRIORITY.shortcutRecording,
+      whileTyping: true,
+      inDialog: true,
+      keyTest: () => true,
+      perform: onKeyDown,
+    });
     window.addEventListener('pointerdown', onPointerDown, true);
     window.addEventListener('focusin', onFocusIn, true);
     window.addEventListener('blur', stop);
     return () => {
-      window.removeEventListener('keydown', onKeyDown, true);
+      removeKeys();
       window.removeEventListener('pointerdown', onPointerDown, true);
       window.removeEventListener('focusin', onFocusIn, true);
       window.removeEventListener('blur', stop);

@@ -121,3 +121,8 @@ export function getDisplayParts(binding: HotkeyBinding, apple: boolean): string[
 export function shortHint(code: string, apple: boolean): string {
   return apple ? `⌘${keyLabel(code)}` : `Ctrl+${keyLabel(code)}`;
 }
+
+/** The platform's command key (⌘ on Apple systems, else Ctrl) and `code`, nothing else. */
+export function isCommandChord(event: KeyLike, code: string, apple: boolean): boolean {
+  return (apple ? event.metaKey : event.ctrlKey) && !event.altKey && !event.shiftKey && event.code === code;
+}

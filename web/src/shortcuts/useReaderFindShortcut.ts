@@ -1,7 +1,10 @@
-import { useEffect, useRef } from 'react';
+import { useRef } from 'react';
 
 import { useWorkbenchBar } from '../frame/main/WorkbenchBarProvider';
+import { isCommandChord } from './binding';
 import { isInsideDialog } from './editableTarget';
+import { SHORTCUT_PRIORITY } from './priorities';
+import { useShortcut } from './useShortcut';
 
 /** In reader mode Ctrl+F (⌘F) opens the viewer's document search instead of the browser's. */
 export function useReaderFindShortcut(readerMode: boolean, apple: boolean): void {
@@ -9,18 +12,19 @@ export function useReaderFindShortcut(readerMode: boolean, apple: boolean): void
   const find = useRef<(() => void) | undefined>(undefined);
   find.current = actions['viewer-search'];
 
-  useEffect(() => {
-    if (!readerMode) return;
-    const onKeyDown = (event: KeyboardEvent) => {
-      const command = apple ? event.metaKey : event.ctrlKey;
-      if (!command || event.altKey || event.shiftKey || event.code !== 'KeyF') return;
-      if (isInsideDialog(event.target)) return;
-      const open = find.current;
-      if (!open) return;
-      event.preventDefault();
-      open();
-    };
-    window.addEventListener('keydown', onKeyDown);
-    return () => window.removeEventListener('keydown', onKeyDown);
-  }, [readerMode, apple]);
+  useShortcut(
+    {
+      id: 'reader-find',
+      priority: SHORTCUT_PRIORITY.feature,
+      // The browser's own find would search the page's chrome, not the document: also from a field.
+      whileTyping: true,
+      keyTest: (event) =>
+        isCommandChord(event, 'KeyF', apple) && !isInsideDialog(event.target) && find.current !== undefined,
+      perform: (event) => {
+        event.preventDefault();
+        find.current?.();
+      },
+    },
+    readerMode,
+  );
 }

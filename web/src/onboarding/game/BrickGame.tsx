@@ -4,6 +4,8 @@ import { useEffect, useRef, useState } from 'react';
 import { createPortal } from 'react-dom';
 import { useTranslation } from 'react-i18next';
 
+import { registerShortcut } from '../../shortcuts/keyDispatcher';
+import { SHORTCUT_PRIORITY } from '../../shortcuts/priorities';
 import { advance, FIELD, newGame, serveOrRestart, type CapsuleKind, type GameState } from './brickGame';
 import { readBestScore, writeBestScore } from './bestScore';
 import { drawGame, INTRO_MS, type Intro } from './drawGame';
@@ -152,7 +154,16 @@ export default function BrickGame({ origin, images, onClose }: Props) {
       event.preventDefault();
       event.stopPropagation();
     };
-    const keyDown = (event: KeyboardEvent) => onKey(event, true);
+    // The game holds the keyboard while it is shown, fields and dialogs under it included.
+    const removeKeys = registerShortcut({
+      id: 'game',
+      scope: 'before-focus',
+      priority: SHORTCUT_PRIORITY.game,
+      whileTyping: true,
+      inDialog: true,
+      keyTest: (event) => ['ArrowLeft', 'ArrowRight', ' ', 'Enter', 'Escape'].includes(event.key),
+      perform: (event) => onKey(event, true),
+    });
     const keyUp = (event: KeyboardEvent) => onKey(event, false);
     const onMove = (event: PointerEvent | MouseEvent) => {
       const { scale, left } = fieldBox();
@@ -167,12 +178,11 @@ export default function BrickGame({ origin, images, onClose }: Props) {
     const onLockChange = () => {
       if (!document.pointerLockElement && captured.current) captured.current = false;
     };
-    window.addEventListener('keydown', keyDown, true);
     window.addEventListener('keyup', keyUp, true);
     window.addEventListener('mousemove', onMove);
     document.addEventListener('pointerlockchange', onLockChange);
     return () => {
-      window.removeEventListener('keydown', keyDown, true);
+      removeKeys();
       window.removeEventListener('keyup', keyUp, true);
       window.removeEventListener('mousemove', onMove);
       document.removeEventListener('pointerlockchange', onLockChange);

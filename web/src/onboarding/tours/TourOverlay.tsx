@@ -4,6 +4,8 @@ import { useEffect, useLayoutEffect, useRef, useState } from 'react';
 import { createPortal } from 'react-dom';
 import { useTranslation } from 'react-i18next';
 
+import { SHORTCUT_PRIORITY } from '../../shortcuts/priorities';
+import { useShortcut } from '../../shortcuts/useShortcut';
 import type { TourStep } from './toolsTour';
 import { placePopover, tourMoveForKey, type TourMove } from './tourNavigation';
 
@@ -86,19 +88,20 @@ export function TourOverlay({ step, index, total, busy, onMove }: Props) {
   move.current = onMove;
   const isBusy = useRef(busy);
   isBusy.current = busy;
-  useEffect(() => {
-    // Capture phase: the tour speaks first, so a dialog under it does not also close on Escape.
-    const onKey = (event: KeyboardEvent) => {
+  // The tour speaks first, so a dialog under it does not also close on Escape.
+  useShortcut({
+    id: 'tour',
+    scope: 'before-focus',
+    priority: SHORTCUT_PRIORITY.tour,
+    whileTyping: true,
+    inDialog: true,
+    keyTest: (event) => tourMoveForKey(event.key, document.documentElement.dir === 'rtl') !== null,
+    perform: (event) => {
       const wanted = tourMoveForKey(event.key, document.documentElement.dir === 'rtl');
-      if (!wanted) return;
       event.preventDefault();
-      event.stopPropagation();
-      if (wanted !== 'close' && isBusy.current) return;
-      move.current(wanted);
-    };
-    window.addEventListener('keydown', onKey, true);
-    return () => window.removeEventListener('keydown', onKey, true);
-  }, []);
+      if (wanted && (wanted === 'close' || !isBusy.current)) move.current(wanted);
+    },
+  });
 
   return createPortal(
     <div className="vq-tour" data-testid="tour" data-tour-step={index} data-busy={busy || undefined}>

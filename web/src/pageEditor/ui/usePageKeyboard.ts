@@ -1,23 +1,13 @@
-import { useCallback, useEffect, useRef } from 'react';
+import { useCallback, useRef } from 'react';
+
+import { isInsideDialog } from '../../shortcuts/editableTarget';
+import { useShortcut } from '../../shortcuts/useShortcut';
 
 export interface PageKeyboardHandlers {
   undo: () => void;
   redo: () => void;
   deleteSelected: () => void;
   zoom: (step: number | 'reset') => void;
-}
-
-// Inputs that take no typing: a tile's checkbox keeps the focus after a click, and the
-// Delete or Ctrl+Z that follows is meant for the pages just selected.
-const TYPING_FIELD =
-  'input:not([type="checkbox"], [type="radio"], [type="button"], [type="submit"], [type="reset"]), ' +
-  'textarea, select, [contenteditable=""], [contenteditable="true"]';
-
-/** Whether the key went to something that takes typing or has its own keys. */
-function isOwnedTarget(target: EventTarget | null): boolean {
-  if (!(target instanceof Element)) return false;
-  if (target.closest(TYPING_FIELD)) return true;
-  return Boolean(target.closest('[role="dialog"], [role="menu"], [role="listbox"]'));
 }
 
 /**
@@ -29,9 +19,11 @@ export function usePageKeyboard(handlers: PageKeyboardHandlers): (scrollArea: HT
   const current = useRef(handlers);
   current.current = handlers;
 
-  useEffect(() => {
-    const onKey = (event: KeyboardEvent) => {
-      if (event.defaultPrevented || isOwnedTarget(event.target)) return;
+  useShortcut({
+    id: 'page-editor',
+    // A dialog's own buttons keep Delete and Ctrl+Z, modal or not.
+    keyTest: (event) => !event.defaultPrevented && !isInsideDialog(event.target),
+    perform: (event) => {
       const modifier = event.ctrlKey || event.metaKey;
       const key = event.key.toLowerCase();
       const run = (action: () => void) => {
@@ -44,10 +36,9 @@ export function usePageKeyboard(handlers: PageKeyboardHandlers): (scrollArea: HT
       else if (modifier && (key === '-' || key === '_')) run(() => current.current.zoom(-0.1));
       else if (modifier && key === '0') run(() => current.current.zoom('reset'));
       else if (!modifier && (key === 'delete' || key === 'backspace')) run(current.current.deleteSelected);
-    };
-    window.addEventListener('keydown', onKey);
-    return () => window.removeEventListener('keydown', onKey);
-  }, []);
+      else return false;
+    },
+  });
 
   const unbindWheel = useRef<(() => void) | null>(null);
   return useCallback((scrollArea: HTMLElement | null) => {

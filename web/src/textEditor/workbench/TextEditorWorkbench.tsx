@@ -1,8 +1,11 @@
 import { ActionIcon, Alert, Button, Group, Loader, Text, Tooltip } from '@mantine/core';
 import { Download, Save, Search } from 'lucide-react';
-import { memo, useEffect } from 'react';
+import { memo } from 'react';
 import { useTranslation } from 'react-i18next';
 
+import { isInsideDialog } from '../../shortcuts/editableTarget';
+import { SHORTCUT_PRIORITY } from '../../shortcuts/priorities';
+import { useShortcuts } from '../../shortcuts/useShortcut';
 import { deleteSelected } from '../commands/objectActions';
 import { CompactActionBar } from '../panels/compact/CompactActionBar';
 import { CompactTopBar } from '../panels/compact/CompactTopBar';
@@ -11,6 +14,7 @@ import { EditorToolbar } from '../panels/EditorToolbar';
 import { FileSwitcher } from '../panels/FileSwitcher';
 import { HistoryButtons } from '../panels/HistoryButtons';
 import { FindReplaceBar } from '../panels/find/FindReplaceBar';
+import { RUN_BOX } from '../panels/shortcuts/editorShortcuts';
 import { PageStage } from '../stage/PageStage';
 import { editorStore } from '../store/storeInstance';
 import { useEditorFields } from '../store/useEditorState';
@@ -18,67 +22,65 @@ import { editorActionsSeam, useEditorFileFields } from './editorSession';
 
 const isMac = () => typeof navigator !== 'undefined' && /Mac|iPhone|iPad/.test(navigator.platform);
 
-/** Inside a form field other than a run box, the editor's shortcuts stand aside. */
-function inOtherInput(target: EventTarget | null): boolean {
-  if (!(target instanceof HTMLElement)) return false;
-  if (target.closest('.vq-text-run')) return false;
-  return target.matches(
-    'input, textarea, select, [contenteditable="true"], [contenteditable="plaintext-only"]',
-  );
-}
+const command = (event: KeyboardEvent, ...keys: string[]) =>
+  (event.ctrlKey || event.metaKey) && !event.altKey && keys.includes(event.key.toLowerCase());
 
-/** Delete and Escape act on the selection, outside any text being typed. */
-function plainKey(event: KeyboardEvent): void {
-  const target = event.target;
-  if (target instanceof HTMLElement && (target.closest('.vq-text-run') || inOtherInput(target))) return;
-  if (target instanceof HTMLElement && target.closest('[role="dialog"], [role="menu"]')) return;
-  const store = editorStore();
-  if (event.key === 'Escape') {
-    store.selection.clear();
-    store.setMode('select');
-    store.setHelpOpen(false);
-    store.setFindOpen(false);
-  } else if (event.key === 'Delete' || event.key === 'Backspace') {
-    const command = deleteSelected(store.getState().pages, store.selection.get());
-    if (!command) return;
-    event.preventDefault();
-    if (store.dispatch(command)) store.selection.clear();
-  }
-}
-
-/** Save, undo and redo from the keyboard while the editor is shown. */
+/** Save, undo, redo, find, Delete and Escape from the keyboard while the editor is shown. */
 function useEditorKeys() {
-  useEffect(() => {
-    const keydown = (event: KeyboardEvent) => {
-      if (!(event.ctrlKey || event.metaKey) && !event.altKey) {
-        plainKey(event);
-        return;
-      }
-      if (!(event.ctrlKey || event.metaKey) || event.altKey) return;
-      const key = event.key.toLowerCase();
-      const store = editorStore();
-      if (key === 's') {
+  useShortcuts([
+    {
+      id: 'text-editor-save',
+      priority: SHORTCUT_PRIORITY.editor,
+      // Saving works from any field.
+      whileTyping: true,
+      keyTest: (event) => command(event, 's'),
+      perform: (event) => {
         event.preventDefault();
         editorActionsSeam.get()?.save();
-        return;
-      }
-      if (inOtherInput(event.target)) return;
-      if (key === 'f') {
+      },
+    },
+    {
+      id: 'text-editor-history',
+      priority: SHORTCUT_PRIORITY.editor,
+      // A run box is the editor's own: undo there takes back its typing.
+      whileTyping: RUN_BOX,
+      keyTest: (event) => command(event, 'f', 'z', 'y'),
+      perform: (event) => {
         event.preventDefault();
-        if (store.getState().hasDocument) store.setFindOpen(true);
-        return;
-      }
-      if (key === 'z' && !event.shiftKey) {
+        const store = editorStore();
+        const key = event.key.toLowerCase();
+        if (key === 'f') {
+          if (store.getState().hasDocument) store.setFindOpen(true);
+        } else if (key === 'z' && !event.shiftKey) store.undo();
+        else store.redo();
+      },
+    },
+    {
+      // Delete and Escape act on the selection, outside any text being typed.
+      id: 'text-editor-selection',
+      priority: SHORTCUT_PRIORITY.editor,
+      keyTest: (event) =>
+        !event.ctrlKey &&
+        !event.metaKey &&
+        !event.altKey &&
+        ['Escape', 'Delete', 'Backspace'].includes(event.key) &&
+        !isInsideDialog(event.target),
+      perform: (event) => {
+        const store = editorStore();
+        if (event.key === 'Escape') {
+          store.selection.clear();
+          store.setMode('select');
+          store.setHelpOpen(false);
+          store.setFindOpen(false);
+          return;
+        }
+        const deletion = deleteSelected(store.getState().pages, store.selection.get());
+        if (!deletion) return false;
         event.preventDefault();
-        store.undo();
-      } else if ((key === 'z' && event.shiftKey) || key === 'y') {
-        event.preventDefault();
-        store.redo();
-      }
-    };
-    window.addEventListener('keydown', keydown);
-    return () => window.removeEventListener('keydown', keydown);
-  }, []);
+        if (store.dispatch(deletion)) store.selection.clear();
+      },
+    },
+  ]);
 }
 
 const FileBar = memo(function FileBar() {

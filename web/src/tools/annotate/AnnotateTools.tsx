@@ -13,37 +13,13 @@ import {
   Text,
   Tooltip,
 } from '@mantine/core';
-import {
-  ArrowUpRight,
-  Circle,
-  Highlighter,
-  MousePointer2,
-  MoreHorizontal,
-  Pen,
-  Redo2,
-  Square,
-  StickyNote,
-  Strikethrough,
-  Type,
-  Underline,
-  Undo2,
-  Waves,
-  Minus,
-  Brush,
-  MessageSquare,
-  ImagePlus,
-  Replace,
-  TextCursorInput,
-  Pentagon,
-  Spline,
-  type LucideIcon,
-} from 'lucide-react';
+import { MessageSquare, MoreHorizontal, MousePointer2, Redo2, Undo2 } from 'lucide-react';
 import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
+import { useShortcut } from '../../shortcuts/useShortcut';
 import { showToast } from '../../ui/toasts/toastStore';
 import { pastedCopy, type PendingAnnotation } from '../../viewer/annotation/annotationHistory';
-import { dialogHoldsKeys } from '../../viewer/workbench/keyGuard';
 import { alignmentChoices } from '../../viewer/annotation/AnnotationMenu';
 import { BorderToggle } from '../../viewer/annotation/BorderToggle';
 import {
@@ -54,12 +30,13 @@ import {
   type PanelPatch,
 } from '../../viewer/annotation/selectionStyle';
 import {
-  COMMENT_TOOLS,
-  TOOLS,
-  toolStyle,
+  ANNOTATION_TOOLS,
+  annotationTool,
+  TOOL_GROUPS,
   type TextAlign,
   type ToolId,
-} from '../../viewer/annotation/toolStyles';
+} from '../../viewer/annotation/annotationTools';
+import { toolStyle } from '../../viewer/annotation/toolStyles';
 import { useViewer } from '../../viewer/context/ViewerProvider';
 import type { ActiveTool } from '../../viewer/editing/editStore';
 import { ConfirmClearModal } from '../../viewer/editing/ConfirmClearModal';
@@ -71,19 +48,6 @@ import {
   deleteWithNotice,
   reshapeAnnotation,
 } from '../../viewer/existing/annotationModel';
-
-interface ToolButton {
-  id: ToolId;
-  label: string;
-  icon: LucideIcon;
-}
-
-function isTyping(target: EventTarget | null): boolean {
-  return (
-    target instanceof HTMLElement &&
-    (target.isContentEditable || ['INPUT', 'TEXTAREA', 'SELECT'].includes(target.tagName))
-  );
-}
 
 export function AnnotateTools() {
   const { t } = useTranslation();
@@ -107,54 +71,12 @@ export function AnnotateTools() {
     };
   }, [store, setAnnotationMode]);
 
-  const groups: Array<{ title: string; tools: ToolButton[] }> = [
-    {
-      title: t('annotation.group.markup', 'Text Markup'),
-      tools: [
-        { id: 'highlight', label: t('annotation.highlight', 'Highlight'), icon: Highlighter },
-        { id: 'underline', label: t('annotation.underline', 'Underline'), icon: Underline },
-        { id: 'strikeout', label: t('annotation.strikeout', 'Strikeout'), icon: Strikethrough },
-        { id: 'squiggly', label: t('annotation.squiggly', 'Squiggly'), icon: Waves },
-      ],
-    },
-    {
-      title: t('annotation.group.drawing', 'Drawing'),
-      tools: [
-        { id: 'ink', label: t('annotation.pen', 'Pen'), icon: Pen },
-        {
-          id: 'inkHighlighter',
-          label: t('annotation.freehandHighlighter', 'Freehand Highlighter'),
-          icon: Brush,
-        },
-      ],
-    },
-    {
-      title: t('annotation.group.shapes', 'Shapes'),
-      tools: [
-        { id: 'square', label: t('annotation.square', 'Square'), icon: Square },
-        { id: 'circle', label: t('annotation.circle', 'Circle'), icon: Circle },
-        { id: 'line', label: t('annotation.line', 'Line'), icon: Minus },
-        { id: 'lineArrow', label: t('annotation.arrow', 'Arrow'), icon: ArrowUpRight },
-        { id: 'polygon', label: t('annotation.polygon', 'Polygon'), icon: Pentagon },
-        { id: 'polyline', label: t('annotation.polyline', 'Polyline'), icon: Spline },
-      ],
-    },
-    {
-      title: t('annotation.group.comments', 'Comments'),
-      tools: [
-        { id: 'textComment', label: t('annotation.comment', 'Comment'), icon: MessageSquare },
-        { id: 'insertText', label: t('annotation.insertText', 'Insert Text'), icon: TextCursorInput },
-        { id: 'replaceText', label: t('annotation.replaceText', 'Replace Text'), icon: Replace },
-      ],
-    },
-    {
-      title: t('annotation.group.notes', 'Notes & Stamps'),
-      tools: [
-        { id: 'text', label: t('annotation.textBox', 'Text box'), icon: Type },
-        { id: 'note', label: t('annotation.note', 'Note'), icon: StickyNote },
-      ],
-    },
-  ];
+  const groups = TOOL_GROUPS.map((group) => ({
+    title: group.title(t),
+    tools: Object.values(ANNOTATION_TOOLS).filter((tool) => tool.group === group.id),
+  }));
+  const stampTool = ANNOTATION_TOOLS.stamp;
+  const StampIcon = stampTool.icon;
 
   // A chosen picture becomes the stamp tool's; the next click on a page places it.
   const chooseStamp = async (file: File | null) => {
@@ -175,7 +97,11 @@ export function AnnotateTools() {
         image.onerror = () => resolve(null);
         image.src = src;
       });
-      store.set({ stampImage: { src, ...stampDisplaySize(natural) }, activeTool: 'stamp', selectedId: null });
+      store.set({
+        stampImage: { src, ...stampDisplaySize(natural) },
+        activeTool: stampTool.id,
+        selectedId: null,
+      });
     } catch (error) {
       console.error('Failed to load stamp image', error);
     }
@@ -186,16 +112,13 @@ export function AnnotateTools() {
     // A drawing tool needs the presses that pan mode would turn into drags.
     if (tool !== 'select') viewer.panActions.disablePan();
     store.set({ activeTool: tool, selectedId: null });
-    if ((COMMENT_TOOLS as readonly string[]).includes(tool)) viewer.setSidebarOpen('comments', true);
+    if (annotationTool(tool)?.comment) viewer.setSidebarOpen('comments', true);
   };
 
   const selected = selectedId ? selectedLookOf(store, selectedId) : null;
   // The settings show the selected annotation's tool, else the active tool's.
-  const settingsTool: ToolId | null = selected
-    ? selected.tool
-    : activeTool in TOOLS
-      ? (activeTool as ToolId)
-      : null;
+  const settingsTool: ToolId | null = selected ? selected.tool : (annotationTool(activeTool)?.id ?? null);
+  const settings = settingsTool ? ANNOTATION_TOOLS[settingsTool].settings : null;
   const style = settingsTool ? toolStyle(settingsTool, styles[settingsTool]) : null;
   const change = (patch: PanelPatch) => {
     if (!settingsTool) return;
@@ -220,9 +143,13 @@ export function AnnotateTools() {
   }, [store, selectedId]);
 
   // Delete removes the selection; Ctrl/Cmd+C and +V copy and paste it, 20 units off.
-  useEffect(() => {
-    const onKey = (event: KeyboardEvent) => {
-      if (isTyping(event.target) || dialogHoldsKeys()) return;
+  useShortcut({
+    id: 'annotation-edit',
+    keyTest: (event) =>
+      event.key === 'Delete' ||
+      event.key === 'Backspace' ||
+      ((event.ctrlKey || event.metaKey) && ['c', 'v'].includes(event.key.toLowerCase())),
+    perform: (event) => {
       const id = store.getState().selectedId;
       const command = event.ctrlKey || event.metaKey;
       if ((event.key === 'Delete' || event.key === 'Backspace') && id) {
@@ -238,11 +165,9 @@ export function AnnotateTools() {
         const copy = pastedCopy(copied);
         store.history.add(copy);
         store.set({ selectedId: copy.id });
-      }
-    };
-    window.addEventListener('keydown', onKey);
-    return () => window.removeEventListener('keydown', onKey);
-  }, [store, copied, viewer]);
+      } else return false;
+    },
+  });
 
   const clearAll = () => {
     setConfirmClear(false);
@@ -292,35 +217,38 @@ export function AnnotateTools() {
             {group.title}
           </Text>
           <Group gap={4}>
-            {group.tools.map(({ id, label, icon: Icon }) => (
-              <Tooltip key={id} label={label} withArrow>
-                <ActionIcon
-                  size="lg"
-                  variant={activeTool === id ? 'filled' : 'default'}
-                  aria-label={label}
-                  aria-pressed={activeTool === id}
-                  disabled={hidden}
-                  onClick={() => activate(activeTool === id ? 'select' : id)}
-                >
-                  <Icon size={18} />
-                </ActionIcon>
-              </Tooltip>
-            ))}
+            {group.tools.map(({ id, label: labelOf, icon: Icon }) => {
+              const label = labelOf(t);
+              return (
+                <Tooltip key={id} label={label} withArrow>
+                  <ActionIcon
+                    size="lg"
+                    variant={activeTool === id ? 'filled' : 'default'}
+                    aria-label={label}
+                    aria-pressed={activeTool === id}
+                    disabled={hidden}
+                    onClick={() => activate(activeTool === id ? 'select' : id)}
+                  >
+                    <Icon size={18} />
+                  </ActionIcon>
+                </Tooltip>
+              );
+            })}
           </Group>
         </Stack>
       ))}
       <Group gap={4}>
         <FileButton onChange={(file) => void chooseStamp(file)} accept="image/*">
           {(props) => (
-            <Tooltip label={t('annotation.addImage', 'Add Image')} withArrow>
+            <Tooltip label={stampTool.label(t)} withArrow>
               <ActionIcon
                 {...props}
                 size="lg"
-                variant={activeTool === 'stamp' ? 'filled' : 'default'}
-                aria-label={t('annotation.addImage', 'Add Image')}
+                variant={activeTool === stampTool.id ? 'filled' : 'default'}
+                aria-label={stampTool.label(t)}
                 disabled={hidden}
               >
-                <ImagePlus size={18} />
+                <StampIcon size={18} />
               </ActionIcon>
             </Tooltip>
           )}
@@ -381,14 +309,12 @@ export function AnnotateTools() {
         </Menu>
       </Group>
 
-      {style && settingsTool && (
+      {style && settings && (
         <Stack gap={6} data-testid="annotation-settings">
           <ColorInput
             size="xs"
             label={
-              settingsTool === 'text' || settingsTool === 'note'
-                ? t('annotation.textColour', 'Text color')
-                : t('annotation.colour', 'Color')
+              settings.textBox ? t('annotation.textColour', 'Text color') : t('annotation.colour', 'Color')
             }
             value={style.color}
             onChange={(color) => change({ color })}
@@ -401,7 +327,7 @@ export function AnnotateTools() {
               onChange={(fillColor) => change({ fillColor })}
             />
           )}
-          {settingsTool !== 'text' && settingsTool !== 'note' && (
+          {!settings.textBox && (
             <>
               <Text size="xs">{t('annotation.opacity', 'Opacity')}</Text>
               <Slider
@@ -413,24 +339,22 @@ export function AnnotateTools() {
               />
             </>
           )}
-          {['ink', 'inkHighlighter', 'square', 'circle', 'line', 'lineArrow', 'polygon', 'polyline'].includes(
-            settingsTool,
-          ) && (
+          {settings.width && (
             <>
               <Text size="xs">{t('annotation.width', 'Width')}</Text>
               <Slider
-                min={['square', 'circle', 'polygon'].includes(settingsTool) ? 0 : 1}
-                max={settingsTool === 'inkHighlighter' ? 20 : 12}
+                min={settings.width.border ? 0 : 1}
+                max={settings.width.max}
                 value={style.strokeWidth}
                 onChange={(strokeWidth) => change({ strokeWidth })}
                 aria-label={t('annotation.width', 'Width')}
               />
-              {['square', 'circle', 'polygon'].includes(settingsTool) && (
+              {settings.width.border && (
                 <BorderToggle width={style.strokeWidth} onChange={(strokeWidth) => change({ strokeWidth })} />
               )}
             </>
           )}
-          {settingsTool === 'text' && (
+          {settings.fontAndAlignment && (
             <>
               <Text size="xs">{t('annotation.fontSize', 'Font size')}</Text>
               <Slider
@@ -450,7 +374,7 @@ export function AnnotateTools() {
               />
             </>
           )}
-          {(settingsTool === 'text' || settingsTool === 'note') && (
+          {settings.textBox && (
             <Group gap={6} align="flex-end" wrap="nowrap">
               <ColorInput
                 size="xs"

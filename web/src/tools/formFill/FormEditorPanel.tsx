@@ -6,6 +6,7 @@ import { useTranslation } from 'react-i18next';
 
 import { useNavigationActions } from '../../frame/navigation/NavigationProvider';
 import { useFormFill, type DesignerMode } from '../../forms';
+import { useShortcut } from '../../shortcuts/useShortcut';
 import { showToast } from '../../ui/toasts/toastStore';
 import { CreateMode } from './designer/CreateMode';
 import { ModifyMode } from './designer/ModifyMode';
@@ -94,7 +95,7 @@ export default function FormEditorPanel() {
     } else current.discardDesign();
   }, []);
 
-  // The navigation guard, the leave prompt and Ctrl+S, for as long as the tool is open.
+  // The navigation guard and the leave prompt, for as long as the tool is open.
   useEffect(() => {
     navigation.registerUnsavedChangesChecker(() => hasUnsaved() || savingRef.current);
     navigation.registerNavigationWarningHandlers({
@@ -109,20 +110,23 @@ export default function FormEditorPanel() {
       event.preventDefault();
       event.returnValue = '';
     };
-    const onKeyDown = (event: KeyboardEvent) => {
-      if (!(event.ctrlKey || event.metaKey) || event.key.toLowerCase() !== 's') return;
-      event.preventDefault();
-      if (hasUnsaved()) void save();
-    };
     window.addEventListener('beforeunload', onBeforeUnload);
-    window.addEventListener('keydown', onKeyDown);
     return () => {
       navigation.unregisterUnsavedChangesChecker();
       navigation.unregisterNavigationWarningHandlers();
       window.removeEventListener('beforeunload', onBeforeUnload);
-      window.removeEventListener('keydown', onKeyDown);
     };
   }, [navigation, save, discard, t]);
+  useShortcut({
+    id: 'form-editor-save',
+    // Saving works from the field being filled in too.
+    whileTyping: true,
+    keyTest: (event) => (event.ctrlKey || event.metaKey) && event.key.toLowerCase() === 's',
+    perform: (event) => {
+      event.preventDefault();
+      if (hasUnsaved()) void save();
+    },
+  });
 
   // Leaving the tool ends any drawing, selection and preview.
   useEffect(

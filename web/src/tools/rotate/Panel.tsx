@@ -1,7 +1,7 @@
 import { Center, Image } from '@mantine/core';
-import { useEffect } from 'react';
 import { useTranslation } from 'react-i18next';
 
+import { useShortcut } from '../../shortcuts/useShortcut';
 import { createToolFlow } from '../framework/createToolFlow';
 import type { ToolPanelProps } from '../framework/toolDefinition';
 import { useBaseTool } from '../framework/useBaseTool';
@@ -34,17 +34,12 @@ export default function RotatePanel(props: ToolPanelProps) {
   const base = useBaseTool('rotate', useRotateParameters, useRotateOperation, props);
   const { parameters, rotateClockwise, rotateAnticlockwise } = base.params;
 
-  useEffect(() => {
-    const onKey = (event: KeyboardEvent) => {
-      // Arrow keys in a text field move the caret, not the pages.
-      const target = event.target;
-      if (target instanceof Element && target.closest('input, textarea, [contenteditable="true"]')) return;
-      if (event.key === 'ArrowRight') rotateClockwise();
-      else if (event.key === 'ArrowLeft') rotateAnticlockwise();
-    };
-    window.addEventListener('keydown', onKey);
-    return () => window.removeEventListener('keydown', onKey);
-  }, [rotateClockwise, rotateAnticlockwise]);
+  // Arrow keys in a text field move the caret, not the pages.
+  useShortcut({
+    id: 'rotate-arrows',
+    keyTest: (event) => event.key === 'ArrowRight' || event.key === 'ArrowLeft',
+    perform: (event) => (event.key === 'ArrowRight' ? rotateClockwise() : rotateAnticlockwise()),
+  });
 
   return createToolFlow({
     files: { selectedFiles: base.selectedFiles, isCollapsed: base.hasResults },

@@ -3,6 +3,8 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import type { PageViewport } from 'pdfjs-dist/types/src/display/display_utils';
 
+import { escapeDismisses } from '../../shortcuts/keyDispatcher';
+import { useShortcut } from '../../shortcuts/useShortcut';
 import { DISPLAY_NAME } from '../comments/commentRules';
 import { useViewer } from '../context/ViewerProvider';
 import type { EditStore } from '../editing/editStore';
@@ -22,30 +24,21 @@ import { SelectionFrame } from './SelectionFrame';
 import { FreeTextEditor, type TextEditing } from './FreeTextEditor';
 import { TextSelectionMenu, type TextPick } from '../selection/TextSelectionMenu';
 import { formattedSelection } from '../selection/textPicking';
-import {
-  COMMENT_TOOLS,
-  INK_TOOLS,
-  MARKUP_TOOLS,
-  SHAPE_TOOLS,
-  Subtype,
-  TOOLS,
-  toolStyle,
-  VERTEX_TOOLS,
-  type ToolId,
-} from './toolStyles';
+import { annotationTool, Subtype, type AnnotationTool } from './annotationTools';
+import { toolStyle } from './toolStyles';
 import { addVertex, finishVertices, verticesRect, type Point } from './vertexDraft';
 
-const DRAWING_TOOLS = new Set<string>([
-  ...INK_TOOLS,
-  ...SHAPE_TOOLS,
-  'text',
-  'note',
-  'textComment',
-  'insertText',
-  'stamp',
-  'redactArea',
-]);
-const TEXT_TOOLS = new Set<string>([...MARKUP_TOOLS, 'replaceText', 'redactText']);
+/** Tools that act on the text the user selects, rather than drawing on the page. */
+const picksText = (tool: AnnotationTool) => tool.input === 'markup' || tool.input === 'caretOverText';
+/** The active tool draws on the page: an annotation tool or the area redaction. */
+const drawsOnPage = (name: string) => {
+  const tool = annotationTool(name);
+  return tool ? !picksText(tool) : name === 'redactArea';
+};
+const selectsText = (name: string) => {
+  const tool = annotationTool(name);
+  return tool ? picksText(tool) : name === 'redactText';
+};
 
 function storeRedactMark(store: EditStore, pageIndex: number, rects: PdfRect[]): PendingAnnotation {
   return redactMark(store.getState().manualRedactColor, pageIndex, rects);
@@ -58,13 +51,14 @@ function makeFromText(
   rects: PdfRect[],
   text: string,
 ): PendingAnnotation {
-  if (tool === 'redactText') return storeRedactMark(store, pageIndex, rects);
-  const id = tool as ToolId;
+  const spec = annotationTool(tool);
+  if (!spec) return storeRedactMark(store, pageIndex, rects); // the text redaction
+  const id = spec.id;
   const style = toolStyle(id, store.getState().styles[id]);
   const made: PendingAnnotation = {
     id: newAnnotationId(),
     pageIndex,
-    subtype: TOOLS[id].subtype,
+    subtype: spec.subtype,
     tool: id,
     rect: unionRect(rects),
     color: style.color,
@@ -74,7 +68,9 @@ function makeFromText(
   };
   // A replacement caret covers the words to replace and its comment holds the new ones;
   // markup follows each line piece.
-  return id === 'replaceText' ? { ...made, contents: '', author: DISPLAY_NAME } : { ...made, quads: rects };
+  return spec.input === 'caretOverText'
+    ? { ...made, contents: '', author: DISPLAY_NAME }
+    : { ...made, quads: rects };
 }
 
 function makeFromDrag(
@@ -86,17 +82,18 @@ function makeFromDrag(
 ): PendingAnnotation | null {
   const start = points[0]!;
   const end = points[points.length - 1]!;
-  if (tool === 'redactArea') {
+  const spec = annotationTool(tool);
+  if (!spec) {
+    if (tool !== 'redactArea') return null;
     const box = dragBox(start, end, undefined, viewport.scale);
     return box
       ? storeRedactMark(store, pageIndex, [boxToPdf(viewport, box.left, box.top, box.right, box.bottom)])
       : null;
   }
-  const id = tool as ToolId;
-  const spec = TOOLS[id];
+  const id = spec.id;
   const style = toolStyle(id, store.getState().styles[id]);
   const stamp = store.getState().stampImage;
-  if (id === 'stamp') {
+  if (spec.input === 'image') {
     if (!stamp) return null;
     // The display size is in screen pixels, so the page box is the same size around the click.
     const rect = boxToPdf(
@@ -133,18 +130,19 @@ function makeFromDrag(
     textAlign: style.textAlign,
     contents: style.contents,
     customData: customDataFor(id),
-    ...(COMMENT_TOOLS.includes(id) ? { author: DISPLAY_NAME, contents: '' } : {}),
+    ...(spec.comment ? { author: DISPLAY_NAME, contents: '' } : {}),
   };
-  if ((INK_TOOLS as readonly string[]).includes(id)) {
+  if (spec.input === 'stroke') {
     if (points.length < 2) return null;
     const stroke = points.map(({ x, y }) => viewport.convertToPdfPoint(x, y) as [number, number]);
     const pad = style.strokeWidth;
     const rect = unionRect(stroke.map(([x, y]) => [x - pad, y - pad, x + pad, y + pad] as PdfRect));
     return { ...base, rect, strokes: [stroke] };
   }
-  if (id === 'line' || id === 'lineArrow') {
+  if (spec.input === 'line') {
+    // A click without a drag makes a line of the click size's width.
     const moved = Math.hypot(end.x - start.x, end.y - start.y) >= 4;
-    const to = moved ? end : { x: start.x + 120 * viewport.scale, y: start.y };
+    const to = moved ? end : { x: start.x + (spec.clickSize?.width ?? 0) * viewport.scale, y: start.y };
     const [x1, y1] = viewport.convertToPdfPoint(start.x, start.y) as [number, number];
     const [x2, y2] = viewport.convertToPdfPoint(to.x, to.y) as [number, number];
     const pad = style.strokeWidth * 4;
@@ -152,7 +150,7 @@ function makeFromDrag(
       ...base,
       rect: [Math.min(x1, x2) - pad, Math.min(y1, y2) - pad, Math.max(x1, x2) + pad, Math.max(y1, y2) + pad],
       line: [x1, y1, x2, y2],
-      lineEnd: id === 'lineArrow' ? 'ClosedArrow' : 'None',
+      lineEnd: spec.lineEnd ?? 'None',
     };
   }
   const box = dragBox(start, end, spec.clickSize, viewport.scale);
@@ -163,22 +161,23 @@ function makeFromDrag(
 /** A polygon or polyline from its corners, given in page-box pixels. */
 function makeFromVertices(
   store: EditStore,
-  tool: 'polygon' | 'polyline',
+  spec: AnnotationTool,
   pageIndex: number,
   viewport: PageViewport,
   corners: readonly Point[],
 ): PendingAnnotation {
+  const tool = spec.id;
   const style = toolStyle(tool, store.getState().styles[tool]);
   const vertices = corners.map(({ x, y }) => viewport.convertToPdfPoint(x, y) as [number, number]);
   return {
     id: newAnnotationId(),
     pageIndex,
-    subtype: TOOLS[tool].subtype,
+    subtype: spec.subtype,
     tool,
     rect: verticesRect(vertices, Math.max(1, style.strokeWidth)),
     vertices,
     color: style.color,
-    fillColor: tool === 'polygon' ? style.fillColor : undefined,
+    fillColor: spec.closed ? style.fillColor : undefined,
     opacity: style.opacity,
     strokeWidth: style.strokeWidth,
     customData: customDataFor(tool),
@@ -425,7 +424,7 @@ function Shape({
             fill={
               item.backgroundColor && item.backgroundColor !== 'transparent' ? item.backgroundColor : 'none'
             }
-            stroke={item.tool === 'note' ? '#ffa000' : 'none'}
+            stroke={(item.tool && annotationTool(item.tool)?.outline) || 'none'}
           />
           <text
             y={box.y}
@@ -461,7 +460,7 @@ function Shape({
       const size = Math.max(6, Math.min(box.height, 14 * viewport.scale));
       body = (
         <>
-          {item.tool === 'replaceText' && (
+          {item.tool && annotationTool(item.tool)?.input === 'caretOverText' && (
             <line
               x1={box.x}
               x2={box.x + box.width}
@@ -516,9 +515,8 @@ export function AnnotationLayer({ pageIndex, viewport }: { pageIndex: number; vi
   const [pointer, setPointer] = useState<Point | null>(null);
   const [textEditing, setTextEditing] = useState<TextEditing | null>(null);
   const [textPick, setTextPick] = useState<TextPick | null>(null);
-  const vertexTool = (VERTEX_TOOLS as readonly string[]).includes(activeTool)
-    ? (activeTool as 'polygon' | 'polyline')
-    : null;
+  const activeSpec = annotationTool(activeTool);
+  const vertexTool = activeSpec?.input === 'vertices' ? activeSpec : null;
   // Replies live in the comments list, not on the page.
   const items = store.history.annotations.filter((item) => item.pageIndex === pageIndex && !item.inReplyToId);
   // The file's own annotations are drawn by the page picture; here they only take clicks
@@ -530,7 +528,7 @@ export function AnnotationLayer({ pageIndex, viewport }: { pageIndex: number; vi
   const flashed =
     flashId &&
     ([...items, ...ownOnPage] as Array<{ id: string; rect: PdfRect }>).find((item) => item.id === flashId);
-  const drawing = DRAWING_TOOLS.has(activeTool);
+  const drawing = drawsOnPage(activeTool);
   const frameFor = (item: { id: string; rect: PdfRect; subtype: number }) => (
     <SelectionFrame
       rect={item.rect}
@@ -566,14 +564,10 @@ export function AnnotationLayer({ pageIndex, viewport }: { pageIndex: number; vi
     setCorners(null);
     setPointer(null);
   }, [activeTool]);
-  useEffect(() => {
-    if (!corners) return;
-    const onKey = (event: KeyboardEvent) => {
-      if (event.key === 'Escape') setCorners(null);
-    };
-    window.addEventListener('keydown', onKey);
-    return () => window.removeEventListener('keydown', onKey);
-  }, [corners]);
+  useShortcut(
+    escapeDismisses('annotation-corners-escape', () => setCorners(null)),
+    corners !== null,
+  );
 
   /** Opens a text box, new or the file's own, for typing (a double-click or the menu's edit button). */
   const editText = (item: {
@@ -604,7 +598,7 @@ export function AnnotationLayer({ pageIndex, viewport }: { pageIndex: number; vi
 
   // Text tools act on the selection the user makes in the text layer.
   useEffect(() => {
-    if (!TEXT_TOOLS.has(activeTool)) return;
+    if (!selectsText(activeTool)) return;
     const pageElement = host.current?.parentElement;
     if (!pageElement) return;
     const onUp = () => {
@@ -613,7 +607,7 @@ export function AnnotationLayer({ pageIndex, viewport }: { pageIndex: number; vi
       const made = makeFromText(store, activeTool, pageIndex, picked.rects, picked.text);
       store.history.add(made);
       window.getSelection()?.removeAllRanges();
-      if (activeTool === 'replaceText') openComment(made.id);
+      if (annotationTool(activeTool)?.comment) openComment(made.id);
     };
     pageElement.addEventListener('pointerup', onUp);
     return () => pageElement.removeEventListener('pointerup', onUp);
@@ -682,26 +676,24 @@ export function AnnotationLayer({ pageIndex, viewport }: { pageIndex: number; vi
         const made = makeFromDrag(store, activeTool, pageIndex, viewport, points);
         if (!made) return;
         store.history.add(made);
-        const spec = activeTool in TOOLS ? TOOLS[activeTool as ToolId] : null;
-        store.set({ selectedId: made.id, activeTool: spec?.deactivates ? 'select' : activeTool });
-        if ((COMMENT_TOOLS as readonly string[]).includes(activeTool)) openComment(made.id);
+        store.set({ selectedId: made.id, activeTool: activeSpec?.deactivates ? 'select' : activeTool });
+        if (activeSpec?.comment) openComment(made.id);
       }}
       onPointerCancel={() => setDraft(null)}
       onDoubleClick={(event) => {
         if (!vertexTool) return;
-        const tool = TOOLS[vertexTool];
         const finished = finishVertices(
-          vertexTool,
+          vertexTool.closed ? 'polygon' : 'polyline',
           corners ?? [],
           local(event),
-          tool.clickSize,
+          vertexTool.clickSize,
           viewport.scale,
         );
         setCorners(null);
         if (!finished) return;
         const made = makeFromVertices(store, vertexTool, pageIndex, viewport, finished);
         store.history.add(made);
-        store.set({ selectedId: made.id, activeTool: tool.deactivates ? 'select' : vertexTool });
+        store.set({ selectedId: made.id, activeTool: vertexTool.deactivates ? 'select' : vertexTool.id });
       }}
     >
       <svg width={viewport.width} height={viewport.height} className="vq-annotation-svg">
@@ -812,16 +804,13 @@ export function AnnotationLayer({ pageIndex, viewport }: { pageIndex: number; vi
         )}
         {draft && draft.length > 1 && (
           <polyline
-            points={(activeTool === 'ink' || activeTool === 'inkHighlighter'
-              ? draft
-              : [draft[0]!, draft[draft.length - 1]!]
-            )
+            points={(activeSpec?.input === 'stroke' ? draft : [draft[0]!, draft[draft.length - 1]!])
               .map(({ x, y }) => `${x},${y}`)
               .join(' ')}
             fill="none"
             stroke="#228be6"
             strokeWidth={2}
-            strokeDasharray={activeTool === 'ink' || activeTool === 'inkHighlighter' ? undefined : '4 3'}
+            strokeDasharray={activeSpec?.input === 'stroke' ? undefined : '4 3'}
           />
         )}
       </svg>

@@ -20,6 +20,8 @@ import { useEffect, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { openExternalTab } from '../../boot/desktop';
+import { escapeDismisses, registerShortcut } from '../../shortcuts/keyDispatcher';
+import { SHORTCUT_PRIORITY } from '../../shortcuts/priorities';
 import { useViewer } from '../context/ViewerProvider';
 import type { EditStore } from '../editing/editStore';
 import { deleteWithNotice, locateAnnotation, reshapeAnnotation } from '../existing/annotationModel';
@@ -261,17 +263,21 @@ export function AnnotationMenu({
   useEffect(() => {
     // Escape closes the menu by ending the selection (heard before the page's widgets can
     // swallow it); a press outside the menus does too.
-    const onKey = (event: KeyboardEvent) => {
-      if (event.key === 'Escape') store.set({ selectedId: null });
-    };
+    const removeKeys = registerShortcut(
+      escapeDismisses(
+        'annotation-menu-escape',
+        () => store.set({ selectedId: null }),
+        'before-focus',
+        SHORTCUT_PRIORITY.annotationDismiss,
+      ),
+    );
     const onPointer = (event: PointerEvent) => {
       if (event.target instanceof Element && event.target.closest(KEEPS_SELECTION)) return;
       store.set({ selectedId: null });
     };
-    window.addEventListener('keydown', onKey, true);
     window.addEventListener('pointerdown', onPointer, true);
     return () => {
-      window.removeEventListener('keydown', onKey, true);
+      removeKeys();
       window.removeEventListener('pointerdown', onPointer, true);
     };
   }, [store]);
@@ -420,17 +426,21 @@ export function DeletedNotice({ store, left, top }: { store: EditStore; left: nu
   const { t } = useTranslation();
   useEffect(() => {
     const close = () => store.set({ deletedNotice: null });
-    const onKey = (event: KeyboardEvent) => {
-      if (event.key === 'Escape') close();
-    };
+    const removeKeys = registerShortcut(
+      escapeDismisses(
+        'annotation-deleted-escape',
+        close,
+        'before-focus',
+        SHORTCUT_PRIORITY.annotationDismiss,
+      ),
+    );
     const onPointer = (event: PointerEvent) => {
       if (event.target instanceof Element && event.target.closest('.vq-annotation-menu')) return;
       close();
     };
-    window.addEventListener('keydown', onKey, true);
     window.addEventListener('pointerdown', onPointer, true);
     return () => {
-      window.removeEventListener('keydown', onKey, true);
+      removeKeys();
       window.removeEventListener('pointerdown', onPointer, true);
     };
   }, [store]);

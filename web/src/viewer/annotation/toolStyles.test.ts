@@ -1,6 +1,15 @@
 import { describe, expect, it } from 'vitest';
 
-import { Subtype, toolOf, toolStyle } from './toolStyles';
+import {
+  COMMENT_TOOLS,
+  INK_TOOLS,
+  MARKUP_TOOLS,
+  SHAPE_TOOLS,
+  Subtype,
+  toolOf,
+  toolStyle,
+  VERTEX_TOOLS,
+} from './toolStyles';
 
 describe('tool styles', () => {
   it.each([
@@ -43,6 +52,11 @@ describe('which tool an annotation belongs to', () => {
       { subtype: Subtype.Square, customData: { toolId: 'x' } },
       'square',
     ],
+    [
+      "a recorded id that names an object's own property falls back too",
+      { subtype: Subtype.Square, customData: { toolId: 'constructor' } },
+      'square',
+    ],
     ['no tool for a link', { subtype: Subtype.Link }, null],
     ['a caret of another program is an insertion', { subtype: Subtype.Caret }, 'insertText'],
     [
@@ -52,5 +66,17 @@ describe('which tool an annotation belongs to', () => {
     ],
   ])('%s', (_name, annotation, expected) => {
     expect(toolOf(annotation)).toBe(expected);
+  });
+});
+
+describe('tool lists read off the records', () => {
+  it.each([
+    ['text markup', MARKUP_TOOLS, ['highlight', 'underline', 'strikeout', 'squiggly']],
+    ['freehand', INK_TOOLS, ['ink', 'inkHighlighter']],
+    ['shapes', SHAPE_TOOLS, ['square', 'circle', 'line', 'lineArrow', 'polygon', 'polyline']],
+    ['corner by corner', VERTEX_TOOLS, ['polygon', 'polyline']],
+    ['written in the comments list', COMMENT_TOOLS, ['textComment', 'insertText', 'replaceText']],
+  ])('%s', (_name, list, expected) => {
+    expect(list).toEqual(expected);
   });
 });

@@ -7,6 +7,8 @@ import { useEffect, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { useToolWorkflowActions, useToolWorkflowState } from '../../frame/toolWorkflow/ToolWorkflowProvider';
+import { escapeDismisses } from '../../shortcuts/keyDispatcher';
+import { useShortcut } from '../../shortcuts/useShortcut';
 import { ConfirmClearModal } from '../editing/ConfirmClearModal';
 import { useEditStore } from '../editing/useEditState';
 import {
@@ -57,14 +59,10 @@ export function CommentsSidebar({ onGoToPage }: { onGoToPage: (page: number) => 
 
   useEffect(() => () => timers.current.forEach((timer) => window.clearTimeout(timer)), []);
   // Escape leaves placing and goes back to selecting.
-  useEffect(() => {
-    if (!placing) return;
-    const onKey = (event: KeyboardEvent) => {
-      if (event.key === 'Escape') store.set({ activeTool: 'select' });
-    };
-    window.addEventListener('keydown', onKey);
-    return () => window.removeEventListener('keydown', onKey);
-  }, [placing, store]);
+  useShortcut(
+    escapeDismisses('comment-placing-escape', () => store.set({ activeTool: 'select' })),
+    placing,
+  );
   const later = (work: () => void, delay: number) => {
     timers.current.push(window.setTimeout(work, delay));
   };

@@ -1,9 +1,11 @@
 // Which annotations the comments list shows, in which order, and what clearing or
 // removing a comment does to each, as pure rules over the annotation state.
+import { annotationTool } from '../annotation/annotationTools';
 
 export const DISPLAY_NAME = 'Guest';
 const OWN_AUTHORS = new Set(['Guest', 'Digital Signature', '']);
-const COMMENT_TOOLS = new Set(['textComment', 'insertText', 'replaceText']);
+/** The tool's new annotations are written in the comments list. */
+const isCommentTool = (tool: string) => annotationTool(tool)?.comment === true;
 const COMMENT_TYPES = new Set(['Text', 'FreeText', 'Caret']);
 
 export interface CommentAnnotation {
@@ -44,7 +46,7 @@ export function isReply(annotation: CommentAnnotation): boolean {
 export function isListed(annotation: CommentAnnotation): boolean {
   if (isReply(annotation)) return false;
   const tool = toolIdOf(annotation);
-  if (tool && COMMENT_TOOLS.has(tool)) return true;
+  if (tool && isCommentTool(tool)) return true;
   if (annotation.customData?.isComment === true) return true;
   if (!tool && COMMENT_TYPES.has(annotation.type)) return true;
   return !COMMENT_TYPES.has(annotation.type) && (annotation.contents ?? '').trim() !== '';
@@ -153,7 +155,7 @@ function isForeignFreeText(annotation: CommentAnnotation): boolean {
   const tool = toolIdOf(annotation);
   return (
     annotation.type === 'FreeText' &&
-    !(tool && COMMENT_TOOLS.has(tool)) &&
+    !(tool && isCommentTool(tool)) &&
     annotation.customData?.isComment !== true
   );
 }

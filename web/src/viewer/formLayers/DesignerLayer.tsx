@@ -6,6 +6,7 @@ import { useEffect, useRef, useState, type PointerEvent as ReactPointerEvent } f
 
 import { DEFAULT_SIZES, PENDING_SELECTION_PREFIX, useFormFill, type FormFieldRecord } from '../../forms';
 import { applyModification } from '../../forms/designer/effectiveFields';
+import { useShortcuts } from '../../shortcuts/useShortcut';
 import {
   changedEnough,
   clampToPage,
@@ -56,11 +57,6 @@ interface Drag {
 function localPoint(event: ReactPointerEvent<HTMLElement>, layer: HTMLElement | null) {
   const bounds = (layer ?? event.currentTarget).getBoundingClientRect();
   return { x: event.clientX - bounds.left, y: event.clientY - bounds.top };
-}
-
-function isTyping(target: EventTarget | null): boolean {
-  const element = target as HTMLElement | null;
-  return !!element && (element.isContentEditable || /^(INPUT|TEXTAREA|SELECT)$/.test(element.tagName));
 }
 
 /** Moves the box so its nearest edge or centre meets another field's, per axis. */
@@ -128,26 +124,43 @@ export function DesignerLayer({ pageIndex, viewport }: { pageIndex: number; view
   const latest = useRef({ form, selected, drag, page, commit });
   latest.current = { form, selected, drag, page, commit };
   const active = creating || modifying;
-  useEffect(() => {
-    if (!active) return;
-    const onKeyDown = (event: KeyboardEvent) => {
-      if (isTyping(event.target)) return;
-      const { form: current, selected: chosen, drag: dragging } = latest.current;
-      if (event.key === 'Escape') {
-        if (dragging) setDrag(null);
-        else if (current.mode === 'create' && current.creationType) current.setCreationType(null);
-        else current.setSelectedField(null);
-        return;
-      }
-      if (current.mode !== 'modify' || !chosen || chosen.deleted || !chosen.single) return;
-      const moved = nudge(chosen.box, event.key, event.shiftKey, latest.current.page);
-      if (!moved) return;
-      event.preventDefault();
-      latest.current.commit(chosen, moved);
-    };
-    window.addEventListener('keydown', onKeyDown);
-    return () => window.removeEventListener('keydown', onKeyDown);
-  }, [active]);
+  useShortcuts(
+    [
+      {
+        id: 'designer-escape',
+        keyTest: (event) => event.key === 'Escape',
+        perform: () => {
+          const { form: current, drag: dragging } = latest.current;
+          if (dragging) setDrag(null);
+          else if (current.mode === 'create' && current.creationType) current.setCreationType(null);
+          else current.setSelectedField(null);
+          // Other layers drop their own half-done things with the same press.
+          return false;
+        },
+      },
+      {
+        id: 'designer-nudge',
+        keyTest: (event) => {
+          const { form: current, selected: chosen } = latest.current;
+          return (
+            current.mode === 'modify' &&
+            !!chosen &&
+            !chosen.deleted &&
+            chosen.single &&
+            nudge(chosen.box, event.key, event.shiftKey, latest.current.page) !== null
+          );
+        },
+        perform: (event) => {
+          const chosen = latest.current.selected;
+          const moved = chosen && nudge(chosen.box, event.key, event.shiftKey, latest.current.page);
+          if (!chosen || !moved) return false;
+          event.preventDefault();
+          latest.current.commit(chosen, moved);
+        },
+      },
+    ],
+    active,
+  );
 
   useEffect(() => {
     form.dragActiveRef.current = drag !== null;

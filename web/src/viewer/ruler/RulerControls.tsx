@@ -6,6 +6,8 @@ import { useTranslation } from 'react-i18next';
 
 import { readFileBytes } from '../../engines';
 import { useWorkbenchBar } from '../../frame/main/WorkbenchBarProvider';
+import { SHORTCUT_PRIORITY } from '../../shortcuts/priorities';
+import { useShortcuts } from '../../shortcuts/useShortcut';
 import { useViewer } from '../context/ViewerProvider';
 import { CalibrationDialog } from './CalibrationDialog';
 import { readPdfScales } from './pdfScales';
@@ -13,11 +15,6 @@ import { rulerStore, useRulerState } from './rulerStore';
 import { ScaleSettings } from './ScaleSettings';
 
 const BUTTON_ID = 'viewer-ruler';
-
-function isTyping(target: EventTarget | null): boolean {
-  const element = target as HTMLElement | null;
-  return !!element && (element.isContentEditable || /^(INPUT|TEXTAREA|SELECT)$/.test(element.tagName));
-}
 
 export function RulerControls({ file, fileId }: { file: File; fileId: string | null }) {
   const { t } = useTranslation();
@@ -65,24 +62,40 @@ export function RulerControls({ file, fileId }: { file: File; fileId: string | n
     [registerImmediatePanUpdate],
   );
 
+  useShortcuts(
+    [
+      {
+        id: 'ruler-pass-through',
+        scope: 'before-focus',
+        priority: SHORTCUT_PRIORITY.ruler,
+        // Holding Alt lets clicks through to the page wherever the focus is.
+        whileTyping: true,
+        keyTest: (event) => event.key === 'Alt',
+        perform: () => {
+          rulerStore.setPassThrough(true);
+          return false;
+        },
+      },
+      {
+        id: 'ruler-cancel',
+        scope: 'before-focus',
+        priority: SHORTCUT_PRIORITY.ruler,
+        keyTest: (event) => event.key === 'Escape' && Boolean(rulerStore.getState().start),
+        // Only the half-drawn measurement goes: the panel stays open.
+        perform: () => rulerStore.cancelPending(),
+      },
+    ],
+    ruler.active,
+  );
   useEffect(() => {
     if (!ruler.active) return;
-    const onKeyDown = (event: KeyboardEvent) => {
-      if (event.key === 'Alt') rulerStore.setPassThrough(true);
-      if (event.key === 'Escape' && !isTyping(event.target) && rulerStore.getState().start) {
-        event.stopPropagation();
-        rulerStore.cancelPending();
-      }
-    };
     const onKeyUp = (event: KeyboardEvent) => {
       if (event.key === 'Alt') rulerStore.setPassThrough(false);
     };
     const onBlur = () => rulerStore.setPassThrough(false);
-    window.addEventListener('keydown', onKeyDown, true);
     window.addEventListener('keyup', onKeyUp, true);
     window.addEventListener('blur', onBlur);
     return () => {
-      window.removeEventListener('keydown', onKeyDown, true);
       window.removeEventListener('keyup', onKeyUp, true);
       window.removeEventListener('blur', onBlur);
       rulerStore.setPassThrough(false);

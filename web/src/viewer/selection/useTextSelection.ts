@@ -11,6 +11,8 @@ import {
   selectShownText,
   selectWordAt,
 } from './textPicking';
+import { registerShortcut } from '../../shortcuts/keyDispatcher';
+import { SHORTCUT_PRIORITY } from '../../shortcuts/priorities';
 import { isLineClick } from './wordPick';
 
 export interface TextSelectionApi {
@@ -109,12 +111,21 @@ export function useTextSelection(
     const forget = () => {
       whole.current = null;
     };
-    const onKey = (event: KeyboardEvent) => {
-      const command = event.ctrlKey || event.metaKey;
-      if (['Control', 'Meta', 'Shift', 'Alt'].includes(event.key)) return;
-      if (command && ['a', 'c'].includes(event.key.toLowerCase())) return;
-      forget();
-    };
+    // Any key but selecting all and copying ends a whole-document selection; the key goes on.
+    const removeKeys = registerShortcut({
+      id: 'text-selection-watch',
+      scope: 'before-focus',
+      priority: SHORTCUT_PRIORITY.textSelectionWatch,
+      whileTyping: true,
+      inDialog: true,
+      keyTest: (event) =>
+        !['Control', 'Meta', 'Shift', 'Alt'].includes(event.key) &&
+        !((event.ctrlKey || event.metaKey) && ['a', 'c'].includes(event.key.toLowerCase())),
+      perform: () => {
+        forget();
+        return false;
+      },
+    });
     const onCopy = (event: ClipboardEvent) => {
       if (isTextInput(event.target) || !event.clipboardData) return;
       const text = getFormattedSelection();
@@ -133,12 +144,11 @@ export function useTextSelection(
       setHasSelection((current) => (current === selected ? current : selected));
     };
     window.addEventListener('pointerdown', forget, true);
-    window.addEventListener('keydown', onKey, true);
     window.document.addEventListener('copy', onCopy);
     window.document.addEventListener('selectionchange', onSelectionChange);
     return () => {
       window.removeEventListener('pointerdown', forget, true);
-      window.removeEventListener('keydown', onKey, true);
+      removeKeys();
       window.document.removeEventListener('copy', onCopy);
       window.document.removeEventListener('selectionchange', onSelectionChange);
     };

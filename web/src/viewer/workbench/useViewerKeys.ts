@@ -3,7 +3,9 @@
 // behind an open dialog, nor while signatures are being applied.
 import { useEffect, useRef, type RefObject } from 'react';
 
-import { dialogHoldsKeys } from './keyGuard';
+import type { ShortcutEntry } from '../../shortcuts/keyDispatcher';
+import { SHORTCUT_PRIORITY } from '../../shortcuts/priorities';
+import { useShortcuts } from '../../shortcuts/useShortcut';
 
 export interface ViewerKeyActions {
   scroller: RefObject<HTMLElement | null>;
@@ -25,58 +27,109 @@ export interface ViewerKeyActions {
   paused?: boolean;
 }
 
-function isTextInput(target: EventTarget | null): boolean {
-  if (!(target instanceof HTMLElement)) return false;
-  // A focused slider takes Home, End and the arrows itself.
-  if (target.getAttribute('role') === 'slider') return true;
-  return target.isContentEditable || ['INPUT', 'TEXTAREA', 'SELECT'].includes(target.tagName);
-}
+/** Ctrl or ⌘ with the key, Alt free. */
+const commandKey = (event: KeyboardEvent, ...keys: string[]) =>
+  (event.ctrlKey || event.metaKey) && keys.includes(event.key.toLowerCase());
 
 export function useViewerKeys(actions: ViewerKeyActions): void {
-  const live = useRef(actions);
-  live.current = actions;
+  const pointerOver = useRef(false);
   useEffect(() => {
-    let pointerOver = false;
-    const element = live.current.scroller.current?.parentElement;
-    const enter = () => (pointerOver = true);
-    const leave = () => (pointerOver = false);
+    const element = actions.scroller.current?.parentElement;
+    const enter = () => (pointerOver.current = true);
+    const leave = () => (pointerOver.current = false);
     element?.addEventListener('pointerenter', enter);
     element?.addEventListener('pointerleave', leave);
-
-    const onKey = (event: KeyboardEvent) => {
-      const a = live.current;
-      if (a.paused || dialogHoldsKeys()) return;
-      const command = event.ctrlKey || event.metaKey;
-      const typing = isTextInput(event.target);
-      const key = event.key.toLowerCase();
-      const take = (run: () => void) => {
-        event.preventDefault();
-        event.stopPropagation();
-        run();
-      };
-      if (pointerOver && command && key === 'f') return take(a.openSearch);
-      if (pointerOver && command && key === 's' && !event.shiftKey && a.save) return take(a.save);
-      if (pointerOver && command && key === 'z' && !typing)
-        return take(() => (event.shiftKey ? a.redo?.() : a.undo?.()));
-      if (pointerOver && command && key === 'y' && !typing) return take(() => a.redo?.());
-      if (typing) return;
-      if (command && key === 'p' && a.print) return take(a.print);
-      if (command && key === 'a' && a.selectAll) return take(a.selectAll);
-      if (command && (key === '=' || key === '+')) return take(a.zoomIn);
-      if (command && (key === '-' || key === '_')) return take(a.zoomOut);
-      if (command && key === '0') return take(a.fitWidth);
-      if (!pointerOver || command) return;
-      if (event.key === 'Home') return take(() => a.goTo(1));
-      if (event.key === 'End') return take(() => a.goTo(a.pageCount));
-      if (event.key === 'PageDown') return take(() => a.goTo(a.currentPage + a.pageStep()));
-      if (event.key === 'PageUp') return take(() => a.goTo(a.currentPage - a.pageStep()));
-      if (event.key === 'Escape') a.closeSearch();
-    };
-    window.addEventListener('keydown', onKey, true);
     return () => {
-      window.removeEventListener('keydown', onKey, true);
       element?.removeEventListener('pointerenter', enter);
       element?.removeEventListener('pointerleave', leave);
     };
+    // The scroller's element lives as long as the view.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, []);
+
+  const a = actions;
+  const take = (run: () => void) => (event: KeyboardEvent) => {
+    event.preventDefault();
+    run();
+  };
+  const overPages = (test: (event: KeyboardEvent) => boolean) => (event: KeyboardEvent) =>
+    pointerOver.current && test(event);
+  const plain = (key: string) => (event: KeyboardEvent) =>
+    pointerOver.current && !event.ctrlKey && !event.metaKey && event.key === key;
+  const entry = (
+    id: string,
+    keyTest: (event: KeyboardEvent) => boolean,
+    perform: (event: KeyboardEvent) => void | boolean,
+    whileTyping = false,
+  ): ShortcutEntry => ({
+    id: `viewer-${id}`,
+    scope: 'before-focus',
+    priority: SHORTCUT_PRIORITY.viewer,
+    whileTyping,
+    keyTest: (event) => !a.paused && keyTest(event),
+    perform,
+  });
+  useShortcuts([
+    // Over the pages, search and save answer from a field too.
+    entry(
+      'find',
+      overPages((event) => commandKey(event, 'f')),
+      take(a.openSearch),
+      true,
+    ),
+    entry(
+      'save',
+      overPages((event) => commandKey(event, 's') && !event.shiftKey && a.save !== undefined),
+      take(() => a.save?.()),
+      true,
+    ),
+    entry(
+      'undo',
+      overPages((event) => commandKey(event, 'z')),
+      (event) => take(() => (event.shiftKey ? a.redo?.() : a.undo?.()))(event),
+    ),
+    entry(
+      'redo',
+      overPages((event) => commandKey(event, 'y')),
+      take(() => a.redo?.()),
+    ),
+    entry(
+      'print',
+      (event) => commandKey(event, 'p') && a.print !== undefined,
+      take(() => a.print?.()),
+    ),
+    entry(
+      'select-all',
+      (event) => commandKey(event, 'a') && a.selectAll !== undefined,
+      take(() => a.selectAll?.()),
+    ),
+    entry('zoom-in', (event) => commandKey(event, '=', '+'), take(a.zoomIn)),
+    entry('zoom-out', (event) => commandKey(event, '-', '_'), take(a.zoomOut)),
+    entry('fit-width', (event) => commandKey(event, '0'), take(a.fitWidth)),
+    entry(
+      'first-page',
+      plain('Home'),
+      take(() => a.goTo(1)),
+    ),
+    entry(
+      'last-page',
+      plain('End'),
+      take(() => a.goTo(a.pageCount)),
+    ),
+    entry(
+      'page-down',
+      plain('PageDown'),
+      take(() => a.goTo(a.currentPage + a.pageStep())),
+    ),
+    entry(
+      'page-up',
+      plain('PageUp'),
+      take(() => a.goTo(a.currentPage - a.pageStep())),
+    ),
+    // Escape closes the search and still reaches the focused control.
+    entry('close-search', plain('Escape'), () => {
+      a.closeSearch();
+      return false;
+    }),
+  ]);
 }

@@ -4,6 +4,8 @@ import { useEffect, useMemo, useRef, useState, type KeyboardEvent } from 'react'
 import { flushSync } from 'react-dom';
 import { useTranslation } from 'react-i18next';
 
+import { SHORTCUT_PRIORITY } from '../../../shortcuts/priorities';
+import { useShortcuts } from '../../../shortcuts/useShortcut';
 import { editorStore } from '../../store/storeInstance';
 import { useEditorFields } from '../../store/useEditorState';
 import {
@@ -104,30 +106,33 @@ export function FindReplaceBar() {
   // Ctrl/Cmd+F while the bar is open goes back to its field.
   const goLatest = useRef(go);
   goLatest.current = go;
-  useEffect(() => {
-    const keydown = (event: globalThis.KeyboardEvent) => {
-      if ((event.ctrlKey || event.metaKey) && !event.altKey && event.key.toLowerCase() === 'f') {
+  useShortcuts([
+    {
+      id: 'text-editor-find-field',
+      priority: SHORTCUT_PRIORITY.editorFindBar,
+      whileTyping: true,
+      keyTest: (event) =>
+        (event.ctrlKey || event.metaKey) && !event.altKey && event.key.toLowerCase() === 'f',
+      perform: (event) => {
         event.preventDefault();
         findField.current?.focus();
         findField.current?.select();
-        return;
-      }
-      const step =
-        event.key === 'F3' || ((event.ctrlKey || event.metaKey) && event.key.toLowerCase() === 'g');
-      if (!step || event.altKey) return;
-      const target = event.target;
-      if (
-        target instanceof HTMLElement &&
-        !target.closest('.vq-editor-find') &&
-        target.matches('input, textarea, select')
-      )
-        return;
-      event.preventDefault();
-      goLatest.current(event.shiftKey ? -1 : 1);
-    };
-    window.addEventListener('keydown', keydown);
-    return () => window.removeEventListener('keydown', keydown);
-  }, []);
+      },
+    },
+    {
+      id: 'text-editor-find-step',
+      priority: SHORTCUT_PRIORITY.editorFindBar,
+      // The bar's own fields and the run boxes step too; other fields keep the keys.
+      whileTyping: '.vq-editor-find, .vq-text-run',
+      keyTest: (event) =>
+        !event.altKey &&
+        (event.key === 'F3' || ((event.ctrlKey || event.metaKey) && event.key.toLowerCase() === 'g')),
+      perform: (event) => {
+        event.preventDefault();
+        goLatest.current(event.shiftKey ? -1 : 1);
+      },
+    },
+  ]);
 
   const findKeys = (event: KeyboardEvent) => {
     if (event.key === 'Enter') {

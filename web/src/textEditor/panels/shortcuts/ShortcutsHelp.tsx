@@ -2,10 +2,12 @@ import { Kbd, Modal, Stack, Table, Text } from '@mantine/core';
 import { useEffect } from 'react';
 import { useTranslation } from 'react-i18next';
 
+import { modalDialogOpen, registerShortcut } from '../../../shortcuts/keyDispatcher';
+import { SHORTCUT_PRIORITY } from '../../../shortcuts/priorities';
 import { editorStore } from '../../store/storeInstance';
 import { useEditorFields } from '../../store/useEditorState';
 import { copiedText, cutSelection, pasteAsRun } from './clipboard';
-import { handleShortcut, inRunBox, typingTarget } from './editorShortcuts';
+import { handleShortcut, inRunBox, RUN_BOX } from './editorShortcuts';
 import { shortcutSections } from './shortcutTable';
 
 /**
@@ -27,38 +29,58 @@ function useEditorShortcuts(): void {
       area.value = '';
       area.blur();
     };
-    const keydown = (event: KeyboardEvent) => {
-      if (event.defaultPrevented) return;
-      const store = editorStore();
-      const mod = event.ctrlKey || event.metaKey;
-      const key = event.key.toLowerCase();
-      if (typingTarget(event.target)) {
-        // In a run box, duplicating and grouping act on its run (other keys type or move the caret).
-        if (inRunBox(event.target) && mod && !event.altKey && (key === 'd' || key === 'm'))
-          if (handleShortcut(event, store)) event.preventDefault();
-        return;
-      }
-      if (
-        mod &&
-        !event.altKey &&
-        (key === 'c' || key === 'x' || key === 'v') &&
-        store.getState().hasDocument
-      ) {
-        if (key === 'v') {
-          trimPaste = event.shiftKey;
-          area.value = '';
-        } else {
-          const text = copiedText(store);
-          if (!text) return;
-          cutting = key === 'x';
-          area.value = text;
-        }
-        area.focus();
-        area.select();
-        return;
-      }
-      if (handleShortcut(event, store)) event.preventDefault();
+    const command = (event: KeyboardEvent, ...keys: string[]) =>
+      (event.ctrlKey || event.metaKey) && !event.altKey && keys.includes(event.key.toLowerCase());
+    const taken = (event: KeyboardEvent) => {
+      if (!handleShortcut(event, editorStore())) return false;
+      event.preventDefault();
     };
+    const removers = [
+      // In a run box, duplicating and grouping act on its run (other keys type or move the caret).
+      registerShortcut({
+        id: 'text-editor-run-box',
+        priority: SHORTCUT_PRIORITY.editor,
+        whileTyping: RUN_BOX,
+        keyTest: (event) => !event.defaultPrevented && inRunBox(event.target) && command(event, 'd', 'm'),
+        perform: taken,
+      }),
+      registerShortcut({
+        id: 'text-editor-clipboard',
+        priority: SHORTCUT_PRIORITY.editor,
+        keyTest: (event) =>
+          !event.defaultPrevented && command(event, 'c', 'x', 'v') && editorStore().getState().hasDocument,
+        perform: (event) => {
+          if (event.key.toLowerCase() === 'v') {
+            trimPaste = event.shiftKey;
+            area.value = '';
+          } else {
+            const text = copiedText(editorStore());
+            if (!text) return false;
+            cutting = event.key.toLowerCase() === 'x';
+            area.value = text;
+          }
+          area.focus();
+          area.select();
+        },
+      }),
+      // ? and F1 also close the table they opened, which is a dialog.
+      registerShortcut({
+        id: 'text-editor-help',
+        priority: SHORTCUT_PRIORITY.editor,
+        inDialog: true,
+        keyTest: (event) =>
+          !event.defaultPrevented &&
+          (event.key === '?' || event.key === 'F1') &&
+          (!modalDialogOpen() || editorStore().getState().helpOpen),
+        perform: taken,
+      }),
+      registerShortcut({
+        id: 'text-editor-keys',
+        priority: SHORTCUT_PRIORITY.editor,
+        keyTest: (event) => !event.defaultPrevented,
+        perform: taken,
+      }),
+    ];
     // The text is handed to the event itself: the browser's own copy would read the
     // area only after the listeners' microtasks, and by then it must be empty again.
     const copied = (event: ClipboardEvent) => {
@@ -75,12 +97,11 @@ function useEditorShortcuts(): void {
       pasteAsRun(editorStore(), event.clipboardData?.getData('text/plain') ?? '', trimPaste);
       release();
     };
-    window.addEventListener('keydown', keydown);
     area.addEventListener('copy', copied);
     area.addEventListener('cut', copied);
     area.addEventListener('paste', pasted);
     return () => {
-      window.removeEventListener('keydown', keydown);
+      removers.forEach((remove) => remove());
       area.remove();
     };
   }, []);

@@ -3,17 +3,10 @@ import { MergeRunsCommand } from '../../commands/mergeRuns';
 import { selectedRuns } from '../../commands/selectionActions';
 import type { EditorStore } from '../../store/editorStore';
 
-/** Inside a field, a select or a run box being typed into, the editor's keys stand aside. */
-export function typingTarget(target: EventTarget | null): boolean {
-  if (!(target instanceof HTMLElement)) return false;
-  return Boolean(
-    target.closest('input, textarea, select, [contenteditable="true"], [contenteditable="plaintext-only"]'),
-  );
-}
-
 /** A run box on the stage, which is typed into like a field but is the editor's own. */
+export const RUN_BOX = '.vq-text-run';
 export const inRunBox = (target: EventTarget | null) =>
-  target instanceof HTMLElement && target.closest('.vq-text-run') !== null;
+  target instanceof HTMLElement && target.closest(RUN_BOX) !== null;
 
 /** The page views on the stage, top to bottom. */
 const pageViews = () => [...document.querySelectorAll<HTMLElement>('.vq-editor-page[data-page-index]')];

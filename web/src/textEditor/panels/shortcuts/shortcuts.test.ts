@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 
+import { isTypingTarget } from '../../../shortcuts/keyDispatcher';
 import { pastedText } from './clipboard';
-import { typingTarget } from './editorShortcuts';
 
 describe('pasted text', () => {
   it.each([
@@ -29,6 +29,6 @@ describe('where the editor keys stand aside', () => {
     ],
     ['the page itself', '<div id="t"></div>', '#t', false],
   ])('%s', (_, html, selector, expected) => {
-    expect(typingTarget(inside(html, selector))).toBe(expected);
+    expect(isTypingTarget(inside(html, selector))).toBe(expected);
   });
 });

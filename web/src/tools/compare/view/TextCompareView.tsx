@@ -4,6 +4,7 @@ import { Link, Unlink } from 'lucide-react';
 import { useEffect, useMemo, useRef, useState, type CSSProperties } from 'react';
 import { useTranslation } from 'react-i18next';
 
+import { useShortcut } from '../../../shortcuts/useShortcut';
 import { showToast } from '../../../ui/toasts/toastStore';
 import type { Box, Change } from '../engine/types';
 import {
@@ -208,18 +209,18 @@ export function TextCompareView({ result }: { result: TextResult }) {
   };
 
   // While unlinked, the arrow keys move both panes together.
-  useEffect(() => {
-    if (linked) return;
-    const onKey = (event: KeyboardEvent) => {
-      if (event.key !== 'ArrowDown' && event.key !== 'ArrowUp') return;
-      if (event.target instanceof HTMLInputElement || event.target instanceof HTMLTextAreaElement) return;
-      const step = event.key === 'ArrowDown' ? ARROW_STEP : -ARROW_STEP;
-      for (const side of SIDES) panes.current[side]?.scrollBy({ top: step });
-      event.preventDefault();
-    };
-    window.addEventListener('keydown', onKey);
-    return () => window.removeEventListener('keydown', onKey);
-  }, [linked]);
+  useShortcut(
+    {
+      id: 'compare-arrows',
+      keyTest: (event) => event.key === 'ArrowDown' || event.key === 'ArrowUp',
+      perform: (event) => {
+        const step = event.key === 'ArrowDown' ? ARROW_STEP : -ARROW_STEP;
+        for (const side of SIDES) panes.current[side]?.scrollBy({ top: step });
+        event.preventDefault();
+      },
+    },
+    !linked,
+  );
 
   const onWheel = (side: Side) => (event: React.WheelEvent) => {
     if (!event.ctrlKey) return;

@@ -1,4 +1,4 @@
-import { useEffect, useRef } from 'react';
+import { useRef } from 'react';
 
 import { PENDING_SELECTION_PREFIX, useFormFill } from '../../../forms';
 import {
@@ -7,17 +7,9 @@ import {
   pastedField,
   type FieldCopy,
 } from '../../../forms/designer/clipboard';
+import { useShortcut } from '../../../shortcuts/useShortcut';
 import type { FormTarget } from '../useFormTarget';
 import { pageSizeOf } from './pageBox';
-
-function typingIn(target: EventTarget | null): boolean {
-  const element = target as HTMLElement | null;
-  if (!element || typeof element.closest !== 'function') return false;
-  return (
-    element.isContentEditable ||
-    element.closest('input, textarea, select, [role="listbox"], [contenteditable="true"]') !== null
-  );
-}
 
 /** Undo, copy, paste, delete and Esc in the designer modes. */
 export function useDesignerKeys(target: FormTarget | null): void {
@@ -28,10 +20,11 @@ export function useDesignerKeys(target: FormTarget | null): void {
   targetRef.current = target;
   const copied = useRef<FieldCopy | null>(null);
 
-  useEffect(() => {
-    const onKeyDown = (event: KeyboardEvent) => {
+  useShortcut({
+    id: 'form-designer',
+    keyTest: () => formRef.current.mode !== 'fill' && !formRef.current.saving,
+    perform: (event) => {
       const current = formRef.current;
-      if (current.mode === 'fill' || current.saving || typingIn(event.target)) return;
       const command = event.ctrlKey || event.metaKey;
       const key = event.key.toLowerCase();
       const selected = current.selectedFieldName;
@@ -57,11 +50,11 @@ export function useDesignerKeys(target: FormTarget | null): void {
         if (pendingId) current.removePendingField(pendingId);
         else current.toggleFieldDeleted(selected);
         current.setSelectedField(null);
-      } else if (event.key === 'Escape' && current.mode === 'modify' && !current.dragActiveRef.current) {
-        current.setSelectedField(null);
-      }
-    };
-    window.addEventListener('keydown', onKeyDown);
-    return () => window.removeEventListener('keydown', onKeyDown);
-  }, []);
+      } else if (event.key === 'Escape') {
+        if (current.mode === 'modify' && !current.dragActiveRef.current) current.setSelectedField(null);
+        // The page's layers end their own drawing or drag with the same press.
+        return false;
+      } else return false;
+    },
+  });
 }
