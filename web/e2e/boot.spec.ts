@@ -65,8 +65,9 @@ describe('page boot', () => {
       await page.waitForFunction(() => document.title === 'Tarnwell Test');
       expect(await bridgeCalls(page, 'start_backend')).toHaveLength(1);
       expect(await bridgeCalls(page, 'get_backend_port')).toHaveLength(2);
+      // The window was named once, after the page as it was then, not after the application.
       expect(await bridgeCalls(page, 'plugin:window|set_title')).toEqual([
-        { label: 'main', value: 'Vasten Quire' },
+        { label: 'main', value: 'Vasten Quire — Private PDF Workbench' },
       ]);
       const configReads = server.requests.filter(
         (r) => r.url === '/api/v1/config/app-config' && r.method === 'GET',

@@ -40,7 +40,7 @@ scenario('copy, paste, Shift+paste and cut of text runs with the real keyboard',
   // Keys from the display reach whatever has the page's focus: nothing is being typed into.
   await app.inPage('document.activeElement?.blur();');
   const press = async (keys) => {
-    const pressed = await runProgram(process.env.VQ_E2E_XTEST_KEY, ['Vasten Quire', keys], sandbox);
+    const pressed = await runProgram(process.env.VQ_E2E_XTEST_KEY, [`pid:${app.pid}`, keys], sandbox);
     assert.equal(pressed.code, 0, pressed.output);
   };
   const copiesBecome = (copies, what) =>

@@ -110,7 +110,7 @@ scenario(
       app.inPage(`return document.activeElement?.classList.contains('vq-text-run') ?? false;`),
     );
     for (const keys of ['Control_L+End', 'space', 'x', 'y']) {
-      const pressed = await runProgram(process.env.VQ_E2E_XTEST_KEY, ['Vasten Quire', keys], sandbox);
+      const pressed = await runProgram(process.env.VQ_E2E_XTEST_KEY, [`pid:${app.pid}`, keys], sandbox);
       assert.equal(pressed.code, 0, pressed.output);
     }
     await waitFor('the typing to land at the end of the paragraph', async () =>

@@ -43,7 +43,7 @@ scenario(
   async (sandbox) => {
     const app = await annotateToolWith(sandbox, 'two.pdf', twoPagePdf());
     const press = async (keys) => {
-      const pressed = await runProgram(process.env.VQ_E2E_XTEST_KEY, ['Vasten Quire', keys], sandbox);
+      const pressed = await runProgram(process.env.VQ_E2E_XTEST_KEY, [`pid:${app.pid}`, keys], sandbox);
       assert.equal(pressed.code, 0, pressed.output);
     };
     const squaresBecome = (what, test) =>

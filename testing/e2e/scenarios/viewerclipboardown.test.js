@@ -35,7 +35,7 @@ const PASTED = `
 scenario("the file's own annotations are copied, pasted, undone and saved", {}, async (sandbox) => {
   const app = await annotateToolWith(sandbox, 'drawn.pdf', drawnPdf());
   const press = async (keys) => {
-    const pressed = await runProgram(process.env.VQ_E2E_XTEST_KEY, ['Vasten Quire', keys], sandbox);
+    const pressed = await runProgram(process.env.VQ_E2E_XTEST_KEY, [`pid:${app.pid}`, keys], sandbox);
     assert.equal(pressed.code, 0, pressed.output);
   };
   const pastedBecome = (what, test) =>

@@ -51,7 +51,7 @@ scenario('printing twice gives the viewer back each time', {}, async (sandbox) =
   for (const round of [1, 2]) {
     await app.driver.actions().move({ origin: scroller }).perform();
     await app.inPage('document.activeElement?.blur();');
-    await press('Vasten Quire', 'Control_L+p');
+    await press(`pid:${app.pid}`, 'Control_L+p');
     await waitFor(`the print frame made in round ${round}`, () =>
       app.inPage(`return window.__printFrames >= ${round};`),
     );
@@ -62,7 +62,7 @@ scenario('printing twice gives the viewer back each time', {}, async (sandbox) =
 
   // The viewer still takes its keys: End goes to the last page.
   await app.driver.actions().move({ origin: scroller }).perform();
-  await press('Vasten Quire', 'End');
+  await press(`pid:${app.pid}`, 'End');
   await waitFor('the last page reached', () =>
     app.inPage(`return document.querySelector('${PAGE_FIELD}').value === '3';`),
   );

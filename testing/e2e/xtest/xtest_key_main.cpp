@@ -2,8 +2,11 @@
 // would (XTest): waits for the window with the given name, gives it the input
 // focus and sends the key. For scenarios that answer a native dialog.
 //   vq_xtest_key <window name> <key name, e.g. Return>
+// "pid:<N>" in place of a name picks the topmost shown window of process N: the
+// application's window is named after its page, which changes with the view.
 // A chord joins key names with "+" (Control_L+End): pressed in order, released in reverse.
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -16,6 +19,34 @@
 
 namespace {
 
+// The process that made `window` (_NET_WM_PID), or 0 when it does not say.
+unsigned long owner_pid(Display* display, Window window) {
+    const Atom property = XInternAtom(display, "_NET_WM_PID", True);
+    if (property == None) return 0;
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    unsigned long pid = 0;
+    if (XGetWindowProperty(display, window, property, 0, 1, False, XA_CARDINAL, &type, &format, &items,
+                           &after, &data) == Success &&
+        data != nullptr) {
+        if (format == 32 && items == 1) pid = *reinterpret_cast<unsigned long*>(data);
+        XFree(data);
+    }
+    return pid;
+}
+
+bool names(Display* display, Window window, const std::string& name) {
+    if (name.starts_with("pid:")) return owner_pid(display, window) == std::stoul(name.substr(4));
+    char* title = nullptr;
+    if (XFetchName(display, window, &title) == 0 || title == nullptr) return false;
+    const bool same = name == title;
+    XFree(title);
+    return same;
+}
+
 Window find_named(Display* display, const std::string& name) {
     Window root_return = 0;
     Window parent = 0;
@@ -25,16 +56,11 @@ Window find_named(Display* display, const std::string& name) {
         return 0;
     Window found = 0;
     for (unsigned int i = count; i-- > 0 && found == 0;) {
-        char* title = nullptr;
-        if (XFetchName(display, children[i], &title) != 0 && title != nullptr) {
-            if (name == title) {
-                XWindowAttributes attributes{};
-                if (XGetWindowAttributes(display, children[i], &attributes) != 0 &&
-                    attributes.map_state == IsViewable) {
-                    found = children[i];
-                }
-            }
-            XFree(title);
+        if (!names(display, children[i], name)) continue;
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display, children[i], &attributes) != 0 &&
+            attributes.map_state == IsViewable) {
+            found = children[i];
         }
     }
     if (children != nullptr) XFree(children);
@@ -82,7 +108,8 @@ int main(int argc, char** argv) {
     XSync(display, False);
     usleep(300000);  // the dialog fills its file list before it takes a key
     for (const KeyCode code : codes) XTestFakeKeyEvent(display, code, True, 0);
-    for (auto code = codes.rbegin(); code != codes.rend(); ++code) XTestFakeKeyEvent(display, *code, False, 0);
+    for (auto code = codes.rbegin(); code != codes.rend(); ++code)
+        XTestFakeKeyEvent(display, *code, False, 0);
     XSync(display, False);
     XCloseDisplay(display);
     return 0;
