@@ -75,20 +75,21 @@ afterAll(async () => {
   await rig?.close();
 });
 
-// Not run yet: the first row's text still takes in the rows nested below it, and the
-// 1,000,000-entry file closes the browser's page; both causes are still to be found.
-describe.skip('outlines beyond what a sidebar shows', { timeout: 600_000 }, () => {
+describe('outlines beyond what a sidebar shows', { timeout: 600_000 }, () => {
   it.each([
     ['nested 100,000 deep', deepOutline, 'Level 1Page 1'],
     ['of 1,000,000 entries', wideOutline, 'Entry 1Page 1'],
   ])('an outline %s opens in part with bounded memory', async (_, make, first) => {
     const bytes = make();
-    const page = await rig.open('/', 'viewer-scroller', { '/tmp/outline.pdf': bytes.toString('base64') });
+    // Served, not written into the page's start script: a script of that size closes the page.
+    const url = rig.session.serve('/fixtures/outline.pdf', bytes);
+    const page = await rig.open('/', 'viewer-scroller', { '/tmp/outline.pdf': { url } });
     await page.locator('.vq-page[data-page-index="0"] .vq-page-canvas-host[data-rendered]').waitFor();
     const before = await usedHeap(page);
     await page.locator('button[aria-label="Bookmarks"]').click();
     await page.getByTestId('bookmarks-partial').waitFor({ timeout: 300_000 });
-    expect(await page.locator('[data-bookmark-id]').first().textContent()).toBe(first);
+    // The row's own label: an entry's list item holds its children's rows too.
+    expect(await page.locator('[data-bookmark-id] .vq-panel-row').first().textContent()).toBe(first);
     const grown = (await usedHeap(page)) - before;
     console.info(`outline ${_}: ${bytes.length} bytes, the page's heap grew by ${grown} bytes`);
     expect(grown).toBeLessThan(2 * bytes.length);
