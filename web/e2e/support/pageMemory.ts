@@ -79,6 +79,9 @@ export async function openInViewer(
   const { opened: page, pid } = await rendererOf(rig.session.browser, () =>
     rig.open('/', 'viewer-scroller', { [`/tmp/${name}`]: { url } }),
   );
-  await page.locator('.vq-page[data-page-index="0"] .vq-page-canvas-host[data-rendered]').waitFor();
+  // A file of a hundred megabytes takes the engine longer to open than the default wait.
+  await page
+    .locator('.vq-page[data-page-index="0"] .vq-page-canvas-host[data-rendered]')
+    .waitFor({ timeout: 300_000 });
   return { page, pid };
 }
