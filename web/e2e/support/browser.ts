@@ -19,6 +19,8 @@ const DIST = fileURLToPath(new URL('../../dist-e2e', import.meta.url));
 export interface Session {
   browser: Browser;
   baseUrl: string;
+  /** Serves `bytes` at `path` on the page's own origin and answers the address. */
+  serve(path: string, bytes: Uint8Array): string;
   close(): Promise<void>;
 }
 
@@ -33,6 +35,7 @@ export async function startSession(flags: readonly string[] = []): Promise<Sessi
   return {
     browser,
     baseUrl: server.url,
+    serve: server.serve,
     close: async () => {
       await browser.close();
       await server.close();

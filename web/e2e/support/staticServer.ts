@@ -23,8 +23,16 @@ async function isFile(path: string): Promise<boolean> {
   }
 }
 
+export interface StaticServer {
+  url: string;
+  /** Serves `bytes` at `path` (beside the front end) and answers its address. */
+  serve: (path: string, bytes: Uint8Array) => string;
+  close: () => Promise<void>;
+}
+
 /** Serves a built front end with the shell's fallback chain. */
-export async function startStaticServer(root: string): Promise<{ url: string; close: () => Promise<void> }> {
+export async function startStaticServer(root: string): Promise<StaticServer> {
+  const served = new Map<string, Uint8Array>();
   const hashedAssets = join(root, 'assets') + sep;
   const resolveAsset = async (urlPath: string): Promise<string | null> => {
     const path = decodeURIComponent(urlPath.split('?')[0] ?? '/');
@@ -36,6 +44,11 @@ export async function startStaticServer(root: string): Promise<{ url: string; cl
     return null;
   };
   const server: Server = createServer((request, response) => {
+    const bytes = served.get(request.url ?? '');
+    if (bytes) {
+      response.writeHead(200, { 'Content-Type': 'application/octet-stream' }).end(bytes);
+      return;
+    }
     void resolveAsset(request.url ?? '/').then(async (file) => {
       if (!file) {
         response.writeHead(404).end();
@@ -53,8 +66,13 @@ export async function startStaticServer(root: string): Promise<{ url: string; cl
   });
   await new Promise<void>((resolve) => server.listen(0, '127.0.0.1', resolve));
   const { port } = server.address() as AddressInfo;
+  const url = `http://127.0.0.1:${port}`;
   return {
-    url: `http://127.0.0.1:${port}`,
+    url,
+    serve: (path, bytes) => {
+      served.set(path, bytes);
+      return `${url}${path}`;
+    },
     close: () => new Promise((resolve) => server.close(() => resolve())),
   };
 }

@@ -28,11 +28,14 @@ export interface ToolRig {
   journal: () => JournalEntry[];
   /** The POSTs on `path` since `from` journal entries. */
   posts: (path: string, from?: number) => JournalEntry[];
-  /** The page at `address` with `files` (path → base64) handed over, once `readyTestId` shows. */
+  /**
+   * The page at `address` with `files` (path → base64, or an address from `session.serve`)
+   * handed over, once `readyTestId` shows.
+   */
   open: (
     address: string,
     readyTestId: string,
-    files: Record<string, string>,
+    files: Record<string, string | { url: string }>,
     fixture?: object,
     storage?: Record<string, string>,
   ) => Promise<Page>;

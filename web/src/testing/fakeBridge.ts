@@ -10,8 +10,11 @@ export interface FakeBridgeConfig {
   label?: string;
   /** Answers by command name; commands without an answer reject like an unknown command. */
   responses?: Record<string, FakeResponse>;
-  /** Readable files by path, contents in base64. */
-  files?: Record<string, string>;
+  /**
+   * Readable files by path: contents in base64, or an address the bytes are fetched from
+   * when read (a file of many megabytes would not fit in the script that installs this).
+   */
+  files?: Record<string, string | { url: string }>;
   openedFiles?: string[];
   windowFileIds?: string[];
 }
@@ -45,7 +48,7 @@ export function installFakeBridge(config: FakeBridgeConfig = {}): FakeBridge {
   const responses = new Map<string, FakeResponse>(Object.entries(config.responses ?? {}));
   const handlers = new Map<string, (args: unknown) => unknown>();
   const sequencePositions = new Map<string, number>();
-  const files = new Map<string, string>(Object.entries(config.files ?? {}));
+  const files = new Map<string, string | { url: string }>(Object.entries(config.files ?? {}));
   let openedFiles = [...(config.openedFiles ?? [])];
   let windowFileIds = [...(config.windowFileIds ?? [])];
   let nextCallbackId = 1;
@@ -115,6 +118,12 @@ export function installFakeBridge(config: FakeBridgeConfig = {}): FakeBridge {
       case 'plugin:fs|read_file': {
         const content = files.get(String(args.path));
         if (content === undefined) return Promise.reject(`failed to open file at path: ${String(args.path)}`);
+        if (typeof content !== 'string')
+          return fetch(content.url).then((reply) =>
+            reply.ok
+              ? reply.arrayBuffer()
+              : Promise.reject(`failed to read file at path: ${String(args.path)}`),
+          );
         return Promise.resolve(decodeBase64(content));
       }
       case 'plugin:app|name':

@@ -2,7 +2,7 @@
 // pushed left by the open sidebars to its right, with a title, close button and search.
 import { ActionIcon, Group, ScrollArea, Text, TextInput } from '@mantine/core';
 import { Search, X } from 'lucide-react';
-import type { ReactNode } from 'react';
+import type { ReactNode, Ref } from 'react';
 
 import { useViewer, type SidebarName } from '../context/ViewerProvider';
 import { sidebarOffsetRem, SIDEBAR_WIDTH_REM } from './sidebarStack';
@@ -16,6 +16,8 @@ export interface SidebarFrameProps {
   onSearch?: (term: string) => void;
   actions?: ReactNode;
   children: ReactNode;
+  /** The scrolling element, for a list that draws only the rows in view. */
+  viewportRef?: Ref<HTMLDivElement>;
 }
 
 export function SidebarFrame({
@@ -27,6 +29,7 @@ export function SidebarFrame({
   onSearch,
   actions,
   children,
+  viewportRef,
 }: SidebarFrameProps) {
   const viewer = useViewer();
   const offset = sidebarOffsetRem(name, viewer.flags.sidebars);
@@ -66,7 +69,7 @@ export function SidebarFrame({
           />
         )}
       </div>
-      <ScrollArea className="vq-panel-body" type="auto">
+      <ScrollArea className="vq-panel-body" type="auto" viewportRef={viewportRef}>
         {children}
       </ScrollArea>
     </aside>

@@ -2,12 +2,11 @@
 // the document view; a portfolio opens its file list by itself once per file.
 import { useEffect } from 'react';
 
-import { readFileBytes } from '../../engines';
 import { useFileSelectors, useFileState } from '../../files/model';
 import { useViewer } from '../context/ViewerProvider';
 import { contentKeyOf } from '../document/documentIdentity';
 import { autoOpenedPortfolios } from '../portfolio/autoOpenedFiles';
-import { readPortfolioCached } from '../portfolio/readPortfolio';
+import { isPortfolioDocument } from '../portfolio/readPortfolio';
 import { AttachmentsSidebar } from './attachments/AttachmentsSidebar';
 import { BookmarksSidebar, type StructureSidebarProps } from './bookmarks/BookmarksSidebar';
 import { LayersSidebar } from './layers/LayersSidebar';
@@ -27,9 +26,11 @@ function usePortfolioAutoOpen(document: StructureSidebarProps['document']) {
     // judging the new file by it opened the list of a file that has none.
     if (!file || contentKeyOf({ file, stub: selectors.getTarnwellFileStub(fileId) }) !== document.key) return;
     let live = true;
-    readPortfolioCached(document.key, () => readFileBytes(file)).then(
-      (portfolio) => {
-        if (!live || !portfolio.isPortfolio || !autoOpenedPortfolios.claim(fileId)) return;
+    // Only the catalog is read here: every file shown passes this way, and reading
+    // each one's embedded files (or parsing it whole) would cost its size again.
+    isPortfolioDocument(document).then(
+      (isPortfolio) => {
+        if (!live || !isPortfolio || !autoOpenedPortfolios.claim(fileId)) return;
         setSidebarOpen('attachments', true);
       },
       () => undefined,

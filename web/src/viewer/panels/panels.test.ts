@@ -5,6 +5,8 @@ import { DocumentCache } from './documentCache';
 import { fetchWithRetry, isStillOpening } from './fetchWithRetry';
 import { openSidebarsWidthRem, sidebarOffsetRem } from './sidebarStack';
 
+vi.mock('../../engines/pdfium/pdfiumWasm', () => import('../../testing/installedPdfium'));
+
 const noWait = () => Promise.resolve();
 
 describe('fetching while the document opens', () => {
@@ -74,9 +76,10 @@ describe('attachments of the shown document', () => {
   it('says attachment support is unavailable when the document cannot be read for them', async () => {
     const document = {
       key: 'unreadable-for-attachments',
+      sourceBytes: new TextEncoder().encode('not a PDF').buffer,
       pdfjs: () => Promise.reject(new Error('Invalid PDF structure')),
     } as unknown as Parameters<typeof readAttachments>[0];
-    await expect(readAttachments(document, () => Promise.reject(new Error('no bytes')))).rejects.toThrow(
+    await expect(readAttachments(document)).rejects.toThrow(
       'Attachment support is unavailable for this viewer.',
     );
   });

@@ -1,14 +1,18 @@
 // @vitest-environment node
-import { PDFDict, PDFDocument, PDFName, PDFString, type PDFRef } from 'pdf-lib';
-import { describe, expect, it } from 'vitest';
+import { PDFArray, PDFDict, PDFDocument, PDFName, PDFString, type PDFRef } from 'pdf-lib';
+import { describe, expect, it, vi } from 'vitest';
 
 import { AutoOpenedFiles } from './autoOpenedFiles';
 import { formatSize, isPreviewable, memberIcon, memberMimeType } from './memberKinds';
 import { parsePdfDate, readPortfolio } from './readPortfolio';
 
 const encoder = new TextEncoder();
+vi.mock('../../engines/pdfium/pdfiumWasm', () => import('../../testing/installedPdfium'));
 
-async function portfolioPdf(collection = true): Promise<Uint8Array> {
+/** Files whose catalog the table leads to need no other reading of it. */
+const noFallback = () => Promise.reject(new Error('the catalog should have been read by the table'));
+
+async function portfolioPdf(collection = true, count = 3): Promise<Uint8Array> {
   const document = await PDFDocument.create();
   document.addPage([100, 100]);
   await document.attach(encoder.encode('a,b\n1,2\n'), 'table.csv', {
@@ -17,9 +21,11 @@ async function portfolioPdf(collection = true): Promise<Uint8Array> {
   });
   await document.attach(encoder.encode('<p>hi</p>'), 'Page.html', { mimeType: 'text/html' });
   await document.attach(encoder.encode('plain'), 'alpha.bin', { mimeType: 'application/x-thing' });
+  for (let index = 3; index < count; index += 1)
+    await document.attach(encoder.encode(`${index}`), `more-${index}.txt`, { mimeType: 'text/plain' });
   if (collection)
     document.catalog.set(PDFName.of('Collection'), document.context.obj({ Type: 'Collection' }));
-  return document.save();
+  return document.save({ useObjectStreams: false });
 }
 
 /** A name tree whose /Kids point back at the root, and one nested 70 levels deep. */
@@ -32,25 +38,22 @@ async function hostileTreePdf(): Promise<Uint8Array> {
     context.register(
       context.obj({ Type: 'Filespec', F: PDFString.of(name), EF: { F: context.register(stream) } }),
     );
+  const leaf = (name: string) => context.register(context.obj({ Names: [PDFString.of(name), spec(name)] }));
   const rootRef = context.nextRef();
-  const cyclic = context.obj({ Names: [PDFString.of('cycle.txt'), spec('cycle.txt')], Kids: [rootRef] });
-  let deepRef: PDFRef = context.register(
-    context.obj({ Names: [PDFString.of('too-deep.txt'), spec('too-deep.txt')] }),
-  );
+  const cyclic = context.obj({ Kids: [leaf('cycle.txt'), rootRef] });
+  let deepRef: PDFRef = leaf('too-deep.txt');
   for (let level = 0; level < 70; level++) deepRef = context.register(context.obj({ Kids: [deepRef] }));
-  const root = context.obj({
-    Kids: [context.register(cyclic), deepRef],
-    Names: [PDFString.of('top.txt'), spec('top.txt')],
-  });
+  const root = context.obj({ Kids: [leaf('top.txt'), context.register(cyclic), deepRef] });
   context.assign(rootRef, root);
   document.catalog.set(PDFName.of('Names'), context.obj({ EmbeddedFiles: rootRef }));
-  return document.save();
+  return document.save({ useObjectStreams: false });
 }
 
 describe('reading a portfolio', () => {
   it('lists three members sorted by name with their details and bytes', async () => {
-    const portfolio = await readPortfolio(await portfolioPdf());
+    const portfolio = await readPortfolio(await portfolioPdf(), noFallback);
     expect(portfolio.isPortfolio).toBe(true);
+    expect(portfolio.complete).toBe(true);
     expect(portfolio.members.map((member) => [member.name, member.mimeType, member.size])).toEqual([
       ['alpha.bin', 'application/x-thing', 5],
       ['Page.html', 'text/html', 9],
@@ -58,16 +61,55 @@ describe('reading a portfolio', () => {
     ]);
     const table = portfolio.members[2]!;
     expect(table.description).toBe('Numbers');
-    expect(new TextDecoder().decode(portfolio.bytesOf(table)!)).toBe('a,b\n1,2\n');
+    expect(new TextDecoder().decode((await portfolio.bytesOf(table))!)).toBe('a,b\n1,2\n');
   });
 
-  it('tells attachments apart from a portfolio by /Collection', async () => {
-    expect((await readPortfolio(await portfolioPdf(false))).isPortfolio).toBe(false);
+  it.each([
+    ['a table-listed catalog with /Collection', true, false, true],
+    ['a table-listed catalog without it', false, false, false],
+    ['a catalog in an object stream, as the fallback reads it', true, true, true],
+  ])('tells %s', async (_, collection, objectStreams, expected) => {
+    const document = await PDFDocument.load(await portfolioPdf(collection));
+    const bytes = await document.save({ useObjectStreams: objectStreams });
+    const fallback = vi.fn(() => Promise.resolve(collection));
+    expect((await readPortfolio(bytes, fallback)).isPortfolio).toBe(expected);
+    expect(fallback).toHaveBeenCalledTimes(objectStreams ? 1 : 0);
   });
 
-  it('stops at a /Kids cycle and below 64 levels', async () => {
-    const portfolio = await readPortfolio(await hostileTreePdf());
-    expect(portfolio.members.map((member) => member.name)).toEqual(['cycle.txt', 'top.txt']);
+  it("stops at a /Kids cycle and at the engine's depth limit", async () => {
+    const portfolio = await readPortfolio(await hostileTreePdf(), noFallback);
+    expect(portfolio.members.map((member) => member.name)).toEqual(['top.txt', 'cycle.txt']);
+  });
+
+  it.each([
+    [3, 3, 3, true],
+    [4, 3, 3, false],
+    [2, 3, 2, true],
+  ])('of %i files with a limit of %i lists %i, complete %s', async (count, limit, listed, complete) => {
+    const document = await PDFDocument.load(await portfolioPdf(false, 3));
+    const names = document.catalog.lookup(PDFName.of('Names'), PDFDict);
+    const tree = names.lookup(PDFName.of('EmbeddedFiles'), PDFDict);
+    const entries = tree.lookup(PDFName.of('Names'), PDFArray);
+    // Three entries as made; a fourth without a file of its own, or the last dropped.
+    if (count > 3) {
+      entries.push(PDFString.of('zz.txt'));
+      entries.push(document.context.register(document.context.obj({ Type: 'Filespec', F: 'zz.txt' })));
+    }
+    while (entries.size() > count * 2) entries.remove(entries.size() - 1);
+    const portfolio = await readPortfolio(
+      await document.save({ useObjectStreams: false }),
+      noFallback,
+      limit,
+    );
+    expect([portfolio.members.length, portfolio.complete]).toEqual([listed, complete]);
+  });
+
+  it('names a member by its last name segment, as a download would', async () => {
+    const document = await PDFDocument.create();
+    document.addPage([100, 100]);
+    await document.attach(encoder.encode('x'), '../../outside/evil.txt', { mimeType: 'text/plain' });
+    const portfolio = await readPortfolio(await document.save({ useObjectStreams: false }), noFallback);
+    expect(portfolio.members.map((member) => member.name)).toEqual(['evil.txt']);
   });
 
   it('does not fail on a member without a stream', async () => {
@@ -76,12 +118,15 @@ describe('reading a portfolio', () => {
     names.set(
       PDFName.of('EmbeddedFiles'),
       document.context.obj({
-        Names: [PDFString.of('ghost.txt'), document.context.obj({ Type: 'Filespec' })],
+        Names: [
+          PDFString.of('ghost.txt'),
+          document.context.obj({ Type: 'Filespec', F: PDFString.of('ghost.txt') }),
+        ],
       }),
     );
-    const portfolio = await readPortfolio(await document.save());
+    const portfolio = await readPortfolio(await document.save({ useObjectStreams: false }), noFallback);
     expect(portfolio.members.map((member) => member.name)).toEqual(['ghost.txt']);
-    expect(portfolio.bytesOf(portfolio.members[0]!)).toBeNull();
+    expect(await portfolio.bytesOf(portfolio.members[0]!)).toBeNull();
   });
 });
 

@@ -65,8 +65,11 @@ function readSection(bytes: Uint8Array, at: number, wanted: number | null): Sect
 const unescapeNames = (text: string) =>
   text.replace(/#([0-9A-Fa-f]{2})/g, (_match, hex: string) => String.fromCharCode(parseInt(hex, 16)));
 
-/** True or false when the catalog was read this way; null when it could not be. */
-export function catalogHasAcroFormByTable(bytes: Uint8Array): boolean | null {
+/**
+ * The catalog's dictionary text, name escapes spelled out, when the catalog could be
+ * read this way; null when it could not be.
+ */
+export function catalogByTable(bytes: Uint8Array): string | null {
   const tail = latin1(bytes, bytes.length - TAIL, bytes.length);
   const start =
     /startxref\s+(\d+)\s*%%EOF\s*$/.exec(tail) ?? /startxref\s+(\d+)(?![\s\S]*startxref)/.exec(tail);
@@ -97,8 +100,18 @@ export function catalogHasAcroFormByTable(bytes: Uint8Array): boolean | null {
     object = pattern.exec(latin1(bytes, catalogAt, catalogAt + size));
   if (!object) return null;
   const body = unescapeNames(object[1]!);
-  if (!/\/Type\s*\/Catalog\b/.test(body)) return null;
+  return /\/Type\s*\/Catalog\b/.test(body) ? body : null;
+}
+
+/** Whether the catalog text holds the key as a whole name. */
+export function catalogHasKey(body: string, key: string): boolean {
+  return new RegExp(`/${key}(?![^\\s()<>[\\]{}/%])`).test(body);
+}
+
+/** True or false when the catalog was read this way; null when it could not be. */
+export function catalogHasAcroFormByTable(bytes: Uint8Array): boolean | null {
+  const body = catalogByTable(bytes);
+  if (body === null) return null;
   // The key spelled only with escapes: let the full parse decide.
-  if (/\/AcroForm(?![^\s()<>[\]{}/%])/.test(body)) return null;
-  return false;
+  return catalogHasKey(body, 'AcroForm') ? null : false;
 }

@@ -14,10 +14,10 @@ import {
   Import,
   Plus,
 } from 'lucide-react';
-import { useEffect, useMemo, useState } from 'react';
+import { useVirtualizer } from '@tanstack/react-virtual';
+import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
-import { readFileBytes } from '../../../engines';
 import { useFileActions } from '../../../files/model';
 import {
   useToolWorkflowActions,
@@ -27,17 +27,18 @@ import { safeAttachmentName } from '../../../tools/addAttachments/attachmentRequ
 import { downloadBlob } from '../../../tools/run/downloadFile';
 import { showToast } from '../../../ui/toasts/toastStore';
 import { formatSize, isPreviewable, memberIcon, type MemberIcon } from '../../portfolio/memberKinds';
-import { readPortfolioCached } from '../../portfolio/readPortfolio';
+import { portfolioOf } from '../../portfolio/readPortfolio';
 import { showForeignPreview } from '../../preview/previewStore';
 import type { StructureSidebarProps } from '../bookmarks/BookmarksSidebar';
 import { DocumentCache } from '../documentCache';
 import { ListState } from '../ListState';
 import { SidebarFrame } from '../SidebarFrame';
 import { useCachedList } from '../useCachedList';
-import { useTargetFile } from '../useTargetFile';
 import { readAttachments, type AttachmentItem } from './readAttachments';
 
 const cache = new DocumentCache<AttachmentItem>();
+/** Lists a reading limit cut short. */
+const partLists = new WeakSet<readonly AttachmentItem[]>();
 
 const ICONS: Record<MemberIcon, typeof FileIcon> = {
   pdf: FileType,
@@ -49,28 +50,25 @@ const ICONS: Record<MemberIcon, typeof FileIcon> = {
   other: FileIcon,
 };
 
-function itemName(item: AttachmentItem): string {
-  return item.kind === 'member' ? item.member.name : item.name;
-}
-
 export function AttachmentsSidebar({ document }: Pick<StructureSidebarProps, 'document'>) {
   const { t } = useTranslation();
-  const target = useTargetFile();
   const fileActions = useFileActions();
   const { handleToolSelect } = useToolWorkflowActions();
   const { readerMode } = useToolWorkflowState();
   const [search, setSearch] = useState('');
   const [isPortfolio, setIsPortfolio] = useState<boolean | null>(null);
-  const shownFile = target.current()?.file ?? null;
 
-  const bytes = useMemo(
-    () => async () => {
-      if (!shownFile) throw new Error('Document not ready or attachment capability not available');
-      return readFileBytes(shownFile);
-    },
-    [shownFile],
+  const load = useMemo(
+    () =>
+      document
+        ? async () => {
+            const read = await readAttachments(document);
+            if (!read.complete) partLists.add(read.items);
+            return read.items;
+          }
+        : null,
+    [document],
   );
-  const load = useMemo(() => (document ? () => readAttachments(document, bytes) : null), [document, bytes]);
   const list = useCachedList(
     cache,
     document?.key ?? null,
@@ -81,21 +79,40 @@ export function AttachmentsSidebar({ document }: Pick<StructureSidebarProps, 'do
     setIsPortfolio(null);
     if (!document) return;
     let live = true;
-    readPortfolioCached(document.key, bytes).then(
+    portfolioOf(document).then(
       (portfolio) => live && setIsPortfolio(portfolio.isPortfolio),
       () => live && setIsPortfolio(false),
     );
     return () => {
       live = false;
     };
-  }, [document, bytes]);
+  }, [document]);
 
   const items = list.items ?? [];
+  const complete = !list.items || !partLists.has(list.items);
   const needle = search.trim().toLowerCase();
-  const shown = needle ? items.filter((item) => itemName(item).toLowerCase().includes(needle)) : items;
+  const shown = needle ? items.filter((item) => item.member.name.toLowerCase().includes(needle)) : items;
 
-  const memberFile = (item: AttachmentItem & { kind: 'member' }): File | null => {
-    const data = item.portfolio.bytesOf(item.member);
+  const viewportRef = useRef<HTMLDivElement>(null);
+  const listRef = useRef<HTMLUListElement>(null);
+  const [listTop, setListTop] = useState(0);
+  const virtualizer = useVirtualizer({
+    count: shown.length,
+    getScrollElement: () => viewportRef.current,
+    estimateSize: () => 48,
+    overscan: 6,
+    scrollMargin: listTop,
+  });
+  // Where the list starts within the scrolled area, below the notes above it.
+  useLayoutEffect(() => {
+    const list = listRef.current;
+    const viewport = viewportRef.current;
+    if (!list || !viewport) return;
+    setListTop(list.getBoundingClientRect().top - viewport.getBoundingClientRect().top + viewport.scrollTop);
+  }, [complete, isPortfolio, list.status, shown.length]);
+
+  const memberFile = async (item: AttachmentItem): Promise<File | null> => {
+    const data = await item.portfolio.bytesOf(item.member);
     return data
       ? new File([data.slice().buffer], safeAttachmentName(item.member.name), { type: item.member.mimeType })
       : null;
@@ -105,8 +122,8 @@ export function AttachmentsSidebar({ document }: Pick<StructureSidebarProps, 'do
       alertType: 'error',
       title: t('viewer.portfolio.unreadable', 'This file could not be read from the portfolio.'),
     });
-  const importMember = async (item: AttachmentItem & { kind: 'member' }) => {
-    const file = memberFile(item);
+  const importMember = async (item: AttachmentItem) => {
+    const file = await memberFile(item);
     if (!file) {
       unreadable();
       return;
@@ -121,19 +138,101 @@ export function AttachmentsSidebar({ document }: Pick<StructureSidebarProps, 'do
       });
     }
   };
-  const preview = (item: AttachmentItem & { kind: 'member' }) => {
-    const file = memberFile(item);
+  const preview = async (item: AttachmentItem) => {
+    const file = await memberFile(item);
     if (!file) {
       unreadable();
       return;
     }
     showForeignPreview({ file, importFile: () => importMember(item) });
   };
-  const download = (item: AttachmentItem & { kind: 'attachment' }) =>
-    void downloadBlob(
-      new Blob([item.bytes.slice().buffer], { type: 'application/octet-stream' }),
-      safeAttachmentName(item.name || 'attachment'),
+  const download = async (item: AttachmentItem) => {
+    const data = await item.portfolio.bytesOf(item.member);
+    if (!data) {
+      showToast({
+        alertType: 'error',
+        title: t('viewer.attachments.unreadable', 'This attachment could not be read from the file.'),
+      });
+      return;
+    }
+    await downloadBlob(
+      new Blob([data.slice().buffer], { type: 'application/octet-stream' }),
+      safeAttachmentName(item.member.name || 'attachment'),
     );
+  };
+
+  // Only the cards in view are drawn: a file may list thousands, and drawing them all
+  // held the window for seconds.
+  const card = (item: AttachmentItem) => {
+    if (item.kind === 'member') {
+      const { member } = item;
+      const Icon = ICONS[memberIcon(member.name, member.mimeType)];
+      return (
+        <div className="vq-panel-card" style={{ marginBottom: 0 }}>
+          <Group gap={6} wrap="nowrap" align="flex-start">
+            <Icon size={18} aria-hidden />
+            <Stack gap={0} style={{ minWidth: 0, flex: 1 }}>
+              <Text size="sm" fw={500} truncate title={member.name}>
+                {member.name}
+              </Text>
+              {member.description && (
+                <Text size="xs" c="dimmed" lineClamp={2}>
+                  {member.description}
+                </Text>
+              )}
+              <Text size="xs" c="dimmed">
+                {[
+                  member.size !== null ? formatSize(member.size) : null,
+                  member.creationDate?.toLocaleDateString(),
+                ]
+                  .filter(Boolean)
+                  .join(' · ')}
+              </Text>
+            </Stack>
+          </Group>
+          <Group gap={4} mt={4}>
+            {isPreviewable(member.name, member.mimeType) && (
+              <Button
+                size="compact-xs"
+                variant="light"
+                leftSection={<Eye size={12} />}
+                onClick={() => void preview(item)}
+              >
+                {t('viewer.portfolio.preview', 'Preview')}
+              </Button>
+            )}
+            <Button
+              size="compact-xs"
+              variant="light"
+              leftSection={<Import size={12} />}
+              onClick={() => void importMember(item)}
+            >
+              {t('viewer.portfolio.import', 'Import into Tarnwell')}
+            </Button>
+          </Group>
+        </div>
+      );
+    }
+    return (
+      <div className="vq-panel-card" style={{ marginBottom: 0 }}>
+        <Group gap={6} wrap="nowrap" justify="space-between">
+          <Text size="sm" truncate title={item.member.name}>
+            {item.member.name || t('viewer.attachments.untitled', 'Untitled')}
+          </Text>
+          <Tooltip label={t('viewer.attachments.download', 'Download attachment')}>
+            <ActionIcon
+              variant="subtle"
+              size="sm"
+              aria-label={t('viewer.attachments.download', 'Download attachment')}
+              onClick={() => void download(item)}
+            >
+              <Download size={14} />
+            </ActionIcon>
+          </Tooltip>
+        </Group>
+      </div>
+    );
+  };
 
   const body = (
     <ListState
@@ -151,74 +250,46 @@ export function AttachmentsSidebar({ document }: Pick<StructureSidebarProps, 'do
         retry: t('viewer.attachments.retry', 'Retry'),
       }}
     >
-      <ul className="vq-panel-list">
-        {shown.map((item, index) => {
-          if (item.kind === 'member') {
-            const { member } = item;
-            const Icon = ICONS[memberIcon(member.name, member.mimeType)];
-            return (
-              <li key={`m-${member.index}`} className="vq-panel-card" data-member-name={member.name}>
-                <Group gap={6} wrap="nowrap" align="flex-start">
-                  <Icon size={18} aria-hidden />
-                  <Stack gap={0} style={{ minWidth: 0, flex: 1 }}>
-                    <Text size="sm" fw={500} truncate title={member.name}>
-                      {member.name}
-                    </Text>
-                    {member.description && (
-                      <Text size="xs" c="dimmed" lineClamp={2}>
-                        {member.description}
-                      </Text>
-                    )}
-                    <Text size="xs" c="dimmed">
-                      {[
-                        member.size !== null ? formatSize(member.size) : null,
-                        member.creationDate?.toLocaleDateString(),
-                      ]
-                        .filter(Boolean)
-                        .join(' · ')}
-                    </Text>
-                  </Stack>
-                </Group>
-                <Group gap={4} mt={4}>
-                  {isPreviewable(member.name, member.mimeType) && (
-                    <Button
-                      size="compact-xs"
-                      variant="light"
-                      leftSection={<Eye size={12} />}
-                      onClick={() => preview(item)}
-                    >
-                      {t('viewer.portfolio.preview', 'Preview')}
-                    </Button>
-                  )}
-                  <Button
-                    size="compact-xs"
-                    variant="light"
-                    leftSection={<Import size={12} />}
-                    onClick={() => void importMember(item)}
-                  >
-                    {t('viewer.portfolio.import', 'Import into Tarnwell')}
-                  </Button>
-                </Group>
-              </li>
-            );
-          }
+      {!complete && (
+        <Text size="xs" c="dimmed" px="xs" data-testid="attachments-partial">
+          {isPortfolio
+            ? t(
+                'viewer.portfolio.partial',
+                'This portfolio is too large to show in full; only its first part is shown.',
+              )
+            : t(
+                'viewer.attachments.partial',
+                'This attachment list is too large to show in full; only its first part is shown.',
+              )}
+        </Text>
+      )}
+      <ul
+        ref={listRef}
+        className="vq-panel-list"
+        style={{ height: virtualizer.getTotalSize(), position: 'relative' }}
+      >
+        {virtualizer.getVirtualItems().map((row) => {
+          const item = shown[row.index]!;
+          const named =
+            item.kind === 'member'
+              ? { 'data-member-name': item.member.name }
+              : { 'data-attachment-name': item.member.name };
           return (
-            <li key={`a-${index}`} className="vq-panel-card">
-              <Group gap={6} wrap="nowrap" justify="space-between">
-                <Text size="sm" truncate title={item.name}>
-                  {item.name || t('viewer.attachments.untitled', 'Untitled')}
-                </Text>
-                <Tooltip label={t('viewer.attachments.download', 'Download attachment')}>
-                  <ActionIcon
-                    variant="subtle"
-                    size="sm"
-                    aria-label={t('viewer.attachments.download', 'Download attachment')}
-                    onClick={() => download(item)}
-                  >
-                    <Download size={14} />
-                  </ActionIcon>
-                </Tooltip>
-              </Group>
+            <li
+              key={`${item.kind}-${item.member.index}`}
+              {...named}
+              data-index={row.index}
+              ref={virtualizer.measureElement}
+              style={{
+                position: 'absolute',
+                top: 0,
+                left: 0,
+                right: 0,
+                paddingBottom: '0.4rem',
+                transform: `translateY(${row.start - virtualizer.options.scrollMargin}px)`,
+              }}
+            >
+              {card(item)}
             </li>
           );
         })}
@@ -229,6 +300,7 @@ export function AttachmentsSidebar({ document }: Pick<StructureSidebarProps, 'do
   return (
     <SidebarFrame
       name="attachments"
+      viewportRef={viewportRef}
       title={
         isPortfolio ? t('viewer.portfolio.title', 'Portfolio') : t('viewer.attachments.title', 'Attachments')
       }

@@ -1,48 +1,38 @@
-// The embedded files of the shown document: a portfolio's members (pdf-lib) or, for an
-// ordinary PDF, its attachments as the engine reports them.
-import { withTimeout } from '../../../files/store/blobValues';
+// The embedded files of the shown document: a portfolio's members or an ordinary PDF's
+// attachments, read the same way with the same limit.
 import { translate } from '../../../i18n/translate';
-import type { ViewerDocument } from '../../document/ViewerDocument';
-import { readPortfolioCached, type Portfolio, type PortfolioMember } from '../../portfolio/readPortfolio';
+import {
+  portfolioOf,
+  type Portfolio,
+  type PortfolioMember,
+  type PortfolioSource,
+} from '../../portfolio/readPortfolio';
 
-export type AttachmentItem =
-  | { kind: 'member'; member: PortfolioMember; portfolio: Portfolio }
-  | { kind: 'attachment'; name: string; description: string; bytes: Uint8Array };
-
-const TIMEOUT_MS = 10_000;
-
-interface EngineAttachment {
-  filename?: string;
-  rawFilename?: string;
-  description?: string;
-  content?: Uint8Array;
+export interface AttachmentItem {
+  kind: 'member' | 'attachment';
+  member: PortfolioMember;
+  portfolio: Portfolio;
 }
 
-export async function readAttachments(
-  document: ViewerDocument,
-  bytes: () => Promise<ArrayBuffer>,
-): Promise<AttachmentItem[]> {
-  const portfolio = await readPortfolioCached(document.key, bytes).catch(() => null);
-  if (portfolio?.isPortfolio) {
-    return portfolio.members.map((member) => ({ kind: 'member', member, portfolio }));
+export interface ReadAttachments {
+  items: AttachmentItem[];
+  /** False when a limit left entries out. */
+  complete: boolean;
+}
+
+export async function readAttachments(document: PortfolioSource): Promise<ReadAttachments> {
+  let portfolio: Portfolio;
+  try {
+    portfolio = await portfolioOf(document);
+  } catch (error) {
+    throw new Error(
+      translate('viewer.attachments.unavailable', 'Attachment support is unavailable for this viewer.'),
+      { cause: error },
+    );
   }
-  const found = ((await withTimeout(
-    document.pdfjs().then(
-      (proxy) => proxy.getAttachments(),
-      (error: unknown) => {
-        throw new Error(
-          translate('viewer.attachments.unavailable', 'Attachment support is unavailable for this viewer.'),
-          { cause: error },
-        );
-      },
-    ),
-    TIMEOUT_MS,
-    'Attachment fetch timeout after 10 seconds',
-  )) ?? {}) as Record<string, EngineAttachment>;
-  return Object.values(found).map((attachment) => ({
-    kind: 'attachment',
-    name: attachment.filename ?? attachment.rawFilename ?? '',
-    description: attachment.description ?? '',
-    bytes: attachment.content ?? new Uint8Array(),
-  }));
+  const kind = portfolio.isPortfolio ? 'member' : 'attachment';
+  return {
+    items: portfolio.members.map((member) => ({ kind, member, portfolio })),
+    complete: portfolio.complete,
+  };
 }

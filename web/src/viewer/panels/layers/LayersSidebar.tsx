@@ -82,6 +82,14 @@ export function LayersSidebar({
             {t('viewer.layers.hideAll', 'Hide all layers')}
           </Button>
         </Group>
+        {!state.complete && (
+          <Text size="xs" c="dimmed" data-testid="layers-partial">
+            {t(
+              'viewer.layers.partial',
+              'This layer list is too large to show in full; only its first part is shown.',
+            )}
+          </Text>
+        )}
         <LayerRows layers={state.layers} depth={0} onToggle={state.toggle} />
       </Stack>
     );

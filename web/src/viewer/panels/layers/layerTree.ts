@@ -16,39 +16,84 @@ export interface LayerGroupInfo {
 /** An entry of PDF.js's order: a group id, or a (possibly unnamed) nested list. */
 export type OrderEntry = string | { name: string | null; order: OrderEntry[] };
 
-export function buildLayers(
+/** Layers listed at most; a document with more shows these first ones. */
+export const LAYER_LIMIT = 2_000;
+
+export interface LayerList {
+  layers: Layer[];
+  /** False when the limit left layers out. */
+  complete: boolean;
+}
+
+/** The layers in the document's order, at most `limit` of them (groups count too). */
+export function buildLayerList(
   groups: ReadonlyMap<string, LayerGroupInfo>,
   order: readonly OrderEntry[] | null | undefined,
-): Layer[] {
+  limit = LAYER_LIMIT,
+): LayerList {
+  let listedCount = 0;
+  let complete = true;
+  const room = () => {
+    if (listedCount < limit) return true;
+    complete = false;
+    return false;
+  };
   const leaf = (id: string): Layer | null => {
     const group = groups.get(id);
     return group ? { id, name: group.name ?? '', visible: group.visible } : null;
   };
   if (!order || order.length === 0) {
-    return [...groups.keys()].map(leaf).filter((layer): layer is Layer => layer !== null);
+    const layers: Layer[] = [];
+    for (const id of groups.keys()) {
+      if (!room()) break;
+      const layer = leaf(id);
+      if (layer) {
+        layers.push(layer);
+        listedCount += 1;
+      }
+    }
+    return { layers, complete };
   }
   const listed = new Set<string>();
-  const walk = (entries: readonly OrderEntry[]): Layer[] =>
-    entries.flatMap((entry): Layer[] => {
+  // PDF.js nests an order at most ten lists deep, so this recursion stays shallow.
+  const walk = (entries: readonly OrderEntry[]): Layer[] => {
+    const layers: Layer[] = [];
+    for (const entry of entries) {
+      if (!room()) break;
       if (typeof entry === 'string') {
-        if (listed.has(entry)) return [];
+        if (listed.has(entry)) continue;
         listed.add(entry);
         const layer = leaf(entry);
-        return layer ? [layer] : [];
+        if (layer) {
+          layers.push(layer);
+          listedCount += 1;
+        }
+        continue;
       }
-      const children = walk(entry.order);
       // A nested list without a name belongs to its parent's level.
-      if (!entry.name) return children;
-      return [
-        {
-          id: `group-${entry.name}`,
-          name: entry.name,
-          visible: children.length > 0 && children.every(isVisible),
-          children,
-        },
-      ];
-    });
-  return walk(order);
+      if (!entry.name) {
+        layers.push(...walk(entry.order));
+        continue;
+      }
+      listedCount += 1;
+      const children = walk(entry.order);
+      layers.push({
+        id: `group-${entry.name}`,
+        name: entry.name,
+        visible: children.length > 0 && children.every(isVisible),
+        children,
+      });
+    }
+    return layers;
+  };
+  return { layers: walk(order), complete };
+}
+
+export function buildLayers(
+  groups: ReadonlyMap<string, LayerGroupInfo>,
+  order: readonly OrderEntry[] | null | undefined,
+): Layer[] {
+  return buildLayerList(groups, order).layers;
 }
 
 export function isVisible(layer: Layer): boolean {

@@ -4,12 +4,15 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 
 import { LayerWriter } from './layerWriter';
 import {
+  buildLayerList,
   buildLayers,
   isVisible,
   setAll,
   setVisibility,
   visibilityById,
+  type Layer,
   type LayerGroupInfo,
+  type OrderEntry,
 } from './layerTree';
 import { readDocumentLayers } from './readLayers';
 import { referenceId, writeLayerVisibility } from './writeLayers';
@@ -37,6 +40,30 @@ describe('layer order', () => {
       ['group-Openings', ['11R']],
     ]);
     expect(isVisible(layers[2]!)).toBe(false);
+  });
+
+  it.each([
+    ['flat, at the limit', null, 3, ['10R', '11R', '12R'], true],
+    ['flat, beyond it', null, 2, ['10R', '11R'], false],
+    [
+      'in order, a group counting as one',
+      [{ name: 'All', order: ['10R', '11R'] }, '12R'],
+      2,
+      ['group-All', '10R'],
+      false,
+    ],
+    [
+      'in order, all fitting',
+      [{ name: 'All', order: ['10R', '11R'] }, '12R'],
+      4,
+      ['group-All', '10R', '11R', '12R'],
+      true,
+    ],
+  ] as const)('lists %s', (_, order, limit, ids, complete) => {
+    const list = buildLayerList(groups, order as OrderEntry[] | null, limit);
+    const flat = (layers: readonly Layer[]): string[] =>
+      layers.flatMap((layer) => [layer.id, ...flat(layer.children ?? [])]);
+    expect([flat(list.layers), list.complete]).toEqual([ids, complete]);
   });
 
   it('switches a whole group and follows the group from its members', () => {

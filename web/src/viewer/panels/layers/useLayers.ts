@@ -19,6 +19,7 @@ export function useLayers(document: ViewerDocument | null) {
   const target = useTargetFile();
   const [layers, setLayers] = useState<Layer[]>([]);
   const [status, setStatus] = useState<LayerStatus>('idle');
+  const [complete, setComplete] = useState(true);
   const [reload, setReload] = useState(0);
   const latest = useRef({ target, selectedTool });
   latest.current = { target, selectedTool };
@@ -36,6 +37,7 @@ export function useLayers(document: ViewerDocument | null) {
     void readDocumentLayers(document).then((reading) => {
       if (!live) return;
       setLayers(reading.layers);
+      setComplete(reading.complete);
       setStatus(reading.status);
       setHasLayers(reading.layers.length > 0);
     });
@@ -84,6 +86,7 @@ export function useLayers(document: ViewerDocument | null) {
   return {
     layers,
     status,
+    complete,
     toggle: (id: string, visible: boolean) => change((current) => setVisibility(current, id, visible)),
     showAll: () => change((current) => setAll(current, true)),
     hideAll: () => change((current) => setAll(current, false)),
