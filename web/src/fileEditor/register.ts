@@ -1,4 +1,4 @@
-import { registerWorkbenchView } from '../frame/main/workbenchViews';
+import { registerWorkbenchView } from '../services/workbench/workbenchViews';
 import { WorkbenchFileEditor } from './FileEditor';
 
 registerWorkbenchView('fileEditor', WorkbenchFileEditor);

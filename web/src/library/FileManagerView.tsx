@@ -35,7 +35,7 @@ import { useTranslation } from 'react-i18next';
 
 import { filesFromDrop, isFileDrag } from '../files/drop/dropHelpers';
 import { DocumentThumbnail } from '../files/ui/DocumentThumbnail';
-import { useServerStorageActions } from '../serverStorage/ServerStorageActions';
+import { useServerStorageActions } from './serverStorage/ServerStorageActions';
 import { showToast } from '../ui/toasts/toastStore';
 import { DeleteFolderModal } from './dialogs/DeleteFolderModal';
 import { FolderNameModal } from './dialogs/FolderNameModal';

@@ -19,7 +19,7 @@ import { zipArchiveService } from '../files/archives/ZipArchiveService';
 import { filesFromDrop, isFileDrag } from '../files/drop/dropHelpers';
 import { createFileId } from '../files/model/fileId';
 import { useAppConfig } from '../server/AppConfigProvider';
-import { useLibraryFiles } from '../serverStorage/useLibraryFiles';
+import { useLibraryFiles } from './serverStorage/useLibraryFiles';
 import { phoneUploadSeam } from './librarySeams';
 import { useFolders } from './FolderProvider';
 import { folderKind } from './folderTypes';

@@ -1,6 +1,6 @@
 import { memo } from 'react';
 
-import { registerWorkbenchView } from '../frame/main/workbenchViews';
+import { registerWorkbenchView } from '../services/workbench/workbenchViews';
 import { PageTracks } from './ui/PageTracks';
 
 // The editor takes nothing from the frame's redraws (it reads what it needs itself), and a

@@ -9,8 +9,8 @@ import {
   type ReactNode,
 } from 'react';
 
-import { useToolWorkflowActions } from '../frame/toolWorkflow/ToolWorkflowProvider';
-import { useToolRegistry } from '../tools/registry/toolRegistryContext';
+import { useToolWorkflowActions } from '../services/toolWorkflow/ToolWorkflowProvider';
+import { useToolRegistry } from '../services/toolRegistry/toolRegistryContext';
 import { detectApple, eventMatches, getDisplayParts, type HotkeyBinding } from './binding';
 import { isEditableTarget } from './editableTarget';
 import {

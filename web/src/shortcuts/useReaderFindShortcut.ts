@@ -1,6 +1,6 @@
 import { useEffect, useRef } from 'react';
 
-import { useWorkbenchBar } from '../frame/main/WorkbenchBarProvider';
+import { useWorkbenchBar } from '../services/workbench/WorkbenchBarProvider';
 import { isInsideDialog } from './editableTarget';
 
 /** In reader mode Ctrl+F (⌘F) opens the viewer's document search instead of the browser's. */

@@ -1,6 +1,6 @@
 // The sign menu on the rail and the "signing" workbench.
-import { registerWorkbenchView } from '../frame/main/workbenchViews';
-import { signMenuSeam } from '../frame/seams/workbenchSeams';
+import { registerWorkbenchView } from '../services/workbench/workbenchViews';
+import { signMenuSeam } from '../services/seams/workbenchSeams';
 import { SigningWorkspace } from './workspace/SigningWorkspace';
 import { SignMenu } from './SignMenu';
 

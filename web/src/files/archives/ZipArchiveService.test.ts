@@ -1,7 +1,7 @@
 import JSZip from 'jszip';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
-import { readBlobBytes } from '../../server/readBlob';
+import { readBlobBytes } from '../../lib/readBlob';
 import { formatByteSize } from './formatByteSize';
 import { getMimeTypeFromExtension } from './mimeTypes';
 import { sanitizeFilename } from './sanitizeFilename';

@@ -1,7 +1,7 @@
 /** The one door from the file model to the PDF engines, archives and thumbnails. */
 import { freeFileBytes, isPdfPasswordProtected } from '../../engines';
-import { readBlobBytes } from '../../server/readBlob';
-import { readContentDispositionFilename } from '../../server/contentDisposition';
+import { readBlobBytes } from '../../lib/readBlob';
+import { readContentDispositionFilename } from '../../lib/contentDisposition';
 import { zipArchiveService } from '../archives/ZipArchiveService';
 import { generateProcessedFileMetadata } from '../thumbnails/pageMetadata';
 import { generateThumbnailForFile } from '../thumbnails/pdfThumbnails';

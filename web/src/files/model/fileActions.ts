@@ -4,7 +4,7 @@ import { warnNotStored } from '../store/notStoredWarning';
 import { pendingWrites } from '../store/pendingWrites';
 import { setAddProgress } from './addProgress';
 import type { FifoLock } from './addLock';
-import { copyFileAndScan, type CopiedFile } from './copyFilePart';
+import { copyFileAndScan, type CopiedFile } from '../../lib/copyFilePart';
 import {
   computePageMetadata,
   detectPdfEncryption,

@@ -2,8 +2,8 @@ import { useCallback } from 'react';
 import { useLocation, useNavigate } from 'react-router';
 
 import { useFileActions } from '../../files/model/hooks';
-import { useNavigationActions } from '../../frame/navigation/NavigationProvider';
-import { useToolWorkflowActions } from '../../frame/toolWorkflow/ToolWorkflowProvider';
+import { useNavigationActions } from '../../services/navigation/NavigationProvider';
+import { useToolWorkflowActions } from '../../services/toolWorkflow/ToolWorkflowProvider';
 import { useFilesModalContext } from '../../library/FilesModalProvider';
 import { rememberSettingsOrigin } from '../../settings/settingsOrigin';
 import { requestToolParameters } from '../../tools/framework/parameterRequests';

@@ -6,7 +6,10 @@ import { MessageSquarePlus, Trash2 } from 'lucide-react';
 import { useEffect, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
-import { useToolWorkflowActions, useToolWorkflowState } from '../../frame/toolWorkflow/ToolWorkflowProvider';
+import {
+  useToolWorkflowActions,
+  useToolWorkflowState,
+} from '../../services/toolWorkflow/ToolWorkflowProvider';
 import { ConfirmClearModal } from '../editing/ConfirmClearModal';
 import { useEditStore } from '../editing/useEditState';
 import {

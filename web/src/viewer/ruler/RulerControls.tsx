@@ -5,7 +5,7 @@ import { useEffect } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { readFileBytes } from '../../engines';
-import { useWorkbenchBar } from '../../frame/main/WorkbenchBarProvider';
+import { useWorkbenchBar } from '../../services/workbench/WorkbenchBarProvider';
 import { useViewer } from '../context/ViewerProvider';
 import { CalibrationDialog } from './CalibrationDialog';
 import { readPdfScales } from './pdfScales';

@@ -3,7 +3,7 @@ import 'fake-indexeddb/auto';
 import { cleanup, fireEvent, screen, waitFor } from '@testing-library/react';
 import { afterEach, describe, expect, it } from 'vitest';
 
-import { ReaderRail } from '../../frame/rail/ReaderRail';
+import { ReaderRail } from '../../app/rail/ReaderRail';
 import { renderInFrame } from '../../testing/frameHarness';
 import { ViewerProvider } from '../context/ViewerProvider';
 import { ViewerBar } from './ViewerBar';

@@ -1,6 +1,6 @@
 import { useSyncExternalStore } from 'react';
 
-import { NARROW_QUERY } from '../../../frame/main/MainView';
+import { NARROW_QUERY } from '../../../app/main/MainView';
 
 let narrow: MediaQueryList | null | undefined;
 let matches = false;
