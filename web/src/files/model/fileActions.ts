@@ -388,7 +388,12 @@ export function createFileActions(context: FileActionContext) {
       }
     });
     for (const file of outputFiles) files.set(file.fileId, file);
-    await context.consumeStorage.persistVersionedOutputs(inputFileIds, outputFiles, outputStubs);
+    const notStored = await context.consumeStorage.persistVersionedOutputs(
+      inputFileIds,
+      outputFiles,
+      outputStubs,
+    );
+    for (const { name, error } of notStored) warnNotStored(name, error);
     store.dispatch({
       type: 'CONSUME_FILES',
       inputFileIds,
