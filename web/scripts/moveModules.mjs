@@ -26,9 +26,16 @@ export const MOVES = [
   ['files/model/copyFilePart.ts', 'lib/copyFilePart.ts'],
   ['engines/encryptMarker.ts', 'lib/encryptMarker.ts'],
   ['engines/encryptMarker.test.ts', 'lib/encryptMarker.test.ts'],
+  ['files/archives/mimeTypes.ts', 'lib/mimeTypes.ts'],
+  ['library/formatFileSize.ts', 'lib/formatFileSize.ts'],
+  // The platform, each folder below those it uses.
+  ['boot/HandedOverFiles.tsx', 'files/HandedOverFiles.tsx'],
+  ['boot/HandedOverFiles.test.tsx', 'files/HandedOverFiles.test.tsx'],
   // Services the features build on.
   ['frame/navigation', 'services/navigation'],
   ['frame/toolWorkflow', 'services/toolWorkflow'],
+  ['tools/framework/flow/flowSelection.ts', 'services/toolWorkflow/flowSelection.ts'],
+  ['tools/framework/parameterRequests.ts', 'services/toolWorkflow/parameterRequests.ts'],
   ['frame/seams', 'services/seams'],
   ['frame/main/WorkbenchBarProvider.tsx', 'services/workbench/WorkbenchBarProvider.tsx'],
   ['frame/main/workbenchViews.ts', 'services/workbench/workbenchViews.ts'],
@@ -50,6 +57,8 @@ export const MOVES = [
   ['frame/LoadingView.tsx', 'ui/LoadingView.tsx'],
   // The server's storage is the library's back half.
   ['serverStorage', 'library/serverStorage'],
+  // A check of the rail's buttons against the viewer bar's belongs with the rail.
+  ['viewer/workbench/ViewerBar.test.tsx', 'app/rail/ReaderRail.test.tsx'],
   // What is left of the frame is the root that mounts everything.
   ['frame', 'app'],
 ];
