@@ -9,7 +9,7 @@ import { FileModelFrameFiles } from '../services/seams/frameFiles';
 import { renderInFrame } from '../testing/frameHarness';
 import { createToolRegistryFixture } from '../testing/toolRegistryFixture';
 import { phoneUploadSeam } from '../library/librarySeams';
-import { toolFlowSelectionSeam } from '../tools/framework/flow/flowSelection';
+import { toolFlowSelectionSeam } from '../services/toolWorkflow/flowSelection';
 import { FileEditor } from './FileEditor';
 
 // Every drawing of a card asks the drag library for its handle: a record of which cards were drawn.

@@ -23,7 +23,7 @@ import { fileDialogSeam } from '../services/seams/workbenchSeams';
 import { translate } from '../i18n/translate';
 import { phoneUploadSeam } from '../library/librarySeams';
 import { useAppConfig } from '../server/AppConfigProvider';
-import { isLeftOutOfRun, toolFlowSelectionSeam } from '../tools/framework/flow/flowSelection';
+import { isLeftOutOfRun, toolFlowSelectionSeam } from '../services/toolWorkflow/flowSelection';
 import { DEFAULT_SUPPORTED_FORMATS } from '../tools/registry/toolCatalog';
 import { useToolRegistry } from '../services/toolRegistry/toolRegistryContext';
 import { showToast } from '../ui/toasts/toastStore';

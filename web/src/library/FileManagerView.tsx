@@ -48,7 +48,7 @@ import { FilesPageProvider, useFilesPage } from './FilesPageProvider';
 import { folderPath } from './folderTree';
 import { type Folder } from './folderTypes';
 import { useFolders } from './FolderProvider';
-import { formatFileSize } from './formatFileSize';
+import { formatFileSize } from '../lib/formatFileSize';
 import { fileOrigin, isServerOnlyId, type LibraryFile, type LibraryTab, type SortMode } from './libraryTypes';
 import { typeChoices } from './listing';
 import { formatTimeLabel, sizeAndTimeLine } from './timeLabel';

@@ -24,7 +24,7 @@ import { phoneUploadSeam } from './librarySeams';
 import { useFolders } from './FolderProvider';
 import { folderKind } from './folderTypes';
 import { reportNotAdded, useFilesModalContext, type FilesModalOptions } from './FilesModalProvider';
-import { formatFileSize } from './formatFileSize';
+import { formatFileSize } from '../lib/formatFileSize';
 import { initialViewState, type LibraryFile, type LibraryTab } from './libraryTypes';
 import { visibleFiles, visibleFolders } from './listing';
 import { pickerClick, type PickerSelection } from './pickerSelection';

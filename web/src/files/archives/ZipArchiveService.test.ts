@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 import { readBlobBytes } from '../../lib/readBlob';
 import { formatByteSize } from './formatByteSize';
-import { getMimeTypeFromExtension } from './mimeTypes';
+import { getMimeTypeFromExtension } from '../../lib/mimeTypes';
 import { sanitizeFilename } from './sanitizeFilename';
 import { ZipArchiveService } from './ZipArchiveService';
 

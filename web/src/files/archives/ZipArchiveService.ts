@@ -2,7 +2,7 @@
 import { readBlobBytes } from '../../lib/readBlob';
 import { formatByteSize } from './formatByteSize';
 import { loadJSZip, type JSZip, type JSZipObject } from './jszipLoader';
-import { getMimeTypeFromExtension } from './mimeTypes';
+import { getMimeTypeFromExtension } from '../../lib/mimeTypes';
 import { uniqueEntryNames } from './uniqueEntryNames';
 
 export const ZIP_WARNING_THRESHOLD = 20;

@@ -63,4 +63,4 @@ export function replyFileName(contentDisposition: string | null | undefined, fal
   return readContentDispositionFilename(contentDisposition) ?? fallback;
 }
 
-export { getMimeTypeFromExtension } from '../archives/mimeTypes';
+export { getMimeTypeFromExtension } from '../../lib/mimeTypes';

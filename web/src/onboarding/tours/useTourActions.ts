@@ -6,7 +6,7 @@ import { useNavigationActions } from '../../services/navigation/NavigationProvid
 import { useToolWorkflowActions } from '../../services/toolWorkflow/ToolWorkflowProvider';
 import { useFilesModalContext } from '../../library/FilesModalProvider';
 import { rememberSettingsOrigin } from '../../settings/settingsOrigin';
-import { requestToolParameters } from '../../tools/framework/parameterRequests';
+import { requestToolParameters } from '../../services/toolWorkflow/parameterRequests';
 import { addSample } from './sampleFile';
 import { TOUR_CROP_AREA, type TourAction } from './toolsTour';
 import { waitForElement } from './waitForElement';

@@ -2,7 +2,7 @@ import { act, render } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 import { installFakeBridge, removeFakeBridge, type FakeBridge } from '../testing/fakeBridge';
-import { fileNameOfPath, fileTypeOfName } from './handedOverFiles';
+import { fileNameOfPath, fileTypeOfName } from '../boot/handedOverFiles';
 import { HandedOverFiles } from './HandedOverFiles';
 
 const PDF = btoa('%PDF-1.7');

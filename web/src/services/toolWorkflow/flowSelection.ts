@@ -1,4 +1,4 @@
-import { createSeam } from '../../../services/seams/workbenchSeams';
+import { createSeam } from '../seams/workbenchSeams';
 
 /**
  * The files the open tool will work on, for the workbench to mark the others "Not

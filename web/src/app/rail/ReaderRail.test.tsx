@@ -3,10 +3,10 @@ import 'fake-indexeddb/auto';
 import { cleanup, fireEvent, screen, waitFor } from '@testing-library/react';
 import { afterEach, describe, expect, it } from 'vitest';
 
-import { ReaderRail } from '../../app/rail/ReaderRail';
+import { ReaderRail } from './ReaderRail';
 import { renderInFrame } from '../../testing/frameHarness';
-import { ViewerProvider } from '../context/ViewerProvider';
-import { ViewerBar } from './ViewerBar';
+import { ViewerProvider } from '../../viewer/context/ViewerProvider';
+import { ViewerBar } from '../../viewer/workbench/ViewerBar';
 
 afterEach(cleanup);
 

@@ -1,8 +1,8 @@
 import { useEffect, useRef } from 'react';
 
-import { listenShellEvent, type Unsubscribe } from './bridge';
-import { pendingWrites } from '../files/store/pendingWrites';
-import { takeHandedOverFiles, takeWindowFileIds } from './handedOverFiles';
+import { listenShellEvent, type Unsubscribe } from '../boot/bridge';
+import { pendingWrites } from './store/pendingWrites';
+import { takeHandedOverFiles, takeWindowFileIds } from '../boot/handedOverFiles';
 
 export interface HandedOverFilesProps {
   /** Adds files like the user's own choice (and so stores them). */
