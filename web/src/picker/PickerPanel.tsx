@@ -6,7 +6,7 @@ import { Search, X } from 'lucide-react';
 import { Suspense } from 'react';
 import { useTranslation } from 'react-i18next';
 
-import { NARROW_QUERY } from '../app/main/MainView';
+import { NARROW_QUERY } from '../services/workbench/narrowQuery';
 import { useNavigationState } from '../services/navigation/NavigationProvider';
 import { useToolWorkflowActions, useToolWorkflowState } from '../services/toolWorkflow/ToolWorkflowProvider';
 import { openSuperSearch } from '../search/superSearchEvents';

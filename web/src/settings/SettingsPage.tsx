@@ -7,7 +7,7 @@ import { Suspense, useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useLocation, useNavigate } from 'react-router';
 
-import { NARROW_QUERY } from '../app/main/MainView';
+import { NARROW_QUERY } from '../services/workbench/narrowQuery';
 import { searchBoxSlot } from '../services/workbench/workbenchViews';
 import { InfoTooltip } from '../ui/shared/lazyShared';
 import { AboutSection } from './AboutSection';

@@ -10,8 +10,7 @@ import { useAutomaticWorkbench } from './useAutomaticWorkbench';
 import { usePathMirror } from './usePathMirror';
 import { useStartView } from './useStartView';
 import { WideLayout } from './WideLayout';
-
-export const NARROW_QUERY = '(max-width: 1024px)';
+import { NARROW_QUERY } from '../../services/workbench/narrowQuery';
 
 // The main view draws again with every address change (its hooks read the address); the
 // layout reads none of it, and the workbench under it may hold hundreds of items (the page

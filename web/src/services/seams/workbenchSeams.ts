@@ -1,33 +1,6 @@
 // Places other parts of the application fill in. Each answers "nothing there"
 // until its owner registers, so the frame can always ask.
-import { useSyncExternalStore } from 'react';
-
-type Listener = () => void;
-
-/** One replaceable value that components can follow. */
-export function createSeam<T>(initial: T) {
-  let value = initial;
-  const listeners = new Set<Listener>();
-  return {
-    get: () => value,
-    set(next: T) {
-      value = next;
-      listeners.forEach((listener) => listener());
-    },
-    reset() {
-      this.set(initial);
-    },
-    use(): T {
-      return useSyncExternalStore(
-        (listener) => {
-          listeners.add(listener);
-          return () => listeners.delete(listener);
-        },
-        () => value,
-      );
-    },
-  };
-}
+import { createSeam } from '../../lib/createSeam';
 
 /** The current view's "Open from computer" action (the file library registers it). */
 export const openFromComputerSeam = createSeam<(() => void) | null>(null);

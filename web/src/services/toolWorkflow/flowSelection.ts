@@ -1,4 +1,4 @@
-import { createSeam } from '../seams/workbenchSeams';
+import { createSeam } from '../../lib/createSeam';
 
 /**
  * The files the open tool will work on, for the workbench to mark the others "Not

@@ -1,4 +1,4 @@
-import { createSeam } from '../seams/workbenchSeams';
+import { createSeam } from '../../lib/createSeam';
 
 /** Settings handed to an open tool panel from outside it (a guided tour fills them in to show them). */
 export interface ParameterRequest {

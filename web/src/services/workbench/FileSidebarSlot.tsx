@@ -1,6 +1,6 @@
 import type { ComponentType } from 'react';
 
-import { createSeam } from '../seams/workbenchSeams';
+import { createSeam } from '../../lib/createSeam';
 
 /** The file sidebar, registered by the file library; nothing until then. */
 export const fileSidebarSlot = createSeam<ComponentType | null>(null);

@@ -1,6 +1,6 @@
 import type { ComponentType } from 'react';
 
-import { createSeam } from '../seams/workbenchSeams';
+import { createSeam } from '../../lib/createSeam';
 import type { BaseWorkbench } from '../navigation/workbench';
 
 type Views = Partial<Record<BaseWorkbench, ComponentType>>;
