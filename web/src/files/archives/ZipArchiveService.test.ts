@@ -86,6 +86,8 @@ describe('getMimeTypeFromExtension', () => {
     ['a.rar', 'application/x-rar-compressed'],
     ['dir.v2/README', 'application/octet-stream'],
     ['a.unknown', 'application/octet-stream'],
+    ['notes.CSV', 'text/csv'],
+    ['a.constructor', 'application/octet-stream'],
   ])('%s → %s', (name, type) => {
     expect(getMimeTypeFromExtension(name)).toBe(type);
   });
