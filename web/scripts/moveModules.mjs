@@ -4,7 +4,15 @@
 // left pointing at an old place (say, from a branch merged after the move) is pointed
 // at the new one. Run from anywhere: `node web/scripts/moveModules.mjs [--dry-run]`.
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdirSync, readdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
+import {
+  existsSync,
+  mkdirSync,
+  readdirSync,
+  readFileSync,
+  rmdirSync,
+  statSync,
+  writeFileSync,
+} from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -152,6 +160,15 @@ for (const [source, destination] of renames) {
   mkdirSync(path.dirname(destination), { recursive: true });
   execFileSync('git', ['mv', source, destination], { cwd: REPO });
 }
+
+// Git keeps no folders, so a folder emptied by the moves would only linger here.
+function removeEmptyFolders(folder) {
+  if (!existsSync(folder) || isFile(folder)) return;
+  for (const entry of readdirSync(folder, { withFileTypes: true }))
+    if (entry.isDirectory()) removeEmptyFolders(path.join(folder, entry.name));
+  if (readdirSync(folder).length === 0) rmdirSync(folder);
+}
+if (!dryRun) for (const [from] of MOVES) removeEmptyFolders(path.join(SRC, from));
 
 let rewritten = 0;
 for (const { file, text, edits } of plans) {
