@@ -95,6 +95,16 @@ function mapPath(absolute) {
   return absolute;
 }
 
+/** Where a moved file used to sit, or null: its imports may still be written from there. */
+function formerPlace(absolute) {
+  const relative = path.relative(SRC, absolute).split(path.sep).join('/');
+  for (const [from, to] of MOVES) {
+    if (relative === to) return path.join(SRC, from);
+    if (relative.startsWith(`${to}/`)) return path.join(SRC, from, relative.slice(to.length + 1));
+  }
+  return null;
+}
+
 function filesUnder(absolute) {
   if (isFile(absolute)) return [absolute];
   if (!existsSync(absolute)) return [];
@@ -107,16 +117,21 @@ function filesUnder(absolute) {
 function resolveTarget(fromFile, specifier) {
   const bare = specifier.replace(/\?.*$/, '');
   const query = specifier.slice(bare.length);
-  const base = path.resolve(path.dirname(fromFile), bare);
-  for (const suffix of RESOLVE_SUFFIXES) {
-    if (isFile(base + suffix)) return { target: base + suffix, suffix, query };
-  }
-  // An import still naming a place already moved away from.
-  for (const suffix of RESOLVE_SUFFIXES) {
-    const moved = mapPath(base + suffix);
-    if (moved !== base + suffix && isFile(moved)) return { target: base + suffix, suffix, query };
-  }
-  return null;
+  const resolveFrom = (home) => {
+    const base = path.resolve(path.dirname(home), bare);
+    for (const suffix of RESOLVE_SUFFIXES) {
+      if (isFile(base + suffix)) return { target: base + suffix, suffix, query };
+    }
+    // An import still naming a place already moved away from.
+    for (const suffix of RESOLVE_SUFFIXES) {
+      const moved = mapPath(base + suffix);
+      if (moved !== base + suffix && isFile(moved)) return { target: base + suffix, suffix, query };
+    }
+    return null;
+  };
+  // A file a merge carried to its new place may still import as if from its old one.
+  const former = formerPlace(fromFile);
+  return resolveFrom(fromFile) ?? (former ? resolveFrom(former) : null);
 }
 
 function relativeSpecifier(fromFile, target, suffix, query) {
