@@ -19,7 +19,7 @@ const ENGINES_DIR = fileURLToPath(new URL('./src/engines/', import.meta.url));
 const REFERENCE_FILE = 'locales/en-US/translation.toml';
 // The phone scanner's edge detection, served as the page asks for it (never from a CDN).
 const SCANNER_VENDOR_DIR = fileURLToPath(new URL('../vendor/jscanify', import.meta.url));
-const PAGE_TEXTS = fileURLToPath(new URL('./src/frame/pageMeta/pageTexts.json', import.meta.url));
+const PAGE_TEXTS = fileURLToPath(new URL('./src/app/pageMeta/pageTexts.json', import.meta.url));
 
 /** Emits the English reference translations made from the code's own texts. */
 function englishReference(): Plugin {

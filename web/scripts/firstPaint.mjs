@@ -5,21 +5,23 @@
 // when first used, and the build fails when one of them joins the first paint.
 
 /** Lazy modules the first screen waits for, as paths under src/. */
-export const FIRST_PAINT_LAZY_ROOTS = ['frame/AppFrame.tsx'];
+export const FIRST_PAINT_LAZY_ROOTS = ['app/AppFrame.tsx'];
 
 /** Source modules (paths under src/) allowed before the first paint. */
 export const FIRST_PAINT_SOURCES = [
   /^main\.tsx$/,
+  /^lib\//,
   /^boot\//,
   /^i18n\//,
-  /^frame\//,
+  /^app\//,
+  /^services\//,
   /^files\/(FileProviders\.tsx|model|store|drop|archives|password|restore)\//,
-  /^files\/FileProviders\.tsx$/,
+  /^files\/(FileProviders|HandedOverFiles)\.tsx$/,
   // Loaders only: the engines' own code is fetched on first use.
   /^engines\/[^/]+\.ts$/,
   /^engines\/(pdfium|pdfjs)\/[^/]+\.ts$/,
   /^server\//,
-  /^serverStorage\//,
+  /^library\/serverStorage\//,
   /^library\/[^/]+\.ts$/,
   /^library\/(LibraryProviders|FolderProvider|FilesModalProvider|LibraryActionsProvider|EditorSeams)\.tsx$/,
   /^library\/dialogs\//,
@@ -40,7 +42,8 @@ export const FIRST_PAINT_SOURCES = [
   // A tool's definition and run settings; its panel and forms are components, loaded on use.
   /^tools\/[^/]+\/[^/]+\.ts$/,
   /^tools\/shared\/automationForm\.tsx$/,
-  /^ui\/(preferences|toasts)\//,
+  /^ui\/(preferences|toasts|shared)\//,
+  /^ui\/LoadingView\.tsx$/,
   /^update\//,
   /^viewer\/(register\.ts|context\/|editing\/editStore\.ts|annotation\/annotationHistory\.ts)/,
   /^(fileEditor|pageEditor)\/(register|seams)\.ts$/,

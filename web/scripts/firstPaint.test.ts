@@ -27,8 +27,8 @@ describe('first paint', () => {
         imports: ['react.js'],
       }),
       'react.js': chunk('react.js', [`${NM}/react/index.js`]),
-      'AppFrame.js': chunk('AppFrame.js', [`${SRC}/frame/AppFrame.tsx`], {
-        facadeModuleId: `${SRC}/frame/AppFrame.tsx`,
+      'AppFrame.js': chunk('AppFrame.js', [`${SRC}/app/AppFrame.tsx`], {
+        facadeModuleId: `${SRC}/app/AppFrame.tsx`,
         imports: ['shared.js'],
       }),
       'shared.js': chunk('shared.js', [`${NM}/@mantine/core/esm/index.mjs`]),
@@ -48,8 +48,8 @@ describe('first paint', () => {
   });
 
   it.each([
-    [`${SRC}/frame/main/EmptyWorkbench.tsx`, false],
-    [`${SRC}/frame/rail/QuickAccessRail.tsx`, false],
+    [`${SRC}/app/main/EmptyWorkbench.tsx`, false],
+    [`${SRC}/app/rail/QuickAccessRail.tsx`, false],
     [`${SRC}/tools/merge/index.ts`, false],
     [`${SRC}/engines/pdfium/pdfiumEngine.ts`, false],
     [`${NM}/@mantine/core/esm/components/Button/Button.mjs`, false],

@@ -8,7 +8,7 @@ import { BrowserRouter } from 'react-router';
 
 import { finishBeforeClose } from './boot/closeGuard';
 import { pendingWrites } from './files/store/pendingWrites';
-import { AppRoutes } from './frame/AppRoutes';
+import { AppRoutes } from './app/AppRoutes';
 import { initI18n } from './i18n/i18n';
 
 armTranslatorGuard();

@@ -1,4 +1,4 @@
-import { readContentDispositionFilename } from '../../src/server/contentDisposition';
+import { readContentDispositionFilename } from '../../src/lib/contentDisposition';
 import { decode, encode, expectThat, type FuzzTarget } from '../target';
 
 const HEADERS = [

@@ -2,7 +2,7 @@
 // the same ArrayBuffer. References are weak, so the bytes go back to the garbage
 // collector once no reader holds them.
 
-import { readBlobBytes } from '../server/readBlob';
+import { readBlobBytes } from '../lib/readBlob';
 
 const MAX_CONTENT_KEYS = 64;
 

@@ -4,7 +4,7 @@ export {
   containsEncryptMarker,
   ENCRYPT_MARKER_WINDOW,
   fileHasEncryptMarker,
-} from './encryptMarker';
+} from '../lib/encryptMarker';
 export { isPdfPasswordProtected, LARGE_PDF_PARSE_LIMIT, PASSWORD_CHECK_TIMEOUT_MS } from './passwordCheck';
 export * from './pdfium';
 export * from './pdfjs';

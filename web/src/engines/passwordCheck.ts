@@ -1,7 +1,7 @@
 // The early password check run when a PDF is added: cheap byte checks first, PDF.js
 // only when the marker is there and the file is small enough to parse.
 import { readFileBytes } from './byteCache';
-import { fileHasEncryptMarker } from './encryptMarker';
+import { fileHasEncryptMarker } from '../lib/encryptMarker';
 import { pdfDocumentManager, PdfOpenTimeout, type PdfDocumentManager } from './pdfjs/PdfDocumentManager';
 
 export const LARGE_PDF_PARSE_LIMIT = 104_857_600;

@@ -4,12 +4,12 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { FileProviders } from '../files/FileProviders';
 import { useFileActions } from '../files/model/hooks';
 import { useFreshIndexedDb } from '../files/store/storeTestSupport';
-import { useNavigationActions } from '../frame/navigation/NavigationProvider';
-import { FileModelFrameFiles } from '../frame/seams/frameFiles';
+import { useNavigationActions } from '../services/navigation/NavigationProvider';
+import { FileModelFrameFiles } from '../services/seams/frameFiles';
 import { renderInFrame } from '../testing/frameHarness';
 import { createToolRegistryFixture } from '../testing/toolRegistryFixture';
 import { phoneUploadSeam } from '../library/librarySeams';
-import { toolFlowSelectionSeam } from '../tools/framework/flow/flowSelection';
+import { toolFlowSelectionSeam } from '../services/toolWorkflow/flowSelection';
 import { FileEditor } from './FileEditor';
 
 // Every drawing of a card asks the drag library for its handle: a record of which cards were drawn.

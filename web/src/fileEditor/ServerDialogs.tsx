@@ -5,8 +5,8 @@ import { useTranslation } from 'react-i18next';
 
 import type { TarnwellFileStub } from '../files/model/types';
 import { useAppConfig } from '../server/AppConfigProvider';
-import { shareLinkUrl } from '../serverStorage/shareRules';
-import { storageClient } from '../serverStorage/storageClient';
+import { shareLinkUrl } from '../library/serverStorage/shareRules';
+import { storageClient } from '../library/serverStorage/storageClient';
 import { showToast } from '../ui/toasts/toastStore';
 import type { ServerStorageActions } from './seams';
 import { createFileShareLink, MissingServerIdError } from './shareFile';

@@ -1,6 +1,6 @@
 import { lazy } from 'react';
 
-import { registerWorkbenchView } from '../frame/main/workbenchViews';
+import { registerWorkbenchView } from '../services/workbench/workbenchViews';
 
 // Loaded when the file editor is first shown, not with the frame's first paint.
 const WorkbenchFileEditor = lazy(() =>

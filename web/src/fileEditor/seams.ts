@@ -1,6 +1,6 @@
 // What the file library and server storage give the file editor. Each is empty
 // until its owner registers it; the cards then offer the matching actions.
-import { createSeam } from '../frame/seams/workbenchSeams';
+import { createSeam } from '../lib/createSeam';
 import type { TarnwellFileStub } from '../files/model/types';
 import type { ServerStorageSettings } from './cardActions';
 

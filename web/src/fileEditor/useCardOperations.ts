@@ -7,7 +7,7 @@ import { toTarnwellFile } from '../files/model/tarnwellFile';
 import type { TarnwellFileStub } from '../files/model/types';
 import { useOptionalIndexedDB } from '../files/store/IndexedDBProvider';
 import { translate } from '../i18n/translate';
-import { downloadBlob } from '../tools/run/downloadFile';
+import { downloadBlob } from '../lib/downloadFile';
 import { showToast } from '../ui/toasts/toastStore';
 
 /** Download, pin, close and unzip of one card's file. */

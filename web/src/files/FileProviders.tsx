@@ -1,6 +1,6 @@
 import type { ReactNode } from 'react';
 
-import { HandedOverFiles } from '../boot/HandedOverFiles';
+import { HandedOverFiles } from './HandedOverFiles';
 import { FileContextProvider } from './model/FileContextProvider';
 import { useFileActions } from './model/hooks';
 import type { TarnwellFileStub } from './model/types';

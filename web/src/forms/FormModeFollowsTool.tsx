@@ -1,6 +1,6 @@
 import { useEffect } from 'react';
 
-import { useNavigationState } from '../frame/navigation/NavigationProvider';
+import { useNavigationState } from '../services/navigation/NavigationProvider';
 import { useFormFill } from './hooks';
 
 /** The Form Editor works on the server back end; every other tool on the browser one. */

@@ -2,7 +2,7 @@ import { useEffect } from 'react';
 
 import { serverStorageSeam, versionHistorySeam, type ServerStorageActions } from '../fileEditor/seams';
 import { useAppConfig } from '../server/AppConfigProvider';
-import { useServerStorageActions } from '../serverStorage/ServerStorageActions';
+import { useServerStorageActions } from './serverStorage/ServerStorageActions';
 import { useLibraryActions } from './LibraryActionsProvider';
 
 /** Hands the file editor's cards the library's server copies and version history. */

@@ -35,7 +35,7 @@ import { useTranslation } from 'react-i18next';
 
 import { filesFromDrop, isFileDrag } from '../files/drop/dropHelpers';
 import { DocumentThumbnail } from '../files/ui/DocumentThumbnail';
-import { useServerStorageActions } from '../serverStorage/ServerStorageActions';
+import { useServerStorageActions } from './serverStorage/ServerStorageActions';
 import { showToast } from '../ui/toasts/toastStore';
 import { DeleteFolderModal } from './dialogs/DeleteFolderModal';
 import { FolderNameModal } from './dialogs/FolderNameModal';
@@ -48,7 +48,7 @@ import { FilesPageProvider, useFilesPage } from './FilesPageProvider';
 import { folderPath } from './folderTree';
 import { type Folder } from './folderTypes';
 import { useFolders } from './FolderProvider';
-import { formatFileSize } from './formatFileSize';
+import { formatFileSize } from '../lib/formatFileSize';
 import { fileOrigin, isServerOnlyId, type LibraryFile, type LibraryTab, type SortMode } from './libraryTypes';
 import { typeChoices } from './listing';
 import { formatTimeLabel, sizeAndTimeLine } from './timeLabel';

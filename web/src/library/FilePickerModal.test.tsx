@@ -10,7 +10,7 @@ vi.setConfig({ testTimeout: 30_000 });
 const state = vi.hoisted(() => ({ finishAdd: null as (() => void) | null }));
 
 vi.mock('./FolderProvider', () => ({ useFolders: () => ({ folders: [], foldersById: new Map() }) }));
-vi.mock('../serverStorage/useLibraryFiles', () => ({
+vi.mock('./serverStorage/useLibraryFiles', () => ({
   useLibraryFiles: () => ({ files: [] as LibraryFile[], storageEnabled: false }),
 }));
 vi.mock('./FilesModalProvider', () => ({

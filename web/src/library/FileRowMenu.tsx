@@ -14,7 +14,7 @@ import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { canOpenInNewWindow } from '../boot/desktop';
-import { useServerStorageActions } from '../serverStorage/ServerStorageActions';
+import { useServerStorageActions } from './serverStorage/ServerStorageActions';
 import { useLibraryActions } from './LibraryActionsProvider';
 import { fileOrigin, isServerOnlyId, type LibraryFile } from './libraryTypes';
 

@@ -13,10 +13,10 @@ import {
 
 import { useFileActions, useFileContext } from '../files/model/hooks';
 import type { TarnwellFileStub } from '../files/model/types';
-import { useNavigationState } from '../frame/navigation/NavigationProvider';
-import { fileDialogSeam, openFromComputerSeam } from '../frame/seams/workbenchSeams';
+import { useNavigationState } from '../services/navigation/NavigationProvider';
+import { fileDialogSeam, openFromComputerSeam } from '../services/seams/workbenchSeams';
 import { translate } from '../i18n/translate';
-import { importServerEntries, loadEntryFiles } from '../serverStorage/openServerEntries';
+import { importServerEntries, loadEntryFiles } from './serverStorage/openServerEntries';
 import { showToast } from '../ui/toasts/toastStore';
 import { isServerOnlyId, type LibraryFile } from './libraryTypes';
 import { useAddFromComputer, useShowOpenedFiles } from './useLibraryOpen';

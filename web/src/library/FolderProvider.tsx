@@ -13,10 +13,10 @@ import { useFileActions, useFileContext } from '../files/model/hooks';
 import { useIndexedDB } from '../files/store/IndexedDBProvider';
 import { translate } from '../i18n/translate';
 import { useAppConfig } from '../server/AppConfigProvider';
-import { createFolderPuller, folderSyncMessage, type FolderPullResult } from '../serverStorage/folderSync';
-import { toServerFolder } from '../serverStorage/folderSync';
-import { statusOf } from '../serverStorage/serverErrors';
-import { storageClient, type FolderPatch, type StorageClient } from '../serverStorage/storageClient';
+import { createFolderPuller, folderSyncMessage, type FolderPullResult } from './serverStorage/folderSync';
+import { toServerFolder } from './serverStorage/folderSync';
+import { statusOf } from './serverStorage/serverErrors';
+import { storageClient, type FolderPatch, type StorageClient } from './serverStorage/storageClient';
 import {
   checkFolderMove,
   checkVirtualParent,

@@ -2,7 +2,7 @@ import { createContext, useCallback, useContext, useMemo, useState, type ReactNo
 
 import { openInNewWindow } from '../boot/desktop';
 import { useFileActions } from '../files/model/hooks';
-import { useNavigationActions } from '../frame/navigation/NavigationProvider';
+import { useNavigationActions } from '../services/navigation/NavigationProvider';
 import { translate } from '../i18n/translate';
 import { showToast } from '../ui/toasts/toastStore';
 import { deletePrompt, executeDelete, type DeletePrompt, type DeleteScope } from './deleteFlow';

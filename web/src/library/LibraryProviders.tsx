@@ -1,10 +1,10 @@
 import { lazy, Suspense, useEffect, type ComponentType, type ReactNode } from 'react';
 
-import { fileSidebarSlot } from '../frame/main/FileSidebarSlot';
-import { registerWorkbenchView } from '../frame/main/workbenchViews';
-import { LoadingView } from '../frame/LoadingView';
-import { ServerStorageProvider } from '../serverStorage/ServerStorageProvider';
-import { useServerListsAhead } from '../serverStorage/useLibraryFiles';
+import { fileSidebarSlot } from '../services/workbench/FileSidebarSlot';
+import { registerWorkbenchView } from '../services/workbench/workbenchViews';
+import { LoadingView } from '../ui/LoadingView';
+import { ServerStorageProvider } from './serverStorage/ServerStorageProvider';
+import { useServerListsAhead } from './serverStorage/useLibraryFiles';
 import { EditorSeams } from './EditorSeams';
 import { FilesModalProvider } from './FilesModalProvider';
 import { FolderProvider } from './FolderProvider';

@@ -1,5 +1,5 @@
 import { translate } from '../i18n/translate';
-import { statusOf } from '../serverStorage/serverErrors';
+import { statusOf } from './serverStorage/serverErrors';
 import { isServerOnlyId, type LibraryFile } from './libraryTypes';
 
 export type DeleteScope = 'device' | 'cloud' | 'everywhere';

@@ -4,10 +4,10 @@ import { createQuickKey } from '../files/model/fileId';
 import { useFileActions, useFileContext } from '../files/model/hooks';
 import type { TarnwellFile, TarnwellFileStub } from '../files/model/types';
 import { useIndexedDB } from '../files/store/IndexedDBProvider';
-import { downloadBlob } from '../tools/run/downloadFile';
-import { storageClient } from '../serverStorage/storageClient';
+import { downloadBlob } from '../lib/downloadFile';
+import { storageClient } from './serverStorage/storageClient';
 import { type DeleteDeps } from './deleteFlow';
-import { CLEARED_REMOTE_FIELDS } from '../serverStorage/mergeServerList';
+import { CLEARED_REMOTE_FIELDS } from './serverStorage/mergeServerList';
 import type { LibraryFile } from './libraryTypes';
 import { duplicateName } from './naming';
 

@@ -2,8 +2,8 @@ import { useCallback } from 'react';
 
 import { useFileActions, useFileContext } from '../files/model/hooks';
 import type { TarnwellFileStub } from '../files/model/types';
-import { useNavigationActions, useNavigationState } from '../frame/navigation/NavigationProvider';
-import { isCustomWorkbench } from '../frame/navigation/workbench';
+import { useNavigationActions, useNavigationState } from '../services/navigation/NavigationProvider';
+import { isCustomWorkbench } from '../services/navigation/workbench';
 import { translate } from '../i18n/translate';
 import { showToast } from '../ui/toasts/toastStore';
 

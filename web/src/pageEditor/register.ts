@@ -1,6 +1,6 @@
 import { lazy, memo } from 'react';
 
-import { registerWorkbenchView } from '../frame/main/workbenchViews';
+import { registerWorkbenchView } from '../services/workbench/workbenchViews';
 
 // Loaded when the page editor is first shown, not with the frame's first paint.
 const PageTracks = lazy(() => import('./ui/PageTracks').then((module) => ({ default: module.PageTracks })));

@@ -1,5 +1,5 @@
 import { apiClient } from '../server/apiClient';
-import { QUIET, segment } from '../serverStorage/storageClient';
+import { QUIET, segment } from '../library/serverStorage/storageClient';
 
 export const POLL_INTERVAL_MS = 2_000;
 export const COUNTDOWN_INTERVAL_MS = 1_000;

@@ -1,7 +1,7 @@
 import { useEffect, useRef, useState } from 'react';
 
 import { useAppConfig } from '../server/AppConfigProvider';
-import { phoneAddress } from '../serverStorage/shareRules';
+import { phoneAddress } from '../library/serverStorage/shareRules';
 import { TransferSession, type TransferState } from './transferSession';
 
 function serverUrlOverride(): string | null {

@@ -2,7 +2,7 @@ import { cleanup, fireEvent, screen, waitFor } from '@testing-library/react';
 import { useState } from 'react';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 
-import { useWorkbenchBar } from '../frame/main/WorkbenchBarProvider';
+import { useWorkbenchBar } from '../services/workbench/WorkbenchBarProvider';
 import { renderInFrame } from '../testing/frameHarness';
 import { PREFERENCES_KEY } from '../ui/preferences/preferences';
 import { FavoritesProvider } from './FavoritesProvider';

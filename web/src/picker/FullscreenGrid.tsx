@@ -3,8 +3,8 @@ import { Search, Star, ThumbsUp } from 'lucide-react';
 import { useEffect, useLayoutEffect, useMemo, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 
-import { useWorkbenchBar } from '../frame/main/WorkbenchBarProvider';
-import { useToolRegistry } from '../tools/registry/toolRegistryContext';
+import { useWorkbenchBar } from '../services/workbench/WorkbenchBarProvider';
+import { useToolRegistry } from '../services/toolRegistry/toolRegistryContext';
 import { usePreferences } from '../ui/preferences/PreferencesProvider';
 import { useFavorites } from './FavoritesProvider';
 import { gridGeometry, type GridGeometry } from './gridGeometry';

@@ -1,7 +1,7 @@
 import { Loader } from '@mantine/core';
 import { lazy, Suspense, useEffect, type ReactNode } from 'react';
 
-import { searchBoxSlot, toolPanelSlot } from '../frame/main/workbenchViews';
+import { searchBoxSlot, toolPanelSlot } from '../services/workbench/workbenchViews';
 import { SuperSearchBox } from '../search/SuperSearchBox';
 import { GameLauncher } from '../onboarding/game/GameLauncher';
 import ToursBlock from '../onboarding/tours/ToursBlock';

@@ -3,11 +3,11 @@ import { Star } from 'lucide-react';
 import { useLayoutEffect, useRef, type MouseEvent } from 'react';
 import { useTranslation } from 'react-i18next';
 
-import { useToolWorkflowActions } from '../frame/toolWorkflow/ToolWorkflowProvider';
+import { useToolWorkflowActions } from '../services/toolWorkflow/ToolWorkflowProvider';
 import { useOptionalHotkeys } from '../shortcuts/HotkeyProvider';
-import { useToolRegistry } from '../tools/registry/toolRegistryContext';
-import type { ToolId } from '../tools/registry/toolIds';
-import type { ToolRegistryEntry } from '../tools/registry/types';
+import { useToolRegistry } from '../services/toolRegistry/toolRegistryContext';
+import type { ToolId } from '../services/toolRegistry/toolIds';
+import type { ToolRegistryEntry } from '../services/toolRegistry/types';
 import { fitTextToWidth } from './fitText';
 import { useFavorites } from './FavoritesProvider';
 import { openToolLink } from './openToolLink';

@@ -1,10 +1,10 @@
 import { cleanup, fireEvent, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
-import { useNavigationState } from '../frame/navigation/NavigationProvider';
+import { useNavigationState } from '../services/navigation/NavigationProvider';
 import { renderInFrame } from '../testing/frameHarness';
 import { createToolRegistryFixture } from '../testing/toolRegistryFixture';
-import type { EndpointAvailabilityMap, ToolRegistry } from '../tools/registry/types';
+import type { EndpointAvailabilityMap, ToolRegistry } from '../services/toolRegistry/types';
 import { FAVORITES_KEY, readFavorites } from './favorites';
 import { FavoritesProvider } from './FavoritesProvider';
 import { ToolPicker } from './ToolPicker';

@@ -2,7 +2,7 @@ import { Stack, Text } from '@mantine/core';
 import { memo, useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
-import { useToolRegistry } from '../tools/registry/toolRegistryContext';
+import { useToolRegistry } from '../services/toolRegistry/toolRegistryContext';
 import { useFavorites } from './FavoritesProvider';
 import { LazyBlock } from './LazyBlock';
 import { rankTools } from './rankTools';

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 
 import { createToolRegistryFixture } from '../testing/toolRegistryFixture';
-import type { ToolRegistry, ToolRegistryEntry } from '../tools/registry/types';
+import type { ToolRegistry, ToolRegistryEntry } from '../services/toolRegistry/types';
 import { fuzzyScore } from './fuzzyScore';
 import { rankTools } from './rankTools';
 

@@ -1,5 +1,5 @@
-import type { ToolId } from '../tools/registry/toolIds';
-import type { ToolRegistry, ToolRegistryEntry } from '../tools/registry/types';
+import type { ToolId } from '../services/toolRegistry/toolIds';
+import type { ToolRegistry, ToolRegistryEntry } from '../services/toolRegistry/types';
 import { fuzzyScore } from './fuzzyScore';
 import { normalizeSearchText, searchThreshold } from './normalize';
 import { entriesInRegistryOrder } from './registryOrder';

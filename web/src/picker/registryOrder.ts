@@ -1,6 +1,6 @@
 import { TOOL_CATALOG } from '../tools/registry/toolCatalog';
-import type { ToolId } from '../tools/registry/toolIds';
-import type { ToolRegistry, ToolRegistryEntry } from '../tools/registry/types';
+import type { ToolId } from '../services/toolRegistry/toolIds';
+import type { ToolRegistry, ToolRegistryEntry } from '../services/toolRegistry/types';
 
 const POSITION = new Map(TOOL_CATALOG.map((row, index) => [row.id, index]));
 

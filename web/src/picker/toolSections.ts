@@ -1,6 +1,6 @@
-import { SUBCATEGORY_IDS } from '../tools/registry/subcategories';
-import type { ToolId } from '../tools/registry/toolIds';
-import type { ToolRegistry, ToolRegistryEntry } from '../tools/registry/types';
+import { SUBCATEGORY_IDS } from '../services/toolRegistry/subcategories';
+import type { ToolId } from '../services/toolRegistry/toolIds';
+import type { ToolRegistry, ToolRegistryEntry } from '../services/toolRegistry/types';
 import type { RankedTool } from './rankTools';
 import { entriesInRegistryOrder } from './registryOrder';
 

@@ -4,17 +4,17 @@ import { useCallback, useEffect, useMemo, useRef, useState, type KeyboardEvent }
 import { useTranslation } from 'react-i18next';
 import { useLocation, useNavigate } from 'react-router';
 
-import { isMainViewPath } from '../frame/main/useFrameCommands';
-import { useToolWorkflowActions, useToolWorkflowState } from '../frame/toolWorkflow/ToolWorkflowProvider';
+import { isMainViewPath } from '../services/workbench/useFrameCommands';
+import { useToolWorkflowActions, useToolWorkflowState } from '../services/toolWorkflow/ToolWorkflowProvider';
 import { openToolLink } from '../picker/openToolLink';
 import { rememberSettingsOrigin } from '../settings/settingsOrigin';
 import { detectApple, shortHint } from '../shortcuts/binding';
 import { isCommandChord } from '../shortcuts/binding';
-import { isInsideDialog } from '../shortcuts/editableTarget';
-import { SHORTCUT_PRIORITY } from '../shortcuts/priorities';
-import { useShortcut } from '../shortcuts/useShortcut';
+import { isInsideDialog } from '../services/keyboard/editableTarget';
+import { SHORTCUT_PRIORITY } from '../services/keyboard/priorities';
+import { useShortcut } from '../services/keyboard/useShortcut';
 import { useReaderFindShortcut } from '../shortcuts/useReaderFindShortcut';
-import { useToolRegistry } from '../tools/registry/toolRegistryContext';
+import { useToolRegistry } from '../services/toolRegistry/toolRegistryContext';
 import { shownCount } from './rankItems';
 import { settingsSearchIndex } from './settingsIndex';
 import { runSuperSearch, type SuperSearchGroup, type SuperSearchResult } from './superSearch';

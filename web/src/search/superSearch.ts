@@ -1,7 +1,7 @@
 import { normalizeSearchText } from '../picker/normalize';
 import { isChoosable } from '../picker/toolSections';
-import type { ToolId } from '../tools/registry/toolIds';
-import type { ToolRegistry, ToolRegistryEntry } from '../tools/registry/types';
+import type { ToolId } from '../services/toolRegistry/toolIds';
+import type { ToolRegistry, ToolRegistryEntry } from '../services/toolRegistry/types';
 import { GROUP_CAP, rankByFields } from './rankItems';
 import { parseScopedQuery } from './scope';
 import type { SettingsSearchEntry } from './settingsIndex';

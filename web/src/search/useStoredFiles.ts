@@ -1,7 +1,7 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 
-import { useNavigationActions } from '../frame/navigation/NavigationProvider';
-import { useFrameFiles } from '../frame/seams/frameFiles';
+import { useNavigationActions } from '../services/navigation/NavigationProvider';
+import { useFrameFiles } from '../services/seams/frameFiles';
 import { useFileActions } from '../files/model/hooks';
 import { useOptionalIndexedDB, useStorageRevision } from '../files/store/IndexedDBProvider';
 import type { FileSearchItem } from './superSearch';

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
-import { copyFileAndScan, copyFilePart, MAX_IN_MEMORY_PART_BYTES } from '../files/model/copyFilePart';
+import { copyFileAndScan, copyFilePart, MAX_IN_MEMORY_PART_BYTES } from '../lib/copyFilePart';
 import { apiClient, detachFileParts } from './apiClient';
 import { resetBackendStatusForTests, setBackendStatus } from './backendStatus';
 import { BROWSER_ID_KEY } from './browserId';

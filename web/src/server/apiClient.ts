@@ -2,7 +2,7 @@ import './requestOptions';
 
 import axios, { type InternalAxiosRequestConfig } from 'axios';
 
-import { copyFilePart } from '../files/model/copyFilePart';
+import { copyFilePart } from '../lib/copyFilePart';
 
 import { bootstrapBackend } from './bootstrapBackend';
 import { getBrowserId } from './browserId';

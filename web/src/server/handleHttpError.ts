@@ -4,7 +4,7 @@ import { isAxiosError, type AxiosRequestConfig } from 'axios';
 
 import { translate } from '../i18n/translate';
 import { showToast } from '../ui/toasts/toastStore';
-import { readBlobBytes } from './readBlob';
+import { readBlobBytes } from '../lib/readBlob';
 import { asRecord, bodyAsText, failedFileIds, readReplyBody } from './replyBody';
 
 const AUTH_PAGES = ['/login', '/signup', '/auth/', '/invite/', '/mobile-scanner', '/mobile-sign'];

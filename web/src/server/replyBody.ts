@@ -1,4 +1,4 @@
-import { readBlobText } from './readBlob';
+import { readBlobText } from '../lib/readBlob';
 
 const UUID_PATTERN = /[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}/gi;
 

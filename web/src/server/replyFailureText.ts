@@ -1,6 +1,6 @@
 import { isAxiosError } from 'axios';
 
-import { readBlobText } from './readBlob';
+import { readBlobText } from '../lib/readBlob';
 
 const MAX_TEXT = 2000;
 

@@ -1,7 +1,7 @@
 import { AxiosError, AxiosHeaders, type InternalAxiosRequestConfig } from 'axios';
 import { describe, expect, it } from 'vitest';
 
-import { readBlobText } from './readBlob';
+import { readBlobText } from '../lib/readBlob';
 import {
   errorMessage,
   errorMessageWithFallback,

@@ -1,7 +1,7 @@
 import { isAxiosError, type AxiosResponse } from 'axios';
 
 import { translate } from '../i18n/translate';
-import { readContentDispositionFilename } from './contentDisposition';
+import { readContentDispositionFilename } from '../lib/contentDisposition';
 import { asRecord, bodyAsText, failedFileIds, readReplyBody, replyBodyAsRead, uuidsIn } from './replyBody';
 
 // For callers that show their own errors rather than the central notification.

@@ -7,9 +7,9 @@ import { Suspense, useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useLocation, useNavigate } from 'react-router';
 
-import { NARROW_QUERY } from '../frame/main/MainView';
-import { searchBoxSlot } from '../frame/main/workbenchViews';
-import { InfoTooltip } from '../frame/shared/lazyShared';
+import { NARROW_QUERY } from '../services/workbench/narrowQuery';
+import { searchBoxSlot } from '../services/workbench/workbenchViews';
+import { InfoTooltip } from '../ui/shared/lazyShared';
 import { AboutSection } from './AboutSection';
 import { GeneralSection } from './GeneralSection';
 import { takeSettingsOrigin } from './settingsOrigin';

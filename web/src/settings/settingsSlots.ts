@@ -1,6 +1,6 @@
 import type { ComponentType } from 'react';
 
-import { createSeam } from '../frame/seams/workbenchSeams';
+import { createSeam } from '../lib/createSeam';
 
 /** The keyboard-shortcut editor (the shortcuts module registers it). */
 export const shortcutsBlockSlot = createSeam<ComponentType | null>(null);

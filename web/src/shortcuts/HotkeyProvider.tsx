@@ -1,7 +1,7 @@
 import { createContext, useCallback, useContext, useEffect, useMemo, useState, type ReactNode } from 'react';
 
-import { useToolWorkflowActions } from '../frame/toolWorkflow/ToolWorkflowProvider';
-import { useToolRegistry } from '../tools/registry/toolRegistryContext';
+import { useToolWorkflowActions } from '../services/toolWorkflow/ToolWorkflowProvider';
+import { useToolRegistry } from '../services/toolRegistry/toolRegistryContext';
 import { detectApple, eventMatches, getDisplayParts, type HotkeyBinding } from './binding';
 import {
   bindingAvailable,
@@ -13,8 +13,8 @@ import {
   withUpdatedHotkey,
   type HotkeyMap,
 } from './hotkeyStore';
-import { SHORTCUT_PRIORITY } from './priorities';
-import { useShortcut } from './useShortcut';
+import { SHORTCUT_PRIORITY } from '../services/keyboard/priorities';
+import { useShortcut } from '../services/keyboard/useShortcut';
 
 export interface HotkeyValue {
   hotkeys: HotkeyMap;

@@ -3,14 +3,14 @@ import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { isChoosable } from '../picker/toolSections';
-import { useToolRegistry } from '../tools/registry/toolRegistryContext';
-import type { ToolId } from '../tools/registry/toolIds';
-import type { ToolRegistryEntry } from '../tools/registry/types';
+import { useToolRegistry } from '../services/toolRegistry/toolRegistryContext';
+import type { ToolId } from '../services/toolRegistry/toolIds';
+import type { ToolRegistryEntry } from '../services/toolRegistry/types';
 import { captureBinding, sameBinding, type HotkeyBinding } from './binding';
 import { useHotkeys } from './HotkeyProvider';
 import { toolUsingBinding } from './hotkeyStore';
-import { registerShortcut } from './keyDispatcher';
-import { SHORTCUT_PRIORITY } from './priorities';
+import { registerShortcut } from '../services/keyboard/keyDispatcher';
+import { SHORTCUT_PRIORITY } from '../services/keyboard/priorities';
 
 function Combination({ parts }: { parts: string[] }) {
   return (

@@ -1,5 +1,5 @@
 import { entriesInRegistryOrder } from '../picker/registryOrder';
-import type { ToolRegistry } from '../tools/registry/types';
+import type { ToolRegistry } from '../services/toolRegistry/types';
 import { sameBinding, type HotkeyBinding } from './binding';
 
 export const HOTKEYS_KEY = 'tarnwellpdf.hotkeys';

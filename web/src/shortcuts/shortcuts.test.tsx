@@ -1,10 +1,10 @@
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 
-import { useNavigationState } from '../frame/navigation/NavigationProvider';
+import { useNavigationState } from '../services/navigation/NavigationProvider';
 import { renderInFrame } from '../testing/frameHarness';
 import { createToolRegistryFixture } from '../testing/toolRegistryFixture';
-import type { ToolRegistry } from '../tools/registry/types';
+import type { ToolRegistry } from '../services/toolRegistry/types';
 import { captureBinding, getDisplayParts, type HotkeyBinding } from './binding';
 import { HotkeyProvider, useHotkeys, type HotkeyValue } from './HotkeyProvider';
 import {

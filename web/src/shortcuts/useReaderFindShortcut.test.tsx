@@ -2,7 +2,7 @@ import { cleanup, render } from '@testing-library/react';
 import { useEffect } from 'react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
-import { useWorkbenchBar, WorkbenchBarProvider } from '../frame/main/WorkbenchBarProvider';
+import { useWorkbenchBar, WorkbenchBarProvider } from '../services/workbench/WorkbenchBarProvider';
 import { useReaderFindShortcut } from './useReaderFindShortcut';
 
 function Reader({ readerMode, apple, find }: { readerMode: boolean; apple: boolean; find: () => void }) {

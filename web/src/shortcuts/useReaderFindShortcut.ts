@@ -1,10 +1,10 @@
 import { useRef } from 'react';
 
-import { useWorkbenchBar } from '../frame/main/WorkbenchBarProvider';
+import { useWorkbenchBar } from '../services/workbench/WorkbenchBarProvider';
 import { isCommandChord } from './binding';
-import { isInsideDialog } from './editableTarget';
-import { SHORTCUT_PRIORITY } from './priorities';
-import { useShortcut } from './useShortcut';
+import { isInsideDialog } from '../services/keyboard/editableTarget';
+import { SHORTCUT_PRIORITY } from '../services/keyboard/priorities';
+import { useShortcut } from '../services/keyboard/useShortcut';
 
 /** In reader mode Ctrl+F (⌘F) opens the viewer's document search instead of the browser's. */
 export function useReaderFindShortcut(readerMode: boolean, apple: boolean): void {

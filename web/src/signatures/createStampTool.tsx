@@ -5,7 +5,7 @@ import { useTranslation } from 'react-i18next';
 import { useNavigate } from 'react-router';
 import { Button } from '@mantine/core';
 
-import { useNavigationActions, useNavigationState } from '../frame/navigation/NavigationProvider';
+import { useNavigationActions, useNavigationState } from '../services/navigation/NavigationProvider';
 import { useFileActions } from '../files/model';
 import { useAppConfig } from '../server/AppConfigProvider';
 import { createToolFlow } from '../tools/framework/createToolFlow';

@@ -5,8 +5,8 @@ import { useTranslation } from 'react-i18next';
 
 import { readFileBytes } from '../engines';
 import { computePageMetadata, useFileActions, useFileSelectors } from '../files/model';
-import { useNavigationActions } from '../frame/navigation/NavigationProvider';
-import { useFrameFiles } from '../frame/seams/frameFiles';
+import { useNavigationActions } from '../services/navigation/NavigationProvider';
+import { useFrameFiles } from '../services/seams/frameFiles';
 import { showToast } from '../ui/toasts/toastStore';
 import { useOptionalViewer } from '../viewer/context/ViewerProvider';
 import { saveAsVersion, singleFlight } from '../viewer/save/saveVersion';

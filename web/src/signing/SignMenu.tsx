@@ -17,11 +17,11 @@ import { cloneElement, useEffect, useMemo, useState, type ReactElement } from 'r
 import { useTranslation } from 'react-i18next';
 import { useNavigate } from 'react-router';
 
-import { useFrameCommands } from '../frame/main/useFrameCommands';
-import { useNavigationActions } from '../frame/navigation/NavigationProvider';
-import { railReasonText } from '../frame/rail/railReasons';
-import { useRailReasons } from '../frame/rail/useRailReasons';
-import { signingUnreadSeam } from '../frame/seams/workbenchSeams';
+import { useFrameCommands } from '../services/workbench/useFrameCommands';
+import { useNavigationActions } from '../services/navigation/NavigationProvider';
+import { railReasonText } from '../services/rail/railReasons';
+import { useRailReasons } from '../services/rail/useRailReasons';
+import { signingUnreadSeam } from '../services/seams/workbenchSeams';
 import {
   isClosed,
   itemState,

@@ -12,12 +12,12 @@ import {
   type NavigateFunction,
 } from 'react-router';
 
-import { WorkbenchBarProvider } from '../frame/main/WorkbenchBarProvider';
-import { NavigationProvider } from '../frame/navigation/NavigationProvider';
-import { MemoryFrameFiles } from '../frame/seams/frameFiles';
-import { ToolWorkflowProvider } from '../frame/toolWorkflow/ToolWorkflowProvider';
+import { WorkbenchBarProvider } from '../services/workbench/WorkbenchBarProvider';
+import { NavigationProvider } from '../services/navigation/NavigationProvider';
+import { MemoryFrameFiles } from '../services/seams/frameFiles';
+import { ToolWorkflowProvider } from '../services/toolWorkflow/ToolWorkflowProvider';
 import { APP_CONFIG_QUERY_KEY, AppConfigProvider, type AppConfig } from '../server/AppConfigProvider';
-import type { EndpointAvailabilityMap, ToolRegistry } from '../tools/registry/types';
+import type { EndpointAvailabilityMap, ToolRegistry } from '../services/toolRegistry/types';
 import { PreferencesProvider } from '../ui/preferences/PreferencesProvider';
 import { ToolRegistryFixtureProvider } from './toolRegistryFixture';
 

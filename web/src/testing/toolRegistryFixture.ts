@@ -3,13 +3,13 @@
 import { createElement, type ComponentType, type ReactNode } from 'react';
 
 import { RegistryValueProvider } from '../tools/registry/RegistryValueProvider';
-import type { ToolId } from '../tools/registry/toolIds';
+import type { ToolId } from '../services/toolRegistry/toolIds';
 import type {
   EndpointAvailabilityMap,
   ToolPanelProps,
   ToolRegistry,
   ToolRegistryEntry,
-} from '../tools/registry/types';
+} from '../services/toolRegistry/types';
 
 function panel(id: ToolId) {
   const Panel: ComponentType<ToolPanelProps> = () =>

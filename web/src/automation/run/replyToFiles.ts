@@ -1,7 +1,7 @@
 import type { AxiosResponse } from 'axios';
 
 import { zipArchiveService } from '../../files/archives/ZipArchiveService';
-import { readBlobBytes } from '../../server/readBlob';
+import { readBlobBytes } from '../../lib/readBlob';
 import { replyFileName } from '../../server/replyHelpers';
 
 export interface ReplyContext {

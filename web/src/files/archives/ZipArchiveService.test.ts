@@ -1,9 +1,9 @@
 import JSZip from 'jszip';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
-import { readBlobBytes } from '../../server/readBlob';
+import { readBlobBytes } from '../../lib/readBlob';
 import { formatByteSize } from './formatByteSize';
-import { getMimeTypeFromExtension } from './mimeTypes';
+import { getMimeTypeFromExtension } from '../../lib/mimeTypes';
 import { sanitizeFilename } from './sanitizeFilename';
 import { ZipArchiveService } from './ZipArchiveService';
 
@@ -86,6 +86,8 @@ describe('getMimeTypeFromExtension', () => {
     ['a.rar', 'application/x-rar-compressed'],
     ['dir.v2/README', 'application/octet-stream'],
     ['a.unknown', 'application/octet-stream'],
+    ['notes.CSV', 'text/csv'],
+    ['a.constructor', 'application/octet-stream'],
   ])('%s → %s', (name, type) => {
     expect(getMimeTypeFromExtension(name)).toBe(type);
   });

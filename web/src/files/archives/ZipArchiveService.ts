@@ -1,8 +1,8 @@
 // ZIP detection, unpacking and packing for every file that enters or leaves the workbench.
-import { readBlobBytes } from '../../server/readBlob';
+import { readBlobBytes } from '../../lib/readBlob';
 import { formatByteSize } from './formatByteSize';
 import { loadJSZip, type JSZip, type JSZipObject } from './jszipLoader';
-import { getMimeTypeFromExtension } from './mimeTypes';
+import { getMimeTypeFromExtension } from '../../lib/mimeTypes';
 import { uniqueEntryNames } from './uniqueEntryNames';
 
 export const ZIP_WARNING_THRESHOLD = 20;

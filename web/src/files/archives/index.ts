@@ -23,7 +23,7 @@ export {
   headerValue,
   type ReplyFileOptions,
 } from './replyFiles';
-export { getMimeTypeFromExtension } from './mimeTypes';
+export { getMimeTypeFromExtension } from '../../lib/mimeTypes';
 export { sanitizeFilename } from './sanitizeFilename';
 export { uniqueEntryNames } from './uniqueEntryNames';
 export { loadJSZip } from './jszipLoader';

@@ -1,5 +1,5 @@
 // Naming the files a processing-server reply carries.
-import { readContentDispositionFilename } from '../../server/contentDisposition';
+import { readContentDispositionFilename } from '../../lib/contentDisposition';
 
 export type ReplyHeaders = Headers | Record<string, unknown> | null | undefined;
 

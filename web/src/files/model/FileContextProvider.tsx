@@ -2,6 +2,7 @@ import { createContext, useEffect, useRef, useState, type ReactNode } from 'reac
 
 import { useOptionalIndexedDB } from '../store/IndexedDBProvider';
 import { fileStorage } from '../store/fileStorage';
+import { warnUnreadable } from '../store/notStoredWarning';
 import { FifoLock } from './addLock';
 import { createFileActions, type FileActions } from './fileActions';
 import { FileStateStore } from './fileStateStore';
@@ -75,7 +76,8 @@ export function FileContextProvider({ children, enablePersistence = true }: File
 
   useEffect(
     () =>
-      storage.onUnreadable((id) => {
+      storage.onUnreadable((id, name) => {
+        warnUnreadable(name);
         if (!value.store.getState().files.byId[id]) return;
         console.warn(`[FileContext] dropping ${id} from the workbench: its stored bytes are unreadable`);
         void value.actions.removeFiles([id], false);

@@ -1,7 +1,7 @@
 /** The one door from the file model to the PDF engines, archives and thumbnails. */
 import { freeFileBytes, isPdfPasswordProtected } from '../../engines';
-import { readBlobBytes } from '../../server/readBlob';
-import { readContentDispositionFilename } from '../../server/contentDisposition';
+import { readBlobBytes } from '../../lib/readBlob';
+import { readContentDispositionFilename } from '../../lib/contentDisposition';
 import { zipArchiveService } from '../archives/ZipArchiveService';
 import type { ProcessedFile } from './types';
 
@@ -66,4 +66,4 @@ export function replyFileName(contentDisposition: string | null | undefined, fal
   return readContentDispositionFilename(contentDisposition) ?? fallback;
 }
 
-export { getMimeTypeFromExtension } from '../archives/mimeTypes';
+export { getMimeTypeFromExtension } from '../../lib/mimeTypes';

@@ -352,6 +352,22 @@ describe('consume and undo', () => {
     expect(await storage!.getTarnwellFileStub(input.fileId)).toMatchObject({ isLeaf: true, isDirty: true });
   });
 
+  it('keeps an output the store refuses and tells the user it was not saved', async () => {
+    const { actions, outputs, input, storage, store } = await versioned('a.pdf');
+    vi.spyOn(storage!, 'storeTarnwellFile').mockRejectedValue(new Error('quota'));
+    vi.mocked(showToast).mockClear();
+    const [outputId] = await actions.consumeFiles([input.fileId], outputs.files, outputs.stubs);
+    expect(store.getState().files.ids).toEqual([outputId]);
+    expect(showToast).toHaveBeenCalledTimes(1);
+    expect(showToast).toHaveBeenCalledWith(
+      expect.objectContaining({
+        alertType: 'warning',
+        title: 'File not saved',
+        body: expect.stringContaining(`"${outputs.files[0]!.name}"`),
+      }),
+    );
+  });
+
   it.each([
     ['with the browser file store', new FileStorage()],
     ['without it, where consumes store anyway', null],

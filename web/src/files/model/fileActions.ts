@@ -4,7 +4,7 @@ import { warnNotStored } from '../store/notStoredWarning';
 import { pendingWrites } from '../store/pendingWrites';
 import { setAddProgress } from './addProgress';
 import type { FifoLock } from './addLock';
-import { copyFileAndScan, type CopiedFile } from './copyFilePart';
+import { copyFileAndScan, type CopiedFile } from '../../lib/copyFilePart';
 import {
   computePageMetadata,
   detectPdfEncryption,
@@ -388,7 +388,12 @@ export function createFileActions(context: FileActionContext) {
       }
     });
     for (const file of outputFiles) files.set(file.fileId, file);
-    await context.consumeStorage.persistVersionedOutputs(inputFileIds, outputFiles, outputStubs);
+    const notStored = await context.consumeStorage.persistVersionedOutputs(
+      inputFileIds,
+      outputFiles,
+      outputStubs,
+    );
+    for (const { name, error } of notStored) warnNotStored(name, error);
     store.dispatch({
       type: 'CONSUME_FILES',
       inputFileIds,

@@ -1,5 +1,5 @@
 export { getAddProgress, subscribeAddProgress, type AddProgress } from './addProgress';
-export { copyFilePart, MAX_IN_MEMORY_PART_BYTES } from './copyFilePart';
+export { copyFilePart, MAX_IN_MEMORY_PART_BYTES } from '../../lib/copyFilePart';
 export type { AddFilesOptions, AddStubsOptions, FileActions } from './fileActions';
 export { computePageMetadata } from './enginesAdapter';
 export { FileContextProvider, type FileContextValue } from './FileContextProvider';

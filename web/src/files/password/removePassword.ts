@@ -2,7 +2,7 @@ import { isAxiosError } from 'axios';
 
 import { translate } from '../../i18n/translate';
 import { apiClient } from '../../server/apiClient';
-import { readBlobText } from '../../server/readBlob';
+import { readBlobText } from '../../lib/readBlob';
 import { replyFileName } from '../model/enginesAdapter';
 
 export const REMOVE_PASSWORD_PATH = '/api/v1/security/remove-password';

@@ -208,11 +208,14 @@ describe('FileStorage run outputs', () => {
     const storage = new FileStorage();
     await putRaw(taken.map((id) => ({ id, fileId: id, name: 'older.pdf', size: 1, isLeaf: true })));
     const outputs = ['out-a', 'out-b', 'out-c'].map((id) => toTarnwellFile(pdf(`${id}.pdf`, 20), id));
-    await storage.persistVersionedOutputs(
+    const notStored = await storage.persistVersionedOutputs(
       [],
       outputs,
       outputs.map((file) => ({ id: file.fileId, name: file.name })),
     );
+    // The store tells its caller, which tells the user; it raises nothing itself.
+    expect(notStored.map((entry) => entry.name)).toEqual(taken.map((id) => `${id}.pdf`));
+    expect(showToast).not.toHaveBeenCalled();
     for (const id of ['out-a', 'out-b', 'out-c']) {
       const record = await rawRecord(id);
       expect(record?.name, id).toBe(taken.includes(id) ? 'older.pdf' : `${id}.pdf`);
@@ -403,7 +406,7 @@ describe('FileStorage Blob defences', () => {
     expect((await rawRecord(file.fileId))?.data).toBeInstanceOf(ArrayBuffer);
   });
 
-  it('reports an unreadable record once: null, listeners, one toast, and a stub marked unavailable', async () => {
+  it('reports an unreadable record once: null, listeners told its name, no toast of its own, and a stub marked unavailable', async () => {
     const file = pdf('gone.pdf', 20);
     await new FileStorage().storeTarnwellFile(file, { id: file.fileId });
     restores.push(overrideIdbSeam({ readBytes: () => Promise.reject(new Error('gone')) }));
@@ -413,16 +416,8 @@ describe('FileStorage Blob defences', () => {
     expect(await storage.getTarnwellFile(file.fileId)).toBeNull();
     expect(await storage.getTarnwellFile(file.fileId)).toBeNull();
     expect(listener).toHaveBeenCalledTimes(1);
-    expect(listener).toHaveBeenCalledWith(file.fileId);
-    expect(showToast).toHaveBeenCalledTimes(1);
-    expect(showToast).toHaveBeenCalledWith(
-      expect.objectContaining({
-        alertType: 'warning',
-        title: 'File data is unavailable',
-        body: '"gone.pdf" is saved in this browser but its contents can no longer be read. Upload the file again to keep working on it.',
-        durationMs: 8_000,
-      }),
-    );
+    expect(listener).toHaveBeenCalledWith(file.fileId, 'gone.pdf');
+    expect(showToast).not.toHaveBeenCalled();
     expect(await storage.getTarnwellFileStub(file.fileId)).toMatchObject({ dataUnavailable: true });
   });
 });

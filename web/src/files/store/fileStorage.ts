@@ -1,5 +1,3 @@
-import { translate } from '../../i18n/translate';
-import { showToast } from '../../ui/toasts/toastStore';
 import { FifoLock } from '../model/addLock';
 import { omitFields } from '../model/omitFields';
 import { createQuickKey } from '../model/fileId';
@@ -33,7 +31,6 @@ import {
   type FileRecord,
 } from './fileRecords';
 import { idbSeam, requestResult } from './idbSeam';
-import { warnNotStored } from './notStoredWarning';
 import { pendingWrites } from './pendingWrites';
 import { orphanedAncestorIds } from './orphanedAncestors';
 
@@ -56,7 +53,13 @@ export interface StorageStats {
   quota?: number;
 }
 
-type UnreadableListener = (fileId: string) => void;
+type UnreadableListener = (fileId: string, name: string) => void;
+
+/** An output the store would not keep, for the caller to tell the user about. */
+export interface NotStored {
+  name: string;
+  error: unknown;
+}
 
 /** A stored leaf handed out with its file before the file's bytes have been read. */
 export interface StoredLeaf {
@@ -272,17 +275,7 @@ export class FileStorage {
     disableBlobValues(UNREADABLE_WARNING);
     this.unreadable.add(record.id);
     console.error(`[fileStorage] stored data for "${record.name}" (${record.id}) cannot be read:`, error);
-    for (const listener of [...this.listeners]) listener(record.id);
-    showToast({
-      alertType: 'warning',
-      title: translate('fileStorage.unavailable.title', 'File data is unavailable'),
-      body: translate(
-        'fileStorage.unavailable.body',
-        '"{{name}}" is saved in this browser but its contents can no longer be read. Upload the file again to keep working on it.',
-        { name: record.name ?? record.id },
-      ),
-      durationMs: 8_000,
-    });
+    for (const listener of [...this.listeners]) listener(record.id, record.name ?? record.id);
   }
 
   private async rescue(record: FileRecord): Promise<void> {
@@ -547,12 +540,15 @@ export class FileStorage {
     }
   }
 
-  /** Marks the inputs as older versions when the outputs are versions, then stores the outputs. */
+  /**
+   * Marks the inputs as older versions when the outputs are versions, then stores the
+   * outputs; answers the outputs that could not be stored.
+   */
   async persistVersionedOutputs(
     inputIds: string[],
     files: TarnwellFile[],
     stubs: TarnwellFileStub[],
-  ): Promise<void> {
+  ): Promise<NotStored[]> {
     if (stubs.some((stub) => (stub.versionNumber ?? 1) !== 1)) {
       for (const id of await this.markAllAsProcessed(inputIds))
         console.warn(`Failed to mark file ${id} as processed:`, id);
@@ -562,21 +558,23 @@ export class FileStorage {
     if (files.length > 1) {
       try {
         await this.storeTarnwellFilesTogether(files, stubs);
-        return;
+        return [];
       } catch (error) {
         console.warn('Storing the outputs together failed; storing them one by one:', error);
       }
     }
-    await Promise.all(
-      files.map(async (file, index) => {
+    const refused = await Promise.all(
+      files.map(async (file, index): Promise<NotStored | null> => {
         try {
           await this.storeTarnwellFile(file, stubs[index] ?? { id: file.fileId });
+          return null;
         } catch (error) {
           console.error('Failed to persist output file to storage:', error);
-          warnNotStored(file.name, error);
+          return { name: file.name, error };
         }
       }),
     );
+    return refused.filter((entry): entry is NotStored => entry !== null);
   }
 
   async moveFilesToFolder(ids: string[], folderId: string | null): Promise<string[]> {

@@ -15,3 +15,17 @@ export function warnNotStored(name: string, error: unknown): void {
     durationMs: 12_000,
   });
 }
+
+/** Tells the user that a stored file's bytes can no longer be read. */
+export function warnUnreadable(name: string): void {
+  showToast({
+    alertType: 'warning',
+    title: translate('fileStorage.unavailable.title', 'File data is unavailable'),
+    body: translate(
+      'fileStorage.unavailable.body',
+      '"{{name}}" is saved in this browser but its contents can no longer be read. Upload the file again to keep working on it.',
+      { name },
+    ),
+    durationMs: 8_000,
+  });
+}

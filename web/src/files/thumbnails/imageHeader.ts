@@ -1,6 +1,6 @@
 // Image dimensions read from the first bytes of a file, so a thumbnail can be decoded
 // straight at its target size.
-import { readBlobBytes } from '../../server/readBlob';
+import { readBlobBytes } from '../../lib/readBlob';
 
 export interface ImageSize {
   width: number;

@@ -1,7 +1,7 @@
 // Thumbnails and page facts of files as they are added to the workbench. Every
 // function here degrades to an empty thumbnail instead of failing.
 import { fileHasEncryptMarker, isPasswordError, LARGE_PDF_PARSE_LIMIT, readFileBytes } from '../../engines';
-import { readBlobBytes } from '../../server/readBlob';
+import { readBlobBytes } from '../../lib/readBlob';
 import { blobToDataUrl } from './encodeImage';
 import { generateImageThumbnail, IMAGE_THUMBNAIL_SIDE } from './imageThumbnail';
 import { encodeRendered, renderFirstPage } from './pdfPageRender';

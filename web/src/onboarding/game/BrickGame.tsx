@@ -4,8 +4,8 @@ import { useEffect, useRef, useState } from 'react';
 import { createPortal } from 'react-dom';
 import { useTranslation } from 'react-i18next';
 
-import { registerShortcut } from '../../shortcuts/keyDispatcher';
-import { SHORTCUT_PRIORITY } from '../../shortcuts/priorities';
+import { registerShortcut } from '../../services/keyboard/keyDispatcher';
+import { SHORTCUT_PRIORITY } from '../../services/keyboard/priorities';
 import { advance, FIELD, newGame, serveOrRestart, type CapsuleKind, type GameState } from './brickGame';
 import { readBestScore, writeBestScore } from './bestScore';
 import { drawGame, INTRO_MS, type Intro } from './drawGame';

@@ -2,7 +2,7 @@ import { lazy, Suspense, useEffect, useRef, useState } from 'react';
 
 import { useFileContext } from '../../files/model/hooks';
 import type { FileContextValue } from '../../files/model/FileContextProvider';
-import { addBrandClickListener } from '../../frame/rail/brandMark';
+import { addBrandClickListener } from '../../services/rail/brandMark';
 import { useAppConfig } from '../../server/AppConfigProvider';
 import { createClickCounter } from './brandClicks';
 import { choosePageImages, type GameFile } from './pageImages';

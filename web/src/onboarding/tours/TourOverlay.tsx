@@ -4,8 +4,8 @@ import { useEffect, useLayoutEffect, useRef, useState } from 'react';
 import { createPortal } from 'react-dom';
 import { useTranslation } from 'react-i18next';
 
-import { SHORTCUT_PRIORITY } from '../../shortcuts/priorities';
-import { useShortcut } from '../../shortcuts/useShortcut';
+import { SHORTCUT_PRIORITY } from '../../services/keyboard/priorities';
+import { useShortcut } from '../../services/keyboard/useShortcut';
 import type { TourStep } from './toolsTour';
 import { placePopover, tourMoveForKey, type TourMove } from './tourNavigation';
 

@@ -2,11 +2,11 @@ import { useCallback } from 'react';
 import { useLocation, useNavigate } from 'react-router';
 
 import { useFileActions } from '../../files/model/hooks';
-import { useNavigationActions } from '../../frame/navigation/NavigationProvider';
-import { useToolWorkflowActions } from '../../frame/toolWorkflow/ToolWorkflowProvider';
+import { useNavigationActions } from '../../services/navigation/NavigationProvider';
+import { useToolWorkflowActions } from '../../services/toolWorkflow/ToolWorkflowProvider';
 import { useFilesModalContext } from '../../library/FilesModalProvider';
 import { rememberSettingsOrigin } from '../../settings/settingsOrigin';
-import { requestToolParameters } from '../../tools/framework/parameterRequests';
+import { requestToolParameters } from '../../services/toolWorkflow/parameterRequests';
 import { addSample } from './sampleFile';
 import { TOUR_CROP_AREA, type TourAction } from './toolsTour';
 import { waitForElement } from './waitForElement';

@@ -4,7 +4,7 @@ import { fileReducer, initialFileState, type FileAction } from '../../files/mode
 import { createNewStub } from '../../files/model/stubs';
 import { toTarnwellFile } from '../../files/model/tarnwellFile';
 import type { TarnwellFile } from '../../files/model/types';
-import { readBlobText } from '../../server/readBlob';
+import { readBlobText } from '../../lib/readBlob';
 import { trackSignature } from '../state/pages';
 import { layout, pageIdsOf, run, source, synced } from '../state/testSupport';
 import type { EditorState, Track } from '../state/types';

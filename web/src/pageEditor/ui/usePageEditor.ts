@@ -2,10 +2,10 @@ import { useCallback, useEffect, useMemo, useReducer, useRef } from 'react';
 
 import { useFileActions, useFileSelectors, useWorkbenchFiles } from '../../files/model/hooks';
 import { generateProcessedFileMetadata } from '../../files/thumbnails/pageMetadata';
-import { useNavigationActions } from '../../frame/navigation/NavigationProvider';
-import { useFrameFiles } from '../../frame/seams/frameFiles';
+import { useNavigationActions } from '../../services/navigation/NavigationProvider';
+import { useFrameFiles } from '../../services/seams/frameFiles';
 import { translate } from '../../i18n/translate';
-import { downloadBlob } from '../../tools/run/downloadFile';
+import { downloadBlob } from '../../lib/downloadFile';
 import { showToast } from '../../ui/toasts/toastStore';
 import { buildTrackPdf } from '../build/buildTrack';
 import { planDownloads, type DownloadMode } from '../build/downloads';

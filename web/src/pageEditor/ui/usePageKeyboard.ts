@@ -1,7 +1,7 @@
 import { useCallback, useRef } from 'react';
 
-import { isInsideDialog } from '../../shortcuts/editableTarget';
-import { useShortcut } from '../../shortcuts/useShortcut';
+import { isInsideDialog } from '../../services/keyboard/editableTarget';
+import { useShortcut } from '../../services/keyboard/useShortcut';
 
 export interface PageKeyboardHandlers {
   undo: () => void;

@@ -1,7 +1,7 @@
 // The library's server calls through the application's HTTP client.
 import { apiClient } from '../../server/apiClient';
 import { getBackendBaseUrl } from '../../server/backendStatus';
-import { readBlobBytes } from '../../server/readBlob';
+import { readBlobBytes } from '../../lib/readBlob';
 import type { SavedSignature } from '../types';
 import type { LibraryTransport } from './signatureStorage';
 

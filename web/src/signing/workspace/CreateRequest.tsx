@@ -18,7 +18,7 @@ import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { useFileSelectors, useFileState } from '../../files/model';
-import { useFrameFiles } from '../../frame/seams/frameFiles';
+import { useFrameFiles } from '../../services/seams/frameFiles';
 import { showToast } from '../../ui/toasts/toastStore';
 import { chosenAppearance, createSessionForm, requestTarget, type AppearanceSettings } from './requestForms';
 import { useUserChoices } from './useUserChoices';

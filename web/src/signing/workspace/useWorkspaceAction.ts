@@ -3,7 +3,7 @@
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
-import { useFrameFiles } from '../../frame/seams/frameFiles';
+import { useFrameFiles } from '../../services/seams/frameFiles';
 import { showToast } from '../../ui/toasts/toastStore';
 
 function replyText(error: unknown): { status?: number; text: string; data: unknown } {

@@ -1,6 +1,6 @@
 // The workspace's calls on sessions and requests.
 import { apiClient } from '../../server/apiClient';
-import { readContentDispositionFilename } from '../../server/contentDisposition';
+import { readContentDispositionFilename } from '../../lib/contentDisposition';
 import { CERT_SIGN_BASE } from '../signingApi';
 import type { CertificateVerdict } from './certificateCheck';
 import type { SessionWithMarks } from './marks/markRules';

@@ -2,7 +2,7 @@ import { Button, Menu, Text } from '@mantine/core';
 import { ChevronDown } from 'lucide-react';
 import { useTranslation } from 'react-i18next';
 
-import { useOptionalFrameFiles } from '../../frame/seams/frameFiles';
+import { useOptionalFrameFiles } from '../../services/seams/frameFiles';
 import { useEditorFields } from '../store/useEditorState';
 import { isPdfFile } from '../workbench/chooseFile';
 import { editorActionsSeam } from '../workbench/editorSession';

@@ -1,4 +1,4 @@
-import { createSeam } from '../../frame/seams/workbenchSeams';
+import { createSeam } from '../../lib/createSeam';
 import { clampScale } from './deviceScale';
 
 /** Room left beside a page fitted to the stage: the wide stage's own margins, or the phone's. */

@@ -3,9 +3,9 @@ import { Download, Save, Search } from 'lucide-react';
 import { memo } from 'react';
 import { useTranslation } from 'react-i18next';
 
-import { isInsideDialog } from '../../shortcuts/editableTarget';
-import { SHORTCUT_PRIORITY } from '../../shortcuts/priorities';
-import { useShortcuts } from '../../shortcuts/useShortcut';
+import { isInsideDialog } from '../../services/keyboard/editableTarget';
+import { SHORTCUT_PRIORITY } from '../../services/keyboard/priorities';
+import { useShortcuts } from '../../services/keyboard/useShortcut';
 import { deleteSelected } from '../commands/objectActions';
 import { CompactActionBar } from '../panels/compact/CompactActionBar';
 import { CompactTopBar } from '../panels/compact/CompactTopBar';

@@ -1,5 +1,5 @@
 import { translate } from '../../i18n/translate';
-import { readBlobBytes } from '../../server/readBlob';
+import { readBlobBytes } from '../../lib/readBlob';
 
 /** What running OCR from the editor needs from the server, the workspace and the store. */
 export interface OcrRoad {

@@ -1,6 +1,6 @@
 import { useSyncExternalStore } from 'react';
 
-import { createSeam } from '../../frame/seams/workbenchSeams';
+import { createSeam } from '../../lib/createSeam';
 import { usePickedFields } from '../store/useEditorState';
 
 /** The actions the bars around the stage offer; cleared when the editor goes away. */

@@ -2,9 +2,9 @@ import { useCallback, useEffect, useLayoutEffect, useMemo, useRef } from 'react'
 
 import { useFileContext, useFileState } from '../../files/model/hooks';
 import { createVersionedOutputs } from '../../files/model/stubs';
-import { useFrameFiles } from '../../frame/seams/frameFiles';
-import { useNavigationActions, useNavigationState } from '../../frame/navigation/NavigationProvider';
-import { downloadBlob } from '../../tools/run/downloadFile';
+import { useFrameFiles } from '../../services/seams/frameFiles';
+import { useNavigationActions, useNavigationState } from '../../services/navigation/NavigationProvider';
+import { downloadBlob } from '../../lib/downloadFile';
 import { loadEditorEngine } from '../engine/pdfiumEngine';
 import { loadDocument } from '../model/progressiveLoader';
 import { exportDocument } from '../save/exportDocument';

@@ -3,14 +3,14 @@ import { useCallback, useEffect, useRef } from 'react';
 
 import { zipArchiveService } from '../../files/archives';
 import { apiClient } from '../../server/apiClient';
-import { readBlobBytes } from '../../server/readBlob';
+import { readBlobBytes } from '../../lib/readBlob';
 import { failureText } from '../../server/replyFailureText';
 import { bootstrapBackend } from '../../server/bootstrapBackend';
 import { codesFromReply, ocrLanguageForInterface } from '../../tools/ocr/languages';
 import { ocrOperationConfig } from '../../tools/ocr/operation';
 import { OCR_FAILURE_FALLBACK, ocrFailureText } from '../../tools/ocr/ocrReply';
 import { defaultOcrParameters } from '../../tools/ocr/parameters';
-import { useToolRegistry } from '../../tools/registry/toolRegistryContext';
+import { useToolRegistry } from '../../services/toolRegistry/toolRegistryContext';
 import { exportDocument } from '../save/exportDocument';
 import { editorStore } from '../store/storeInstance';
 import { runEditorOcr, type OcrRoad } from './editorOcr';

@@ -19,7 +19,7 @@ import { failureText } from '../../server/replyFailureText';
 import { createToolFlow } from '../framework/createToolFlow';
 import { useToolState } from '../framework/useToolState';
 import { useViewScopedFiles } from '../framework/useViewScopedFiles';
-import { downloadBlob } from '../run/downloadFile';
+import { downloadBlob } from '../../lib/downloadFile';
 import {
   extractAllAttachments,
   extractOneAttachment,

@@ -8,7 +8,7 @@ import {
 } from '../../engines/pdfium';
 import type { PdfiumDocument } from '../../engines/pdfium/pdfiumDocuments';
 import { pdfDocumentManager } from '../../engines/pdfjs';
-import { readBlobBytes } from '../../server/readBlob';
+import { readBlobBytes } from '../../lib/readBlob';
 import type { CustomOutput } from '../run/runOutcome';
 import type { RunInput } from '../run/runInput';
 import { applyColorTransform, poolSize, runPool, type ColorAdjustments } from './colorTransform';

@@ -17,7 +17,7 @@ import { MessageSquare, MoreHorizontal, MousePointer2, Redo2, Undo2 } from 'luci
 import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
-import { useShortcut } from '../../shortcuts/useShortcut';
+import { useShortcut } from '../../services/keyboard/useShortcut';
 import { showToast } from '../../ui/toasts/toastStore';
 import { pastedCopy, type PendingAnnotation } from '../../viewer/annotation/annotationHistory';
 import { alignmentChoices } from '../../viewer/annotation/AnnotationMenu';

@@ -1,7 +1,7 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 
 import { apiClient } from '../../server/apiClient';
-import { readBlobText } from '../../server/readBlob';
+import { readBlobText } from '../../lib/readBlob';
 import { formEntries, pdfFile } from '../shared/formEntries';
 import {
   autoRotateProcessor,

@@ -3,7 +3,7 @@ import { closePdfiumDocument, openPdfiumDocument } from '../../engines/pdfium/pd
 import { setPageRotation } from '../../engines/pdfium/pageOperations';
 import { translate } from '../../i18n/translate';
 import { apiClient } from '../../server/apiClient';
-import { readBlobBytes, readBlobText } from '../../server/readBlob';
+import { readBlobBytes, readBlobText } from '../../lib/readBlob';
 import { errorMessageWithFallback } from '../../server/replyHelpers';
 import { objectToFormData } from '../framework/objectToFormData';
 import { customOperation } from '../framework/operationBuilders';

@@ -4,7 +4,7 @@ import { useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import type { AutomationRegistry } from '../../automation/types';
-import { useToolRegistry } from '../registry/toolRegistryContext';
+import { useToolRegistry } from '../../services/toolRegistry/toolRegistryContext';
 import { chooserGroups, offeredTools } from './chooserTools';
 
 interface ToolChooserProps {

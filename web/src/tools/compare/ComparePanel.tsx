@@ -17,7 +17,7 @@ import { useTranslation } from 'react-i18next';
 import { ExecuteButton } from '../framework/flow/ExecuteButton';
 import { ToolStep } from '../framework/flow/ToolStep';
 import { useWorkbenchScope } from '../framework/useViewScopedFiles';
-import { downloadBlob } from '../run/downloadFile';
+import { downloadBlob } from '../../lib/downloadFile';
 import { parametersValid, type CompareMode } from './operation/resultTypes';
 import { statusText } from './statusText';
 import { useCompareTool } from './useCompareTool';

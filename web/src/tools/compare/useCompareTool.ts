@@ -3,9 +3,9 @@
 import { useEffect, useMemo } from 'react';
 import { useTranslation } from 'react-i18next';
 
-import { useNavigationActions, useNavigationState } from '../../frame/navigation/NavigationProvider';
-import { DEFAULT_TOOL_WORKBENCH } from '../../frame/navigation/workbench';
-import { useToolWorkflowActions } from '../../frame/toolWorkflow/ToolWorkflowProvider';
+import { useNavigationActions, useNavigationState } from '../../services/navigation/NavigationProvider';
+import { DEFAULT_TOOL_WORKBENCH } from '../../services/navigation/workbench';
+import { useToolWorkflowActions } from '../../services/toolWorkflow/ToolWorkflowProvider';
 import { shallowEqual, useFileSelectors, useFileState } from '../../files/model/hooks';
 import type { TarnwellFile } from '../../files/model/types';
 import { useToast } from '../../ui/toasts/ToastProvider';

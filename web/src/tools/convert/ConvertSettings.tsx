@@ -1,7 +1,7 @@
 import { Alert, Button, NumberInput, Select, Slider, Stack, Switch, Text, TextInput } from '@mantine/core';
 import { useTranslation } from 'react-i18next';
 
-import type { EndpointAvailabilityMap } from '../registry/types';
+import type { EndpointAvailabilityMap } from '../../services/toolRegistry/types';
 import type { ToolSettingsProps } from '../shared/settingsProps';
 import { tableText } from '../shared/tableText';
 import {

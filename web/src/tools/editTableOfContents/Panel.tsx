@@ -2,7 +2,7 @@ import { Alert, Button, FileButton, Group, Stack, Switch, Text } from '@mantine/
 import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
-import { downloadBlob } from '../run/downloadFile';
+import { downloadBlob } from '../../lib/downloadFile';
 import type { ToolPanelProps } from '../framework/toolDefinition';
 import type { ToolSettingsProps } from '../shared/settingsProps';
 import { SettingsToolPanel, useSettingsTool, type SettingsRun } from '../shared/SettingsToolPanel';

@@ -1,7 +1,7 @@
 import { pdfDocumentManager } from '../../engines/pdfjs';
 import { translate } from '../../i18n/translate';
 import { apiClient } from '../../server/apiClient';
-import { readBlobBytes } from '../../server/readBlob';
+import { readBlobBytes } from '../../lib/readBlob';
 import { errorMessageWithFallback } from '../../server/replyHelpers';
 import { objectToFormData } from '../framework/objectToFormData';
 import { customOperation } from '../framework/operationBuilders';

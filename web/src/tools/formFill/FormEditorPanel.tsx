@@ -4,9 +4,9 @@ import { Alert, Group, SegmentedControl, Stack, Text } from '@mantine/core';
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
-import { useNavigationActions } from '../../frame/navigation/NavigationProvider';
+import { useNavigationActions } from '../../services/navigation/NavigationProvider';
 import { useFormFill, type DesignerMode } from '../../forms';
-import { useShortcut } from '../../shortcuts/useShortcut';
+import { useShortcut } from '../../services/keyboard/useShortcut';
 import { showToast } from '../../ui/toasts/toastStore';
 import { CreateMode } from './designer/CreateMode';
 import { ModifyMode } from './designer/ModifyMode';

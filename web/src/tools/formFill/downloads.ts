@@ -1,7 +1,7 @@
 import { exportFormValues } from '../../forms/backends/server';
 import type { FormValues } from '../../forms';
 import { valuesToJson } from '../../forms/types';
-import { downloadBlob } from '../run/downloadFile';
+import { downloadBlob } from '../../lib/downloadFile';
 
 export type ValuesDownload = 'json' | 'csv' | 'xlsx';
 

@@ -1,7 +1,7 @@
 import { isAxiosError } from 'axios';
 
 import { translate } from '../../i18n/translate';
-import { readBlobText } from '../../server/readBlob';
+import { readBlobText } from '../../lib/readBlob';
 
 async function replyText(data: unknown): Promise<string> {
   if (typeof data === 'string') return data;

@@ -6,7 +6,7 @@ import { useTranslation } from 'react-i18next';
 import type { TarnwellFile } from '../../files/model/types';
 import { ExecuteButton, type ExecuteButtonDescription } from './flow/ExecuteButton';
 import { FilesStepContent } from './flow/FilesStep';
-import { toolFlowSelectionSeam } from './flow/flowSelection';
+import { toolFlowSelectionSeam } from '../../services/toolWorkflow/flowSelection';
 import { ReviewContent, RunErrorAlert, type ReviewDescription } from './flow/ReviewStep';
 import { ToolStep } from './flow/ToolStep';
 import { numberFlowSteps } from './toolFlowRules';

@@ -12,12 +12,12 @@ import {
   NavigationProvider,
   useNavigationActions,
   useNavigationState,
-} from '../../frame/navigation/NavigationProvider';
-import { FileModelFrameFiles, useFrameFiles } from '../../frame/seams/frameFiles';
-import { ToolWorkflowProvider } from '../../frame/toolWorkflow/ToolWorkflowProvider';
+} from '../../services/navigation/NavigationProvider';
+import { FileModelFrameFiles, useFrameFiles } from '../../services/seams/frameFiles';
+import { ToolWorkflowProvider } from '../../services/toolWorkflow/ToolWorkflowProvider';
 import { APP_CONFIG_QUERY_KEY, AppConfigProvider } from '../../server/AppConfigProvider';
 import { ToolRegistryFixtureProvider } from '../../testing/toolRegistryFixture';
-import type { EndpointAvailabilityMap } from '../registry/types';
+import type { EndpointAvailabilityMap } from '../../services/toolRegistry/types';
 import { PreferencesProvider } from '../../ui/preferences/PreferencesProvider';
 
 // A run goes through the real file model; on a loaded machine give conditions time.

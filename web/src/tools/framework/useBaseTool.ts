@@ -3,7 +3,7 @@ import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import type { TarnwellFile } from '../../files/model/types';
 import { isEndpointEnabled } from '../registry/endpointAvailability';
 import type { ToolOperation } from '../run/useToolOperation';
-import { parameterRequestSeam } from './parameterRequests';
+import { parameterRequestSeam } from '../../services/toolWorkflow/parameterRequests';
 import type { ToolPanelProps } from './toolDefinition';
 import type { ToolParameters } from './useToolParameters';
 import { useViewScopedFiles } from './useViewScopedFiles';

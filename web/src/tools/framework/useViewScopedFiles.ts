@@ -1,7 +1,7 @@
 import { useMemo } from 'react';
 
-import { useFrameFiles } from '../../frame/seams/frameFiles';
-import { useNavigationState } from '../../frame/navigation/NavigationProvider';
+import { useFrameFiles } from '../../services/seams/frameFiles';
+import { useNavigationState } from '../../services/navigation/NavigationProvider';
 import { shallowEqual, useFileSelectors, useFileState } from '../../files/model/hooks';
 import type { TarnwellFile, TarnwellFileStub } from '../../files/model/types';
 import { viewScopedFileIds } from './viewScope';

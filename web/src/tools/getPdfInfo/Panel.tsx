@@ -5,7 +5,7 @@ import { useTranslation } from 'react-i18next';
 import { useViewScopedFileStubs, useViewScopedFiles } from '../framework/useViewScopedFiles';
 import { createToolFlow } from '../framework/createToolFlow';
 import { useToolState } from '../framework/useToolState';
-import { BlobUrls } from '../run/downloadFile';
+import { BlobUrls } from '../../lib/downloadFile';
 import { isEndpointEnabled } from '../registry/endpointAvailability';
 import { INFO_CANCELLED, reportJsonFile, runInfoReport, type InfoResult } from './infoReport';
 import { InfoReportView } from './InfoReportView';

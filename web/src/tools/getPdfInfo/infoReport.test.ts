@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 
 import { apiClient } from '../../server/apiClient';
 import { resetBackendStatusForTests, setBackendStatus } from '../../server/backendStatus';
-import { readBlobText } from '../../server/readBlob';
+import { readBlobText } from '../../lib/readBlob';
 import { replyWith } from '../../server/testReplies';
 import { reportJsonFile, reportSections, runInfoReport } from './infoReport';
 

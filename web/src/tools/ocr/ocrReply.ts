@@ -1,4 +1,4 @@
-import { readBlobBytes, readBlobText } from '../../server/readBlob';
+import { readBlobBytes, readBlobText } from '../../lib/readBlob';
 import { zipArchiveService } from '../../files/archives';
 import { preferenceService } from '../../ui/preferences/preferences';
 

@@ -2,8 +2,8 @@ import { Button, Group, Stack, Text } from '@mantine/core';
 import { memo, useDeferredValue, useEffect } from 'react';
 import { useTranslation } from 'react-i18next';
 
-import { useNavigationActions, useNavigationState } from '../../frame/navigation/NavigationProvider';
-import { useToolWorkflowActions } from '../../frame/toolWorkflow/ToolWorkflowProvider';
+import { useNavigationActions, useNavigationState } from '../../services/navigation/NavigationProvider';
+import { useToolWorkflowActions } from '../../services/toolWorkflow/ToolWorkflowProvider';
 import { useCompactLayout } from '../../textEditor/panels/compact/useCompactLayout';
 import { Inspector } from '../../textEditor/panels/Inspector';
 import { ShortcutsHelp } from '../../textEditor/panels/shortcuts/ShortcutsHelp';

@@ -5,7 +5,7 @@ import { SquareDashed, TextSelect } from 'lucide-react';
 import { useEffect } from 'react';
 import { useTranslation } from 'react-i18next';
 
-import { useNavigationActions, useNavigationState } from '../../frame/navigation/NavigationProvider';
+import { useNavigationActions, useNavigationState } from '../../services/navigation/NavigationProvider';
 import { ApplyWarning } from '../../viewer/annotation/ApplyWarning';
 import { useViewer } from '../../viewer/context/ViewerProvider';
 import { useEditStore } from '../../viewer/editing/useEditState';

@@ -2,7 +2,7 @@ import { SegmentedControl, Tooltip } from '@mantine/core';
 import { useCallback } from 'react';
 import { useTranslation } from 'react-i18next';
 
-import { useFrameFiles } from '../../frame/seams/frameFiles';
+import { useFrameFiles } from '../../services/seams/frameFiles';
 import { createToolFlow } from '../framework/createToolFlow';
 import type { ToolPanelProps } from '../framework/toolDefinition';
 import { INITIAL_TOOL_STATE } from '../framework/useToolState';

@@ -3,8 +3,8 @@
 // opening) takes it.
 import { useCallback, useEffect, useSyncExternalStore } from 'react';
 
-import { useNavigationActions, useNavigationState } from '../../frame/navigation/NavigationProvider';
-import { useToolWorkflowActions } from '../../frame/toolWorkflow/ToolWorkflowProvider';
+import { useNavigationActions, useNavigationState } from '../../services/navigation/NavigationProvider';
+import { useToolWorkflowActions } from '../../services/toolWorkflow/ToolWorkflowProvider';
 
 let asked = false;
 const listeners = new Set<() => void>();

@@ -3,8 +3,8 @@ import { useMemo, type ReactNode } from 'react';
 import { useBackendStatus } from '../../server/backendHealth';
 import { usePreferences } from '../../ui/preferences/PreferencesProvider';
 import { buildToolRegistryValue } from './buildToolRegistryValue';
-import { ToolRegistryContext } from './toolRegistryContext';
-import type { EndpointAvailabilityMap, ToolRegistry } from './types';
+import { ToolRegistryContext } from '../../services/toolRegistry/toolRegistryContext';
+import type { EndpointAvailabilityMap, ToolRegistry } from '../../services/toolRegistry/types';
 
 interface Props {
   registry: ToolRegistry;

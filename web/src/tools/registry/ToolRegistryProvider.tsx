@@ -7,7 +7,7 @@ import { useEndpointAvailability } from './endpointAvailability';
 import { registryEndpointKeys } from './registryAvailability';
 import { toRegistry } from './registryEntries';
 import { RegistryValueProvider } from './RegistryValueProvider';
-import type { ToolRegistry } from './types';
+import type { ToolRegistry } from '../../services/toolRegistry/types';
 
 const BUILT = buildToolRegistry();
 

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 
-import { availabilityRecord } from './availability';
+import { availabilityRecord } from '../../services/toolRegistry/availability';
 import { buildToolRegistry, shownTools } from './buildToolRegistry';
 import { resolveToolAddress } from './toolAddresses';
 

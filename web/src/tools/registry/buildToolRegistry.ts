@@ -3,7 +3,7 @@
  * split by group; and the registry the user is shown.
  */
 import type { ToolDefinition } from '../framework/toolDefinition';
-import type { ToolAvailabilityInfo } from './availability';
+import type { ToolAvailabilityInfo } from '../../services/toolRegistry/availability';
 import { TOOL_CATALOG, toolGroupOf, type ToolCatalogRow } from './toolCatalog';
 import { TOOL_DEFINITIONS } from './toolDefinitions';
 

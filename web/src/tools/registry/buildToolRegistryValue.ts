@@ -4,11 +4,15 @@ import {
   shownRegistry,
   toolUnavailableInfo,
 } from './registryAvailability';
-import { subcategoryInfo, subcategoryTable } from './subcategories';
-import type { ToolRegistryValue } from './toolRegistryContext';
-import { resolveToolLocation, toolPath } from './toolPaths';
-import { isToolId, toolGroupOf, type ToolId } from './toolIds';
-import type { EndpointAvailabilityMap, ToolRegistry, ToolRegistryEntry } from './types';
+import { subcategoryInfo, subcategoryTable } from '../../services/toolRegistry/subcategories';
+import type { ToolRegistryValue } from '../../services/toolRegistry/toolRegistryContext';
+import { resolveToolLocation, toolPath } from '../../services/toolRegistry/toolPaths';
+import { isToolId, toolGroupOf, type ToolId } from '../../services/toolRegistry/toolIds';
+import type {
+  EndpointAvailabilityMap,
+  ToolRegistry,
+  ToolRegistryEntry,
+} from '../../services/toolRegistry/types';
 
 export interface RegistryInputs {
   registry: ToolRegistry;

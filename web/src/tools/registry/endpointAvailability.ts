@@ -1,7 +1,7 @@
 import { useSyncExternalStore } from 'react';
 
 import { apiClient } from '../../server/apiClient';
-import type { EndpointAvailabilityMap } from './availability';
+import type { EndpointAvailabilityMap } from '../../services/toolRegistry/availability';
 
 /**
  * The server's endpoint availability map, asked once per page. A failed or

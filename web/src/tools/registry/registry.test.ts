@@ -2,8 +2,8 @@ import { describe, expect, it } from 'vitest';
 
 import { createToolRegistryFixture } from '../../testing/toolRegistryFixture';
 import { buildToolRegistryValue } from './buildToolRegistryValue';
-import { toolPath } from './toolPaths';
-import type { EndpointAvailabilityMap } from './types';
+import { toolPath } from '../../services/toolRegistry/toolPaths';
+import type { EndpointAvailabilityMap } from '../../services/toolRegistry/types';
 
 const registry = createToolRegistryFixture();
 const build = (

@@ -1,13 +1,13 @@
 // The registry's view of availability, built on the shared availability rules.
-import { availabilityRecord, toolStatus, toolStatusText } from './availability';
-import type { ToolId } from './toolIds';
+import { availabilityRecord, toolStatus, toolStatusText } from '../../services/toolRegistry/availability';
+import type { ToolId } from '../../services/toolRegistry/toolIds';
 import type {
   EndpointAvailabilityMap,
   ToolAvailabilityMap,
   ToolRegistry,
   ToolRegistryEntry,
   ToolUnavailableInfo,
-} from './types';
+} from '../../services/toolRegistry/types';
 
 function entriesOf(registry: ToolRegistry): Array<[ToolId, ToolRegistryEntry]> {
   return Object.entries(registry) as Array<[ToolId, ToolRegistryEntry]>;

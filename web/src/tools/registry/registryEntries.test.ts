@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 
 import { buildToolRegistry } from './buildToolRegistry';
 import { toRegistry } from './registryEntries';
-import { REGULAR_TOOL_IDS } from './toolIds';
+import { REGULAR_TOOL_IDS } from '../../services/toolRegistry/toolIds';
 
 describe('the registry the application offers', () => {
   const registry = toRegistry(buildToolRegistry().allTools);

@@ -2,8 +2,8 @@ import { createElement } from 'react';
 
 import { toolSynonyms } from '../framework/toolDefinition';
 import type { ToolEntry } from './buildToolRegistry';
-import { isToolId } from './toolIds';
-import type { ToolRegistry, ToolRegistryEntry } from './types';
+import { isToolId } from '../../services/toolRegistry/toolIds';
+import type { ToolRegistry, ToolRegistryEntry } from '../../services/toolRegistry/types';
 
 /** One tool as the frame reads it: texts looked up now, the icon drawn at the picker's size. */
 export function toRegistryEntry(entry: ToolEntry): ToolRegistryEntry {

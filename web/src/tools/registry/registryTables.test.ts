@@ -6,7 +6,7 @@ import {
   toolStatus,
   toolStatusText,
   type EndpointAvailabilityMap,
-} from './availability';
+} from '../../services/toolRegistry/availability';
 import { CAPABILITIES, INPUT_KINDS, isEligibleFor, kindsOf } from './capabilities';
 import { ALLOWED_SERVER_PATHS } from './serverPaths';
 import { resolveToolAddress, TOOL_ALIASES, toolOwnPath } from './toolAddresses';

@@ -1,7 +1,7 @@
 import { runPdfiumTask, savePdfiumDocument } from '../../engines/pdfium';
 import { closePdfiumDocument, openPdfiumDocument } from '../../engines/pdfium/pdfiumDocuments';
 import { pageCount, withPage } from '../../engines/pdfium/pageOperations';
-import { readBlobBytes } from '../../server/readBlob';
+import { readBlobBytes } from '../../lib/readBlob';
 import type { CustomOutput } from '../run/runOutcome';
 import type { RunInput } from '../run/runInput';
 

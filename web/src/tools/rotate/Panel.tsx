@@ -1,7 +1,7 @@
 import { Center, Image } from '@mantine/core';
 import { useTranslation } from 'react-i18next';
 
-import { useShortcut } from '../../shortcuts/useShortcut';
+import { useShortcut } from '../../services/keyboard/useShortcut';
 import { createToolFlow } from '../framework/createToolFlow';
 import type { ToolPanelProps } from '../framework/toolDefinition';
 import { useBaseTool } from '../framework/useBaseTool';

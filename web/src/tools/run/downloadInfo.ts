@@ -1,6 +1,6 @@
 import JSZip from 'jszip';
 
-import { readBlobBytes } from '../../server/readBlob';
+import { readBlobBytes } from '../../lib/readBlob';
 
 export interface DownloadInfo {
   blob: Blob;

@@ -8,7 +8,7 @@ import { isAxiosError, type AxiosResponse } from 'axios';
 import { translate } from '../../i18n/translate';
 import { apiClient } from '../../server/apiClient';
 import { bootstrapBackend } from '../../server/bootstrapBackend';
-import { readBlobBytes } from '../../server/readBlob';
+import { readBlobBytes } from '../../lib/readBlob';
 import { errorMessage, filesOfReply, markFilesOf422 } from '../../server/replyHelpers';
 import type { ToolOperationConfig } from '../framework/operationBuilders';
 import { isEligibleFor } from '../registry/capabilities';

@@ -5,7 +5,7 @@ import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { apiClient } from '../../server/apiClient';
 import { resetBackendStatusForTests, setBackendStatus } from '../../server/backendStatus';
 import { resetHttpErrorStateForTests } from '../../server/handleHttpError';
-import { readBlobBytes, readBlobText } from '../../server/readBlob';
+import { readBlobBytes, readBlobText } from '../../lib/readBlob';
 import { replyInTurn, replyWith } from '../../server/testReplies';
 import { downloadInfoFor } from './downloadInfo';
 import { processFiles, type PerFileConfig } from './processFiles';

@@ -1,8 +1,8 @@
 import { useContext, useMemo } from 'react';
 
 import { FileContext } from '../../files/model/FileContextProvider';
-import { useOptionalNavigationActions } from '../../frame/navigation/NavigationProvider';
-import { useOptionalFrameFiles } from '../../frame/seams/frameFiles';
+import { useOptionalNavigationActions } from '../../services/navigation/NavigationProvider';
+import { useOptionalFrameFiles } from '../../services/seams/frameFiles';
 
 export type RunWorkbench = 'viewer' | 'fileEditor' | null;
 

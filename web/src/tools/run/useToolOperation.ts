@@ -7,7 +7,7 @@ import { recordToolUsage } from '../framework/recommendationStore';
 import { isEligibleFor } from '../registry/capabilities';
 import { INITIAL_TOOL_STATE, useToolState, type ToolState } from '../framework/useToolState';
 import { commitRunOutcome, undoRun, type FileModelSide, type UndoRecord } from './commitOutcome';
-import { BlobUrls } from './downloadFile';
+import { BlobUrls } from '../../lib/downloadFile';
 import { downloadInfoFor } from './downloadInfo';
 import { executeRun } from './executeRun';
 import { resolveEndpoint, type RunProgress } from './processFiles';

@@ -2,7 +2,7 @@ import { Button, Stack, Text } from '@mantine/core';
 import { useEffect, useRef } from 'react';
 import { useTranslation } from 'react-i18next';
 
-import { useNavigationActions, useNavigationState } from '../../frame/navigation/NavigationProvider';
+import { useNavigationActions, useNavigationState } from '../../services/navigation/NavigationProvider';
 
 /**
  * For tools that need several files: opened in the viewer, the panel moves once

@@ -1,7 +1,7 @@
 import { useEffect, useState } from 'react';
 
 import { pdfDocumentManager } from '../../engines/pdfjs';
-import { readBlobBytes } from '../../server/readBlob';
+import { readBlobBytes } from '../../lib/readBlob';
 
 export interface PageImage {
   /** The page drawn into a canvas, as a data URL. */

@@ -1,7 +1,7 @@
 import { useEffect, useRef, type ComponentType } from 'react';
 
-import { useNavigationActions } from '../../frame/navigation/NavigationProvider';
-import { useToolWorkflowActions } from '../../frame/toolWorkflow/ToolWorkflowProvider';
+import { useNavigationActions } from '../../services/navigation/NavigationProvider';
+import { useToolWorkflowActions } from '../../services/toolWorkflow/ToolWorkflowProvider';
 
 /**
  * Offers a tool's own workbench view while its panel is open, and hands it fresh data.

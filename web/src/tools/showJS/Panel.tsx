@@ -7,7 +7,7 @@ import { createToolFlow } from '../framework/createToolFlow';
 import { useToolState } from '../framework/useToolState';
 import { useViewScopedFiles } from '../framework/useViewScopedFiles';
 import { isEndpointEnabled } from '../registry/endpointAvailability';
-import { BlobUrls, downloadUrl } from '../run/downloadFile';
+import { BlobUrls, downloadUrl } from '../../lib/downloadFile';
 import { useToolWorkbenchView } from '../shared/useToolWorkbenchView';
 import { extractJavaScript } from './extractJavaScript';
 import JavaScriptWorkbench, { type JavaScriptViewData } from './JavaScriptWorkbench';

@@ -1,6 +1,6 @@
 import { useTranslation } from 'react-i18next';
 
-import { useToolRegistry } from '../registry/toolRegistryContext';
+import { useToolRegistry } from '../../services/toolRegistry/toolRegistryContext';
 import type { ToolPanelProps } from '../framework/toolDefinition';
 import { createToolFlow } from '../framework/createToolFlow';
 import { useBaseTool } from '../framework/useBaseTool';

@@ -7,7 +7,7 @@ import { failureText } from '../../server/replyFailureText';
 import { createToolFlow } from '../framework/createToolFlow';
 import { INITIAL_TOOL_STATE } from '../framework/useToolState';
 import { useWorkbenchScope } from '../framework/useViewScopedFiles';
-import { downloadBlob } from '../run/downloadFile';
+import { downloadBlob } from '../../lib/downloadFile';
 import { classifySignature, endMessage, fileStatus, summarise } from './classify';
 import { validationCsv } from './csv';
 import { validationJson } from './jsonReport';

@@ -3,8 +3,8 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import type { PageViewport } from 'pdfjs-dist/types/src/display/display_utils';
 
-import { escapeDismisses } from '../../shortcuts/keyDispatcher';
-import { useShortcut } from '../../shortcuts/useShortcut';
+import { escapeDismisses } from '../../services/keyboard/keyDispatcher';
+import { useShortcut } from '../../services/keyboard/useShortcut';
 import { DISPLAY_NAME } from '../comments/commentRules';
 import { useViewer } from '../context/ViewerProvider';
 import type { EditStore } from '../editing/editStore';

@@ -20,8 +20,8 @@ import { useEffect, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { openExternalTab } from '../../boot/desktop';
-import { escapeDismisses, registerShortcut } from '../../shortcuts/keyDispatcher';
-import { SHORTCUT_PRIORITY } from '../../shortcuts/priorities';
+import { escapeDismisses, registerShortcut } from '../../services/keyboard/keyDispatcher';
+import { SHORTCUT_PRIORITY } from '../../services/keyboard/priorities';
 import { useViewer } from '../context/ViewerProvider';
 import type { EditStore } from '../editing/editStore';
 import { deleteWithNotice, locateAnnotation, reshapeAnnotation } from '../existing/annotationModel';

@@ -6,9 +6,12 @@ import { MessageSquarePlus, Trash2 } from 'lucide-react';
 import { useEffect, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
-import { useToolWorkflowActions, useToolWorkflowState } from '../../frame/toolWorkflow/ToolWorkflowProvider';
-import { escapeDismisses } from '../../shortcuts/keyDispatcher';
-import { useShortcut } from '../../shortcuts/useShortcut';
+import {
+  useToolWorkflowActions,
+  useToolWorkflowState,
+} from '../../services/toolWorkflow/ToolWorkflowProvider';
+import { escapeDismisses } from '../../services/keyboard/keyDispatcher';
+import { useShortcut } from '../../services/keyboard/useShortcut';
 import { ConfirmClearModal } from '../editing/ConfirmClearModal';
 import { useEditStore } from '../editing/useEditState';
 import {

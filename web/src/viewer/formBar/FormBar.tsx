@@ -10,8 +10,8 @@ import { useTranslation } from 'react-i18next';
 
 import { useFormFill } from '../../forms';
 import { sendFormApply } from '../../forms/formApply';
-import { useNavigationState } from '../../frame/navigation/NavigationProvider';
-import { downloadBlob } from '../../tools/run/downloadFile';
+import { useNavigationState } from '../../services/navigation/NavigationProvider';
+import { downloadBlob } from '../../lib/downloadFile';
 import { filledFormName, formBarVisible } from './formBarRules';
 
 type Running = 'apply' | 'download' | null;

@@ -6,7 +6,7 @@ import { useEffect, useRef, useState, type PointerEvent as ReactPointerEvent } f
 
 import { DEFAULT_SIZES, PENDING_SELECTION_PREFIX, useFormFill, type FormFieldRecord } from '../../forms';
 import { applyModification } from '../../forms/designer/effectiveFields';
-import { useShortcuts } from '../../shortcuts/useShortcut';
+import { useShortcuts } from '../../services/keyboard/useShortcut';
 import {
   changedEnough,
   clampToPage,

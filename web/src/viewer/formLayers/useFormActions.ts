@@ -3,7 +3,7 @@ import { useCallback, useMemo } from 'react';
 
 import { openExternalTab } from '../../boot/desktop';
 import { useFormFill } from '../../forms';
-import { downloadBlob } from '../../tools/run/downloadFile';
+import { downloadBlob } from '../../lib/downloadFile';
 import { useViewer } from '../context/ViewerProvider';
 import { buttonCommand, safeFormUrl, type ButtonCommand } from './fieldRules';
 import type { FormFieldRecord } from '../../forms';

@@ -1,27 +1,29 @@
 // What kind of file a portfolio member or attachment is, told by its name first.
+import { mimeTypeOfExtension } from '../../lib/mimeTypes';
 
 export type MemberIcon = 'pdf' | 'image' | 'spreadsheet' | 'data' | 'text' | 'archive' | 'other';
 
-const BY_EXTENSION: Record<string, string> = {
-  pdf: 'application/pdf',
-  png: 'image/png',
-  jpg: 'image/jpeg',
-  jpeg: 'image/jpeg',
-  gif: 'image/gif',
-  bmp: 'image/bmp',
-  svg: 'image/svg+xml',
-  webp: 'image/webp',
-  tif: 'image/tiff',
-  tiff: 'image/tiff',
-  csv: 'text/csv',
-  tsv: 'text/tab-separated-values',
-  json: 'application/json',
-  txt: 'text/plain',
-  md: 'text/markdown',
-  markdown: 'text/markdown',
-  html: 'text/html',
-  htm: 'text/html',
-};
+// The kinds the viewer can show a member as, whatever its stored type says.
+const PREVIEWABLE = new Set([
+  'pdf',
+  'png',
+  'jpg',
+  'jpeg',
+  'gif',
+  'bmp',
+  'svg',
+  'webp',
+  'tif',
+  'tiff',
+  'csv',
+  'tsv',
+  'json',
+  'txt',
+  'md',
+  'markdown',
+  'html',
+  'htm',
+]);
 
 const ARCHIVES = new Set(['zip', '7z', 'rar', 'tar', 'gz', 'tgz', 'bz2', 'xz']);
 
@@ -31,7 +33,7 @@ export function extensionOf(name: string): string {
 }
 
 export function memberMimeType(name: string, storedMime?: string | null): string {
-  return BY_EXTENSION[extensionOf(name)] ?? (storedMime?.trim() || 'application/octet-stream');
+  return mimeTypeOfExtension(extensionOf(name)) ?? (storedMime?.trim() || 'application/octet-stream');
 }
 
 export function memberIcon(name: string, mime: string): MemberIcon {
@@ -47,7 +49,7 @@ export function memberIcon(name: string, mime: string): MemberIcon {
 }
 
 export function isPreviewable(name: string, storedMime?: string | null): boolean {
-  return extensionOf(name) in BY_EXTENSION || memberMimeType(name, storedMime) === 'application/pdf';
+  return PREVIEWABLE.has(extensionOf(name)) || memberMimeType(name, storedMime) === 'application/pdf';
 }
 
 export { formatSize } from '../../fileEditor/cardFormat';

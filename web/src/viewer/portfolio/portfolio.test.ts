@@ -160,6 +160,14 @@ describe('member details', () => {
     ['bundle.zip', 'application/zip', 'application/zip', 'archive', false],
     ['blob', 'application/pdf', 'application/pdf', 'pdf', true],
     ['blob', null, 'application/octet-stream', 'other', false],
+    [
+      'sheet.xlsx',
+      null,
+      'application/vnd.openxmlformats-officedocument.spreadsheetml.sheet',
+      'spreadsheet',
+      false,
+    ],
+    ['odd.constructor', 'text/plain', 'text/plain', 'text', false],
   ])('%s (%s) is %s, icon %s, previewable %s', (name, stored, mime, icon, previewable) => {
     expect(memberMimeType(name, stored)).toBe(mime);
     expect(memberIcon(name, mime)).toBe(icon);

@@ -3,8 +3,8 @@ import { Alert, Button, Center, Code, Group, ScrollArea, Stack, Switch, Text } f
 import { Component, useEffect, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 
-import { useToolWorkflowActions } from '../../frame/toolWorkflow/ToolWorkflowProvider';
-import { useToolRegistry } from '../../tools/registry/toolRegistryContext';
+import { useToolWorkflowActions } from '../../services/toolWorkflow/ToolWorkflowProvider';
+import { useToolRegistry } from '../../services/toolRegistry/toolRegistryContext';
 import { allowedTargets, isKnownSource } from '../../tools/convert/formats';
 import { Markdown } from '../../ui/Markdown';
 import { extensionOf } from '../portfolio/memberKinds';

@@ -3,7 +3,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 
 import { renderInFrame } from '../../testing/frameHarness';
 import { createToolRegistryFixture } from '../../testing/toolRegistryFixture';
-import type { ToolRegistry } from '../../tools/registry/types';
+import type { ToolRegistry } from '../../services/toolRegistry/types';
 import { HtmlPreview } from './HtmlPreview';
 import { NonPdfPreview } from './NonPdfPreview';
 import { parseTable, prettyJson, previewKind, sortRows } from './previewKind';

@@ -2,7 +2,7 @@ import { act, cleanup, fireEvent, screen } from '@testing-library/react';
 import { useState } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
-import { useWorkbenchBar } from '../../frame/main/WorkbenchBarProvider';
+import { useWorkbenchBar } from '../../services/workbench/WorkbenchBarProvider';
 import { renderInFrame } from '../../testing/frameHarness';
 import type { ViewerDocument } from '../document/ViewerDocument';
 import { ReadAloud } from './ReadAloud';

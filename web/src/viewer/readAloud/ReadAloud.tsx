@@ -6,7 +6,7 @@ import { useEffect, useMemo, useRef, useState } from 'react';
 import type { PageViewport } from 'pdfjs-dist/types/src/display/display_utils';
 import { useTranslation } from 'react-i18next';
 
-import { useWorkbenchBar } from '../../frame/main/WorkbenchBarProvider';
+import { useWorkbenchBar } from '../../services/workbench/WorkbenchBarProvider';
 import type { ViewerDocument } from '../document/ViewerDocument';
 import { setSpokenTarget, useSpokenTarget } from './highlightStore';
 import { PageReader, type SynthesisLike, type UtteranceLike } from './reader';

@@ -5,9 +5,9 @@ import { useEffect } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { readFileBytes } from '../../engines';
-import { useWorkbenchBar } from '../../frame/main/WorkbenchBarProvider';
-import { SHORTCUT_PRIORITY } from '../../shortcuts/priorities';
-import { useShortcuts } from '../../shortcuts/useShortcut';
+import { useWorkbenchBar } from '../../services/workbench/WorkbenchBarProvider';
+import { SHORTCUT_PRIORITY } from '../../services/keyboard/priorities';
+import { useShortcuts } from '../../services/keyboard/useShortcut';
 import { useViewer } from '../context/ViewerProvider';
 import { CalibrationDialog } from './CalibrationDialog';
 import { readPdfScales } from './pdfScales';

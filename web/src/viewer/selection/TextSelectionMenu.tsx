@@ -4,7 +4,7 @@ import { ActionIcon, Group, Tooltip } from '@mantine/core';
 import { Copy, EyeOff, Highlighter, Strikethrough, Underline, Waves, type LucideIcon } from 'lucide-react';
 import { useTranslation } from 'react-i18next';
 
-import { useToolWorkflowActions } from '../../frame/toolWorkflow/ToolWorkflowProvider';
+import { useToolWorkflowActions } from '../../services/toolWorkflow/ToolWorkflowProvider';
 import { useEnterManualRedaction } from '../../tools/redact/manualEntry';
 import { showToast } from '../../ui/toasts/toastStore';
 import { AddLinkButton } from '../annotation/AnnotationMenu';

@@ -11,8 +11,8 @@ import {
   selectShownText,
   selectWordAt,
 } from './textPicking';
-import { registerShortcut } from '../../shortcuts/keyDispatcher';
-import { SHORTCUT_PRIORITY } from '../../shortcuts/priorities';
+import { registerShortcut } from '../../services/keyboard/keyDispatcher';
+import { SHORTCUT_PRIORITY } from '../../services/keyboard/priorities';
 import { isLineClick } from './wordPick';
 
 export interface TextSelectionApi {

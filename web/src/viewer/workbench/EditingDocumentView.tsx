@@ -11,7 +11,7 @@ import {
   useFileSelectors,
   type TarnwellFileStub,
 } from '../../files/model';
-import { useNavigationActions, useNavigationState } from '../../frame/navigation/NavigationProvider';
+import { useNavigationActions, useNavigationState } from '../../services/navigation/NavigationProvider';
 import { useOptionalSignature } from '../../signatures/SignatureProvider';
 import { SignaturePlacementLayer } from '../../signatures/SignaturePlacementLayer';
 import { showToast } from '../../ui/toasts/toastStore';

@@ -4,7 +4,7 @@ import { useEffect } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { useFileActions, useFileSelectors, useFileState } from '../../files/model';
-import { useFrameFiles } from '../../frame/seams/frameFiles';
+import { useFrameFiles } from '../../services/seams/frameFiles';
 import { useViewer } from '../context/ViewerProvider';
 import { contentKeyOf, isPdfFile } from '../document/documentIdentity';
 import { NonPdfPreview, NonPdfPreviewBar } from '../preview/NonPdfPreview';

@@ -1,7 +1,7 @@
 // The workbench bar's viewer buttons drawn over the pages, where the frame shows no bar of its own.
 import { ActionIcon, Group, Paper, Tooltip } from '@mantine/core';
 
-import { useWorkbenchBar } from '../../frame/main/WorkbenchBarProvider';
+import { useWorkbenchBar } from '../../services/workbench/WorkbenchBarProvider';
 import { useAnnotationControls } from './useAnnotationControls';
 import { useViewerBarButtons } from './useViewerBarButtons';
 

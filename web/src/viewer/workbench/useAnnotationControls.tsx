@@ -4,9 +4,9 @@ import { Eraser, Eye, EyeOff, LogOut } from 'lucide-react';
 import { useEffect } from 'react';
 import { useTranslation } from 'react-i18next';
 
-import { useWorkbenchBar } from '../../frame/main/WorkbenchBarProvider';
-import { useNavigationActions, useNavigationState } from '../../frame/navigation/NavigationProvider';
-import { useToolWorkflowActions } from '../../frame/toolWorkflow/ToolWorkflowProvider';
+import { useWorkbenchBar } from '../../services/workbench/WorkbenchBarProvider';
+import { useNavigationActions, useNavigationState } from '../../services/navigation/NavigationProvider';
+import { useToolWorkflowActions } from '../../services/toolWorkflow/ToolWorkflowProvider';
 import { useOptionalSignature } from '../../signatures/SignatureProvider';
 import { useEnterManualRedaction } from '../../tools/redact/manualEntry';
 import { useViewer } from '../context/ViewerProvider';

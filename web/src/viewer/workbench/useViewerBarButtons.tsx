@@ -16,9 +16,9 @@ import {
 import { useEffect, useMemo } from 'react';
 import { useTranslation } from 'react-i18next';
 
-import { useWorkbenchBar, type WorkbenchBarButton } from '../../frame/main/WorkbenchBarProvider';
-import { useNavigationState } from '../../frame/navigation/NavigationProvider';
-import { useToolWorkflowActions } from '../../frame/toolWorkflow/ToolWorkflowProvider';
+import { useWorkbenchBar, type WorkbenchBarButton } from '../../services/workbench/WorkbenchBarProvider';
+import { useNavigationState } from '../../services/navigation/NavigationProvider';
+import { useToolWorkflowActions } from '../../services/toolWorkflow/ToolWorkflowProvider';
 import { useViewer } from '../context/ViewerProvider';
 import { useEditStore } from '../editing/useEditState';
 import { rulerStore } from '../ruler/rulerStore';

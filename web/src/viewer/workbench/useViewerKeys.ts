@@ -3,9 +3,9 @@
 // behind an open dialog, nor while signatures are being applied.
 import { useEffect, useRef, type RefObject } from 'react';
 
-import type { ShortcutEntry } from '../../shortcuts/keyDispatcher';
-import { SHORTCUT_PRIORITY } from '../../shortcuts/priorities';
-import { useShortcuts } from '../../shortcuts/useShortcut';
+import type { ShortcutEntry } from '../../services/keyboard/keyDispatcher';
+import { SHORTCUT_PRIORITY } from '../../services/keyboard/priorities';
+import { useShortcuts } from '../../services/keyboard/useShortcut';
 
 export interface ViewerKeyActions {
   scroller: RefObject<HTMLElement | null>;

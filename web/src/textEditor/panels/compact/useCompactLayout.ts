@@ -1,6 +1,6 @@
 import { useSyncExternalStore } from 'react';
 
-import { NARROW_QUERY } from '../../../frame/main/MainView';
+import { NARROW_QUERY } from '../../../services/workbench/narrowQuery';
 
 let narrow: MediaQueryList | null | undefined;
 let matches = false;

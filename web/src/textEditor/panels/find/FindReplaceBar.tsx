@@ -4,8 +4,8 @@ import { useEffect, useMemo, useRef, useState, type KeyboardEvent } from 'react'
 import { flushSync } from 'react-dom';
 import { useTranslation } from 'react-i18next';
 
-import { SHORTCUT_PRIORITY } from '../../../shortcuts/priorities';
-import { useShortcuts } from '../../../shortcuts/useShortcut';
+import { SHORTCUT_PRIORITY } from '../../../services/keyboard/priorities';
+import { useShortcuts } from '../../../services/keyboard/useShortcut';
 import { editorStore } from '../../store/storeInstance';
 import { useEditorFields } from '../../store/useEditorState';
 import {

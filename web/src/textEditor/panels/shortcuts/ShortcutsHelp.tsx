@@ -2,8 +2,8 @@ import { Kbd, Modal, Stack, Table, Text } from '@mantine/core';
 import { useEffect } from 'react';
 import { useTranslation } from 'react-i18next';
 
-import { modalDialogOpen, registerShortcut } from '../../../shortcuts/keyDispatcher';
-import { SHORTCUT_PRIORITY } from '../../../shortcuts/priorities';
+import { modalDialogOpen, registerShortcut } from '../../../services/keyboard/keyDispatcher';
+import { SHORTCUT_PRIORITY } from '../../../services/keyboard/priorities';
 import { editorStore } from '../../store/storeInstance';
 import { useEditorFields } from '../../store/useEditorState';
 import { copiedText, cutSelection, pasteAsRun } from './clipboard';

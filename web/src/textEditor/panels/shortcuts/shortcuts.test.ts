@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 
-import { isTypingTarget } from '../../../shortcuts/keyDispatcher';
+import { isTypingTarget } from '../../../services/keyboard/keyDispatcher';
 import { pastedText } from './clipboard';
 
 describe('pasted text', () => {

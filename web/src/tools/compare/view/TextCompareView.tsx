@@ -4,7 +4,7 @@ import { Link, Unlink } from 'lucide-react';
 import { useEffect, useMemo, useRef, useState, type CSSProperties } from 'react';
 import { useTranslation } from 'react-i18next';
 
-import { useShortcut } from '../../../shortcuts/useShortcut';
+import { useShortcut } from '../../../services/keyboard/useShortcut';
 import { showToast } from '../../../ui/toasts/toastStore';
 import type { Box, Change } from '../engine/types';
 import {

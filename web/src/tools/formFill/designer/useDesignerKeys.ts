@@ -7,7 +7,7 @@ import {
   pastedField,
   type FieldCopy,
 } from '../../../forms/designer/clipboard';
-import { useShortcut } from '../../../shortcuts/useShortcut';
+import { useShortcut } from '../../../services/keyboard/useShortcut';
 import type { FormTarget } from '../useFormTarget';
 import { pageSizeOf } from './pageBox';
 

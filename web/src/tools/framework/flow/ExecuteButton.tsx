@@ -2,10 +2,10 @@ import { Button, Progress, Stack, Text, Tooltip } from '@mantine/core';
 import { useId } from 'react';
 import { useTranslation } from 'react-i18next';
 
-import { useNavigationState } from '../../../frame/navigation/NavigationProvider';
+import { useNavigationState } from '../../../services/navigation/NavigationProvider';
 import { useBackendStatus } from '../../../server/backendHealth';
 import { serverGateReason, serverGateText } from '../../registry/serverGate';
-import { useToolRegistry } from '../../registry/toolRegistryContext';
+import { useToolRegistry } from '../../../services/toolRegistry/toolRegistryContext';
 import {
   disabledReasonText,
   executeDisabledReason,

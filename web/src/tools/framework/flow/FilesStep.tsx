@@ -2,7 +2,7 @@ import { Button, FileButton, Stack, Text } from '@mantine/core';
 import { useTranslation } from 'react-i18next';
 
 import { useFileActions } from '../../../files/model/hooks';
-import { fileDialogSeam } from '../../../frame/seams/workbenchSeams';
+import { fileDialogSeam } from '../../../services/seams/workbenchSeams';
 import type { TarnwellFile, TarnwellFileStub } from '../../../files/model/types';
 
 export interface FilesStepContentProps {

@@ -4,7 +4,7 @@ import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { extensionLabel } from '../../../fileEditor/cardFormat';
-import { formatFileSize } from '../../../library/formatFileSize';
+import { formatFileSize } from '../../../lib/formatFileSize';
 
 export interface ResultsPreviewProps {
   files: readonly File[];

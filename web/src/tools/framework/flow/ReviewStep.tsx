@@ -4,7 +4,7 @@ import { useEffect, useRef, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import type { ToolState } from '../useToolState';
-import { downloadBlob } from '../../run/downloadFile';
+import { downloadBlob } from '../../../lib/downloadFile';
 import { ResultsPreview } from './ResultsPreview';
 import { SuggestedTools } from './SuggestedTools';
 

@@ -1,10 +1,10 @@
 import { Group, Stack, Text, UnstyledButton } from '@mantine/core';
 import { useTranslation } from 'react-i18next';
 
-import { useNavigationState } from '../../../frame/navigation/NavigationProvider';
-import { useToolWorkflowActions } from '../../../frame/toolWorkflow/ToolWorkflowProvider';
-import type { ToolId } from '../../registry/toolIds';
-import { useToolRegistry } from '../../registry/toolRegistryContext';
+import { useNavigationState } from '../../../services/navigation/NavigationProvider';
+import { useToolWorkflowActions } from '../../../services/toolWorkflow/ToolWorkflowProvider';
+import type { ToolId } from '../../../services/toolRegistry/toolIds';
+import { useToolRegistry } from '../../../services/toolRegistry/toolRegistryContext';
 import { useRecommendations } from '../recommendationStore';
 import { suggestedTools } from '../recommendations';
 

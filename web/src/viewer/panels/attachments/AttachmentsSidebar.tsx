@@ -22,9 +22,9 @@ import { useFileActions } from '../../../files/model';
 import {
   useToolWorkflowActions,
   useToolWorkflowState,
-} from '../../../frame/toolWorkflow/ToolWorkflowProvider';
+} from '../../../services/toolWorkflow/ToolWorkflowProvider';
 import { safeAttachmentName } from '../../../tools/addAttachments/attachmentRequests';
-import { downloadBlob } from '../../../tools/run/downloadFile';
+import { downloadBlob } from '../../../lib/downloadFile';
 import { showToast } from '../../../ui/toasts/toastStore';
 import { formatSize, isPreviewable, memberIcon, type MemberIcon } from '../../portfolio/memberKinds';
 import { portfolioOf } from '../../portfolio/readPortfolio';

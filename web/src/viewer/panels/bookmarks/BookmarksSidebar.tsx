@@ -19,7 +19,7 @@ import { openExternalTab, safeExternalUrl } from '../../../boot/desktop';
 import {
   useToolWorkflowActions,
   useToolWorkflowState,
-} from '../../../frame/toolWorkflow/ToolWorkflowProvider';
+} from '../../../services/toolWorkflow/ToolWorkflowProvider';
 import { apiClient } from '../../../server/apiClient';
 import { failureText } from '../../../server/replyFailureText';
 import type { ViewerDocument } from '../../document/ViewerDocument';

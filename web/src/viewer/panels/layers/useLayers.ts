@@ -1,7 +1,7 @@
 // The shown document's layers, switched by the user and written back into the file.
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 
-import { useNavigationActions, useNavigationState } from '../../../frame/navigation/NavigationProvider';
+import { useNavigationActions, useNavigationState } from '../../../services/navigation/NavigationProvider';
 import { useViewer } from '../../context/ViewerProvider';
 import type { ViewerDocument } from '../../document/ViewerDocument';
 import { useTargetFile } from '../useTargetFile';

@@ -1,0 +1,33 @@
+import { useEffect, useRef } from 'react';
+
+import { useNavigationActions, useNavigationState } from '../../services/navigation/NavigationProvider';
+import { useFrameFiles } from '../../services/seams/frameFiles';
+import { automaticWorkbench } from '../../services/workbench/automaticWorkbench';
+
+/** Moves to the viewer or the file editor as files arrive; tells the caller when it did. */
+export function useAutomaticWorkbench(onApplied?: () => void): void {
+  const { files, isRestoring, setActiveFileIndex } = useFrameFiles();
+  const { workbench, selectedTool } = useNavigationState();
+  const { restoreWorkbench } = useNavigationActions();
+  const previousCount = useRef(files.length);
+  const applied = useRef(onApplied);
+  applied.current = onApplied;
+
+  useEffect(() => {
+    const count = files.length;
+    if (count === previousCount.current) return;
+    const plan = automaticWorkbench({
+      previousCount: previousCount.current,
+      count,
+      workbench,
+      selectedTool,
+      isRestoring,
+    });
+    previousCount.current = count;
+    if (!plan) return;
+    if (plan.workbench === 'viewer') setActiveFileIndex(plan.activeFileIndex);
+    restoreWorkbench(plan.workbench);
+    applied.current?.();
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- reacts to the number of files alone
+  }, [files.length]);
+}

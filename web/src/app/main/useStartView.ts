@@ -1,0 +1,29 @@
+import { useEffect, useRef } from 'react';
+import { useLocation } from 'react-router';
+
+import { usePreferences } from '../../ui/preferences/PreferencesProvider';
+import { useFrameCommands } from '../../services/workbench/useFrameCommands';
+import { useToolWorkflowActions } from '../../services/toolWorkflow/ToolWorkflowProvider';
+
+export function isPageReload(): boolean {
+  const [entry] = performance.getEntriesByType?.('navigation') ?? [];
+  return (entry as PerformanceNavigationTiming | undefined)?.type === 'reload';
+}
+
+/** On a fresh start at the root, the start-view preference decides once. */
+export function useStartView(): void {
+  const { preferences } = usePreferences();
+  const { pathname } = useLocation();
+  const workflow = useToolWorkflowActions();
+  const { selectToolOrGo } = useFrameCommands();
+  const decided = useRef(false);
+
+  useEffect(() => {
+    if (decided.current) return;
+    decided.current = true;
+    if (pathname !== '/' || isPageReload()) return;
+    if (preferences.defaultStartupView === 'read') workflow.setReaderMode(true);
+    else if (preferences.defaultStartupView === 'automate') selectToolOrGo('automate', '/automate');
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- decides once per page
+  }, []);
+}
