@@ -29,12 +29,13 @@ scenario('start-up shows the embedded front end in a window named "Vasten Quire"
     assert.match(url, /^tauri:\/\/localhost\//, `${url} comes from the embedded assets`);
   }
 
-  // The window is named after its page, as the page names itself.
-  const title = await waitFor('the window title to follow the page', async () => {
+  // The window is named after its page, as the page names itself (the page renames itself
+  // once the processing server answers, so both are read together until they agree).
+  await waitFor('the window title to follow the page', async () => {
     const pageTitle = await app.inPage('return document.title;');
-    return pageTitle && windowNamesOf(app.pid).includes(pageTitle) ? pageTitle : null;
+    const windowTitle = await app.invoke('plugin:window|title', { label: 'main' });
+    return pageTitle && windowTitle === pageTitle && windowNamesOf(app.pid).includes(pageTitle);
   });
-  assert.equal(await app.invoke('plugin:window|title', { label: 'main' }), title);
   assert.equal(await app.invoke('get_desktop_os'), 'linux');
 
   const log = await waitFor('the setup lines in the shell log', () => {

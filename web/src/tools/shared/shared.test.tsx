@@ -49,7 +49,7 @@ describe('PositionGrid', () => {
     ['top-down', 'Top left', '1', undefined],
     ['top-down', 'Bottom right', '9', undefined],
     ['bottom-up', 'Top left', '7', BOTTOM_UP_POSITIONS],
-    ['bottom-up', 'Bottom centre', '2', BOTTOM_UP_POSITIONS],
+    ['bottom-up', 'Bottom center', '2', BOTTOM_UP_POSITIONS],
   ])('%s numbering: %s is position %s', (_name, cell, expected, layout) => {
     render(<Harness layout={layout} />);
     fireEvent.click(screen.getByRole('radio', { name: cell }));
