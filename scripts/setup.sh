@@ -13,7 +13,7 @@ packages=(
   bubblewrap xdg-dbus-proxy
   chromium
   clang-format clang-tidy
-  minisign openssl procps psmisc
+  minisign openssl procps psmisc fuse3
   fonts-noto-core fonts-liberation2 qpdf poppler-utils mupdf-tools
   librsvg2-bin
   hunspell-en-us

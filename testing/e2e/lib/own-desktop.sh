@@ -18,6 +18,11 @@ finish() {
     kill -TERM "$xvfb_pid" 2>/dev/null || true
     wait "$xvfb_pid" 2>/dev/null || true
   fi
+  # The sandbox's document portal mounts its file system in the runtime folder; when
+  # the portal is ended before it unmounts, the stale mount would stop the removal.
+  if grep -qs " $desktop/runtime/doc " /proc/self/mounts; then
+    fusermount3 -uz "$desktop/runtime/doc" 2>/dev/null || true
+  fi
   rm -rf "$desktop"
 }
 trap finish EXIT
