@@ -97,12 +97,21 @@ export function useBaseTool<
   };
 
   // Taken once by the panel it names, so a later panel of the same tool starts on its defaults.
+  // Applied key by key on top of whatever is queued, so no update made in the same commit
+  // (a page-size default, a reset) is replaced by a stale copy of the parameters.
   const parameterRequest = parameterRequestSeam.use();
-  const setParameters = (params as Partial<ToolParameters<Record<string, unknown>>>).setParameters;
+  const updateParameter = (params as Partial<ToolParameters<Record<string, unknown>>>).updateParameter;
+  const applyValues = (values: Record<string, unknown>) =>
+    Object.entries(values).forEach(([key, value]) => updateParameter?.(key, value));
+  // A request taken before the panel had files: the fresh start those files bring would
+  // otherwise throw it away, and whoever asked (a tour on a busy machine) has no way to know.
+  const requestBeforeFiles = useRef<Record<string, unknown> | null>(null);
+  const hadFiles = useRef(scopedFiles.length > 0);
   useEffect(() => {
-    if (!parameterRequest || parameterRequest.toolId !== toolName || !setParameters) return;
+    if (!parameterRequest || parameterRequest.toolId !== toolName || !updateParameter) return;
     parameterRequestSeam.set(null);
-    setParameters({ ...(params.parameters as Record<string, unknown>), ...parameterRequest.values });
+    applyValues(parameterRequest.values);
+    requestBeforeFiles.current = hadFiles.current ? null : parameterRequest.values;
     // Only a new request decides this.
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [parameterRequest]);
@@ -125,12 +134,15 @@ export function useBaseTool<
   }, [hasResults]);
   const filesKey = fileSetKey(scopedFiles);
   const lastFilesKey = useRef(filesKey);
-  const hadFiles = useRef(scopedFiles.length > 0);
   useEffect(() => {
     if (lastFilesKey.current === filesKey) return;
     lastFilesKey.current = filesKey;
     const hasSomeFiles = filesKey !== '';
-    if (!hadFiles.current && hasSomeFiles && !skipResetParamsOnFirstFiles) params.resetParameters();
+    if (!hadFiles.current && hasSomeFiles) {
+      if (!skipResetParamsOnFirstFiles) params.resetParameters();
+      if (requestBeforeFiles.current) applyValues(requestBeforeFiles.current);
+      requestBeforeFiles.current = null;
+    }
     hadFiles.current = hasSomeFiles;
     if (runChangedFiles.current) {
       runChangedFiles.current = false;
