@@ -12,18 +12,22 @@ import { searchBoxSlot, workbenchViewsSeam } from '../../services/workbench/work
 
 /** Shows the current workbench's view, the empty state, or the open files. */
 export function WorkbenchHost() {
-  const { workbench } = useNavigationState();
+  const { workbench, selectedTool } = useNavigationState();
   const { customWorkbenchViews } = useToolWorkflowState();
   const { files } = useFrameFiles();
   const views = workbenchViewsSeam.use();
   const SearchBox = searchBoxSlot.use();
 
   const { restoreWorkbench } = useNavigationActions();
-  const custom = isCustomWorkbench(workbench)
-    ? customWorkbenchViews.find((view) => view.workbenchId === workbench && view.data != null)
+  const offered = isCustomWorkbench(workbench)
+    ? customWorkbenchViews.find((view) => view.workbenchId === workbench)
     : undefined;
+  const custom = offered?.data != null ? offered : undefined;
   // A custom workbench with nothing to show (no data, or its tool gone) leaves for the viewer.
-  const abandoned = isCustomWorkbench(workbench) && !custom;
+  // While its tool stays open, a missing offer is one still on its way (the click that shows
+  // the view can be drawn before the panel's registration) or being renewed, not an end.
+  const toolOpen = isCustomWorkbench(workbench) && workbench === `custom:${selectedTool}`;
+  const abandoned = isCustomWorkbench(workbench) && !custom && (offered !== undefined || !toolOpen);
   useEffect(() => {
     if (abandoned) restoreWorkbench('viewer');
   }, [abandoned, restoreWorkbench]);

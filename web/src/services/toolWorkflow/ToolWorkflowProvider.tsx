@@ -143,8 +143,10 @@ export function ToolWorkflowProvider({ children }: { children: ReactNode }) {
         setCustomViews((views) => [...views.filter((existing) => existing.id !== view.id), view]),
       unregisterCustomWorkbenchView: (id) => {
         setCustomViews((views) => views.filter((view) => view.id !== id));
-        const { workbench } = live.current.navigation;
-        if (workbench === `custom:${id}`) nav.restoreWorkbench(DEFAULT_WORKBENCH);
+        // A panel offers its view again when its translations change or it is mounted
+        // anew; the view is left only with its tool, else a fresh result is never seen.
+        const { workbench, selectedTool } = live.current.navigation;
+        if (workbench === `custom:${id}` && selectedTool !== id) nav.restoreWorkbench(DEFAULT_WORKBENCH);
       },
       setCustomWorkbenchViewData: (id, data) =>
         setCustomViews((views) => views.map((view) => (view.id === id ? { ...view, data } : view))),

@@ -59,17 +59,18 @@ export function useCompareTool() {
 
   useEffect(() => setToastDismiss(toast.dismiss), [toast.dismiss]);
 
+  const label = t('compare.workbench', 'Compare view');
   useEffect(() => {
     registerCustomWorkbenchView({
       id: COMPARE_TOOL_ID,
       workbenchId: COMPARE_WORKBENCH,
-      label: t('compare.workbench', 'Compare view'),
+      label,
       component: CompareView,
       // The view reads the comparison from its own store; the data says it has something to show.
       data: { kind: 'compare' },
     });
     return () => unregisterCustomWorkbenchView(COMPARE_TOOL_ID);
-  }, [registerCustomWorkbenchView, unregisterCustomWorkbenchView, t]);
+  }, [registerCustomWorkbenchView, unregisterCustomWorkbenchView, label]);
 
   // Closing the tool ends its workers and lets go of every image.
   useEffect(
