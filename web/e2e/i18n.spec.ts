@@ -141,6 +141,8 @@ describe('text direction', () => {
 
   it.each(['ar-AR', 'de-DE'])('%s opens the language menu clear of the window edges', async (code) => {
     await pickLanguage(page, session.baseUrl, code);
+    // Picked in place, the language menu has just closed; the check opens it afresh.
+    await page.locator('.mantine-Menu-dropdown').waitFor({ state: 'detached' });
     for (const width of [1030, 1280]) {
       await page.setViewportSize({ width, height: 800 });
       await page.getByTestId('language-menu').click();

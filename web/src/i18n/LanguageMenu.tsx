@@ -1,4 +1,5 @@
 import { Button, Menu, SimpleGrid, UnstyledButton } from '@mantine/core';
+import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { offeredLanguages, setUserLanguage } from './i18n';
@@ -26,10 +27,14 @@ export function sortedLanguageChoices(codes: readonly string[]): Array<{ code: s
  */
 export function LanguageMenu() {
   const { t, i18n } = useTranslation();
+  // The grid's entries are plain buttons, so the menu is closed by hand once one is picked:
+  // the language changes in place and nothing else would close it.
+  const [opened, setOpened] = useState(false);
   const choices = sortedLanguageChoices(offeredLanguages());
   if (choices.length <= 1) return null;
 
   const pick = (code: string) => {
+    setOpened(false);
     setTimeout(() => {
       void setUserLanguage(code).catch((error: unknown) =>
         console.warn('[i18n] could not switch the language:', error),
@@ -39,7 +44,13 @@ export function LanguageMenu() {
 
   return (
     // Kept clear of the window's edges: the grid is wide, and right to left it opens towards the edge.
-    <Menu position="bottom-start" withinPortal middlewares={{ flip: true, shift: { padding: MENU_EDGE_PX } }}>
+    <Menu
+      opened={opened}
+      onChange={setOpened}
+      position="bottom-start"
+      withinPortal
+      middlewares={{ flip: true, shift: { padding: MENU_EDGE_PX } }}
+    >
       <Menu.Target>
         <Button variant="default" data-testid="language-menu" aria-label={t('language.select', 'Language')}>
           {languageName(i18n.language) ?? i18n.language}
