@@ -10,12 +10,17 @@ type WithStore = { __pdfTextEditorStore: EditorStore };
 
 const rig = editorToolRig();
 
-/** One Letter page with one short line, at the editor's default zoom of 1.5. */
+/** One Letter page with one short line, zoomed to 150 % (it opens as wide as the stage). */
 async function editor() {
   const page = await editorPageWith(
     rig().session,
     { '/docs/short.pdf': await buildPdf([{ texts: [{ text: 'Short words', x: 72, y: 700, size: 14 }] }]) },
     { serverPort: rig().standin.port },
+  );
+  await page.locator('.vq-editor-page[data-rendered="true"]').first().waitFor();
+  await page.evaluate(() => (window as unknown as WithStore).__pdfTextEditorStore.setRenderScale(1.5));
+  await page.waitForFunction(
+    () => (window as unknown as WithStore).__pdfTextEditorStore.getState().renderScale === 1.5,
   );
   await page.locator('.vq-editor-page[data-rendered="true"]').first().waitFor();
   return page;
