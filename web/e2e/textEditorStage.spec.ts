@@ -344,13 +344,33 @@ describe('text editor stage', () => {
     });
     const view = page.locator('.vq-editor-page[data-page-index="0"]');
     await page.locator('.vq-editor-page[data-rendered="true"]').waitFor({ timeout: 60_000 });
+    // It opens as wide as the stage; the user zooms to 150 %.
+    await page.evaluate(() =>
+      (
+        window as unknown as { __pdfTextEditorStore: { setRenderScale(scale: number): void } }
+      ).__pdfTextEditorStore.setRenderScale(1.5),
+    );
+    await page.waitForFunction(
+      (width) =>
+        Math.round(
+          document.querySelector('.vq-editor-page[data-page-index="0"]')!.getBoundingClientRect().width,
+        ) === width,
+      side * 1.5,
+    );
+    const capped = Math.round(side * Math.sqrt(32_000_000 / (side * side)));
+    await page.waitForFunction(
+      (width) =>
+        document.querySelector<HTMLCanvasElement>('.vq-editor-page[data-page-index="0"] canvas')?.width ===
+        width,
+      capped,
+      { timeout: 60_000 },
+    );
     const drawn = await view.evaluate((element) => {
       const canvas = element.querySelector('canvas')!;
       return { css: element.getBoundingClientRect().width, width: canvas.width, height: canvas.height };
     });
     // 1.5 × 14,400 pt on screen; the bitmap holds about 32 million pixels (its sides rounded), not 466 million.
     expect(Math.round(drawn.css)).toBe(side * 1.5);
-    const capped = Math.round(side * Math.sqrt(32_000_000 / (side * side)));
     expect(drawn.width).toBe(capped);
     expect(drawn.height).toBe(capped);
     expect(drawn.width * drawn.height).toBeLessThan(32_000_000 * 1.001);

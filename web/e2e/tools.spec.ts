@@ -111,11 +111,16 @@ describe('Rotate at "/rotate" against the stand-in', () => {
       { '/home/u/a.pdf': await twoPagePdf('a') },
       { endpointEnabled: { 'rotate-pdf': false } },
     );
-    await page.waitForFunction(
-      () =>
-        document.querySelector<HTMLButtonElement>('[data-testid="rotate-submit"]')?.title ===
-        'This tool is unavailable on your server.',
-    );
+    // One reason per disabled button: its styled tooltip, and the same text as its description.
+    await page.waitForFunction(() => {
+      const button = document.querySelector<HTMLButtonElement>('[data-testid="rotate-submit"]');
+      const described = button?.getAttribute('aria-describedby');
+      return (
+        button?.title === '' &&
+        described != null &&
+        document.getElementById(described)?.textContent === 'This tool is unavailable on your server.'
+      );
+    });
     expect(await page.getByTestId('rotate-submit').isDisabled()).toBe(true);
     await page.context().close();
   }, 60_000);

@@ -65,11 +65,9 @@ describe('translations in the browser', () => {
     await page.goto(`${session.baseUrl}/settings/general`);
 
     await page.getByTestId('language-menu').click();
-    // Picking a language reloads the page; wait for that load before reading it.
-    await Promise.all([page.waitForEvent('load'), page.locator('[data-language="ar-AR"]').click()]);
-    await page.waitForFunction(
-      () => document.documentElement.dir === 'rtl' && document.readyState === 'complete',
-    );
+    // Picking a language switches it in place, without a reload.
+    await page.locator('[data-language="ar-AR"]').click();
+    await page.waitForFunction(() => document.documentElement.dir === 'rtl');
     await page.getByRole('heading').first().waitFor();
     expect(
       await page.evaluate(() => [document.documentElement.dir, localStorage.getItem('i18nextLng-source')]),
