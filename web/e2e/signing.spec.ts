@@ -409,32 +409,40 @@ function journalPosts(path: string): Array<Record<string, string>> {
     );
 }
 
+/**
+ * Opens a signing request the stand-in invites the user to, creates a typed signature and
+ * places one mark at (`at`, `at`) on its first page.
+ */
+async function placeInvitedMark(invitation: object, at: number) {
+  const invited = await fetch(`http://127.0.0.1:${standin.port}/api/v1/standin/signing/invite`, {
+    method: 'POST',
+    headers: { 'Content-Type': 'application/json' },
+    body: JSON.stringify(invitation),
+  });
+  const { sessionId } = (await invited.json()) as { sessionId: string };
+  const page = await openTool('/shared-sign', {});
+  await page
+    .locator(`[data-testid="signing-row"][data-session-id="${sessionId}"]`)
+    .click({ timeout: 30_000 });
+  const marks = page.getByTestId('signing-marks');
+  await marks.locator('.vq-mark-page[data-page-index="0"] .vq-mark-page-canvas[data-rendered]').waitFor();
+  await marks.getByTestId('typed-signature-name').fill('Ada Lovelace');
+  await marks.getByTestId('typed-signature-create').click();
+  const layer = marks.locator('.vq-mark-page[data-page-index="0"] .vq-mark-layer');
+  await marks.locator('.vq-mark-layer[data-placing]').waitFor();
+  await layer.click({ position: { x: at, y: at } });
+  const placed = marks.locator('.vq-mark');
+  await expect.poll(() => placed.count()).toBe(1);
+  return { sessionId, page, marks, layer, placed };
+}
+
 describe('marks on a request sent to me in Chromium', () => {
   it('places, moves, undoes and redoes a typed mark and sends it with the signature', async () => {
     writeFileSync(fixtures, JSON.stringify({ appConfig: { storageGroupSigningEnabled: true } }));
-    const invited = await fetch(`http://127.0.0.1:${standin.port}/api/v1/standin/signing/invite`, {
-      method: 'POST',
-      headers: { 'Content-Type': 'application/json' },
-      body: JSON.stringify({
-        documentName: 'memo.pdf',
-        workflowMetadata: { showSignature: true, reason: 'Approved' },
-      }),
-    });
-    const { sessionId } = (await invited.json()) as { sessionId: string };
-    const page = await openTool('/shared-sign', {});
-    await page
-      .locator(`[data-testid="signing-row"][data-session-id="${sessionId}"]`)
-      .click({ timeout: 30_000 });
-    const marks = page.getByTestId('signing-marks');
-    await marks.locator('.vq-mark-page[data-page-index="0"] .vq-mark-page-canvas[data-rendered]').waitFor();
-
-    await marks.getByTestId('typed-signature-name').fill('Ada Lovelace');
-    await marks.getByTestId('typed-signature-create').click();
-    const layer = marks.locator('.vq-mark-page[data-page-index="0"] .vq-mark-layer');
-    await marks.locator('.vq-mark-layer[data-placing]').waitFor();
-    await layer.click({ position: { x: 100, y: 100 } });
-    const placed = marks.locator('.vq-mark');
-    await expect.poll(() => placed.count()).toBe(1);
+    const { sessionId, page, marks, layer, placed } = await placeInvitedMark(
+      { documentName: 'memo.pdf', workflowMetadata: { showSignature: true, reason: 'Approved' } },
+      100,
+    );
     const centre = async () => {
       const area = (await layer.boundingBox())!;
       const box = (await placed.first().boundingBox())!;
@@ -489,25 +497,10 @@ describe('marks on a request sent to me in Chromium', () => {
 
   it('resizes a mark from its corners down to 50 × 25 px, deletes another and sends what is left', async () => {
     writeFileSync(fixtures, JSON.stringify({ appConfig: { storageGroupSigningEnabled: true } }));
-    const invited = await fetch(`http://127.0.0.1:${standin.port}/api/v1/standin/signing/invite`, {
-      method: 'POST',
-      headers: { 'Content-Type': 'application/json' },
-      body: JSON.stringify({ documentName: 'resize.pdf' }),
-    });
-    const { sessionId } = (await invited.json()) as { sessionId: string };
-    const page = await openTool('/shared-sign', {});
-    await page
-      .locator(`[data-testid="signing-row"][data-session-id="${sessionId}"]`)
-      .click({ timeout: 30_000 });
-    const marks = page.getByTestId('signing-marks');
-    await marks.locator('.vq-mark-page[data-page-index="0"] .vq-mark-page-canvas[data-rendered]').waitFor();
-    await marks.getByTestId('typed-signature-name').fill('Ada Lovelace');
-    await marks.getByTestId('typed-signature-create').click();
-    const layer = marks.locator('.vq-mark-page[data-page-index="0"] .vq-mark-layer');
-    await marks.locator('.vq-mark-layer[data-placing]').waitFor();
-    await layer.click({ position: { x: 200, y: 200 } });
-    const placed = marks.locator('.vq-mark');
-    await expect.poll(() => placed.count()).toBe(1);
+    const { sessionId, page, marks, layer, placed } = await placeInvitedMark(
+      { documentName: 'resize.pdf' },
+      200,
+    );
 
     /** The first mark's box on the page, rounded to a tenth of a pixel. */
     const boxOf = async () => {
