@@ -13,7 +13,8 @@ beforeAll(async () => {
 });
 afterAll(() => rig?.close());
 
-async function openViewer(width: number, height: number, storage?: Record<string, string>): Promise<Page> {
+/** A page holding one open three-page file, not yet loaded. */
+async function viewerPage(width: number, height: number, storage?: Record<string, string>): Promise<Page> {
   const page = await openPage(rig.session, {
     bridge: {
       responses: {
@@ -27,6 +28,11 @@ async function openViewer(width: number, height: number, storage?: Record<string
     storage,
   });
   page.setDefaultTimeout(LIMIT_MS);
+  return page;
+}
+
+async function openViewer(width: number, height: number, storage?: Record<string, string>): Promise<Page> {
+  const page = await viewerPage(width, height, storage);
   await page.goto(rig.session.baseUrl);
   return page;
 }
@@ -35,18 +41,7 @@ describe('the window as a user meets it', () => {
   it(
     'never lets the whole page scroll while it starts and opens a file',
     async () => {
-      const page = await openPage(rig.session, {
-        bridge: {
-          responses: {
-            start_backend: { value: 'Backend started' },
-            get_backend_port: { value: rig.standin.port },
-          },
-          files: { '/home/u/a.pdf': await blankPdf('a', 3) },
-          openedFiles: ['/home/u/a.pdf'],
-        },
-        context: { viewport: { width: 1280, height: 800 } },
-      });
-      page.setDefaultTimeout(LIMIT_MS);
+      const page = await viewerPage(1280, 800);
       // Every frame from the first: how far the page itself could scroll, which is what
       // puts a scrollbar on the window's edge.
       await page.addInitScript(() => {
