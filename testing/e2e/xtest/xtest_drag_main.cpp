@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "window_pid.h"
+
 namespace {
 
 struct Rect {
@@ -25,24 +27,6 @@ struct Rect {
     int width = 0;
     int height = 0;
 };
-
-long window_pid(Display* display, Window window) {
-    const Atom pid_atom = XInternAtom(display, "_NET_WM_PID", True);
-    if (pid_atom == None) return 0;
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    long pid = 0;
-    if (XGetWindowProperty(display, window, pid_atom, 0, 1, False, XA_CARDINAL, &type, &format, &count,
-                           &after, &data) == Success &&
-        data != nullptr) {
-        if (count == 1 && format == 32) pid = static_cast<long>(*reinterpret_cast<unsigned long*>(data));
-        XFree(data);
-    }
-    return pid;
-}
 
 // The largest viewable top-level window of the process, in root coordinates.
 bool find_target(Display* display, long pid, Rect& found) {

@@ -17,29 +17,12 @@
 #include <string>
 #include <vector>
 
+#include "window_pid.h"
+
 namespace {
 
-// The process that made `window` (_NET_WM_PID), or 0 when it does not say.
-unsigned long owner_pid(Display* display, Window window) {
-    const Atom property = XInternAtom(display, "_NET_WM_PID", True);
-    if (property == None) return 0;
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    unsigned long pid = 0;
-    if (XGetWindowProperty(display, window, property, 0, 1, False, XA_CARDINAL, &type, &format, &items,
-                           &after, &data) == Success &&
-        data != nullptr) {
-        if (format == 32 && items == 1) pid = *reinterpret_cast<unsigned long*>(data);
-        XFree(data);
-    }
-    return pid;
-}
-
 bool names(Display* display, Window window, const std::string& name) {
-    if (name.starts_with("pid:")) return owner_pid(display, window) == std::stoul(name.substr(4));
+    if (name.starts_with("pid:")) return window_pid(display, window) == std::stol(name.substr(4));
     char* title = nullptr;
     if (XFetchName(display, window, &title) == 0 || title == nullptr) return false;
     const bool same = name == title;
