@@ -313,10 +313,7 @@ async function ownSessions(): Promise<OwnSession[]> {
 }
 
 describe('group signing in Chromium', () => {
-  // Set aside: opened straight at /shared-sign with a file handed over, the workbench ends on the
-  // viewer since the signing workspace loads on first use (the journey e2e.signingsessions, which
-  // reaches it from the Sign menu, passes). To be fixed before this check comes back.
-  it.skip('creates a request for two users, marks the signed session unread until viewed and finalizes it', async () => {
+  it('creates a request for two users, marks the signed session unread until viewed and finalizes it', async () => {
     writeFileSync(fixtures, JSON.stringify({ appConfig: { storageGroupSigningEnabled: true } }));
     const page = await openTool('/shared-sign', { '/tmp/lease.pdf': await twoPagePdf() });
     await page.getByTestId('signing-workspace').waitFor();

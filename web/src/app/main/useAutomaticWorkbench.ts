@@ -1,14 +1,13 @@
 import { useEffect, useRef } from 'react';
 
-import { useNavigationActions, useNavigationState } from '../../services/navigation/NavigationProvider';
+import { useNavigationActions } from '../../services/navigation/NavigationProvider';
 import { useFrameFiles } from '../../services/seams/frameFiles';
 import { automaticWorkbench } from '../../services/workbench/automaticWorkbench';
 
 /** Moves to the viewer or the file editor as files arrive; tells the caller when it did. */
 export function useAutomaticWorkbench(onApplied?: () => void): void {
   const { files, isRestoring, setActiveFileIndex } = useFrameFiles();
-  const { workbench, selectedTool } = useNavigationState();
-  const { restoreWorkbench } = useNavigationActions();
+  const nav = useNavigationActions();
   const previousCount = useRef(files.length);
   const applied = useRef(onApplied);
   applied.current = onApplied;
@@ -16,6 +15,8 @@ export function useAutomaticWorkbench(onApplied?: () => void): void {
   useEffect(() => {
     const count = files.length;
     if (count === previousCount.current) return;
+    // Where the user is now: the address may have chosen a workbench in the same moment.
+    const { workbench, selectedTool } = nav.current();
     const plan = automaticWorkbench({
       previousCount: previousCount.current,
       count,
@@ -26,7 +27,7 @@ export function useAutomaticWorkbench(onApplied?: () => void): void {
     previousCount.current = count;
     if (!plan) return;
     if (plan.workbench === 'viewer') setActiveFileIndex(plan.activeFileIndex);
-    restoreWorkbench(plan.workbench);
+    nav.restoreWorkbench(plan.workbench);
     applied.current?.();
     // eslint-disable-next-line react-hooks/exhaustive-deps -- reacts to the number of files alone
   }, [files.length]);

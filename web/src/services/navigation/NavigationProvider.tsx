@@ -10,7 +10,12 @@ import {
 } from 'react';
 
 import type { ToolId } from '../toolRegistry/toolIds';
-import { INITIAL_NAVIGATION_STATE, navigationReducer, type NavigationState } from './navigationReducer';
+import {
+  INITIAL_NAVIGATION_STATE,
+  navigationReducer,
+  type NavigationAction,
+  type NavigationState,
+} from './navigationReducer';
 import type { WorkbenchType } from './workbench';
 
 export interface NavigationWarningHandlers {
@@ -35,6 +40,8 @@ export interface NavigationActions {
   unregisterNavigationWarningHandlers: () => void;
   /** Whether leaving now would lose edits (the flag or the registered checker). */
   hasUnsavedNow: () => boolean;
+  /** The state with every dispatch so far applied, which a render may not show yet. */
+  current: () => NavigationState;
 }
 
 interface NavigationContextValue {
@@ -48,14 +55,20 @@ const NavigationContext = createContext<NavigationContextValue | null>(null);
 const WarningHandlersContext = createContext<NavigationWarningHandlers | null>(null);
 
 export function NavigationProvider({ children }: { children: ReactNode }) {
-  const [state, dispatch] = useReducer(navigationReducer, INITIAL_NAVIGATION_STATE);
-  const stateRef = useRef(state);
-  stateRef.current = state;
+  const [state, dispatchToReact] = useReducer(navigationReducer, INITIAL_NAVIGATION_STATE);
+  // The state as of the last dispatch, before React renders it: a store update of a higher
+  // priority (arriving files) can render first with the older state, and a decision taken
+  // there (leave for the viewer) must see where the user already is.
+  const latest = useRef(INITIAL_NAVIGATION_STATE);
+  const dispatch = useCallback((action: NavigationAction) => {
+    latest.current = navigationReducer(latest.current, action);
+    dispatchToReact(action);
+  }, []);
   const checker = useRef<(() => boolean) | null>(null);
   const [warningHandlers, setWarningHandlers] = useState<NavigationWarningHandlers>({});
 
   const hasUnsavedNow = useCallback(() => {
-    if (stateRef.current.hasUnsavedChanges) return true;
+    if (latest.current.hasUnsavedChanges) return true;
     try {
       return checker.current?.() ?? false;
     } catch (error) {
@@ -83,7 +96,7 @@ export function NavigationProvider({ children }: { children: ReactNode }) {
         else run();
       },
       confirmNavigation: () => {
-        const pending = stateRef.current.pendingNavigation;
+        const pending = latest.current.pendingNavigation;
         dispatch({ type: 'confirm' });
         if (pending?.kind === 'action') pending.run();
       },
@@ -92,8 +105,9 @@ export function NavigationProvider({ children }: { children: ReactNode }) {
       registerNavigationWarningHandlers: (handlers) => setWarningHandlers(handlers),
       unregisterNavigationWarningHandlers: () => setWarningHandlers({}),
       hasUnsavedNow,
+      current: () => latest.current,
     }),
-    [hasUnsavedNow],
+    [dispatch, hasUnsavedNow],
   );
 
   const value = useMemo(() => ({ state, actions }), [state, actions]);
