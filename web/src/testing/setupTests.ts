@@ -1,6 +1,7 @@
 // Unit tests run with the real translation set-up; the test DOM cannot fetch the
 // translation files, so every lookup shows its English text, as after a failed load.
-import { configure } from '@testing-library/react';
+import { cleanup, configure } from '@testing-library/react';
+import { afterEach } from 'vitest';
 
 import { i18next, initI18n } from '../i18n/i18n';
 
@@ -23,6 +24,11 @@ if (hasDom) {
     disconnect() {}
   } as unknown as typeof ResizeObserver;
 }
+
+// Testing Library unmounts on its own only where `afterEach` is a global, which it is not
+// here: without this, every tree a test renders stays mounted, and its timers fire after
+// the file's DOM is gone ("window is not defined", seen on a busy machine).
+if (hasDom) afterEach(() => cleanup());
 
 // Suites run in parallel with the browser and shell suites; the one-second default
 // for findBy/waitFor fails a correct page on a busy machine.
