@@ -1,6 +1,5 @@
-// The viewer's context, mounted for the whole application: the live engine interfaces
-// (bridges), the actions built on them, the sidebar and mode flags and the hooks that
-// follow zoom, scroll, spread, pan and rotation without re-rendering.
+// The viewer's context, mounted for the whole application: the interfaces the shown
+// document publishes (bridges), the actions built on them, and the sidebar and mode flags.
 import {
   createContext,
   useCallback,
@@ -13,44 +12,8 @@ import {
 } from 'react';
 
 import { EditStore } from '../editing/editStore';
-import { BridgeRegistry, ImmediateHooks, type SlotName, type SlotStates } from './bridgeSlots';
-import { getEffectivePermission, type PermissionFlag } from './permissions';
-
-export interface ScrollApi {
-  scrollToPage(page: number, behavior?: ScrollBehavior): void;
-}
-export interface ZoomApi {
-  zoomIn(): void;
-  zoomOut(): void;
-  requestZoom(level: SlotStates['zoom']['level']): void;
-}
-export interface PanApi {
-  enablePan(): void;
-  disablePan(): void;
-  togglePan(): void;
-}
-export interface SpreadApi {
-  setSpreadMode(mode: 'none' | 'odd'): void;
-}
-export interface RotationApi {
-  setRotation(quarterTurns: number): void;
-}
-export interface SearchApi {
-  search(query: string): Promise<void>;
-  goToResult(index: number): void;
-  clear(): void;
-}
-export interface SelectionApi {
-  copyToClipboard(): void;
-  getFormattedSelection(): string;
-  selectAll(): void;
-}
-export interface ExportApi {
-  saveAsCopy(): Promise<Uint8Array>;
-}
-export interface PrintApi {
-  print(): void;
-}
+import type { ViewState } from '../view/viewController';
+import { BridgeRegistry, type Bridges, type SlotName } from './bridgeSlots';
 
 export type RenderMode = 'normal' | 'dark' | 'sepia';
 export type SidebarName = 'thumbnails' | 'bookmarks' | 'attachments' | 'layers' | 'comments';
@@ -83,34 +46,21 @@ function safely(name: string, call: () => void): void {
 
 function useViewerValue() {
   const registry = useRef(new BridgeRegistry()).current;
-  const version = useSyncExternalStore(
-    useCallback((listener: () => void) => registry.subscribe(listener), [registry]),
-    () => registry.version,
-  );
   const [flags, setFlags] = useState<ViewerFlags>(INITIAL_FLAGS);
-  const hooks = useRef({
-    zoom: new ImmediateHooks<[number]>(),
-    scroll: new ImmediateHooks<[number, number]>(),
-    spread: new ImmediateHooks<[string, boolean]>(),
-    pan: new ImmediateHooks<[boolean]>(),
-    rotation: new ImmediateHooks<[number]>(),
-  }).current;
   const applyChangesRef = useRef<(() => Promise<void>) | null>(null);
   const editStore = useRef(new EditStore()).current;
 
-  const api = useCallback(<A,>(slot: SlotName) => registry.api<A>(slot), [registry]);
-
   const actions = useMemo(() => {
-    const scroll = () => api<ScrollApi>('scroll');
-    const totalPages = () => registry.state('scroll').totalPages;
-    const currentPage = () => registry.state('scroll').currentPage;
+    const view = () => registry.get('view');
+    const totalPages = () => view()?.getState().pageCount ?? 0;
+    const currentPage = () => view()?.getState().currentPage ?? 1;
     const goTo = (page: number, behavior?: ScrollBehavior) =>
-      safely('scroll', () => scroll()?.scrollToPage(page, behavior));
+      safely('scroll', () => view()?.scrollToPage(page, behavior));
     return {
       registry,
       editStore,
-      registerBridge: <S extends SlotName>(slot: S, record: { state: SlotStates[S]; api: unknown } | null) =>
-        registry.register(slot, record),
+      registerBridge: <S extends SlotName>(slot: S, bridge: Bridges[S] | null) =>
+        registry.register(slot, bridge),
       scrollActions: {
         scrollToPage: goTo,
         scrollToFirstPage: () => totalPages() > 0 && goTo(1),
@@ -118,93 +68,26 @@ function useViewerValue() {
         scrollToNextPage: () => totalPages() > 0 && goTo(Math.min(totalPages(), currentPage() + 1)),
         scrollToLastPage: () => totalPages() > 0 && goTo(totalPages()),
       },
-      zoomActions: {
-        zoomIn: () => safely('zoom', () => api<ZoomApi>('zoom')?.zoomIn()),
-        zoomOut: () => safely('zoom', () => api<ZoomApi>('zoom')?.zoomOut()),
-        requestZoom: (level: SlotStates['zoom']['level']) =>
-          safely('zoom', () => api<ZoomApi>('zoom')?.requestZoom(level)),
-        setZoomLevel: (factor: number) => safely('zoom', () => api<ZoomApi>('zoom')?.requestZoom(factor)),
-      },
       panActions: {
-        enablePan: () => safely('pan', () => api<PanApi>('pan')?.enablePan()),
-        disablePan: () => safely('pan', () => api<PanApi>('pan')?.disablePan()),
-        togglePan: () => safely('pan', () => api<PanApi>('pan')?.togglePan()),
-      },
-      getPanState: () => registry.state('pan'),
-      spreadActions: {
-        getSpreadMode: () => registry.state('spread').spreadMode,
-        setSpreadMode: (mode: 'none' | 'odd') =>
-          safely('spread', () => api<SpreadApi>('spread')?.setSpreadMode(mode)),
-        toggleSpreadMode: () =>
-          safely('spread', () =>
-            api<SpreadApi>('spread')?.setSpreadMode(registry.state('spread').isDualPage ? 'none' : 'odd'),
-          ),
+        disablePan: () => safely('pan', () => view()?.setPanning(false)),
+        togglePan: () => safely('pan', () => view()?.togglePan()),
       },
       rotationActions: {
-        getRotation: () => registry.state('rotation').rotation,
-        setRotation: (turns: number) =>
-          safely('rotation', () => api<RotationApi>('rotation')?.setRotation(turns)),
-        rotateForward: () =>
-          safely('rotation', () =>
-            api<RotationApi>('rotation')?.setRotation(registry.state('rotation').rotation + 1),
-          ),
-        rotateBackward: () =>
-          safely('rotation', () =>
-            api<RotationApi>('rotation')?.setRotation(registry.state('rotation').rotation + 3),
-          ),
-      },
-      searchActions: {
-        search: (query: string) => api<SearchApi>('search')?.search(query) ?? Promise.resolve(),
-        next: () => {
-          const { results, activeIndex } = registry.state('search');
-          if (results?.length) api<SearchApi>('search')?.goToResult(activeIndex % results.length);
-        },
-        previous: () => {
-          const { results, activeIndex } = registry.state('search');
-          if (results?.length)
-            api<SearchApi>('search')?.goToResult((activeIndex - 2 + results.length) % results.length);
-        },
-        clear: () => api<SearchApi>('search')?.clear(),
-        goToResult: (index: number) => api<SearchApi>('search')?.goToResult(index),
-      },
-      selectionActions: {
-        copyToClipboard: () => api<SelectionApi>('selection')?.copyToClipboard(),
-        getFormattedSelection: () => api<SelectionApi>('selection')?.getFormattedSelection() ?? '',
-        selectAll: () => api<SelectionApi>('selection')?.selectAll(),
+        rotateForward: () => safely('rotation', () => view()?.rotateForward()),
+        rotateBackward: () => safely('rotation', () => view()?.rotateBackward()),
       },
       exportActions: {
         saveAsCopy: async (): Promise<Uint8Array | null> => {
           try {
-            return (await api<ExportApi>('export')?.saveAsCopy()) ?? null;
+            return (await registry.get('export')?.saveAsCopy()) ?? null;
           } catch (error) {
             console.error('Failed to save PDF copy:', error);
             return null;
           }
         },
       },
-      printActions: { print: () => safely('print', () => api<PrintApi>('print')?.print()) },
-      getScrollState: () => registry.state('scroll'),
-      getZoomState: () => registry.state('zoom'),
-      getSpreadState: () => registry.state('spread'),
-      getRotationState: () => registry.state('rotation'),
-      getSearchState: () => registry.state('search'),
-      getSelectionState: () => registry.state('selection'),
-      getExportState: () => registry.state('export'),
-      getDocumentPermissions: () => registry.state('permissions'),
-      hasPermission: (flag: PermissionFlag) => getEffectivePermission(registry.state('permissions'), flag),
-      registerImmediateZoomUpdate: (callback: (percent: number) => void) => hooks.zoom.register(callback),
-      registerImmediateScrollUpdate: (callback: (page: number, total: number) => void) =>
-        hooks.scroll.register(callback),
-      registerImmediateSpreadUpdate: (callback: (mode: string, dual: boolean) => void) =>
-        hooks.spread.register(callback),
-      registerImmediatePanUpdate: (callback: (panning: boolean) => void) => hooks.pan.register(callback),
-      registerImmediateRotationUpdate: (callback: (rotation: number) => void) =>
-        hooks.rotation.register(callback),
-      triggerImmediateZoomUpdate: (percent: number) => hooks.zoom.trigger(percent),
-      triggerImmediateScrollUpdate: (page: number, total: number) => hooks.scroll.trigger(page, total),
-      triggerImmediateSpreadUpdate: (mode: string, dual: boolean) => hooks.spread.trigger(mode, dual),
-      triggerImmediatePanUpdate: (panning: boolean) => hooks.pan.trigger(panning),
-      triggerImmediateRotationUpdate: (rotation: number) => hooks.rotation.trigger(rotation),
+      printActions: { print: () => safely('print', () => registry.get('print')?.print()) },
+      getScrollState: () => ({ currentPage: currentPage(), totalPages: totalPages() }),
       toggleSidebar: (name: SidebarName) =>
         setFlags((current) => ({
           ...current,
@@ -242,8 +125,8 @@ function useViewerValue() {
         applyChangesRef.current = apply;
       },
     };
-  }, [api, registry, hooks, editStore]);
-  return useMemo(() => ({ ...actions, flags, version }), [actions, flags, version]);
+  }, [registry, editStore]);
+  return useMemo(() => ({ ...actions, flags }), [actions, flags]);
 }
 
 export type ViewerContextValue = ReturnType<typeof useViewerValue>;
@@ -264,4 +147,34 @@ export function useViewer(): ViewerContextValue {
 /** The viewer context when mounted, else null (for parts that also live outside it). */
 export function useOptionalViewer(): ViewerContextValue | null {
   return useContext(ViewerContext);
+}
+
+/**
+ * A value of the shown document's view, or `fallback` while none is shown; the component is
+ * drawn again when it changes. `select` must answer a plain value (a flag, a number).
+ */
+export function useShownView<T>(select: (state: ViewState) => T, fallback: T): T {
+  const { registry } = useViewer();
+  const subscribe = useCallback(
+    (listener: () => void) => {
+      let view = registry.get('view');
+      let offView = view?.subscribe(listener);
+      const offRegistry = registry.subscribe(() => {
+        if (registry.get('view') === view) return;
+        offView?.();
+        view = registry.get('view');
+        offView = view?.subscribe(listener);
+        listener();
+      });
+      return () => {
+        offView?.();
+        offRegistry();
+      };
+    },
+    [registry],
+  );
+  return useSyncExternalStore(subscribe, () => {
+    const view = registry.get('view');
+    return view ? select(view.getState()) : fallback;
+  });
 }

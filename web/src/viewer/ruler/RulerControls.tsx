@@ -8,7 +8,7 @@ import { readFileBytes } from '../../engines';
 import { useWorkbenchBar } from '../../services/workbench/WorkbenchBarProvider';
 import { SHORTCUT_PRIORITY } from '../../services/keyboard/priorities';
 import { useShortcuts } from '../../services/keyboard/useShortcut';
-import { useViewer } from '../context/ViewerProvider';
+import { useShownView } from '../context/ViewerProvider';
 import { CalibrationDialog } from './CalibrationDialog';
 import { readPdfScales } from './pdfScales';
 import { rulerStore, useRulerState } from './rulerStore';
@@ -20,7 +20,7 @@ export function RulerControls({ file, fileId }: { file: File; fileId: string | n
   const { t } = useTranslation();
   const ruler = useRulerState();
   const { registerButtons, unregisterButtons, setAction } = useWorkbenchBar();
-  const { registerImmediatePanUpdate } = useViewer();
+  const panning = useShownView((view) => view.panning, false);
 
   useEffect(() => rulerStore.showFile(fileId), [fileId]);
   useEffect(() => () => rulerStore.setActive(false), []);
@@ -57,10 +57,9 @@ export function RulerControls({ file, fileId }: { file: File; fileId: string | n
   );
 
   // Switching to panning ends measuring.
-  useEffect(
-    () => registerImmediatePanUpdate((panning) => panning && rulerStore.setActive(false)),
-    [registerImmediatePanUpdate],
-  );
+  useEffect(() => {
+    if (panning) rulerStore.setActive(false);
+  }, [panning]);
 
   useShortcuts(
     [

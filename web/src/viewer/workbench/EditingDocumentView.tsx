@@ -135,16 +135,13 @@ export function EditingDocumentView({
   const { registerBridge } = viewer;
   useEffect(() => {
     registerBridge('export', {
-      state: { canExport: true },
-      api: {
-        saveAsCopy: async () => {
-          const bytes = new Uint8Array(await readFileBytes(file));
-          const items = store.history.annotations.filter((item) => item.tool !== 'redact' || item.applied);
-          const { edits } = store.history;
-          // Nothing edited: the file as it is, byte for byte.
-          if (items.length === 0 && Object.keys(edits).length === 0) return bytes;
-          return writeEdits(bytes, items, { annotations: store.getState().existing, edits });
-        },
+      saveAsCopy: async () => {
+        const bytes = new Uint8Array(await readFileBytes(file));
+        const items = store.history.annotations.filter((item) => item.tool !== 'redact' || item.applied);
+        const { edits } = store.history;
+        // Nothing edited: the file as it is, byte for byte.
+        if (items.length === 0 && Object.keys(edits).length === 0) return bytes;
+        return writeEdits(bytes, items, { annotations: store.getState().existing, edits });
       },
     });
     return () => registerBridge('export', null);

@@ -1,20 +1,7 @@
 // Pan mode: while on, dragging the pages moves them instead of selecting text.
-import { useCallback, useEffect, useState, type RefObject } from 'react';
+import { useEffect, type RefObject } from 'react';
 
-export interface PanMode {
-  isPanning: boolean;
-  enablePan(): void;
-  disablePan(): void;
-  togglePan(): void;
-}
-
-export function usePanMode(
-  scroller: RefObject<HTMLElement | null>,
-  onChange?: (panning: boolean) => void,
-): PanMode {
-  const [isPanning, setPanning] = useState(false);
-  useEffect(() => onChange?.(isPanning), [isPanning, onChange]);
-
+export function usePanMode(scroller: RefObject<HTMLElement | null>, isPanning: boolean): void {
   useEffect(() => {
     const element = scroller.current;
     if (!element || !isPanning) return;
@@ -50,9 +37,4 @@ export function usePanMode(
       delete element.dataset.dragging;
     };
   }, [scroller, isPanning]);
-
-  const enablePan = useCallback(() => setPanning(true), []);
-  const disablePan = useCallback(() => setPanning(false), []);
-  const togglePan = useCallback(() => setPanning((on) => !on), []);
-  return { isPanning, enablePan, disablePan, togglePan };
 }

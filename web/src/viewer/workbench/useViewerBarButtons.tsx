@@ -19,7 +19,7 @@ import { useTranslation } from 'react-i18next';
 import { useWorkbenchBar, type WorkbenchBarButton } from '../../services/workbench/WorkbenchBarProvider';
 import { useNavigationState } from '../../services/navigation/NavigationProvider';
 import { useToolWorkflowActions } from '../../services/toolWorkflow/ToolWorkflowProvider';
-import { useViewer } from '../context/ViewerProvider';
+import { useShownView, useViewer } from '../context/ViewerProvider';
 import { useEditStore } from '../editing/useEditState';
 import { rulerStore } from '../ruler/rulerStore';
 
@@ -30,7 +30,7 @@ export function useViewerBarButtons(): WorkbenchBarButton[] {
   const { selectedTool } = useNavigationState();
   const workflow = useToolWorkflowActions();
   const store = useEditStore();
-  const isPanning = viewer.getPanState().isPanning;
+  const isPanning = useShownView((view) => view.panning, false);
   // Marks waiting in redaction mode are applied or removed before the pages can be dragged.
   const panBlocked = !isPanning && store.getState().isRedactionMode && store.pendingMarks > 0;
   const buttons = useMemo<WorkbenchBarButton[]>(

@@ -8,21 +8,9 @@ import {
   sliderPercent,
   stepZoom,
   WheelZoomAccumulator,
-  zoomInPercent,
-  zoomOutPercent,
 } from './zoomMath';
 
-describe('published step percentages', () => {
-  it.each([
-    [100, 120, 83],
-    [250, 300, 208],
-    [24, 29, 20],
-    [300, 300, 250],
-  ])('from %i: in %i, out %i', (from, zoomedIn, zoomedOut) => {
-    expect(zoomInPercent(from)).toBe(zoomedIn);
-    expect(zoomOutPercent(from)).toBe(zoomedOut);
-  });
-
+describe('zoom steps', () => {
   it('keeps the engine step inside 0.2 … 5 and the slider inside 20 … 500', () => {
     expect(stepZoom(4.5, 1)).toBe(5);
     expect(stepZoom(0.21, -1)).toBe(0.2);

@@ -2,9 +2,6 @@
 
 export const MIN_ZOOM = 0.2;
 export const MAX_ZOOM = 5;
-/** What the toolbar shows at once, before the engine has answered a step. */
-export const STEP_PUBLISH_MAX_PERCENT = 300;
-export const STEP_PUBLISH_MIN_PERCENT = 20;
 export const STEP_FACTOR = 1.2;
 export const WHEEL_ZOOM_THRESHOLD = 10;
 export const SLIDER = { min: 20, max: 500, step: 5 } as const;
@@ -17,14 +14,6 @@ export function clampZoom(zoom: number): number {
 
 export function zoomPercentOf(zoom: number): number {
   return Math.round(zoom * 100);
-}
-
-export function zoomInPercent(percent: number): number {
-  return Math.min(Math.round(percent * STEP_FACTOR), STEP_PUBLISH_MAX_PERCENT);
-}
-
-export function zoomOutPercent(percent: number): number {
-  return Math.max(Math.round(percent / STEP_FACTOR), STEP_PUBLISH_MIN_PERCENT);
 }
 
 /** The engine's own step: one factor per press, within the engine's limits. */
