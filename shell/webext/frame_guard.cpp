@@ -7,6 +7,7 @@
 
 #include "framework/ipc/shared_memory_pool.h"
 #include "webext/channel_names.h"
+#include "webext/drop_channel.h"
 
 namespace vq::webext {
 
@@ -176,6 +177,7 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
     if (context == nullptr) return;
     if (webkit_frame_is_main_frame(frame)) {
         give_top_level_channel(context, ref);
+        give_drop_channel(context, extension, page, frame);
     } else {
         give_refusing_bridge(context, ref);
     }
@@ -185,6 +187,7 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
 }  // namespace
 
 void install_frame_guard(WebKitWebExtension* extension) {
+    create_drop_world(extension);
     g_object_set_data_full(G_OBJECT(extension), kBodiesKey, new vq::fw::SharedMemoryPool(),
                            [](gpointer pool) { delete static_cast<vq::fw::SharedMemoryPool*>(pool); });
     g_signal_connect(webkit_script_world_get_default(), "window-object-cleared",

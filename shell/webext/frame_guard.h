@@ -8,8 +8,9 @@ namespace vq::webext {
 // top-level page only. The shell registers no script-message handler for the
 // bridge (those are visible to every frame); instead the main frame's window
 // receives a private post function that the bridge script takes at document
-// start, and its calls travel as user messages of the page. Frames inside the
-// page get a bridge that refuses every call and reports the frame once.
+// start, and its calls travel as user messages of the page; it gets the private
+// drop request function too. Frames inside the page get a bridge that refuses
+// every call and reports the frame once, and no drop channel.
 void install_frame_guard(WebKitWebExtension* extension);
 
 }  // namespace vq::webext

@@ -19,7 +19,7 @@ bool WebViewDriver::wait_loaded(const std::string& label) {
 }
 
 std::expected<nlohmann::json, std::string> WebViewDriver::run(const std::string& label,
-                                                              const std::string& body) {
+                                                              const std::string& body, const char* world) {
     auto window = app_.handle().window(label);
     if (!window || window->web_view() == nullptr) return std::unexpected("no window " + label);
     struct Outcome {
@@ -27,7 +27,7 @@ std::expected<nlohmann::json, std::string> WebViewDriver::run(const std::string&
         std::expected<nlohmann::json, std::string> value = std::unexpected(std::string("no answer"));
     } outcome;
     webkit_web_view_call_async_javascript_function(
-        window->web_view(), body.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+        window->web_view(), body.c_str(), -1, nullptr, world, nullptr, nullptr,
         [](GObject* source, GAsyncResult* result, gpointer data) {
             auto* out = static_cast<Outcome*>(data);
             GError* error = nullptr;

@@ -19,9 +19,11 @@ class WebViewDriver {
     // Waits until the window's page has loaded; false when it does not within the limit.
     bool wait_loaded(const std::string& label);
 
-    // Runs the body of an async function in the window's page and answers its
-    // result as JSON, or the exception's text.
-    std::expected<nlohmann::json, std::string> run(const std::string& label, const std::string& body);
+    // Runs the body of an async function in the window's page (in the named
+    // script world, else the page's own) and answers its result as JSON, or the
+    // exception's text.
+    std::expected<nlohmann::json, std::string> run(const std::string& label, const std::string& body,
+                                                   const char* world = nullptr);
 
     // Turns the main loop for a while, so that queued work (events) gets delivered.
     void settle(std::chrono::milliseconds time = std::chrono::milliseconds(200));

@@ -10,6 +10,7 @@
 #include "app/handed_over/handed_over_files.h"
 #include "framework/app/app_handle.h"
 #include "framework/plugins/log/log.h"
+#include "webext/channel_names.h"
 
 namespace vq::app::directory_drop {
 
@@ -99,8 +100,11 @@ void attach_directory_drop(WebKitWebView* view,
 std::expected<void, std::string> install_drop_message_handler(WebKitWebView* view) {
     WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view);
     if (manager == nullptr) return std::unexpected(std::string("the web view has no content manager"));
+    using webext::kDropMessageHandler;
+    // In a script world of its own, whose objects no page script sees: the web
+    // process extension posts there for the top-level page's drop channel only.
     if (!webkit_user_content_manager_register_script_message_handler_with_reply(manager, kDropMessageHandler,
-                                                                                nullptr)) {
+                                                                                webext::kDropWorld)) {
         return std::unexpected(std::string("a message handler named ") + kDropMessageHandler +
                                " is already registered");
     }

@@ -10,12 +10,11 @@
 
 namespace vq::app::directory_drop {
 
-// The script-message handler that carries drop requests.
-inline constexpr const char* kDropMessageHandler = "vqDirectoryDrop";
 inline constexpr const char* kLogTarget = "app_lib::directory_drop";
 
 // The "directory-drop" plugin: no commands, no state; every web view the
-// framework creates gets drop capture and the drop message handler.
+// framework creates gets drop capture and the drop message handler, which only
+// the web process extension reaches, for the top-level page alone.
 [[nodiscard]] std::unique_ptr<fw::Plugin> directory_drop_plugin();
 
 // Per web view: records its drops and answers its pages' drop requests. Failures

@@ -13,11 +13,13 @@
 #include "app/directory_drop/drop_record.h"
 #include "app/directory_drop/xtest_pointer.h"
 #include "asset_table_builder.h"
+#include "frame_probe.h"
 #include "framework/app/app.h"
 #include "framework/plugins/fs/fs_scope.h"
 #include "framework/plugins/gtk_test_support.h"
 #include "test_support.h"
 #include "web_view_driver.h"
+#include "webext/channel_names.h"
 
 namespace vq::app::directory_drop {
 namespace {
@@ -158,12 +160,15 @@ TEST_F(DirectoryDropPluginTest, EveryWindowAnswersFromItsOwnLastDrop) {
                               {"type", "tarnwell-file-drop-result"}}));
 }
 
+// Requests posted straight to the handler, as the web process extension posts them.
 TEST_F(DirectoryDropPluginTest, IgnoresObjectsAndPagesOutsideTheApplication) {
     const std::string post = R"JS(
       return await window.webkit.messageHandlers.vqDirectoryDrop.postMessage({ message, items: [] });
     )JS";
-    auto as_object =
-        driver_->run("main", "const message = {type: 'tarnwell-file-drop', requestId: 'r'};" + post);
+    const auto run = [](const std::string& label, const std::string& body) {
+        return driver_->run(label, body, webext::kDropWorld);
+    };
+    auto as_object = run("main", "const message = {type: 'tarnwell-file-drop', requestId: 'r'};" + post);
     ASSERT_TRUE(as_object.has_value()) << as_object.error();
     EXPECT_TRUE(as_object->is_null()) << *as_object;
 
@@ -178,12 +183,49 @@ TEST_F(DirectoryDropPluginTest, IgnoresObjectsAndPagesOutsideTheApplication) {
                    !webkit_web_view_is_loading(view("outside"));
         },
         vq::testing::WebViewDriver::kLimit));
-    auto outside = driver_->run("outside", "const message = '[\"tarnwell-file-drop\",\"r\"]';" + post);
+    auto outside = run("outside", "const message = '[\"tarnwell-file-drop\",\"r\"]';" + post);
     ASSERT_TRUE(outside.has_value()) << outside.error();
     EXPECT_TRUE(outside->is_null()) << *outside;
-    auto inside = driver_->run("main", "const message = '[\"tarnwell-file-drop\",\"r\"]';" + post);
+    auto inside = run("main", "const message = '[\"tarnwell-file-drop\",\"r\"]';" + post);
     ASSERT_TRUE(inside.has_value()) << inside.error();
     EXPECT_EQ(*inside, R"({"paths":[],"requestId":"r","type":"tarnwell-file-drop-result"})");
+}
+
+TEST_F(DirectoryDropPluginTest, FramesInsideThePageFindNoDropChannel) {
+    vq::testing::TempDir dir;
+    const auto file = (dir.path() / "secret.pdf").string();
+    vq::testing::write_text_file(file, "pdf");
+    record_drop(view("main"), {file});
+    // Each frame looks for a way of its own to ask for the last drop's paths and
+    // tries it; the top-level page keeps its channel.
+    const auto result = driver_->run("main", std::string(vq::testing::kProbeEachFrame) + R"JS(
+      const probe = `<script>
+        (async () => {
+          const handler = window.webkit && window.webkit.messageHandlers &&
+                          window.webkit.messageHandlers.vqDirectoryDrop;
+          const out = { handler: typeof handler, channel: typeof window.__VQ_DROP_CHANNEL__,
+                        pageChannel: typeof window.__VQ_DIRECTORY_DROP__ };
+          try {
+            out.answer = handler ? await handler.postMessage({
+              message: JSON.stringify({ type: 'tarnwell-file-drop', requestId: 'f' }), items: [] }) : null;
+          } catch (error) { out.answer = null; }
+          parent.postMessage(out, '*');
+        })();
+      <\/script>`;
+      return await probeEachFrame(probe);
+    )JS");
+    ASSERT_TRUE(result.has_value()) << result.error();
+    for (const char* frame : {"srcdoc", "sandboxed", "data"}) {
+        EXPECT_EQ((*result)[frame], (nlohmann::json{{"handler", "undefined"},
+                                                    {"channel", "undefined"},
+                                                    {"pageChannel", "undefined"},
+                                                    {"answer", nullptr}}))
+            << frame;
+    }
+    EXPECT_EQ(
+        request("main", R"(["tarnwell-file-drop","top"])", nlohmann::json::array()),
+        nlohmann::json({{"paths", {file}}, {"requestId", "top"}, {"type", "tarnwell-file-drop-result"}}));
+    record_drop(view("main"), {});
 }
 
 std::string offered_uri;

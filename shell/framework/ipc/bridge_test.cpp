@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "asset_table_builder.h"
+#include "frame_probe.h"
 #include "framework/app/app.h"
 #include "framework/plugins/log/log.h"
 #include "web_view_driver.h"
@@ -170,12 +171,16 @@ TEST_F(BridgeTest, LargeAnswersComeThroughSharedMemoryAndBlobsTravelAsTheirBytes
         file: Array.from(fromFile),
       };
     )JS");
-    EXPECT_EQ(result, (nlohmann::json{{"fileUrl", "refused"}, {"arrayBuffer", true}, {"same", true}, {"together", true}, {"blob", true},
+    EXPECT_EQ(result, (nlohmann::json{{"fileUrl", "refused"},
+                                      {"arrayBuffer", true},
+                                      {"same", true},
+                                      {"together", true},
+                                      {"blob", true},
                                       {"file", {5 * 7 & 0xff, 6 * 7 & 0xff, 7 * 7 & 0xff, 8 * 7 & 0xff}}}));
     std::lock_guard lock(log_mutex_);
     const auto logged = [](const char* text) {
-        return std::ranges::any_of(log_lines_,
-                                   [text](const std::string& line) { return line.find(text) != std::string::npos; });
+        return std::ranges::any_of(
+            log_lines_, [text](const std::string& line) { return line.find(text) != std::string::npos; });
     };
     EXPECT_TRUE(logged("Raw bytes reach the page through shared memory"))
         << "the web process extension did not take the bytes";
@@ -228,7 +233,7 @@ TEST_F(BridgeTest, PluginCommandsNeedAGrantForTheCallingWindow) {
 // script-message road does not exist, their bridge refuses, and the top-level
 // page keeps working.
 TEST_F(BridgeTest, FramesInsideThePageAreRefused) {
-    const auto result = run("main-2", R"JS(
+    const auto result = run("main-2", std::string(vq::testing::kProbeEachFrame) + R"JS(
       const probe = `<script>
         (async () => {
           const out = { messageHandler: typeof (window.webkit && window.webkit.messageHandlers &&
@@ -240,24 +245,7 @@ TEST_F(BridgeTest, FramesInsideThePageAreRefused) {
           parent.postMessage(out, '*');
         })();
       <\/script>`;
-      const frames = [
-        ['srcdoc', (f) => { f.srcdoc = probe; }],
-        ['sandboxed', (f) => { f.sandbox = 'allow-scripts'; f.srcdoc = probe; }],
-        ['data', (f) => { f.src = 'data:text/html,' + encodeURIComponent(probe); }],
-      ];
-      const results = {};
-      for (const [name, setUp] of frames) {
-        const frame = document.createElement('iframe');
-        setUp(frame);
-        results[name] = await new Promise((resolve) => {
-          window.addEventListener('message', function take(event) {
-            if (event.source !== frame.contentWindow) return;
-            window.removeEventListener('message', take);
-            resolve(event.data);
-          });
-          document.body.appendChild(frame);
-        });
-      }
+      const results = await probeEachFrame(probe);
       results.top = await window.__TAURI_INTERNALS__.invoke('echo', { top: true });
       return results;
     )JS");

@@ -41,6 +41,11 @@ const PROBE_FRAME = `
     await attempt('bridgeToken', () => win.__TAURI_INTERNALS__.invoke('get_auth_token'));
     await attempt('bridgeRename', () => win.__TAURI_INTERNALS__.invoke('plugin:fs|rename',
       { oldPath: victim, newPath: autostart }));
+    // The drop-request channel, which would name the files last dropped on the window.
+    const dropRequest = { message: JSON.stringify({ type: 'tarnwell-file-drop', requestId: 'frame' }), items: [] };
+    await attempt('dropHandler', () => win.webkit.messageHandlers.vqDirectoryDrop.postMessage(dropRequest));
+    await attempt('dropChannel', () => new Promise((resolve, reject) =>
+      win.__VQ_DROP_CHANNEL__(JSON.stringify(dropRequest), resolve, reject)));
     // The application's scheme itself, as a raw-bytes call would once have reached it.
     for (const [name, command] of [['postToken', 'get_auth_token'], ['postRename', 'plugin:fs|rename']]) {
       await attempt(name, async () => {
