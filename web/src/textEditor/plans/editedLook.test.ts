@@ -5,9 +5,8 @@ import type { PdfiumEngine } from '../engine/pdfiumEngine';
 import { loadTestEngine } from '../engine/testEngine';
 import { EditorDocument } from '../model/editorDocument';
 import { populate } from '../model/populate';
-import { latin1ToBytes } from '../pdfRaw/latin1';
 import { exportDocument } from '../save/exportDocument';
-import { classicPdf, stream } from '../testing/assemblePdf';
+import { fontPagePdf } from '../testing/assemblePdf';
 import { popplerText } from '../testing/qpdf';
 import { wordLooks, type WordLook } from '../testing/wordLooks';
 import { pdfjsText } from '../../viewer/engine/testing/nodeEngine';
@@ -34,19 +33,7 @@ const FONTS =
   '/F3 << /Type /Font /Subtype /Type1 /BaseFont /Times-Italic /Encoding /WinAnsiEncoding >>';
 
 /** A one-page file drawing `content` with Helvetica (F1), Times (F2) and Times Italic (F3), none embedded. */
-function onePage(content: string): Uint8Array {
-  return latin1ToBytes(
-    classicPdf([
-      { num: 1, body: '<< /Type /Catalog /Pages 2 0 R >>' },
-      { num: 2, body: '<< /Type /Pages /Kids [3 0 R] /Count 1 >>' },
-      {
-        num: 3,
-        body: `<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Contents 4 0 R /Resources << /Font << ${FONTS} >> >> >>`,
-      },
-      { num: 4, body: stream(content) },
-    ]),
-  );
-}
+const onePage = (content: string): Uint8Array => fontPagePdf(FONTS, content, [300, 200]);
 
 /** The server's answer for fonts with a Latin-1 encoding: each character's code is its own number. */
 async function latinCodes(request: { text: string }) {

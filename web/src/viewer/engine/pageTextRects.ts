@@ -5,8 +5,9 @@
 // any other page is read glyph by glyph.
 import type { PdfTextRectObject } from '@embedpdf/models';
 
+import { unligatured } from './glyphLetters';
 import { storedRect, type PageFrame } from './pageFrame';
-import type { PageTextItem } from './pageText';
+import type { PageTextItem, Spelling } from './pageText';
 
 /** Scripts whose upright runs are read here; others (right-to-left ones above all) go glyph by glyph. */
 const PLAIN_SCRIPTS =
@@ -28,6 +29,12 @@ const INK_FIT = 1.3;
 const ON_BASELINE = /^[.,:;…_]+$/u;
 /** How far below its baseline a line's glyphs may reach, and above it, in font heights. */
 const LINE_BAND = [0.3, 1.1] as const;
+
+/**
+ * Three letters in a row, each standing alone: the engine took the gaps of a
+ * letter-spaced word for word spaces, which only the glyphs' places can undo.
+ */
+const SPACED_LETTERS = /(?:^|\s)\p{L}\s\p{L}\s\p{L}(?=\s|$)/u;
 
 /**
  * The engine looks each box's text up across the whole page, so its box reading grows
@@ -81,6 +88,7 @@ export function rectTextItems(
   rects: readonly PdfTextRectObject[],
   text: string,
   frame: PageFrame,
+  spelling: Spelling = unligatured,
 ): PageTextItem[] | null {
   if (!readableByBoxes(text)) return null;
   const commonSize = mostCommon(rects.flatMap((rect) => sizeOf(rect) ?? []));
@@ -95,7 +103,8 @@ export function rectTextItems(
     const gap = text.slice(gapStart, cursor);
     const matched = matchLength(text, cursor, rect.content.replace(/^\s+/u, ''));
     const str = text.slice(cursor, cursor + matched).replace(/\s+$/u, '');
-    if (str === '' || /[\r\n]/u.test(str)) return null;
+    if (str === '' || /[\r\n]/u.test(str) || SPACED_LETTERS.test(str)) return null;
+    const start = cursor;
     cursor += str.length;
     const previous = items[items.length - 1];
     if (previous && /[\r\n]/u.test(gap)) previous.hasEOL = true;
@@ -122,7 +131,7 @@ export function rectTextItems(
       });
     }
     const item: PageTextItem = {
-      str,
+      str: spelling(str, start),
       hasEOL: false,
       dir: 'ltr',
       transform: [height, 0, 0, height, x1, baseline ?? y1],
