@@ -45,7 +45,7 @@ const MOST_CHARACTERS = 6000;
 
 /** Whether a page of this text may be read from its boxes at all: worth asking the engine for them. */
 export const readableByBoxes = (text: string): boolean =>
-  text.length <= MOST_CHARACTERS && PLAIN_SCRIPTS.test(text);
+  text.length <= MOST_CHARACTERS && PLAIN_SCRIPTS.test(text) && !SPACED_LETTERS.test(text);
 
 /**
  * The font size the engine states for a box, when it is the font's: where the engine
@@ -103,7 +103,7 @@ export function rectTextItems(
     const gap = text.slice(gapStart, cursor);
     const matched = matchLength(text, cursor, rect.content.replace(/^\s+/u, ''));
     const str = text.slice(cursor, cursor + matched).replace(/\s+$/u, '');
-    if (str === '' || /[\r\n]/u.test(str) || SPACED_LETTERS.test(str)) return null;
+    if (str === '' || /[\r\n]/u.test(str)) return null;
     const start = cursor;
     cursor += str.length;
     const previous = items[items.length - 1];
