@@ -186,6 +186,22 @@ const LOOKS: Case[] = [
     from: 'Heading',
     to: 'gnidaeH',
   },
+  {
+    // A header slanted by its text matrix (a typesetter's synthetic italic).
+    name: 'a header slanted by its matrix',
+    content: 'BT /F2 9 Tf 1 0 0.2 1 20 170 Tm [(1) -500 (Heading) -333 (on) -333 (Level) -333 (1)] TJ ET',
+    from: 'Heading',
+    to: 'gnidaeH',
+  },
+  {
+    // A justified line widened by its text matrix (font expansion).
+    name: 'a line widened by its matrix',
+    content:
+      'BT /F2 10 Tf 1.02 0 0 1 20 150 Tm [(The) -250 (first) -250 (line) -250 (is) -250 (widened)] TJ ET ' +
+      'BT /F2 10 Tf 20 138 Td [(and) -250 (the) -250 (last) -250 (is) -250 (not.)] TJ ET',
+    from: 'line',
+    to: 'enil',
+  },
 ];
 
 describe.each(['helvetica', 'backend'] as const)('a one-word edit with char codes by %s', (strategy) => {
