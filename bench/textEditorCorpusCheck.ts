@@ -17,6 +17,8 @@ import {
   type PageText,
 } from "../web/src/tools/compare/engine/extraction";
 import { diffSlices } from "../web/src/tools/compare/engine/sliceDiff";
+import { ViewerDocument } from "../web/src/viewer/document/ViewerDocument";
+import type { PdfEngine } from "@embedpdf/models";
 
 export interface CorpusResult {
   /** Why the file was not edited (no word to edit, engine refused it), when it was not. */
@@ -39,6 +41,8 @@ export interface CorpusResult {
   xrefRejected?: boolean;
   /** Changes the compare tool's text diff finds on page 1. */
   compareChanges?: number;
+  /** The viewer's slowest page text of the original's first pages: its time and page (1-based). */
+  pageText?: { ms: number; page: number };
 }
 
 interface PdfJs {
@@ -279,4 +283,37 @@ export async function checkFile(
   } finally {
     rmSync(dir, { recursive: true, force: true });
   }
+}
+
+/**
+ * How long the viewer's page text reader takes on the original's slowest page of the
+ * first `maxPages` (each page read once, as search and the text layer read it).
+ */
+export async function slowestPageText(
+  engine: PdfEngine,
+  original: Uint8Array,
+  maxPages: number,
+): Promise<{ ms: number; page: number }> {
+  const document = await ViewerDocument.open(
+    engine,
+    original.slice().buffer,
+    `corpus-${Date.now()}`,
+  );
+  const slowest = { ms: 0, page: 0 };
+  try {
+    for (
+      let index = 0;
+      index < Math.min(document.pageCount, maxPages);
+      index++
+    ) {
+      const start = performance.now();
+      await document.text(index);
+      const ms = performance.now() - start;
+      if (ms > slowest.ms)
+        Object.assign(slowest, { ms: Math.round(ms), page: index + 1 });
+    }
+  } finally {
+    await document.destroy();
+  }
+  return slowest;
 }

@@ -59,9 +59,13 @@ async function worker() {
     server: { middlewareMode: true, hmr: false, ws: false },
     optimizeDeps: { noDiscovery: true, include: [] },
   });
-  const { checkFile } = await server.ssrLoadModule(
+  const { checkFile, slowestPageText } = await server.ssrLoadModule(
     join(HERE, "textEditorCorpusCheck.ts"),
   );
+  const { nodeEngine } = await server.ssrLoadModule(
+    "/src/viewer/engine/testing/nodeEngine.ts",
+  );
+  const viewerEngine = await nodeEngine();
   const { loadTestEngine } = await server.ssrLoadModule(
     "/src/textEditor/engine/testEngine.ts",
   );
@@ -73,15 +77,19 @@ async function worker() {
   process.stdout.write("ready\n");
   for await (const line of createInterface({ input: process.stdin })) {
     let result;
+    const bytes = new Uint8Array(readFileSync(line));
     try {
-      result = await checkFile(
-        engine,
-        pdfjs,
-        new Uint8Array(readFileSync(line)),
-        { maxPages, scale: 0.5 },
-      );
+      result = await checkFile(engine, pdfjs, bytes, {
+        maxPages,
+        scale: 0.5,
+      });
     } catch (error) {
       result = { skipped: `check failed: ${String(error)}` };
+    }
+    try {
+      result.pageText = await slowestPageText(viewerEngine, bytes, maxPages);
+    } catch (error) {
+      result.pageTextError = String(error);
     }
     process.stdout.write(`${JSON.stringify({ file: line, ...result })}\n`);
   }
@@ -267,6 +275,23 @@ function report(results) {
       `${edited.filter((r) => r.compareChanges === 1).length} (${percent(edited.filter((r) => r.compareChanges === 1).length, edited.length)})`,
     ],
   ];
+  const timed = results.filter((r) => r.pageText);
+  const slowest = timed.reduce(
+    (worst, r) => (worst && worst.pageText.ms >= r.pageText.ms ? worst : r),
+    null,
+  );
+  rows.push(
+    [
+      "viewer page text, slowest page",
+      slowest
+        ? `${slowest.pageText.ms} ms (${relative(options.dir, slowest.file)}, page ${slowest.pageText.page})`
+        : "-",
+    ],
+    [
+      "  files with a page over 2 s",
+      `${timed.filter((r) => r.pageText.ms > 2000).length} of ${timed.length}`,
+    ],
+  );
   for (const [label, value] of rows)
     console.log(`${label.padEnd(52)} ${value}`);
   for (const r of damaged.slice(0, 40))

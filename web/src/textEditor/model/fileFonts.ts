@@ -11,6 +11,8 @@ export interface FileFont {
   family: string;
   baseName: string;
   subset: boolean;
+  /** The file carries the font's program; else the engine draws with a substitute of its own. */
+  embedded: boolean;
   program: Uint8Array | null;
   readonly cmap: Cmap | null;
   /** SHA-256 of the program in lower-case hex; resolves to null when not hashed. */
@@ -82,6 +84,7 @@ export class FileFonts {
       family: preferred || 'Unknown',
       baseName: base.name || family.name || 'Unknown',
       subset: family.subset || base.subset,
+      embedded,
       program,
       get cmap() {
         if (cmap === undefined) cmap = program ? readCmap(program) : null;

@@ -5,9 +5,8 @@ import type { PdfiumEngine } from '../engine/pdfiumEngine';
 import { loadTestEngine } from '../engine/testEngine';
 import { EditorDocument } from '../model/editorDocument';
 import { populate } from '../model/populate';
-import { latin1ToBytes } from '../pdfRaw/latin1';
 import { exportDocument } from '../save/exportDocument';
-import { classicPdf, stream } from '../testing/assemblePdf';
+import { fontPagePdf } from '../testing/assemblePdf';
 import { popplerText } from '../testing/qpdf';
 import { wordLooks, type WordLook } from '../testing/wordLooks';
 import { pdfjsText } from '../../viewer/engine/testing/nodeEngine';
@@ -34,19 +33,7 @@ const FONTS =
   '/F3 << /Type /Font /Subtype /Type1 /BaseFont /Times-Italic /Encoding /WinAnsiEncoding >>';
 
 /** A one-page file drawing `content` with Helvetica (F1), Times (F2) and Times Italic (F3), none embedded. */
-function onePage(content: string): Uint8Array {
-  return latin1ToBytes(
-    classicPdf([
-      { num: 1, body: '<< /Type /Catalog /Pages 2 0 R >>' },
-      { num: 2, body: '<< /Type /Pages /Kids [3 0 R] /Count 1 >>' },
-      {
-        num: 3,
-        body: `<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Contents 4 0 R /Resources << /Font << ${FONTS} >> >> >>`,
-      },
-      { num: 4, body: stream(content) },
-    ]),
-  );
-}
+const onePage = (content: string): Uint8Array => fontPagePdf(FONTS, content, [300, 200]);
 
 /** The server's answer for fonts with a Latin-1 encoding: each character's code is its own number. */
 async function latinCodes(request: { text: string }) {
@@ -198,6 +185,22 @@ const LOOKS: Case[] = [
       'BT /F3 9 Tf 20 158 Td (x) Tj ET BT /F2 9 Tf 25 158 Td [(is) -250 (the) -250 (unknown.)] TJ ET',
     from: 'Heading',
     to: 'gnidaeH',
+  },
+  {
+    // A header slanted by its text matrix (a typesetter's synthetic italic).
+    name: 'a header slanted by its matrix',
+    content: 'BT /F2 9 Tf 1 0 0.2 1 20 170 Tm [(1) -500 (Heading) -333 (on) -333 (Level) -333 (1)] TJ ET',
+    from: 'Heading',
+    to: 'gnidaeH',
+  },
+  {
+    // A justified line widened by its text matrix (font expansion).
+    name: 'a line widened by its matrix',
+    content:
+      'BT /F2 10 Tf 1.02 0 0 1 20 150 Tm [(The) -250 (first) -250 (line) -250 (is) -250 (widened)] TJ ET ' +
+      'BT /F2 10 Tf 20 138 Td [(and) -250 (the) -250 (last) -250 (is) -250 (not.)] TJ ET',
+    from: 'line',
+    to: 'enil',
   },
 ];
 

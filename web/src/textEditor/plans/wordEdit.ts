@@ -63,6 +63,10 @@ interface PieceLook {
   size: number;
   fill: ReturnType<typeof fillOrBlack>;
   baseline: number;
+  /** How much wider than tall its glyphs are drawn (a justified line's expansion), 1 for none. */
+  widen: number;
+  /** How far its glyphs lean to the right per unit of height (a slanted face), 0 for none. */
+  slant: number;
 }
 
 /** Glyph origins of a line, per UTF-16 index of its text (NaN where unknown). */
@@ -114,16 +118,20 @@ export function editWordsInPlace(
   const looks = new Map<number, PieceLook>();
   for (const piece of touched) {
     const matrix = objectMatrix(memory, piece.ptr);
-    // Only upright, unmirrored objects can be redrawn glyph by glyph on their baseline.
-    if (Math.abs(matrix.b) > 1e-6 || Math.abs(matrix.c) > 1e-6 || matrix.a <= 0 || matrix.d <= 0) return null;
-    if (Math.abs(matrix.a - matrix.d) > 1e-4) return null;
+    // Only objects whose baseline runs left to right along the page, unmirrored, can be
+    // redrawn glyph by glyph on it; they may be widened or slanted.
+    if (Math.abs(matrix.b) > 1e-6 || matrix.a <= 0 || matrix.d <= 0) return null;
     const font = engine.FPDFTextObj_GetFont(piece.ptr);
     if (!font) return null;
+    const widen = Math.abs(matrix.a - matrix.d) > 1e-4 ? matrix.a / matrix.d : 1;
+    const slant = Math.abs(matrix.c) > 1e-6 ? matrix.c / matrix.d : 0;
     looks.set(piece.i, {
       font,
-      size: textObjectFontSize(memory, piece.ptr) * matrix.a,
+      size: textObjectFontSize(memory, piece.ptr) * matrix.d,
       fill: fillOrBlack(memory, piece.ptr),
       baseline: matrix.f,
+      widen,
+      slant,
     });
   }
   // Every glyph kept must have a known place, or it cannot be drawn where it was.
@@ -163,6 +171,20 @@ export function editWordsInPlace(
       objectTexts,
     });
     journal.addCreated(created);
+    // Widened or slanted about each object's own origin, so it stays where it was put.
+    if (look.widen !== 1 || look.slant !== 0)
+      for (const object of created) {
+        const { e, f } = objectMatrix(memory, object);
+        engine.FPDFPageObj_Transform(
+          object,
+          look.widen,
+          0,
+          look.slant,
+          1,
+          e - look.widen * e - look.slant * f,
+          0,
+        );
+      }
     // Kept glyphs drawn in another font would change the look of text nobody edited.
     if (
       keep &&

@@ -26,6 +26,30 @@ export function basicObjects(text = 'Hello'): RawObject[] {
   ];
 }
 
+/**
+ * A one-page file drawing `content` with the fonts named in `fonts` (the inside of the
+ * page's /Font dictionary), and further objects numbered from 5 on.
+ */
+export function fontPagePdf(
+  fonts: string,
+  content: string,
+  [width, height]: readonly [number, number] = [400, 400],
+  objects: readonly string[] = [],
+): Uint8Array {
+  return latin1ToBytes(
+    classicPdf([
+      { num: 1, body: '<< /Type /Catalog /Pages 2 0 R >>' },
+      { num: 2, body: '<< /Type /Pages /Kids [3 0 R] /Count 1 >>' },
+      {
+        num: 3,
+        body: `<< /Type /Page /Parent 2 0 R /MediaBox [0 0 ${width} ${height}] /Contents 4 0 R /Resources << /Font << ${fonts} >> >> >>`,
+      },
+      { num: 4, body: stream(content) },
+      ...objects.map((body, index) => ({ num: 5 + index, body })),
+    ]),
+  );
+}
+
 interface Built {
   text: string;
   offsets: Map<number, number>;

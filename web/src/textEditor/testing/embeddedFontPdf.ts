@@ -5,11 +5,14 @@ import { loadOwnedFont } from '../writer/fallbackFonts';
 import { moveBy, setFill, setUnicodeText } from '../writer/engineObjects';
 import { buildPdf } from './buildPdf';
 
-/** A PDF whose text is drawn in an embedded TrueType font (as the engine embeds it: CID, Identity-H). */
+/**
+ * A PDF whose text is drawn in an embedded TrueType font (as the engine embeds it: CID,
+ * Identity-H); a line that names a standard font is drawn in it instead, not embedded.
+ */
 export async function embeddedFontPdf(
   engine: PdfiumEngine,
   fontBytes: Uint8Array,
-  lines: { text: string; x: number; y: number }[],
+  lines: { text: string; x: number; y: number; standardFont?: string }[],
 ): Promise<Uint8Array> {
   const document = EditorDocument.open(engine, await buildPdf([{ texts: [] }]));
   try {
@@ -17,7 +20,9 @@ export async function embeddedFontPdf(
     const font = loadOwnedFont(document, 'fixture', 'Fixture', fontBytes);
     if (!font) throw new Error('font did not load');
     for (const line of lines) {
-      const object = engine.FPDFPageObj_CreateTextObj(document.handle, font.handle, 12);
+      const object = line.standardFont
+        ? engine.FPDFPageObj_NewTextObj(document.handle, line.standardFont, 12)
+        : engine.FPDFPageObj_CreateTextObj(document.handle, font.handle, 12);
       setUnicodeText(document, object, line.text);
       setFill(document, object, { r: 0, g: 0, b: 0, a: 255 });
       moveBy(document, object, line.x, line.y);

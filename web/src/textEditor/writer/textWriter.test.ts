@@ -207,6 +207,48 @@ describe('text writer', () => {
     document.dispose();
   });
 
+  // The edited run's font and another font of the page that has codes for every letter,
+  // one embedded and the other not: the word stays in a font embedded as its own was.
+  it.each([
+    { edited: 'a font the file does not embed', editedFont: 'Times-Roman', otherFont: undefined },
+    { edited: 'an embedded font', editedFont: undefined, otherFont: 'Times-Roman' },
+  ])('keeps a word of $edited out of the other kind of font', async ({ editedFont, otherFont }) => {
+    if (!liberation) return;
+    const cmap = readCmap(liberation);
+    const fixture = await embeddedFontPdf(engine, liberation, [
+      { text: 'Alpha', x: 20, y: 100, standardFont: editedFont },
+      { text: 'Desk', x: 20, y: 80, standardFont: otherFont },
+    ]);
+    const { document, page, writer } = await setup(fixture, 'backend', async (request) => {
+      const embedded = !/Times/u.test(request.fontName);
+      if (embedded === !editedFont) return { charcodes: [], missing: [...request.text] };
+      return {
+        charcodes: [...request.text].map((c) =>
+          embedded ? (cmap?.get(c.codePointAt(0) ?? 0) ?? 0) : c.charCodeAt(0),
+        ),
+        missing: [],
+      };
+    });
+    const run = page.runs.find((candidate) => candidate.text === 'Alpha');
+    if (!run) throw new Error('no run');
+    const font = fontOf(run.pdfiumObjPtr);
+    const embedded = (object: number) => engine.FPDFFont_GetIsEmbedded(fontOf(object));
+    await writer.prewarmPage(0);
+    const made = writer.emit({
+      page,
+      text: 'Desk',
+      x: 20,
+      y: 60,
+      fontSize: 12,
+      fill: black,
+      originalFont: font,
+    });
+    expect(made.length).toBeGreaterThan(0);
+    expect(made.map(embedded)).toEqual(made.map(() => embedded(run.pdfiumObjPtr)));
+    expect(made.map((object) => readBack(document, page, object)).join('')).toBe('Desk');
+    document.dispose();
+  });
+
   it('sets a run text in place, refusing a result that renders implausibly narrow', async () => {
     const { document, page, writer } = await setup(
       await buildPdf([{ texts: [{ text: 'Hello', x: 20, y: 100 }] }]),

@@ -623,7 +623,12 @@ export class TextWriter {
     };
   }
 
-  /** A font of the page that already draws the character, preferring the reference font's family and style. */
+  /**
+   * A font of the page that already draws the character, preferring the reference font's
+   * family and style. With a reference font, only a font embedded as it is (or not) will
+   * do: a word drawn in the file's own font program among text the reader's machine
+   * draws, or the other way round, changes how it looks wherever the file is opened.
+   */
   findFontForChar(
     character: string,
     page: PageModel,
@@ -634,10 +639,12 @@ export class TextWriter {
     const wantStyle = reference ? styleOfName(reference.baseName) : style;
     const family = reference ? familyKey(reference.baseName) : '';
     const code = character.codePointAt(0) ?? 0;
-    const cacheKey = `${page.index}|${wantStyle ? `${wantStyle.bold}${wantStyle.italic}` : '-'}|${family}|${code}`;
+    const kind = reference ? (reference.embedded ? 'e' : 'n') : '-';
+    const cacheKey = `${page.index}|${wantStyle ? `${wantStyle.bold}${wantStyle.italic}` : '-'}|${family}|${kind}|${code}`;
     const cached = this.fontForChar.get(cacheKey);
     if (cached !== undefined) return cached || null;
     const candidates = (this.scan(page).fontsByChar.get(code) ?? []).filter((font) => {
+      if (reference && this.document.fonts.get(font).embedded !== reference.embedded) return false;
       if (!wantStyle) return true;
       const candidateStyle = styleOfName(this.document.fonts.get(font).baseName);
       return candidateStyle.bold === wantStyle.bold && candidateStyle.italic === wantStyle.italic;

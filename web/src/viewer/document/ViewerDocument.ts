@@ -13,6 +13,7 @@ import type { PDFDocumentProxy, PDFPageProxy } from 'pdfjs-dist/types/src/displa
 import { pdfDocumentManager } from '../../engines';
 import { translate } from '../../i18n/translate';
 import type { PageSize } from '../layout/pageLayout';
+import { FontEncodings } from '../engine/fontEncodings';
 import { readPageText } from '../engine/pageText';
 import { RenderTurns } from './renderTurns';
 import type { TextRun } from '../search/searchMatch';
@@ -58,6 +59,8 @@ export class ViewerDocument {
   private pdfjsDocument: Promise<PDFDocumentProxy> | null = null;
   private pages = new Map<number, Promise<PDFPageProxy>>();
   private texts = new Map<number, Promise<TextItemBox[]>>();
+  /** The file's font encodings, read only for a page whose text has codes the engine gave no letters. */
+  private readonly fontEncodings: FontEncodings;
   private destroyed = false;
   private hidden = new Set<string>();
   private hiddenBy = new Map<string, Set<string>>();
@@ -79,6 +82,7 @@ export class ViewerDocument {
     readonly key: string,
   ) {
     this.pageCount = engineDocument.pageCount;
+    this.fontEncodings = new FontEncodings(bytes);
     this.sizes = engineDocument.pages.map((page) => ({ width: page.size.width, height: page.size.height }));
   }
 
@@ -157,7 +161,7 @@ export class ViewerDocument {
   text(pageIndex: number): Promise<TextItemBox[]> {
     let text = this.texts.get(pageIndex);
     if (!text) {
-      text = readPageText(this.engine, this.engineDocument, this.enginePage(pageIndex));
+      text = readPageText(this.engine, this.engineDocument, this.enginePage(pageIndex), this.fontEncodings);
       this.texts.set(pageIndex, text);
       text.catch(() => this.texts.delete(pageIndex));
     }

@@ -5,9 +5,11 @@ import { pageSpeech } from '../readAloud/textOrder';
 import { findInPage } from '../search/searchMatch';
 import { documentText } from '../selection/textPicking';
 import { hitRects, type PdfRect } from '../pages/textGeometry';
+import { ViewerDocument } from '../document/ViewerDocument';
 import { readPageText, type PageTextItem } from './pageText';
-import { textPdf, type TextPage } from './testing/fixtures';
-import { openInEngine, pdfjsText, type PdfjsItem } from './testing/nodeEngine';
+import { fontPagePdf } from '../../textEditor/testing/assemblePdf';
+import { textPdf, toUnicodeCMap, type TextPage } from './testing/fixtures';
+import { nodeEngine, openInEngine, pdfjsText, type PdfjsItem } from './testing/nodeEngine';
 
 /** Both readers' runs of each page, and whether ours had to read the page glyph by glyph. */
 async function bothReaders(pages: TextPage[]) {
@@ -217,4 +219,104 @@ describe('page text from the engine', () => {
     const { ours } = await bothReaders([{ lines: [] }]);
     expect(ours[0]).toEqual([]);
   });
+});
+
+/** The page's text as the viewer reads it, from the viewer's own document over the bytes. */
+async function viewerText(bytes: Uint8Array) {
+  const engine = await nodeEngine();
+  const document = await ViewerDocument.open(engine, bytes.slice().buffer, `words-${Math.random()}`);
+  try {
+    const items = await document.text(0);
+    return { items, text: documentText([items]) };
+  } finally {
+    await document.destroy();
+  }
+}
+
+const TEX_ROMAN = '/F1 << /Type /Font /Subtype /Type1 /BaseFont /CMR10 >>';
+const TEX_TYPEWRITER = '/F1 << /Type /Font /Subtype /Type1 /BaseFont /CMTT10 >>';
+const NAMED_LIGATURES =
+  '/F1 << /Type /Font /Subtype /Type1 /BaseFont /QWERTY+SourceSerifPro-Regular /Encoding << /Differences [27 /f_i /f_f_l /uniFB00 /fi.alt] >> >>';
+const UNICODE_LIGATURE = '/F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica /ToUnicode 5 0 R >>';
+const HELVETICA = '/F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>';
+
+/** A line drawn across the page, read box by box, and the same running up it, read glyph by glyph. */
+const ways = {
+  across: (show: string) => `BT /F1 12 Tf 20 300 Td ${show} ET`,
+  'up the page': (show: string) => `BT /F1 12 Tf 0 1 -1 0 200 20 Tm ${show} ET`,
+};
+
+const wordCases: Array<{
+  name: string;
+  fonts: string;
+  show: string;
+  objects?: string[];
+  reads: string;
+  finds: string[];
+}> = [
+  {
+    name: 'a TeX font without a Unicode table, at its ligature places',
+    fonts: TEX_ROMAN,
+    show: '(A \\014le, e\\013ort, \\015ow, o\\016ce, ba\\017e) Tj',
+    reads: 'A file, effort, flow, office, baffle',
+    finds: ['file', 'effort', 'office', 'baffle'],
+  },
+  {
+    name: 'a font whose encoding names its ligatures',
+    fonts: NAMED_LIGATURES,
+    show: '(\\033nd ba\\034e e\\035ort \\036le) Tj',
+    reads: 'find baffle effort file',
+    finds: ['find', 'baffle', 'file'],
+  },
+  {
+    name: "a font whose Unicode table gives a ligature's character",
+    fonts: UNICODE_LIGATURE,
+    show: '(a \\033le) Tj',
+    objects: [toUnicodeCMap({ 0x1b: '\uFB01', 0x61: 'a', 0x6c: 'l', 0x65: 'e', 0x20: ' ' })],
+    reads: 'a file',
+    finds: ['file'],
+  },
+  {
+    name: 'a TeX typewriter font, which keeps no ligatures there',
+    fonts: TEX_TYPEWRITER,
+    show: '(\\014le) Tj',
+    reads: '\u000cle',
+    finds: [],
+  },
+  {
+    name: 'a letter-spaced title set apart by kerning',
+    fonts: HELVETICA,
+    show: '[(E)-300(D)-300(W)-300(A)-300(R)-300(D)-900(R)-300(.)-900(T)-300(U)-300(F)-300(T)-300(E)] TJ',
+    reads: 'EDWARD R. TUFTE',
+    finds: ['EDWARD', 'TUFTE'],
+  },
+  {
+    name: 'a letter-spaced title set by character spacing',
+    fonts: HELVETICA,
+    show: '4 Tc (EDWARD R. TUFTE) Tj 0 Tc',
+    reads: 'EDWARD R. TUFTE',
+    finds: ['EDWARD', 'TUFTE'],
+  },
+  {
+    name: 'a line of words set apart by kerning alone',
+    fonts: HELVETICA,
+    show: '[(A)-333(normal)-333(line)-333(of)-333(text.)] TJ',
+    reads: 'A normal line of text.',
+    finds: ['normal line'],
+  },
+];
+
+describe('words as they read', () => {
+  it.each(
+    wordCases.flatMap((entry) =>
+      Object.entries(ways).map(([way, line]) => ({ ...entry, way, content: line(entry.show) })),
+    ),
+  )(
+    '$name, $way: reads "$reads" and search finds its words',
+    async ({ fonts, content, objects, reads, finds }) => {
+      const { items, text } = await viewerText(fontPagePdf(fonts, content, [400, 400], objects));
+      expect(text).toBe(reads);
+      for (const word of finds) expect(findInPage(items, word, 0)).toHaveLength(1);
+    },
+  );
 });

@@ -5,6 +5,8 @@
 import type { PdfDocumentObject, PdfEngine, PdfPageObject, PdfRun } from '@embedpdf/models';
 
 import type { TextItemBox } from '../document/ViewerDocument';
+import type { FontEncodings } from './fontEncodings';
+import { hasBareCode, isBareCode, lettersOfCode, unligatured } from './glyphLetters';
 import { pageFrame, type PageFrame, type Point } from './pageFrame';
 import { readableByBoxes, rectTextItems } from './pageTextRects';
 
@@ -26,6 +28,25 @@ const LINE_BOX_RATIO = 1.15;
 const DESCENT_SHARE = 0.2;
 /** How far a glyph's middle lies above its baseline, in font heights. */
 const MIDDLE_SHARE = 0.3;
+/**
+ * A run whose glyphs typically stand at least this far apart, in font heights, is
+ * letter-spaced: the engine takes many of its letter gaps for word spaces.
+ */
+const SPACED_LETTERS = 0.1;
+/**
+ * A word space of letter-spaced text spans the letter gap on either side of the space's
+ * own width: a gap below this many typical letter gaps, plus a share of the font height
+ * (less than any space is wide), lies between letters of one word.
+ */
+const LETTER_GAP = [1.5, 0.1] as const;
+
+/**
+ * Writes a run's text as it reads, from the engine's text starting at the page's
+ * character `start`: codes the engine found no letters for, and ligature characters.
+ */
+export type Spelling = (text: string, start: number) => string;
+
+const plainSpelling: Spelling = (text) => unligatured(text);
 
 const LETTER = /\p{L}/u;
 const RTL_SCRIPT = /[\p{Script=Hebrew}\p{Script=Arabic}\p{Script=Syriac}\p{Script=Thaana}\p{Script=Nko}]/u;
@@ -155,6 +176,7 @@ export function textItems(
   runs: readonly PdfRun[],
   texts: readonly string[],
   frame: PageFrame,
+  spelling: Spelling = plainSpelling,
 ): PageTextItem[] {
   const items: PageTextItem[] = [];
   // A run of a single glyph shows no direction of its own: it follows the run before it.
@@ -180,10 +202,58 @@ export function textItems(
     const u: Point = dir === 'rtl' ? [-step[0], -step[1]] : step;
     lastDirection = u;
     const placed = place(boxes, u, run.fontSize);
-    items.push({ str: text, hasEOL: false, dir, ...placed });
+    const gaps = dir === 'ltr' ? letterGapSpaces(run, text, frame, u, placed.height) : [];
+    // Each stretch between two dropped spaces is written from where it starts on the page.
+    const stretches = [-1, ...gaps].map((gap, at) =>
+      spelling(text.slice(gap + 1, gaps[at] ?? text.length), run.charStart + gap + 1),
+    );
+    items.push({ str: stretches.join(''), hasEOL: false, dir, ...placed });
   });
   fillSpaceWidths(items);
   return items;
+}
+
+/**
+ * Where in the run's text the engine put a word space between letters of a
+ * letter-spaced word: a space it inserted (one it found no glyph for) that stands in one
+ * of the run's usual letter gaps, so that without them "E D W A R D" reads "EDWARD" and
+ * the wider gap between two such words keeps its space. Runs of ordinary text, whose
+ * letters mostly touch, have none.
+ */
+function letterGapSpaces(run: PdfRun, text: string, frame: PageFrame, u: Point, size: number): number[] {
+  if (text.length !== run.glyphs.length) return [];
+  const along = (point: Point) => point[0] * u[0] + point[1] * u[1];
+  const spans = run.glyphs.map((glyph) => {
+    if ((glyph.flags & EMPTY_GLYPH) !== 0 || glyph.width <= 0 || glyph.height <= 0) return null;
+    const positions = boxCorners(frame, glyph.x, glyph.y, glyph.width, glyph.height).map(along);
+    return [Math.min(...positions), Math.max(...positions)] as const;
+  });
+  const gaps: number[] = [];
+  let last: readonly [number, number] | null = null;
+  for (const span of spans) {
+    if (!span) continue;
+    if (last) gaps.push(span[0] - last[1]);
+    last = span;
+  }
+  if (gaps.length < 3) return [];
+  const typical = median(gaps);
+  if (typical < SPACED_LETTERS * size) return [];
+  const letterGap = LETTER_GAP[0] * typical + LETTER_GAP[1] * size;
+  const following: Array<readonly [number, number] | null> = [];
+  for (let index = spans.length - 1, next = null as readonly [number, number] | null; index >= 0; index--) {
+    following[index] = next;
+    next = spans[index] ?? next;
+  }
+  const dropped: number[] = [];
+  let before: readonly [number, number] | null = null;
+  for (let index = 0; index < text.length; index++) {
+    const span = spans[index];
+    if (span) before = span;
+    const after = following[index];
+    if (span || !before || !after || !/^[^\S\r\n]$/u.test(text[index]!)) continue;
+    if (after[0] - before[1] < letterGap) dropped.push(index);
+  }
+  return dropped;
 }
 
 /** Where a word space after an item starts: the end of the item's advance. */
@@ -220,14 +290,16 @@ export async function readPageText(
   engine: PdfEngine,
   doc: PdfDocumentObject,
   page: PdfPageObject,
+  fonts?: FontEncodings,
 ): Promise<PageTextItem[]> {
   const frame = pageFrame(doc, page);
   const [text = ''] = await engine
     .getTextSlices(doc, [{ pageIndex: page.index, charIndex: 0, charCount: WHOLE_PAGE }])
     .toPromise();
   if (text.trim() === '') return [];
+  const spelling = await spellingOf(engine, doc, page, text, fonts);
   if (readableByBoxes(text)) {
-    const quick = rectTextItems(await engine.getPageTextRects(doc, page).toPromise(), text, frame);
+    const quick = rectTextItems(await engine.getPageTextRects(doc, page).toPromise(), text, frame, spelling);
     if (quick) return quick;
   }
   const { runs } = await engine.getPageGeometry(doc, page).toPromise();
@@ -238,5 +310,46 @@ export async function readPageText(
       runs.map((run) => ({ pageIndex: page.index, charIndex: run.charStart, charCount: run.glyphs.length })),
     )
     .toPromise();
-  return textItems(runs, texts, frame);
+  return textItems(runs, texts, frame, spelling);
+}
+
+/**
+ * How the page's text is written out: where the engine gave back codes it found no
+ * letters for, the font of each is asked of the engine (only then: it reads every
+ * character again) and its letters looked up by the font's encoding in the file.
+ */
+async function spellingOf(
+  engine: PdfEngine,
+  doc: PdfDocumentObject,
+  page: PdfPageObject,
+  text: string,
+  fonts: FontEncodings | undefined,
+): Promise<Spelling> {
+  if (!hasBareCode(text)) return plainSpelling;
+  const { runs } = await engine.getPageTextRuns(doc, page).toPromise();
+  const starts = runs.map((run) => run.charIndex);
+  const fontAt = (index: number): string => {
+    let [low, high] = [0, starts.length];
+    while (low < high) {
+      const middle = (low + high) >>> 1;
+      if (starts[middle]! <= index) low = middle + 1;
+      else high = middle;
+    }
+    const run = runs[low - 1];
+    return run && index < run.charIndex + run.charCount ? run.font.name : '';
+  };
+  return (str, start) => {
+    let read = '';
+    for (let offset = 0; offset < str.length; offset++) {
+      const char = str[offset]!;
+      if (!isBareCode(str, offset)) {
+        read += char;
+        continue;
+      }
+      const font = fontAt(start + offset);
+      const code = char.charCodeAt(0);
+      read += lettersOfCode(code, font, fonts?.glyphNames(page.index, font).get(code)) ?? char;
+    }
+    return unligatured(read);
+  };
 }

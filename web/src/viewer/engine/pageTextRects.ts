@@ -5,8 +5,9 @@
 // any other page is read glyph by glyph.
 import type { PdfTextRectObject } from '@embedpdf/models';
 
+import { unligatured } from './glyphLetters';
 import { storedRect, type PageFrame } from './pageFrame';
-import type { PageTextItem } from './pageText';
+import type { PageTextItem, Spelling } from './pageText';
 
 /** Scripts whose upright runs are read here; others (right-to-left ones above all) go glyph by glyph. */
 const PLAIN_SCRIPTS =
@@ -30,6 +31,12 @@ const ON_BASELINE = /^[.,:;…_]+$/u;
 const LINE_BAND = [0.3, 1.1] as const;
 
 /**
+ * Three letters in a row, each standing alone: the engine took the gaps of a
+ * letter-spaced word for word spaces, which only the glyphs' places can undo.
+ */
+const SPACED_LETTERS = /(?:^|\s)\p{L}\s\p{L}\s\p{L}(?=\s|$)/u;
+
+/**
  * The engine looks each box's text up across the whole page, so its box reading grows
  * with the square of the page's text: past this many characters a page is read glyph by
  * glyph, which grows with the text alone.
@@ -38,7 +45,7 @@ const MOST_CHARACTERS = 6000;
 
 /** Whether a page of this text may be read from its boxes at all: worth asking the engine for them. */
 export const readableByBoxes = (text: string): boolean =>
-  text.length <= MOST_CHARACTERS && PLAIN_SCRIPTS.test(text);
+  text.length <= MOST_CHARACTERS && PLAIN_SCRIPTS.test(text) && !SPACED_LETTERS.test(text);
 
 /**
  * The font size the engine states for a box, when it is the font's: where the engine
@@ -81,6 +88,7 @@ export function rectTextItems(
   rects: readonly PdfTextRectObject[],
   text: string,
   frame: PageFrame,
+  spelling: Spelling = unligatured,
 ): PageTextItem[] | null {
   if (!readableByBoxes(text)) return null;
   const commonSize = mostCommon(rects.flatMap((rect) => sizeOf(rect) ?? []));
@@ -96,6 +104,7 @@ export function rectTextItems(
     const matched = matchLength(text, cursor, rect.content.replace(/^\s+/u, ''));
     const str = text.slice(cursor, cursor + matched).replace(/\s+$/u, '');
     if (str === '' || /[\r\n]/u.test(str)) return null;
+    const start = cursor;
     cursor += str.length;
     const previous = items[items.length - 1];
     if (previous && /[\r\n]/u.test(gap)) previous.hasEOL = true;
@@ -122,7 +131,7 @@ export function rectTextItems(
       });
     }
     const item: PageTextItem = {
-      str,
+      str: spelling(str, start),
       hasEOL: false,
       dir: 'ltr',
       transform: [height, 0, 0, height, x1, baseline ?? y1],

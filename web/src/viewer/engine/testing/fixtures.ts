@@ -14,6 +14,8 @@ import {
   type PDFPage,
 } from 'pdf-lib';
 
+import { stream } from '../../../textEditor/testing/assemblePdf';
+
 const NOTO = '/usr/share/fonts/truetype/noto';
 
 export interface TextPage {
@@ -113,4 +115,23 @@ export async function rotatedLinkPdf(spec: LinkSpec, rotations: readonly number[
     addLink(pdf, page, spec);
   }
   return pdf.save();
+}
+
+/** A font's Unicode table giving each one-byte code the characters listed. */
+export function toUnicodeCMap(map: Readonly<Record<number, string>>): string {
+  const hex = (code: number, digits: number) => code.toString(16).toUpperCase().padStart(digits, '0');
+  const entries = Object.entries(map).map(
+    ([code, text]) =>
+      `<${hex(Number(code), 2)}> <${Array.from(text, (char) => hex(char.charCodeAt(0), 4)).join('')}>`,
+  );
+  return stream(
+    [
+      '/CIDInit /ProcSet findresource begin 12 dict begin begincmap',
+      '/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def',
+      '/CMapName /Adobe-Identity-UCS def /CMapType 2 def',
+      '1 begincodespacerange <00> <FF> endcodespacerange',
+      `${entries.length} beginbfchar ${entries.join(' ')} endbfchar`,
+      'endcmap CMapName currentdict /CMap defineresource pop end end',
+    ].join('\n'),
+  );
 }
