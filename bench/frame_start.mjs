@@ -14,7 +14,7 @@ import { fileURLToPath } from "node:url";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const web = path.join(here, "..", "web");
-const root = path.join(web, "dist-e2e");
+const root = path.join(web, process.env.VQ_DIST ?? "dist-e2e");
 const require = createRequire(path.join(web, "package.json"));
 const { chromium } = require("playwright-core");
 const ts = require("typescript");

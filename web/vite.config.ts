@@ -6,7 +6,7 @@ import { defineConfig } from 'vitest/config';
 
 import { landingPages } from './scripts/landingPages.mjs';
 import { bundledFonts } from './scripts/bundledFonts.mjs';
-import { firstPaintCheck } from './scripts/firstPaint.mjs';
+import { firstPaintCheck, framePreloadHint } from './scripts/firstPaint.mjs';
 import { frameworkPeerCheck } from './scripts/frameworkPeers.mjs';
 import { frontendLicenses } from './scripts/frontendLicenses.mjs';
 import { readPin, vendoredScripts } from './scripts/vendoredScripts.mjs';
@@ -95,6 +95,7 @@ export default defineConfig({
     }),
     // Before the asset check: a first-paint fault stops the build before the assets are looked for.
     firstPaintCheck(SOURCE_DIR, INDEX_HTML),
+    framePreloadHint(SOURCE_DIR, INDEX_HTML),
     engineAssetCheck(),
     bundledFonts(),
     frameworkPeerCheck(),

@@ -17,6 +17,33 @@
   }
 })();
 
+// The frame's code and styles, named by the build, are fetched beside the entry rather than
+// after it has run. The phone pages never show the frame.
+(function () {
+  try {
+    if (/^\/mobile-/.test(window.location.pathname)) return;
+    var hint = document.querySelector('meta[name="vq-frame-modules"]');
+    if (!hint) return;
+    hint
+      .getAttribute('content')
+      .split(' ')
+      .forEach(function (address) {
+        if (!/^\/assets\/[^/]+\.(js|css)$/.test(address)) return;
+        var link = document.createElement('link');
+        if (/\.css$/.test(address)) {
+          link.rel = 'preload';
+          link.as = 'style';
+        } else {
+          link.rel = 'modulepreload';
+        }
+        link.href = address;
+        document.head.appendChild(link);
+      });
+  } catch (error) {
+    // Without the hint the frame loads when the entry asks for it.
+  }
+})();
+
 // Colour scheme before the first paint, so a dark setup never flashes light.
 (function () {
   try {

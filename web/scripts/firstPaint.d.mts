@@ -7,6 +7,7 @@ export interface FirstPaintChunk {
   facadeModuleId: string | null;
   imports: string[];
   modules: Record<string, unknown>;
+  viteMetadata?: { importedCss: Set<string> };
 }
 
 export const FIRST_PAINT_LAZY_ROOTS: string[];
@@ -20,3 +21,11 @@ export function firstPaintChunks(
 ): FirstPaintChunk[];
 export function firstPaintFaults(moduleIds: string[], sourceDir: string): string[];
 export function firstPaintCheck(sourceDir: string, entryHtml: string): Plugin;
+export const FRAME_MODULES_META: string;
+export function frameModuleAddresses(
+  bundle: Record<string, FirstPaintChunk | { type: 'asset' }>,
+  sourceDir: string,
+  entryHtml: string,
+  base?: string,
+): string[];
+export function framePreloadHint(sourceDir: string, entryHtml: string): Plugin;

@@ -146,3 +146,50 @@ export function firstPaintCheck(sourceDir, entryHtml) {
     },
   };
 }
+
+/** The meta element naming, for `first-paint.js`, what the frame loads after the entry. */
+export const FRAME_MODULES_META = 'vq-frame-modules';
+
+/**
+ * The frame's chunks and styles that the page does not name itself: the entry only asks
+ * for the frame once it has run, so without a hint they would be fetched one wave after it.
+ */
+export function frameModuleAddresses(bundle, sourceDir, entryHtml, base = '/') {
+  const entry = Object.values(bundle).find(
+    (output) => output.type === 'chunk' && output.isEntry && output.facadeModuleId === entryHtml,
+  );
+  if (!entry) return [];
+  const named = new Set(firstPaintChunks(bundle, sourceDir, entryHtml, []).map((chunk) => chunk.fileName));
+  return firstPaintChunks(bundle, sourceDir, entryHtml)
+    .filter((chunk) => !named.has(chunk.fileName))
+    .flatMap((chunk) => [chunk.fileName, ...(chunk.viteMetadata?.importedCss ?? [])])
+    .filter((name, index, all) => all.indexOf(name) === index)
+    .map((name) => `${base}${name}`);
+}
+
+/**
+ * Vite plugin: names the frame's chunks in the page, so `first-paint.js` fetches them
+ * beside the entry. A hint, not a tag of their own: the phone pages share the page and
+ * never load the frame.
+ */
+export function framePreloadHint(sourceDir, entryHtml) {
+  return {
+    name: 'vq-frame-preload-hint',
+    apply: 'build',
+    transformIndexHtml: {
+      order: 'post',
+      handler(_html, context) {
+        if (!context.bundle || context.filename !== entryHtml) return [];
+        const addresses = frameModuleAddresses(context.bundle, sourceDir, entryHtml);
+        if (addresses.length === 0) return [];
+        return [
+          {
+            tag: 'meta',
+            attrs: { name: FRAME_MODULES_META, content: addresses.join(' ') },
+            injectTo: 'head-prepend',
+          },
+        ];
+      },
+    },
+  };
+}

@@ -1,6 +1,11 @@
 import { describe, expect, it } from 'vitest';
 
-import { firstPaintChunks, firstPaintFaults, type FirstPaintChunk } from './firstPaint.mjs';
+import {
+  firstPaintChunks,
+  firstPaintFaults,
+  frameModuleAddresses,
+  type FirstPaintChunk,
+} from './firstPaint.mjs';
 
 const SRC = '/app/web/src';
 const HTML = '/app/web/index.html';
@@ -71,5 +76,36 @@ describe('first paint', () => {
     [`${NM}/react-markdown/index.js`, true],
   ])('%s before the first paint is a fault: %s', (id, fault) => {
     expect(firstPaintFaults([id], SRC)).toEqual(fault ? [id] : []);
+  });
+
+  it('names for the page what the frame loads beyond the entry, its styles included, each once', () => {
+    const bundle = {
+      'index.js': chunk('index.js', [`${SRC}/main.tsx`], {
+        isEntry: true,
+        facadeModuleId: HTML,
+        imports: ['react.js'],
+      }),
+      'react.js': chunk('react.js', [`${NM}/react/index.js`]),
+      'AppFrame.js': chunk('AppFrame.js', [`${SRC}/app/AppFrame.tsx`], {
+        facadeModuleId: `${SRC}/app/AppFrame.tsx`,
+        imports: ['react.js', 'shared.js'],
+        viteMetadata: { importedCss: new Set(['AppFrame.css']) },
+      }),
+      'shared.js': chunk('shared.js', [`${NM}/@mantine/core/esm/index.mjs`], {
+        viteMetadata: { importedCss: new Set(['AppFrame.css', 'shared.css']) },
+      }),
+      'Viewer.js': chunk('Viewer.js', [`${SRC}/viewer/workbench/Viewer.tsx`], {
+        facadeModuleId: `${SRC}/viewer/workbench/Viewer.tsx`,
+        imports: ['shared.js'],
+      }),
+    };
+    expect(frameModuleAddresses(bundle, SRC, HTML, '/assets/')).toEqual([
+      '/assets/AppFrame.js',
+      '/assets/AppFrame.css',
+      '/assets/shared.js',
+      '/assets/shared.css',
+    ]);
+    // A page built without the frame (the phone pages' own build, a harness) gets no hint.
+    expect(frameModuleAddresses({ 'react.js': bundle['react.js'] }, SRC, HTML)).toEqual([]);
   });
 });

@@ -1,5 +1,6 @@
 import type { BackendModule, ReadCallback } from 'i18next';
-import { parse } from 'smol-toml';
+
+import { parseTranslations, startTranslationParser } from './tomlParsing';
 
 export function translationAddress(code: string, namespace: string): string {
   // Absolute: the same page serves every route, so a relative address would
@@ -13,10 +14,12 @@ export const tomlBackend: BackendModule = {
   init() {},
   read(code: string, namespace: string, callback: ReadCallback) {
     const address = translationAddress(code, namespace);
+    // The parser starts while the file is on its way.
+    startTranslationParser();
     fetch(address)
       .then(async (reply) => {
         if (!reply.ok) throw new Error(`Failed to load translation file: ${address} (${reply.status})`);
-        callback(null, parse(await reply.text()) as Record<string, unknown> as never);
+        callback(null, (await parseTranslations(await reply.text())) as never);
       })
       .catch((error: unknown) => callback(error instanceof Error ? error : new Error(String(error)), false));
   },

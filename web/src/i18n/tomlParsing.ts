@@ -1,0 +1,77 @@
+// A language's file is some 3,500 texts; parsing it took the page 100 to 600 ms of its
+// start on a busy machine, time the frame could not draw in. A worker parses it beside the
+// page's own start; the page only receives the finished object.
+
+export interface ParseRequest {
+  id: number;
+  text: string;
+}
+
+export type ParseReply =
+  | { id: number; resources: Record<string, unknown>; error?: undefined }
+  | { id: number; error: string; resources?: undefined };
+
+type Waiting = { resolve: (resources: Record<string, unknown>) => void; reject: (error: Error) => void };
+
+let parser: Worker | null = null;
+let parserFailed = false;
+let nextId = 1;
+const waiting = new Map<number, Waiting & { text: string }>();
+
+async function parseHere(text: string): Promise<Record<string, unknown>> {
+  const { parse } = await import('smol-toml');
+  return parse(text);
+}
+
+function settleHere(entry: Waiting & { text: string }) {
+  parseHere(entry.text).then(entry.resolve, (error: unknown) =>
+    entry.reject(error instanceof Error ? error : new Error(String(error))),
+  );
+}
+
+/** Starts the worker ahead of the file's arrival; without workers (or when it fails) the page parses. */
+export function startTranslationParser(): void {
+  if (parser || parserFailed) return;
+  if (typeof Worker === 'undefined') {
+    parserFailed = true;
+    return;
+  }
+  try {
+    parser = new Worker(new URL('./tomlWorker.ts', import.meta.url), { type: 'module' });
+  } catch {
+    parserFailed = true;
+    return;
+  }
+  parser.onmessage = (event: MessageEvent<ParseReply>) => {
+    const entry = waiting.get(event.data.id);
+    if (!entry) return;
+    waiting.delete(event.data.id);
+    if (event.data.error !== undefined) entry.reject(new Error(event.data.error));
+    else entry.resolve(event.data.resources);
+  };
+  // A worker that cannot start leaves its files to the page, now and from then on.
+  parser.onerror = (event) => {
+    event.preventDefault();
+    parserFailed = true;
+    parser?.terminate();
+    parser = null;
+    const stranded = [...waiting.values()];
+    waiting.clear();
+    stranded.forEach(settleHere);
+  };
+}
+
+/** The TOML text as an object, parsed off the page's thread where it can be. */
+export function parseTranslations(text: string): Promise<Record<string, unknown>> {
+  startTranslationParser();
+  return new Promise((resolve, reject) => {
+    const entry = { resolve, reject, text };
+    if (!parser) {
+      settleHere(entry);
+      return;
+    }
+    const id = nextId++;
+    waiting.set(id, entry);
+    parser.postMessage({ id, text } satisfies ParseRequest);
+  });
+}
