@@ -10,15 +10,17 @@ import {
 import { CAPABILITIES, INPUT_KINDS, isEligibleFor, kindsOf } from './capabilities';
 import { ALLOWED_SERVER_PATHS } from './serverPaths';
 import { resolveToolAddress, TOOL_ALIASES, toolOwnPath } from './toolAddresses';
-import { CONVERSION_EXTENSIONS, TOOL_CATALOG, toolGroupOf } from './toolCatalog';
+import { toolGroupOf } from '../../services/toolRegistry/toolIds';
+import { CONVERSION_EXTENSIONS } from './fileFormats';
+import { TOOL_RECORDS } from './toolRecords';
 
-const ids = TOOL_CATALOG.map((tool) => tool.id);
-const byId = (id: string) => TOOL_CATALOG.find((tool) => tool.id === id)!;
+const ids = TOOL_RECORDS.map((tool) => tool.id);
+const byId = (id: string) => TOOL_RECORDS.find((tool) => tool.id === id)!;
 
 describe('registry tables', () => {
   it('have the sizes the rest of the front end relies on', () => {
     expect({
-      tools: TOOL_CATALOG.length,
+      tools: TOOL_RECORDS.length,
       uniqueTools: new Set(ids).size,
       aliases: TOOL_ALIASES.size,
       paths: ALLOWED_SERVER_PATHS.length,
@@ -59,7 +61,10 @@ describe('addresses', () => {
       pathname,
       search,
       (id) => registered.includes(id),
-      (id) => TOOL_CATALOG.find((tool) => tool.id === id)?.workbench,
+      (id) => {
+        const workbench = TOOL_RECORDS.find((tool) => tool.id === id)?.workbench;
+        return workbench === 'viewer' || workbench === 'pageEditor' ? workbench : undefined;
+      },
       registered,
     );
 
