@@ -20,17 +20,21 @@ export async function withOperations(tools: ToolRegistry): Promise<AutomationReg
   return Object.fromEntries(loaded);
 }
 
-/** `withOperations` for a component: null until every operation has loaded. */
+/**
+ * `withOperations` for a component: null until the operations first load. When
+ * the registry changes (its texts, its availability) the last one stays until
+ * the new one is ready, so the panel keeps its state.
+ */
 export function useWithOperations(tools: ToolRegistry): AutomationRegistry | null {
-  const [loaded, setLoaded] = useState<{ tools: ToolRegistry; registry: AutomationRegistry } | null>(null);
+  const [loaded, setLoaded] = useState<AutomationRegistry | null>(null);
   useEffect(() => {
     let current = true;
     void withOperations(tools).then((registry) => {
-      if (current) setLoaded({ tools, registry });
+      if (current) setLoaded(registry);
     });
     return () => {
       current = false;
     };
   }, [tools]);
-  return loaded?.tools === tools ? loaded.registry : null;
+  return loaded;
 }
