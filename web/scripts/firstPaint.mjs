@@ -39,8 +39,8 @@ export const FIRST_PAINT_SOURCES = [
   /^onboarding\/tours\//,
   /^onboarding\/game\/(GameLauncher\.tsx|[^/]+\.ts)$/,
   /^tools\/(registry|framework)\//,
-  // A tool's definition and run settings; its panel and forms are components, loaded on use.
-  /^tools\/[^/]+\/[^/]+\.ts$/,
+  // A tool's record only: its panel, forms and run settings load on first use.
+  /^tools\/[^/]+\/index\.ts$/,
   /^tools\/shared\/automationForm\.tsx$/,
   /^ui\/(preferences|toasts|shared)\//,
   /^ui\/LoadingView\.tsx$/,

@@ -65,6 +65,7 @@ describe('first paint', () => {
     [`${SRC}/fileEditor/FileEditor.tsx`, true],
     [`${SRC}/textEditor/workbench/TextEditor.tsx`, true],
     [`${SRC}/tools/merge/Panel.tsx`, true],
+    [`${SRC}/tools/merge/operation.ts`, true],
     [`${SRC}/tools/compare/view/CompareView.tsx`, true],
     [`${SRC}/signing/workspace/SigningWorkspace.tsx`, true],
     [`${SRC}/automation/AutomationView.tsx`, true],

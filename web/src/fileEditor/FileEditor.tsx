@@ -24,7 +24,7 @@ import { translate } from '../i18n/translate';
 import { phoneUploadSeam } from '../library/librarySeams';
 import { useAppConfig } from '../server/AppConfigProvider';
 import { isLeftOutOfRun, toolFlowSelectionSeam } from '../services/toolWorkflow/flowSelection';
-import { DEFAULT_SUPPORTED_FORMATS } from '../tools/registry/toolCatalog';
+import { DEFAULT_SUPPORTED_FORMATS } from '../tools/registry/fileFormats';
 import { useToolRegistry } from '../services/toolRegistry/toolRegistryContext';
 import { showToast } from '../ui/toasts/toastStore';
 import { availableCardActions, type CardAction } from './cardActions';

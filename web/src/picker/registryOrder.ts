@@ -1,8 +1,8 @@
-import { TOOL_CATALOG } from '../tools/registry/toolCatalog';
+import { TOOL_RECORDS } from '../tools/registry/toolRecords';
 import type { ToolId } from '../services/toolRegistry/toolIds';
 import type { ToolRegistry, ToolRegistryEntry } from '../services/toolRegistry/types';
 
-const POSITION = new Map(TOOL_CATALOG.map((row, index) => [row.id, index]));
+const POSITION = new Map<string, number>(TOOL_RECORDS.map((record, index) => [record.id, index]));
 
 /**
  * The registry's entries in its table order. The provider's object lists the

@@ -9,7 +9,7 @@ import { useNavigationActions, useNavigationState } from '../services/navigation
 import { useFileActions } from '../files/model';
 import { useAppConfig } from '../server/AppConfigProvider';
 import { createToolFlow } from '../tools/framework/createToolFlow';
-import type { ToolPanelProps } from '../tools/framework/toolDefinition';
+import type { ToolPanelProps } from '../services/toolRegistry/types';
 import { INITIAL_TOOL_STATE } from '../tools/framework/useToolState';
 import { useWorkbenchScope } from '../tools/framework/useViewScopedFiles';
 import { registerSignatureFonts } from './fonts';

@@ -35,11 +35,20 @@ function entry(id: ToolId, name: string, fields: Partial<ToolRegistryEntry>): To
 
 export function createToolRegistryFixture(): ToolRegistry {
   return {
-    compress: entry('compress', 'Compress', { categoryId: 'recommendedTools', endpoints: ['compress-pdf'] }),
-    merge: entry('merge', 'Merge', { categoryId: 'recommendedTools', endpoints: ['merge-pdfs'] }),
+    compress: entry('compress', 'Compress', {
+      categoryId: 'recommendedTools',
+      endpoints: ['compress-pdf'],
+      aliases: ['/compress', '/compress-pdf'],
+    }),
+    merge: entry('merge', 'Merge', {
+      categoryId: 'recommendedTools',
+      endpoints: ['merge-pdfs'],
+      aliases: ['/merge', '/merge-pdfs'],
+    }),
     split: entry('split', 'Split', {
       subcategoryId: 'pageFormatting',
       endpoints: ['split-pages', 'split-pdf-by-sections'],
+      aliases: ['/split', '/split-pdfs'],
     }),
     sign: entry('sign', 'Sign', {
       subcategoryId: 'signing',
@@ -65,6 +74,7 @@ export function createToolRegistryFixture(): ToolRegistry {
     multiTool: entry('multiTool', 'Multi-Tool', {
       categoryId: 'recommendedTools',
       endpoints: ['multi-tool'],
+      aliases: ['/multi-tool'],
       component: null,
       workbench: 'pageEditor',
       runsInPage: true,
@@ -72,6 +82,7 @@ export function createToolRegistryFixture(): ToolRegistry {
     read: entry('read', 'Read', {
       subcategoryId: 'documentReview',
       endpoints: ['view-pdf'],
+      aliases: ['/read', '/view-pdf'],
       component: null,
       workbench: 'viewer',
       runsInPage: true,
@@ -80,6 +91,7 @@ export function createToolRegistryFixture(): ToolRegistry {
       categoryId: 'advancedTools',
       subcategoryId: 'automation',
       endpoints: ['automate'],
+      aliases: ['/automate', '/pipeline'],
     }),
     devApi: entry('devApi', 'API', {
       categoryId: 'advancedTools',

@@ -1,8 +1,8 @@
 import type { AxiosResponse } from 'axios';
 
-import { zipArchiveService } from '../../files/archives/ZipArchiveService';
 import { readBlobBytes } from '../../lib/readBlob';
 import { replyFileName } from '../../server/replyHelpers';
+import { isZipReply, unpackArchive } from '../../tools/run/zipReply';
 
 export interface ReplyContext {
   /** The server path, for the empty-reply text. */
@@ -36,15 +36,11 @@ function withoutLeadingPart(name: string): string {
   return underscore === -1 ? name : name.slice(underscore + 1);
 }
 
-async function archiveFiles(archive: File, context: ReplyContext): Promise<File[]> {
-  if (await zipArchiveService.containsHtmlFiles(archive)) return [archive];
-  const result = await zipArchiveService.extractAllFiles(archive);
-  if (!result.success || result.extractedFiles.length === 0) {
-    console.warn(`ZIP extraction failed, kept as ZIP: ${result.errors.join('; ') || 'no files inside'}`);
-    return [archive];
-  }
-  if (!context.prefix || context.preserveBackendFilename) return result.extractedFiles;
-  return result.extractedFiles.map(
+async function archiveFiles(body: Blob, context: ReplyContext): Promise<File[]> {
+  const archive = new File([body], `response_${Date.now()}.zip`, { type: 'application/zip' });
+  const files = await unpackArchive(archive, 'always');
+  if (files[0] === archive || !context.prefix || context.preserveBackendFilename) return files;
+  return files.map(
     (file) =>
       new File([file], `${context.prefix}${withoutLeadingPart(file.name)}`, {
         type: file.type,
@@ -61,10 +57,7 @@ export async function replyToFiles(
   const contentType = header(response, 'content-type');
   const body: Blob = response.data instanceof Blob ? response.data : new Blob([response.data as BlobPart]);
   if (body.size === 0) throw new Error(`${context.endpoint} returned an empty output`);
-  if (await zipArchiveService.isZipResponse(body, contentType)) {
-    const archive = new File([body], `response_${Date.now()}.zip`, { type: 'application/zip' });
-    return archiveFiles(archive, context);
-  }
+  if (await isZipReply(body, contentType)) return archiveFiles(body, context);
   if (context.expectsPdf && !(await looksLikePdf(body))) throw new Error('Response is not a valid PDF');
   const serverName = context.preserveBackendFilename ? replyFileName(response) : null;
   const name = serverName ?? `${context.prefix}${context.inputs[0]?.name ?? 'result.pdf'}`;

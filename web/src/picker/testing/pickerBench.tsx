@@ -6,12 +6,11 @@ import { flushSync } from 'react-dom';
 
 import { runSuperSearch, type SuperSearchGroup } from '../../search/superSearch';
 import { buildToolRegistry } from '../../tools/registry/buildToolRegistry';
-import { toRegistry } from '../../tools/registry/registryEntries';
 import type { ToolRegistry } from '../../services/toolRegistry/types';
 import { ToolPicker } from '../ToolPicker';
 
 export function builtRegistry(): ToolRegistry {
-  return toRegistry(buildToolRegistry().allTools);
+  return buildToolRegistry();
 }
 
 const answers = new WeakMap<object, Map<string, SuperSearchGroup[]>>();

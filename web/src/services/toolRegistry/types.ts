@@ -6,9 +6,16 @@ import type { ToolId } from './toolIds';
 
 /** What the frame hands every tool panel. */
 export interface ToolPanelProps {
-  onPreviewFile?: (file: unknown) => void;
-  onComplete?: (files: unknown[]) => void;
+  onPreviewFile?: (file: File | null) => void;
+  onComplete?: (files: File[]) => void;
   onError?: (message: string) => void;
+}
+
+/** What an automation step's settings form receives. */
+export interface AutomationSettingsProps<P = Record<string, unknown>> {
+  parameters: P;
+  onParameterChange: (key: string, value: unknown) => void;
+  disabled?: boolean;
 }
 
 /** How a tool is introduced: the picker marks an "alpha" tool. */
@@ -32,9 +39,13 @@ export interface ToolRegistryEntry {
   endpoints: string[];
   /** Its work runs in the page: it needs no processing server. */
   runsInPage?: boolean;
-  /** The tool framework's operation configuration; absent when the panel does its own work. */
-  operationConfig?: object | null;
-  automationSettings: ComponentType<never> | null;
+  /**
+   * Loads the tool framework's operation configuration, which automation runs;
+   * absent when the panel does its own work. Loaded on use, so the start does
+   * not load every tool's run settings.
+   */
+  loadOperation?: () => Promise<object>;
+  automationSettings: ComponentType<AutomationSettingsProps> | null;
   synonyms: string[];
   /** false keeps the tool out of automations. */
   supportsAutomate?: boolean;
@@ -45,6 +56,8 @@ export interface ToolRegistryEntry {
   /** The tool opens this address in a new browsing context. */
   link?: string;
   hiddenFromToolList?: boolean;
+  /** Older and friendlier addresses that lead to the tool. */
+  aliases?: readonly string[];
   versionStatus?: ToolVersionStatus;
 }
 

@@ -1,4 +1,4 @@
-import type { AutomationSettingsProps } from '../framework/toolDefinition';
+import type { AutomationSettingsProps } from '../../services/toolRegistry/types';
 import { automationForm } from '../shared/automationForm';
 import type { ToolSettingsProps } from '../shared/settingsProps';
 import { defaultAddPageNumbersParameters, type AddPageNumbersParameters } from './operation';

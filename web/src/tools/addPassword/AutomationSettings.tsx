@@ -3,7 +3,7 @@ import { useTranslation } from 'react-i18next';
 
 import { PermissionSettings } from '../changePermissions/PermissionSettings';
 import { NO_RESTRICTIONS } from '../changePermissions/permissions';
-import type { AutomationSettingsProps } from '../framework/toolDefinition';
+import type { AutomationSettingsProps } from '../../services/toolRegistry/types';
 import { defaultAddPasswordParameters, type AddPasswordParameters } from './parameters';
 import { PasswordSettings } from './PasswordSettings';
 

@@ -6,7 +6,7 @@ import { PermissionReadNote } from '../changePermissions/PermissionReadNote';
 import { PermissionSettings } from '../changePermissions/PermissionSettings';
 import type { PermissionFlags } from '../changePermissions/permissions';
 import { usePermissionPrefill, type PermissionReadState } from '../changePermissions/usePermissionPrefill';
-import type { ToolPanelProps } from '../framework/toolDefinition';
+import type { ToolPanelProps } from '../../services/toolRegistry/types';
 import type { ToolSettingsProps } from '../shared/settingsProps';
 import { SettingsToolPanel, useSettingsTool, type SettingsRun } from '../shared/SettingsToolPanel';
 import { addPasswordOperationConfig } from './operation';

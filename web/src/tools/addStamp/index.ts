@@ -3,12 +3,17 @@ import { Stamp } from 'lucide-react';
 import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
-import type { ToolDefinition } from '../framework/toolDefinition';
-import { addStampOperationConfig } from './operation';
+import { defineTool } from '../framework/defineTool';
 import { automationForm } from '../shared/automationForm';
 
-export const addStampTool: ToolDefinition = {
+export const addStampTool = defineTool({
   id: 'addStamp',
+  category: 'standardTools',
+  subcategory: 'documentSecurity',
+  maxFiles: -1,
+  endpoints: ['add-stamp'],
+  automation: 'form',
+  aliases: ['/add-stamp', '/stamp'],
   icon: Stamp,
   name: () => translate('home.addStamp.title', 'Add Stamp to PDF'),
   description: () => translate('home.addStamp.desc', 'Stamp text or an image onto chosen pages.'),
@@ -19,5 +24,5 @@ export const addStampTool: ToolDefinition = {
       default: automationForm(form.default, parameters.defaultAddStampParameters),
     })),
   ),
-  operationConfig: addStampOperationConfig as unknown as ToolDefinition['operationConfig'],
-};
+  operation: () => import('./operation').then((module) => module.addStampOperationConfig),
+});

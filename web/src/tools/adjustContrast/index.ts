@@ -3,12 +3,18 @@ import { Contrast } from 'lucide-react';
 import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
-import type { ToolDefinition } from '../framework/toolDefinition';
+import { defineTool } from '../framework/defineTool';
 import { automationForm } from '../shared/automationForm';
-import { adjustContrastOperationConfig } from './operation';
 
-export const adjustContrastTool: ToolDefinition = {
+export const adjustContrastTool = defineTool({
   id: 'adjustContrast',
+  category: 'advancedTools',
+  subcategory: 'advancedFormatting',
+  maxFiles: -1,
+  endpoints: ['adjust-contrast'],
+  automation: 'form',
+  runsInPage: true,
+  aliases: ['/adjust-contrast'],
   icon: Contrast,
   name: () => translate('home.adjustContrast.title', 'Adjust Colors/Contrast'),
   description: () =>
@@ -16,9 +22,9 @@ export const adjustContrastTool: ToolDefinition = {
   tags: () => translate('home.adjustContrast.tags', 'contrast, brightness, color'),
   component: lazy(() => import('./Panel')),
   automationSettings: lazy(() =>
-    import('./Settings').then(({ default: Settings }) => ({
-      default: automationForm(Settings, adjustContrastOperationConfig.defaultParameters),
+    Promise.all([import('./Settings'), import('./operation')]).then(([form, operation]) => ({
+      default: automationForm(form.default, operation.adjustContrastOperationConfig.defaultParameters),
     })),
   ),
-  operationConfig: adjustContrastOperationConfig as unknown as ToolDefinition['operationConfig'],
-};
+  operation: () => import('./operation').then((module) => module.adjustContrastOperationConfig),
+});

@@ -3,7 +3,7 @@ import { useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { createToolFlow } from '../framework/createToolFlow';
-import type { ToolPanelProps } from '../framework/toolDefinition';
+import type { ToolPanelProps } from '../../services/toolRegistry/types';
 import { useBaseTool } from '../framework/useBaseTool';
 import { useToolParameters } from '../framework/useToolParameters';
 import { useToolOperation } from '../run/useToolOperation';

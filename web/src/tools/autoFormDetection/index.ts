@@ -2,12 +2,16 @@ import { ScanSearch } from 'lucide-react';
 import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
-import type { ToolDefinition } from '../framework/toolDefinition';
+import { defineTool } from '../framework/defineTool';
 import { automationForm } from '../shared/automationForm';
-import { autoFormDetectionOperationConfig } from './operation';
 
-export const autoFormDetectionTool: ToolDefinition = {
+export const autoFormDetectionTool = defineTool({
   id: 'autoFormDetection',
+  category: 'standardTools',
+  subcategory: 'automation',
+  maxFiles: 1,
+  endpoints: ['form-detection'],
+  automation: 'form',
   icon: ScanSearch,
   name: () => translate('home.autoFormDetection.title', 'Auto Form Detection'),
   description: () =>
@@ -15,14 +19,14 @@ export const autoFormDetectionTool: ToolDefinition = {
   tags: () => translate('home.autoFormDetection.tags', 'detect fields, fillable, forms'),
   component: lazy(() => import('./Panel')),
   automationSettings: lazy(() =>
-    import('./Settings').then(({ default: Settings }) => ({
-      default: automationForm(Settings, autoFormDetectionOperationConfig.defaultParameters),
+    Promise.all([import('./Settings'), import('./operation')]).then(([form, operation]) => ({
+      default: automationForm(form.default, operation.autoFormDetectionOperationConfig.defaultParameters),
     })),
   ),
-  operationConfig: autoFormDetectionOperationConfig as unknown as ToolDefinition['operationConfig'],
+  operation: () => import('./operation').then((module) => module.autoFormDetectionOperationConfig),
   unavailableMessage: () =>
     translate(
       'home.autoFormDetection.unavailable',
       "Needs the AI detection model, which isn't installed on this server. An administrator can add it under Settings > Features > AI Form Detection.",
     ),
-};
+});

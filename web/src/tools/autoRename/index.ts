@@ -3,12 +3,17 @@ import { FilePen } from 'lucide-react';
 import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
-import type { ToolDefinition } from '../framework/toolDefinition';
-import { autoRenameOperationConfig } from './operation';
+import { defineTool } from '../framework/defineTool';
 import { automationForm } from '../shared/automationForm';
 
-export const autoRenameTool: ToolDefinition = {
+export const autoRenameTool = defineTool({
   id: 'autoRename',
+  category: 'advancedTools',
+  subcategory: 'automation',
+  maxFiles: -1,
+  endpoints: ['auto-rename'],
+  automation: 'no',
+  aliases: ['/auto-rename'],
   icon: FilePen,
   name: () => translate('home.autoRename.title', 'Auto Rename PDF File'),
   description: () => translate('home.autoRename.desc', 'Name a PDF after the title found in its text.'),
@@ -19,5 +24,5 @@ export const autoRenameTool: ToolDefinition = {
       default: automationForm(form.default, parameters.defaultAutoRenameParameters),
     })),
   ),
-  operationConfig: autoRenameOperationConfig as unknown as ToolDefinition['operationConfig'],
-};
+  operation: () => import('./operation').then((module) => module.autoRenameOperationConfig),
+});

@@ -1,7 +1,7 @@
 import { NumberInput, Select, Stack, Switch } from '@mantine/core';
 import { useTranslation } from 'react-i18next';
 
-import type { AutomationSettingsProps } from '../framework/toolDefinition';
+import type { AutomationSettingsProps } from '../../services/toolRegistry/types';
 import { defaultAutoRotateParameters, readThreshold, type AutoRotateParameters } from './operation';
 
 /** Auto Rotate as an automation step: how pages are read, and how sure a turn must be. */

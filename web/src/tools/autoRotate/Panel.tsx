@@ -1,7 +1,7 @@
 import { useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
-import type { ToolPanelProps } from '../framework/toolDefinition';
+import type { ToolPanelProps } from '../../services/toolRegistry/types';
 import { createToolFlow } from '../framework/createToolFlow';
 import { useBaseTool } from '../framework/useBaseTool';
 import { useToolParameters } from '../framework/useToolParameters';

@@ -3,11 +3,15 @@ import { RefreshCw } from 'lucide-react';
 import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
-import type { ToolDefinition } from '../framework/toolDefinition';
-import { autoRotateOperationConfig } from './operation';
+import { defineTool } from '../framework/defineTool';
 
-export const autoRotateTool: ToolDefinition = {
+export const autoRotateTool = defineTool({
   id: 'autoRotate',
+  category: 'standardTools',
+  subcategory: 'pageFormatting',
+  maxFiles: -1,
+  endpoints: ['auto-rotate-pdf'],
+  automation: 'form',
   icon: RefreshCw,
   name: () => translate('home.autoRotate.title', 'Auto Rotate'),
   description: () =>
@@ -15,5 +19,5 @@ export const autoRotateTool: ToolDefinition = {
   tags: () => translate('home.autoRotate.tags', 'orientation, upright, scan'),
   component: lazy(() => import('./Panel')),
   automationSettings: lazy(() => import('./AutomationSettings')),
-  operationConfig: autoRotateOperationConfig as unknown as ToolDefinition['operationConfig'],
-};
+  operation: () => import('./operation').then((module) => module.autoRotateOperationConfig),
+});

@@ -6,7 +6,7 @@ import { useTranslation } from 'react-i18next';
 import { toolOf } from '../../automation/lookup';
 import { plainParameters, type Parameters } from '../../automation/params';
 import type { AutomationRecord, AutomationRegistry, NewAutomation } from '../../automation/types';
-import type { AutomationSettingsProps } from '../framework/toolDefinition';
+import type { AutomationSettingsProps } from '../../services/toolRegistry/types';
 import { DEFAULT_ICON_KEY } from './automationIcons';
 import { ConfigureDialog } from './ConfigureDialog';
 import {

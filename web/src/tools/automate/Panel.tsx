@@ -15,7 +15,7 @@ import type { AutomationChain, AutomationRecord, AutomationRegistry } from '../.
 import { useToolWorkflowActions } from '../../services/toolWorkflow/ToolWorkflowProvider';
 import { createToolFlow } from '../framework/createToolFlow';
 import { FilesStepContent } from '../framework/flow/FilesStep';
-import type { ToolPanelProps } from '../framework/toolDefinition';
+import type { ToolPanelProps } from '../../services/toolRegistry/types';
 import { useViewScopedFiles, useWorkbenchScope } from '../framework/useViewScopedFiles';
 import { useToolRegistry } from '../../services/toolRegistry/toolRegistryContext';
 import { downloadBlob } from '../../lib/downloadFile';
@@ -28,6 +28,8 @@ import { RunView, type StepStatus } from './RunView';
 import { SelectionView } from './SelectionView';
 import { stepToolName } from './toolNames';
 import { useSavedAutomations } from './useSavedAutomations';
+import { useWithOperations } from './loadOperations';
+import { QuietLoading } from '../../ui/LoadingView';
 
 type View = 'selection' | 'creation' | 'run';
 
@@ -47,11 +49,34 @@ function chainOfSuggested(suggested: SuggestedAutomation): AutomationChain {
 }
 
 /** Automate's panel: choose, make or import a chain, run it on the files, review the results. */
-export default function AutomatePanel({ onPreviewFile, onComplete, onError }: ToolPanelProps) {
-  const { t } = useTranslation();
+export default function AutomatePanel(props: ToolPanelProps) {
   const { allTools, regularTools } = useToolRegistry();
-  const registry = allTools as AutomationRegistry;
-  const chooserRegistry = regularTools as AutomationRegistry;
+  const registry = useWithOperations(allTools);
+  const chooserRegistry = useMemo(
+    () => (registry ? pickTools(registry, Object.keys(regularTools)) : null),
+    [registry, regularTools],
+  );
+  if (!registry || !chooserRegistry) return <QuietLoading />;
+  return <AutomateWorkspace {...props} registry={registry} chooserRegistry={chooserRegistry} />;
+}
+
+function pickTools(registry: AutomationRegistry, ids: readonly string[]): AutomationRegistry {
+  return Object.fromEntries(ids.map((id) => [id, registry[id]]));
+}
+
+interface WorkspaceProps extends ToolPanelProps {
+  registry: AutomationRegistry;
+  chooserRegistry: AutomationRegistry;
+}
+
+function AutomateWorkspace({
+  onPreviewFile,
+  onComplete,
+  onError,
+  registry,
+  chooserRegistry,
+}: WorkspaceProps) {
+  const { t } = useTranslation();
   const config = useMemo(() => automateOperation(registry), [registry]);
   const operation = useToolOperation(config);
   const files = useViewScopedFiles();

@@ -3,7 +3,7 @@ import { describe, expect, it, vi } from 'vitest';
 import { FAKE_REGISTRY } from '../../automation/testing/fakeTools';
 import type { AutomationRecord, NewAutomation } from '../../automation/types';
 import { buildToolRegistry } from '../registry/buildToolRegistry';
-import { toRegistry } from '../registry/registryEntries';
+import { withOperations } from './loadOperations';
 import { chooserGroups, offeredTools } from './chooserTools';
 import {
   canSaveChain,
@@ -123,11 +123,8 @@ describe('the chain editor', () => {
 });
 
 describe('the step tool chooser', () => {
-  const built = buildToolRegistry();
-  const all = toRegistry(built.allTools);
-
-  it('offers every automatable tool, hidden ones too, but never itself or excluded tools', () => {
-    const ids = offeredTools(all).map((entry) => entry.id);
+  it('offers every automatable tool, hidden ones too, but never itself or excluded tools', async () => {
+    const ids = offeredTools(await withOperations(buildToolRegistry())).map((entry) => entry.id);
     expect(ids).toContain('classify');
     expect(ids).toContain('addPassword');
     for (const absent of ['automate', 'pdfTextEditor', 'sign', 'addText', 'compare', 'getPdfInfo'])
@@ -179,8 +176,8 @@ describe('an imported certificate step', () => {
       configured: true,
     },
     { source: 'the server’s certificate', parameters: { signMode: 'AUTO', certType: '' }, configured: true },
-  ])('with $source opens configured: $configured', ({ parameters, configured }) => {
-    const all = toRegistry(buildToolRegistry().allTools);
+  ])('with $source opens configured: $configured', async ({ parameters, configured }) => {
+    const all = await withOperations(buildToolRegistry());
     const exported = exportAutomateJson(signed({ ...parameters, password: '1234' }));
     expect(exported.text).not.toContain('1234');
     const imported = parseAutomationImport(exported.text, all);

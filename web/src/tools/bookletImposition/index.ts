@@ -3,12 +3,16 @@ import { BookOpenCheck } from 'lucide-react';
 import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
-import type { ToolDefinition } from '../framework/toolDefinition';
+import { defineTool } from '../framework/defineTool';
 import { automationForm } from '../shared/automationForm';
-import { bookletImpositionOperationConfig } from './operation';
 
-export const bookletImpositionTool: ToolDefinition = {
+export const bookletImpositionTool = defineTool({
   id: 'bookletImposition',
+  category: 'standardTools',
+  subcategory: 'pageFormatting',
+  endpoints: ['booklet-imposition'],
+  automation: 'form',
+  aliases: ['/booklet-imposition'],
   icon: BookOpenCheck,
   name: () => translate('home.bookletImposition.title', 'Booklet Imposition'),
   description: () =>
@@ -16,9 +20,9 @@ export const bookletImpositionTool: ToolDefinition = {
   tags: () => translate('home.bookletImposition.tags', 'booklet, imposition, print'),
   component: lazy(() => import('./Panel')),
   automationSettings: lazy(() =>
-    import('./Settings').then(({ default: Settings }) => ({
-      default: automationForm(Settings, bookletImpositionOperationConfig.defaultParameters),
+    Promise.all([import('./Settings'), import('./operation')]).then(([form, operation]) => ({
+      default: automationForm(form.default, operation.bookletImpositionOperationConfig.defaultParameters),
     })),
   ),
-  operationConfig: bookletImpositionOperationConfig as unknown as ToolDefinition['operationConfig'],
-};
+  operation: () => import('./operation').then((module) => module.bookletImpositionOperationConfig),
+});

@@ -1,7 +1,7 @@
 import { useEffect, useMemo } from 'react';
 
 import { useAppConfig } from '../../server/AppConfigProvider';
-import type { AutomationSettingsProps } from '../framework/toolDefinition';
+import type { AutomationSettingsProps } from '../../services/toolRegistry/types';
 import { CertSignSettings } from './CertSignSettings';
 import { defaultCertSignParameters, type CertSignParameters } from './parameters';
 import { availableSources, enforceAvailableSource } from './sources';

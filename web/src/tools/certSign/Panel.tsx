@@ -4,7 +4,7 @@ import { useTranslation } from 'react-i18next';
 
 import { useAppConfig } from '../../server/AppConfigProvider';
 import { createToolFlow } from '../framework/createToolFlow';
-import type { ToolPanelProps } from '../framework/toolDefinition';
+import type { ToolPanelProps } from '../../services/toolRegistry/types';
 import { useBaseTool } from '../framework/useBaseTool';
 import { useToolParameters } from '../framework/useToolParameters';
 import { useToolOperation } from '../run/useToolOperation';

@@ -3,12 +3,17 @@ import { FileText } from 'lucide-react';
 import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
-import type { ToolDefinition } from '../framework/toolDefinition';
-import { changeMetadataOperationConfig } from './operation';
+import { defineTool } from '../framework/defineTool';
 import { automationForm } from '../shared/automationForm';
 
-export const changeMetadataTool: ToolDefinition = {
+export const changeMetadataTool = defineTool({
   id: 'changeMetadata',
+  category: 'standardTools',
+  subcategory: 'documentReview',
+  maxFiles: -1,
+  endpoints: ['update-metadata'],
+  automation: 'form',
+  aliases: ['/change-metadata'],
   icon: FileText,
   name: () => translate('home.changeMetadata.title', 'Change Metadata'),
   description: () =>
@@ -20,5 +25,5 @@ export const changeMetadataTool: ToolDefinition = {
       default: automationForm(form.default, parameters.defaultChangeMetadataParameters),
     })),
   ),
-  operationConfig: changeMetadataOperationConfig as unknown as ToolDefinition['operationConfig'],
-};
+  operation: () => import('./operation').then((module) => module.changeMetadataOperationConfig),
+});

@@ -1,4 +1,4 @@
-import type { AutomationSettingsProps } from '../framework/toolDefinition';
+import type { AutomationSettingsProps } from '../../services/toolRegistry/types';
 import { PermissionSettings } from './PermissionSettings';
 import { NO_RESTRICTIONS, type PermissionFlags } from './permissions';
 

@@ -3,11 +3,16 @@ import { Tags } from 'lucide-react';
 import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
-import type { ToolDefinition } from '../framework/toolDefinition';
-import { classifyOperationConfig } from './operation';
+import { defineTool } from '../framework/defineTool';
 
-export const classifyTool: ToolDefinition = {
+export const classifyTool = defineTool({
   id: 'classify',
+  category: 'advancedTools',
+  subcategory: 'ai',
+  maxFiles: -1,
+  endpoints: ['classify-and-label'],
+  automation: 'no',
+  hiddenFromPicker: true,
   icon: Tags,
   name: () => translate('home.classify.title', 'Classify'),
   description: () => translate('home.classify.desc', 'Label a PDF by what it contains.'),
@@ -15,5 +20,5 @@ export const classifyTool: ToolDefinition = {
   // No panel: automations run it.
   component: null,
   automationSettings: lazy(() => import('./AutomationSettings')),
-  operationConfig: classifyOperationConfig as unknown as ToolDefinition['operationConfig'],
-};
+  operation: () => import('./operation').then((module) => module.classifyOperationConfig),
+});

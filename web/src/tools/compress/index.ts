@@ -3,12 +3,17 @@ import { Minimize2 } from 'lucide-react';
 import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
-import type { ToolDefinition } from '../framework/toolDefinition';
-import { compressOperationConfig } from './operation';
+import { defineTool } from '../framework/defineTool';
 import { automationForm } from '../shared/automationForm';
 
-export const compressTool: ToolDefinition = {
+export const compressTool = defineTool({
   id: 'compress',
+  category: 'recommendedTools',
+  subcategory: 'general',
+  maxFiles: -1,
+  endpoints: ['compress-pdf'],
+  automation: 'form',
+  aliases: ['/compress', '/compress-pdf'],
   icon: Minimize2,
   name: () => translate('home.compress.title', 'Compress'),
   description: () => translate('home.compress.desc', 'Make a PDF smaller.'),
@@ -19,5 +24,5 @@ export const compressTool: ToolDefinition = {
       default: automationForm(form.default, parameters.defaultCompressParameters),
     })),
   ),
-  operationConfig: compressOperationConfig as unknown as ToolDefinition['operationConfig'],
-};
+  operation: () => import('./operation').then((module) => module.compressOperationConfig),
+});

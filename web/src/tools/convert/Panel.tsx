@@ -5,7 +5,7 @@ import { useFileActions, useWorkbenchFiles } from '../../files/model/hooks';
 import { useAppConfig } from '../../server/AppConfigProvider';
 import { usePreferences } from '../../ui/preferences/PreferencesProvider';
 import { createToolFlow } from '../framework/createToolFlow';
-import type { ToolPanelProps } from '../framework/toolDefinition';
+import type { ToolPanelProps } from '../../services/toolRegistry/types';
 import { useAccordionSteps } from '../framework/useAccordionSteps';
 import { useBaseTool } from '../framework/useBaseTool';
 import { useToolParameters } from '../framework/useToolParameters';

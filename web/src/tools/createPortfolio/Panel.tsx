@@ -1,6 +1,6 @@
 import { useTranslation } from 'react-i18next';
 
-import type { ToolPanelProps } from '../framework/toolDefinition';
+import type { ToolPanelProps } from '../../services/toolRegistry/types';
 import { GoToFileEditor, useFileEditorRule } from '../shared/fileEditorRule';
 import { SettingsToolPanel } from '../shared/SettingsToolPanel';
 import { CREATE_PORTFOLIO_ENDPOINT_KEY, createPortfolioOperationConfig } from './operation';

@@ -3,21 +3,26 @@ import { Crop } from 'lucide-react';
 import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
-import type { ToolDefinition } from '../framework/toolDefinition';
+import { defineTool } from '../framework/defineTool';
 import { automationForm } from '../shared/automationForm';
-import { cropOperationConfig } from './operation';
 
-export const cropTool: ToolDefinition = {
+export const cropTool = defineTool({
   id: 'crop',
+  category: 'standardTools',
+  subcategory: 'pageFormatting',
+  maxFiles: -1,
+  endpoints: ['crop'],
+  automation: 'form',
+  aliases: ['/crop'],
   icon: Crop,
   name: () => translate('home.crop.title', 'Crop PDF'),
   description: () => translate('home.crop.desc', 'Trim the margins of PDF pages.'),
   tags: () => translate('home.crop.tags', 'crop, trim, margins'),
   component: lazy(() => import('./Panel')),
   automationSettings: lazy(() =>
-    import('./Settings').then(({ default: Settings }) => ({
-      default: automationForm(Settings, cropOperationConfig.defaultParameters),
+    Promise.all([import('./Settings'), import('./operation')]).then(([form, operation]) => ({
+      default: automationForm(form.default, operation.cropOperationConfig.defaultParameters),
     })),
   ),
-  operationConfig: cropOperationConfig as unknown as ToolDefinition['operationConfig'],
-};
+  operation: () => import('./operation').then((module) => module.cropOperationConfig),
+});

@@ -3,7 +3,7 @@ import { createContext, useCallback, useContext, useEffect, useMemo, useRef, use
 import { useTranslation } from 'react-i18next';
 
 import { downloadBlob } from '../../lib/downloadFile';
-import type { ToolPanelProps } from '../framework/toolDefinition';
+import type { ToolPanelProps } from '../../services/toolRegistry/types';
 import type { ToolSettingsProps } from '../shared/settingsProps';
 import { SettingsToolPanel, useSettingsTool, type SettingsRun } from '../shared/SettingsToolPanel';
 import { extractBookmarks } from './extractBookmarks';

@@ -3,21 +3,26 @@ import { Images } from 'lucide-react';
 import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
-import type { ToolDefinition } from '../framework/toolDefinition';
+import { defineTool } from '../framework/defineTool';
 import { automationForm } from '../shared/automationForm';
-import { extractImagesOperationConfig } from './operation';
 
-export const extractImagesTool: ToolDefinition = {
+export const extractImagesTool = defineTool({
   id: 'extractImages',
+  category: 'standardTools',
+  subcategory: 'extraction',
+  maxFiles: -1,
+  endpoints: ['extract-images'],
+  automation: 'form',
+  aliases: ['/extract-images'],
   icon: Images,
   name: () => translate('home.extractImages.title', 'Extract Images'),
   description: () => translate('home.extractImages.desc', 'Save the images inside a PDF as files.'),
   tags: () => translate('home.extractImages.tags', 'images, pictures, export'),
   component: lazy(() => import('./Panel')),
   automationSettings: lazy(() =>
-    import('./Settings').then(({ default: Settings }) => ({
-      default: automationForm(Settings, extractImagesOperationConfig.defaultParameters),
+    Promise.all([import('./Settings'), import('./operation')]).then(([form, operation]) => ({
+      default: automationForm(form.default, operation.extractImagesOperationConfig.defaultParameters),
     })),
   ),
-  operationConfig: extractImagesOperationConfig as unknown as ToolDefinition['operationConfig'],
-};
+  operation: () => import('./operation').then((module) => module.extractImagesOperationConfig),
+});

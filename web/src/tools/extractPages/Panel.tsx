@@ -1,7 +1,7 @@
 import { Stack, Text } from '@mantine/core';
 import { useTranslation } from 'react-i18next';
 
-import type { ToolPanelProps } from '../framework/toolDefinition';
+import type { ToolPanelProps } from '../../services/toolRegistry/types';
 import { PageSelectionTips } from '../pageSelection/PageSelectionTips';
 import { SettingsToolPanel } from '../shared/SettingsToolPanel';
 import { extractPagesOperationConfig } from './operation';

@@ -3,21 +3,25 @@ import { FileOutput } from 'lucide-react';
 import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
-import type { ToolDefinition } from '../framework/toolDefinition';
+import { defineTool } from '../framework/defineTool';
 import { automationForm } from '../shared/automationForm';
-import { extractPagesOperationConfig } from './operation';
 
-export const extractPagesTool: ToolDefinition = {
+export const extractPagesTool = defineTool({
   id: 'extractPages',
+  category: 'standardTools',
+  subcategory: 'extraction',
+  endpoints: ['rearrange-pages'],
+  automation: 'form',
+  aliases: ['/extract-pages', '/extract-page'],
   icon: FileOutput,
   name: () => translate('home.extractPages.title', 'Extract Pages'),
   description: () => translate('home.extractPages.desc', 'Copy chosen pages into a new PDF.'),
   tags: () => translate('home.extractPages.tags', 'extract, select pages, pick'),
   component: lazy(() => import('./Panel')),
   automationSettings: lazy(() =>
-    import('./Settings').then(({ default: Settings }) => ({
-      default: automationForm(Settings, extractPagesOperationConfig.defaultParameters),
+    Promise.all([import('./Settings'), import('./operation')]).then(([form, operation]) => ({
+      default: automationForm(form.default, operation.extractPagesOperationConfig.defaultParameters),
     })),
   ),
-  operationConfig: extractPagesOperationConfig as unknown as ToolDefinition['operationConfig'],
-};
+  operation: () => import('./operation').then((module) => module.extractPagesOperationConfig),
+});

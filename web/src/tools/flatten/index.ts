@@ -3,12 +3,17 @@ import { Layers } from 'lucide-react';
 import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
-import type { ToolDefinition } from '../framework/toolDefinition';
-import { flattenOperationConfig } from './operation';
+import { defineTool } from '../framework/defineTool';
 import { automationForm } from '../shared/automationForm';
 
-export const flattenTool: ToolDefinition = {
+export const flattenTool = defineTool({
   id: 'flatten',
+  category: 'standardTools',
+  subcategory: 'documentSecurity',
+  maxFiles: -1,
+  endpoints: ['flatten'],
+  automation: 'form',
+  aliases: ['/flatten'],
   icon: Layers,
   name: () => translate('home.flatten.title', 'Flatten'),
   description: () =>
@@ -20,5 +25,5 @@ export const flattenTool: ToolDefinition = {
       default: automationForm(form.default, parameters.defaultFlattenParameters),
     })),
   ),
-  operationConfig: flattenOperationConfig as unknown as ToolDefinition['operationConfig'],
-};
+  operation: () => import('./operation').then((module) => module.flattenOperationConfig),
+});

@@ -12,11 +12,13 @@ export const TOOL_TYPE_CODES: Readonly<Record<ToolType, number>> = { singleFile:
 
 export type EndpointOf<P> = string | ((parameters: P) => string | null) | null;
 
-interface CommonConfig<P> {
+// `D` is the type of the defaults: a record's operation forgets `P` by taking
+// `never` parameters and `unknown` defaults (see AnyToolOperation).
+interface CommonConfig<P, D = P> {
   operationType: string;
   endpoint: EndpointOf<P>;
   endpoints?: readonly string[];
-  defaultParameters: P;
+  defaultParameters: D;
   validateParams?: (parameters: P) => boolean;
   filePrefix?: string;
   responseHandler?: ReplyHandler;
@@ -24,13 +26,13 @@ interface CommonConfig<P> {
   getErrorMessage?: (error: unknown) => string;
 }
 
-export interface SingleFileConfig<P> extends CommonConfig<P> {
+export interface SingleFileConfig<P, D = P> extends CommonConfig<P, D> {
   toolType: 'singleFile';
   toApiParams: (parameters: P) => FormFields;
   buildFormData: (parameters: P, file: File) => FormData;
 }
 
-export interface MultiFileConfig<P> extends CommonConfig<P> {
+export interface MultiFileConfig<P, D = P> extends CommonConfig<P, D> {
   toolType: 'multiFile';
   toApiParams: (parameters: P) => FormFields;
   buildFormData: (parameters: P, files: readonly File[]) => FormData;
@@ -41,12 +43,20 @@ export interface CustomResult {
   consumedAllInputs?: boolean;
 }
 
-export interface CustomConfig<P> extends CommonConfig<P> {
+export interface CustomConfig<P, D = P> extends CommonConfig<P, D> {
   toolType: 'custom';
   customProcessor: (parameters: P, inputs: readonly RunInput[]) => Promise<CustomResult>;
 }
 
-export type ToolOperationConfig<P> = SingleFileConfig<P> | MultiFileConfig<P> | CustomConfig<P>;
+export type ToolOperationConfig<P, D = P> =
+  SingleFileConfig<P, D> | MultiFileConfig<P, D> | CustomConfig<P, D>;
+
+/**
+ * Any tool's operation with its parameter type forgotten: every
+ * `ToolOperationConfig<P>` is one. A caller that runs it names the parameter
+ * type it has checked the step's parameters against.
+ */
+export type AnyToolOperation = ToolOperationConfig<never, unknown>;
 
 type BuilderInput<C> = Omit<C, 'toolType' | 'buildFormData'>;
 

@@ -4,7 +4,7 @@ import type { TarnwellFile } from '../../files/model/types';
 import { isEndpointEnabled } from '../registry/endpointAvailability';
 import type { ToolOperation } from '../run/useToolOperation';
 import { parameterRequestSeam } from '../../services/toolWorkflow/parameterRequests';
-import type { ToolPanelProps } from './toolDefinition';
+import type { ToolPanelProps } from '../../services/toolRegistry/types';
 import type { ToolParameters } from './useToolParameters';
 import { useViewScopedFiles } from './useViewScopedFiles';
 

@@ -3,21 +3,26 @@ import { Merge } from 'lucide-react';
 import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
-import type { ToolDefinition } from '../framework/toolDefinition';
+import { defineTool } from '../framework/defineTool';
 import { automationForm } from '../shared/automationForm';
-import { mergeOperationConfig } from './operation';
 
-export const mergeTool: ToolDefinition = {
+export const mergeTool = defineTool({
   id: 'merge',
+  category: 'recommendedTools',
+  subcategory: 'general',
+  maxFiles: -1,
+  endpoints: ['merge-pdfs'],
+  automation: 'form',
+  aliases: ['/merge', '/merge-pdfs'],
   icon: Merge,
   name: () => translate('home.merge.title', 'Merge'),
   description: () => translate('home.merge.desc', 'Combine several files into one PDF.'),
   tags: () => translate('home.merge.tags', 'combine, join, unite, append'),
   component: lazy(() => import('./Panel')),
   automationSettings: lazy(() =>
-    import('./Settings').then(({ default: Settings }) => ({
-      default: automationForm(Settings, mergeOperationConfig.defaultParameters),
+    Promise.all([import('./Settings'), import('./operation')]).then(([form, operation]) => ({
+      default: automationForm(form.default, operation.mergeOperationConfig.defaultParameters),
     })),
   ),
-  operationConfig: mergeOperationConfig as unknown as ToolDefinition['operationConfig'],
-};
+  operation: () => import('./operation').then((module) => module.mergeOperationConfig),
+});

@@ -2,7 +2,7 @@ import { useCallback } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { errorMessageWithFallback } from '../../server/replyHelpers';
-import type { ToolPanelProps } from '../framework/toolDefinition';
+import type { ToolPanelProps } from '../../services/toolRegistry/types';
 import { SettingsToolPanel } from '../shared/SettingsToolPanel';
 import { ocrFailureText } from './ocrReply';
 import { ocrOperationConfig } from './operation';

@@ -3,12 +3,17 @@ import { ScanText } from 'lucide-react';
 import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
-import type { ToolDefinition } from '../framework/toolDefinition';
-import { ocrOperationConfig } from './operation';
+import { defineTool } from '../framework/defineTool';
 import { automationForm } from '../shared/automationForm';
 
-export const ocrTool: ToolDefinition = {
+export const ocrTool = defineTool({
   id: 'ocr',
+  category: 'recommendedTools',
+  subcategory: 'general',
+  maxFiles: -1,
+  endpoints: ['ocr-pdf'],
+  automation: 'form',
+  aliases: ['/ocr', '/ocr-pdf'],
   icon: ScanText,
   name: () => translate('home.ocr.title', 'OCR'),
   description: () => translate('home.ocr.desc', 'Make the text of scanned pages searchable.'),
@@ -19,5 +24,5 @@ export const ocrTool: ToolDefinition = {
       default: automationForm(form.default, parameters.defaultOcrParameters),
     })),
   ),
-  operationConfig: ocrOperationConfig as unknown as ToolDefinition['operationConfig'],
-};
+  operation: () => import('./operation').then((module) => module.ocrOperationConfig),
+});

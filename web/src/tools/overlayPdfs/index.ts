@@ -3,21 +3,25 @@ import { Layers2 } from 'lucide-react';
 import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
-import type { ToolDefinition } from '../framework/toolDefinition';
+import { defineTool } from '../framework/defineTool';
 import { automationForm } from '../shared/automationForm';
-import { overlayPdfsOperationConfig } from './operation';
 
-export const overlayPdfsTool: ToolDefinition = {
+export const overlayPdfsTool = defineTool({
   id: 'overlayPdfs',
+  category: 'advancedTools',
+  subcategory: 'advancedFormatting',
+  endpoints: ['overlay-pdf'],
+  automation: 'form',
+  aliases: ['/overlay-pdfs', '/overlay-pdf'],
   icon: Layers2,
   name: () => translate('home.overlay-pdfs.title', 'Overlay PDFs'),
   description: () => translate('home.overlayPdfs.desc', 'Lay the pages of one PDF over another.'),
   tags: () => translate('home.overlayPdfs.tags', 'overlay, letterhead, background'),
   component: lazy(() => import('./Panel')),
   automationSettings: lazy(() =>
-    import('./Settings').then(({ default: Settings }) => ({
-      default: automationForm(Settings, overlayPdfsOperationConfig.defaultParameters),
+    Promise.all([import('./Settings'), import('./operation')]).then(([form, operation]) => ({
+      default: automationForm(form.default, operation.overlayPdfsOperationConfig.defaultParameters),
     })),
   ),
-  operationConfig: overlayPdfsOperationConfig as unknown as ToolDefinition['operationConfig'],
-};
+  operation: () => import('./operation').then((module) => module.overlayPdfsOperationConfig),
+});

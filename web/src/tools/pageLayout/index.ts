@@ -3,21 +3,26 @@ import { LayoutPanelLeft } from 'lucide-react';
 import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
-import type { ToolDefinition } from '../framework/toolDefinition';
+import { defineTool } from '../framework/defineTool';
 import { automationForm } from '../shared/automationForm';
-import { pageLayoutOperationConfig } from './operation';
 
-export const pageLayoutTool: ToolDefinition = {
+export const pageLayoutTool = defineTool({
   id: 'pageLayout',
+  category: 'standardTools',
+  subcategory: 'pageFormatting',
+  maxFiles: -1,
+  endpoints: ['multi-page-layout'],
+  automation: 'form',
+  aliases: ['/page-layout', '/multi-page-layout'],
   icon: LayoutPanelLeft,
   name: () => translate('home.pageLayout.title', 'Multi-Page Layout'),
   description: () => translate('home.pageLayout.desc', 'Put several pages on one sheet.'),
   tags: () => translate('home.pageLayout.tags', 'n-up, pages per sheet, layout'),
   component: lazy(() => import('./Panel')),
   automationSettings: lazy(() =>
-    import('./Settings').then(({ default: Settings }) => ({
-      default: automationForm(Settings, pageLayoutOperationConfig.defaultParameters),
+    Promise.all([import('./Settings'), import('./operation')]).then(([form, operation]) => ({
+      default: automationForm(form.default, operation.pageLayoutOperationConfig.defaultParameters),
     })),
   ),
-  operationConfig: pageLayoutOperationConfig as unknown as ToolDefinition['operationConfig'],
-};
+  operation: () => import('./operation').then((module) => module.pageLayoutOperationConfig),
+});

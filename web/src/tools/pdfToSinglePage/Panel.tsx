@@ -1,6 +1,6 @@
 import { useTranslation } from 'react-i18next';
 
-import type { ToolPanelProps } from '../framework/toolDefinition';
+import type { ToolPanelProps } from '../../services/toolRegistry/types';
 import { SettingsToolPanel } from '../shared/SettingsToolPanel';
 import { PDF_TO_SINGLE_PAGE_ENDPOINT_KEY, pdfToSinglePageOperationConfig } from './operation';
 

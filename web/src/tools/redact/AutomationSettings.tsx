@@ -1,6 +1,6 @@
 import { Stack } from '@mantine/core';
 
-import type { AutomationSettingsProps } from '../framework/toolDefinition';
+import type { AutomationSettingsProps } from '../../services/toolRegistry/types';
 import { defaultRedactParameters, type RedactParameters } from './parameters';
 import { RedactAdvancedSettings, RedactWordsSettings } from './Settings';
 

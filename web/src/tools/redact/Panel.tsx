@@ -4,7 +4,7 @@ import { useTranslation } from 'react-i18next';
 
 import { useFrameFiles } from '../../services/seams/frameFiles';
 import { createToolFlow } from '../framework/createToolFlow';
-import type { ToolPanelProps } from '../framework/toolDefinition';
+import type { ToolPanelProps } from '../../services/toolRegistry/types';
 import { INITIAL_TOOL_STATE } from '../framework/useToolState';
 import { SettingsToolPanel, useSettingsTool, type SettingsRun } from '../shared/SettingsToolPanel';
 import { ManualRedaction } from './ManualRedaction';

@@ -1,22 +1,51 @@
 import { describe, expect, it } from 'vitest';
 
-import { availabilityRecord } from '../../services/toolRegistry/availability';
-import { buildToolRegistry, shownTools } from './buildToolRegistry';
-import { resolveToolAddress } from './toolAddresses';
+import { REGULAR_TOOL_IDS } from '../../services/toolRegistry/toolIds';
+import type { EndpointAvailabilityMap } from '../../services/toolRegistry/types';
+import { buildToolRegistry } from './buildToolRegistry';
+import { buildToolRegistryValue } from './buildToolRegistryValue';
 
-describe('the registry value', () => {
-  const registry = buildToolRegistry();
+const value = (map: EndpointAvailabilityMap, hideUnavailableTools: boolean) =>
+  buildToolRegistryValue({
+    registry: buildToolRegistry(),
+    endpointAvailability: map,
+    availabilityLoading: false,
+    hideUnavailableTools,
+  });
+
+describe('the registry the application offers', () => {
+  it('holds every tool, with its texts looked up and its record joined', () => {
+    const registry = buildToolRegistry();
+    expect(Object.keys(registry)).toHaveLength(58);
+    expect(registry.rotate).toMatchObject({
+      name: 'Rotate',
+      categoryId: expect.any(String),
+      endpoints: ['rotate-pdf'],
+      synonyms: ['turn', 'orientation', 'landscape', 'portrait'],
+      aliases: ['/rotate', '/rotate-pdf'],
+    });
+    expect(registry.rotate?.component).not.toBeNull();
+    expect(registry.rotate?.loadOperation).toBeTypeOf('function');
+    expect(registry.devApi?.link).toBeTruthy();
+    expect(registry.classify?.hiddenFromToolList).toBe(true);
+  });
+
+  it('loads a tool’s run on use, and the run is the tool’s own', async () => {
+    const operation = await buildToolRegistry().rotate?.loadOperation?.();
+    expect(operation).toMatchObject({ operationType: 'rotate', toolType: 'singleFile' });
+    expect(buildToolRegistry().read?.loadOperation).toBeUndefined();
+  });
 
   it('splits the tools by group and lists regular, super, then link tools', () => {
-    expect([registry.regularTools.length, registry.superTools.length, registry.linkTools.length]).toEqual([
-      54, 3, 1,
-    ]);
-    expect(registry.allTools.slice(-4).map((tool) => tool.id)).toEqual([
-      'multiTool',
-      'read',
-      'automate',
-      'devApi',
-    ]);
+    const registry = value({}, false);
+    const ids = Object.keys(registry.allTools);
+    expect(
+      [registry.regularTools, registry.superTools, registry.linkTools].map(
+        (group) => Object.keys(group).length,
+      ),
+    ).toEqual([54, 3, 1]);
+    expect(ids.slice(0, REGULAR_TOOL_IDS.length).sort()).toEqual([...REGULAR_TOOL_IDS].sort());
+    expect(ids.slice(-4)).toEqual(['multiTool', 'read', 'automate', 'devApi']);
     expect(registry.getToolById('rotate')?.endpoints).toEqual(['rotate-pdf']);
     expect(registry.getToolById('')).toBeNull();
     expect(registry.getToolById('nothing')).toBeNull();
@@ -24,22 +53,14 @@ describe('the registry value', () => {
   });
 
   it('hides unavailable and unreachable tools only when asked, while their addresses still resolve', () => {
-    const availability = availabilityRecord(registry.allTools, { 'rotate-pdf': { enabled: false } });
-    const all = shownTools(registry, availability, false);
-    const shown = shownTools(registry, availability, true).map((tool) => tool.id);
-    expect(all).toHaveLength(58);
+    const map = { 'rotate-pdf': { enabled: false } };
+    expect(Object.keys(value(map, false).toolRegistry)).toHaveLength(58);
+    const hiding = value(map, true);
+    const shown = Object.keys(hiding.toolRegistry);
     expect(shown).not.toContain('rotate');
     expect(shown).not.toContain('classify'); // no panel
     expect(shown).toEqual(expect.arrayContaining(['read', 'multiTool', 'devApi', 'annotate']));
-    const ids = registry.allTools.map((tool) => tool.id);
-    expect(
-      resolveToolAddress(
-        '/rotate',
-        '',
-        (id) => ids.includes(id),
-        (id) => registry.getToolById(id)?.workbench,
-        ids,
-      ).toolId,
-    ).toBe('rotate');
+    expect(hiding.resolveToolLocation({ pathname: '/rotate', search: '' }).toolId).toBe('rotate');
+    expect(hiding.resolveToolLocation({ pathname: '/rotate-pdf', search: '' }).toolId).toBe('rotate');
   });
 });

@@ -1,65 +1,38 @@
-/**
- * The registry value: every tool's catalogue row joined with its own module,
- * split by group; and the registry the user is shown.
- */
-import type { ToolDefinition } from '../framework/toolDefinition';
-import type { ToolAvailabilityInfo } from '../../services/toolRegistry/availability';
-import { TOOL_CATALOG, toolGroupOf, type ToolCatalogRow } from './toolCatalog';
-import { TOOL_DEFINITIONS } from './toolDefinitions';
+import { createElement } from 'react';
 
-export interface ToolEntry extends ToolDefinition, Omit<ToolCatalogRow, 'id'> {
-  supportsAutomate: boolean;
-}
+import { toolSynonyms, type ToolRecord } from '../framework/defineTool';
+import type { ToolRegistry, ToolRegistryEntry } from '../../services/toolRegistry/types';
+import { TOOL_RECORDS } from './toolRecords';
 
-export interface ToolRegistryValue {
-  regularTools: ToolEntry[];
-  superTools: ToolEntry[];
-  linkTools: ToolEntry[];
-  allTools: ToolEntry[];
-  getToolById: (id: string | null | undefined) => ToolEntry | null;
-}
-
-export function buildToolRegistry(
-  definitions: readonly ToolDefinition[] = TOOL_DEFINITIONS,
-  catalog: readonly ToolCatalogRow[] = TOOL_CATALOG,
-): ToolRegistryValue {
-  const modules = new Map(definitions.map((definition) => [definition.id, definition]));
-  const entries = catalog.flatMap((row): ToolEntry[] => {
-    const definition = modules.get(row.id);
-    if (!definition) return [];
-    return [{ ...row, ...definition, supportsAutomate: row.automation !== 'excluded' }];
-  });
-  const inGroup = (group: ReturnType<typeof toolGroupOf>) =>
-    entries.filter((entry) => toolGroupOf(entry.id) === group);
-  const regularTools = inGroup('regular');
-  const superTools = inGroup('super');
-  const linkTools = inGroup('link');
-  const byId = new Map(entries.map((entry) => [entry.id, entry]));
-  return {
-    regularTools,
-    superTools,
-    linkTools,
-    allTools: [...regularTools, ...superTools, ...linkTools],
-    getToolById: (id) => (id ? (byId.get(id) ?? null) : null),
+/** One tool as the frame reads it: texts looked up now, the icon drawn at the picker's size. */
+export function toRegistryEntry(record: ToolRecord): ToolRegistryEntry {
+  const entry: ToolRegistryEntry = {
+    icon: createElement(record.icon, { size: '1.5rem', 'aria-hidden': true }),
+    name: record.name(),
+    description: record.description(),
+    component: record.component,
+    categoryId: record.category,
+    subcategoryId: record.subcategory,
+    endpoints: [...record.endpoints],
+    automationSettings: record.automationSettings ?? null,
+    synonyms: toolSynonyms(record),
+    supportsAutomate: record.automation !== 'excluded',
   };
+  if (record.operation) entry.loadOperation = record.operation;
+  if (record.maxFiles !== undefined) entry.maxFiles = record.maxFiles;
+  if (record.workbench) entry.workbench = record.workbench;
+  if (record.supportedFormats) entry.supportedFormats = [...record.supportedFormats];
+  if (record.unavailableMessage) entry.unavailableMessage = record.unavailableMessage();
+  if (record.link) entry.link = record.link;
+  if (record.hiddenFromPicker) entry.hiddenFromToolList = true;
+  if (record.runsInPage) entry.runsInPage = true;
+  if (record.aliases) entry.aliases = record.aliases;
+  return entry;
 }
 
-/** Has somewhere to take the user: a panel, a link or a workbench. */
-export function isReachable(entry: ToolEntry): boolean {
-  return entry.component !== null || Boolean(entry.link) || Boolean(entry.workbench);
-}
-
-/**
- * The tools the user sees: all of them, or with `hideUnavailable` only those
- * that are available and reachable. Addresses still resolve against all tools.
- */
-export function shownTools(
-  registry: ToolRegistryValue,
-  availability: Readonly<Record<string, ToolAvailabilityInfo>>,
-  hideUnavailable: boolean,
-): ToolEntry[] {
-  if (!hideUnavailable) return registry.allTools;
-  return registry.allTools.filter(
-    (entry) => availability[entry.id]?.available !== false && isReachable(entry),
-  );
+/** Every tool of the build, keyed by id in registry order, made from the tools' records alone. */
+export function buildToolRegistry(records: readonly ToolRecord[] = TOOL_RECORDS): ToolRegistry {
+  const registry: ToolRegistry = {};
+  for (const record of records) registry[record.id] = toRegistryEntry(record);
+  return registry;
 }

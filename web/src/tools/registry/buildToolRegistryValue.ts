@@ -6,7 +6,7 @@ import {
 } from './registryAvailability';
 import { subcategoryInfo, subcategoryTable } from '../../services/toolRegistry/subcategories';
 import type { ToolRegistryValue } from '../../services/toolRegistry/toolRegistryContext';
-import { resolveToolLocation, toolPath } from '../../services/toolRegistry/toolPaths';
+import { aliasTable, resolveToolLocation, toolPath } from '../../services/toolRegistry/toolPaths';
 import { isToolId, toolGroupOf, type ToolId } from '../../services/toolRegistry/toolIds';
 import type {
   EndpointAvailabilityMap,
@@ -45,6 +45,7 @@ export function buildToolRegistryValue(inputs: RegistryInputs): ToolRegistryValu
   const toolAvailability = computeToolAvailability(allTools, map, inputs.serverNotInstalled);
   const toolRegistry = shownRegistry(allTools, toolAvailability, inputs.hideUnavailableTools);
   const getToolById = lookup(allTools);
+  const aliases = aliasTable(allTools);
 
   return {
     allTools,
@@ -62,7 +63,7 @@ export function buildToolRegistryValue(inputs: RegistryInputs): ToolRegistryValu
       const entry = allTools[id];
       return entry ? toolUnavailableInfo(id, entry, toolAvailability) : null;
     },
-    resolveToolLocation: (location) => resolveToolLocation(location, getToolById),
+    resolveToolLocation: (location) => resolveToolLocation(location, getToolById, aliases),
     toolPath,
     subcategories: subcategoryTable(),
     getSubcategory: subcategoryInfo,

@@ -8,21 +8,25 @@ import {
   type EndpointAvailabilityMap,
 } from '../../services/toolRegistry/availability';
 import { CAPABILITIES, INPUT_KINDS, isEligibleFor, kindsOf } from './capabilities';
-import { ALLOWED_SERVER_PATHS } from './serverPaths';
-import { resolveToolAddress, TOOL_ALIASES, toolOwnPath } from './toolAddresses';
-import { CONVERSION_EXTENSIONS, TOOL_CATALOG, toolGroupOf } from './toolCatalog';
+import type { ToolId } from '../../services/toolRegistry/toolIds';
+import { toolPath } from '../../services/toolRegistry/toolPaths';
+import { buildToolRegistry } from './buildToolRegistry';
+import { buildToolRegistryValue } from './buildToolRegistryValue';
+import { toolGroupOf } from '../../services/toolRegistry/toolIds';
+import { CONVERSION_EXTENSIONS } from './fileFormats';
+import { TOOL_RECORDS } from './toolRecords';
 
-const ids = TOOL_CATALOG.map((tool) => tool.id);
-const byId = (id: string) => TOOL_CATALOG.find((tool) => tool.id === id)!;
+const ids = TOOL_RECORDS.map((tool) => tool.id);
+const byId = (id: string) => TOOL_RECORDS.find((tool) => tool.id === id)!;
+const aliases = TOOL_RECORDS.flatMap((tool) => tool.aliases ?? []);
 
 describe('registry tables', () => {
   it('have the sizes the rest of the front end relies on', () => {
     expect({
-      tools: TOOL_CATALOG.length,
+      tools: TOOL_RECORDS.length,
       uniqueTools: new Set(ids).size,
-      aliases: TOOL_ALIASES.size,
-      paths: ALLOWED_SERVER_PATHS.length,
-      uniquePaths: new Set(ALLOWED_SERVER_PATHS).size,
+      aliases: aliases.length,
+      uniqueAliases: new Set(aliases).size,
       capabilities: CAPABILITIES.size,
       kinds: INPUT_KINDS.length,
       extensions: CONVERSION_EXTENSIONS.length,
@@ -30,8 +34,7 @@ describe('registry tables', () => {
       tools: 58,
       uniqueTools: 58,
       aliases: 102,
-      paths: 108,
-      uniquePaths: 108,
+      uniqueAliases: 102,
       capabilities: 101,
       kinds: 24,
       // The written list holds 77 extensions, though its heading counts 80; the list is what users meet.
@@ -47,29 +50,36 @@ describe('registry tables', () => {
     expect(ids.filter((id) => toolGroupOf(id) === 'regular')).toHaveLength(54);
   });
 
-  it('points every alias at a tool and every capability at an allowed path', () => {
-    for (const toolId of TOOL_ALIASES.values()) expect(ids).toContain(toolId);
-    for (const path of CAPABILITIES.keys()) expect(ALLOWED_SERVER_PATHS).toContain(path);
+  it('knows what every server path a tool’s run calls accepts', async () => {
+    const operations = await Promise.all(TOOL_RECORDS.map((tool) => tool.operation?.()));
+    const paths = operations.flatMap((operation) =>
+      // A custom run makes its own requests; the others post to their endpoint.
+      operation && operation.toolType !== 'custom' && typeof operation.endpoint === 'string'
+        ? [operation.endpoint]
+        : [],
+    );
+    expect(paths.length).toBeGreaterThan(30);
+    expect(paths.filter((path) => !CAPABILITIES.has(path))).toEqual([]);
   });
 });
 
 describe('addresses', () => {
+  const registry = buildToolRegistry();
   const resolve = (pathname: string, search = '', registered: readonly string[] = ids) =>
-    resolveToolAddress(
-      pathname,
-      search,
-      (id) => registered.includes(id),
-      (id) => TOOL_CATALOG.find((tool) => tool.id === id)?.workbench,
-      registered,
-    );
+    buildToolRegistryValue({
+      registry: Object.fromEntries(Object.entries(registry).filter(([id]) => registered.includes(id))),
+      endpointAvailability: {},
+      availabilityLoading: false,
+      hideUnavailableTools: false,
+    }).resolveToolLocation({ pathname, search });
 
-  it.each<[string, string]>([
+  it.each<[ToolId, string]>([
     ['addPassword', '/add-password'],
     ['unlockPDFForms', '/unlock-p-d-f-forms'],
     ['showJS', '/show-j-s'],
     ['rotate', '/rotate'],
   ])('%s lives at %s', (id, path) => {
-    expect(toolOwnPath(id)).toBe(path);
+    expect(toolPath(id)).toBe(path);
   });
 
   it.each<[string, string, string | null, string]>([

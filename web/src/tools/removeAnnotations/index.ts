@@ -3,11 +3,17 @@ import { Eraser } from 'lucide-react';
 import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
-import type { ToolDefinition } from '../framework/toolDefinition';
-import { removeAnnotationsOperationConfig } from './operation';
+import { defineTool } from '../framework/defineTool';
 
-export const removeAnnotationsTool: ToolDefinition = {
+export const removeAnnotationsTool = defineTool({
   id: 'removeAnnotations',
+  category: 'standardTools',
+  subcategory: 'removal',
+  maxFiles: -1,
+  endpoints: ['remove-annotations'],
+  automation: 'no',
+  runsInPage: true,
+  aliases: ['/remove-annotations'],
   icon: Eraser,
   name: () => translate('home.removeAnnotations.title', 'Remove Annotations'),
   description: () =>
@@ -15,5 +21,5 @@ export const removeAnnotationsTool: ToolDefinition = {
   tags: () => translate('home.removeAnnotations.tags', 'annotations, comments, clean'),
   component: lazy(() => import('./Panel')),
   automationSettings: null,
-  operationConfig: removeAnnotationsOperationConfig as unknown as ToolDefinition['operationConfig'],
-};
+  operation: () => import('./operation').then((module) => module.removeAnnotationsOperationConfig),
+});

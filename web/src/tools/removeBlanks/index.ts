@@ -3,21 +3,26 @@ import { FileX } from 'lucide-react';
 import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
-import type { ToolDefinition } from '../framework/toolDefinition';
+import { defineTool } from '../framework/defineTool';
 import { automationForm } from '../shared/automationForm';
-import { removeBlanksOperationConfig } from './operation';
 
-export const removeBlanksTool: ToolDefinition = {
+export const removeBlanksTool = defineTool({
   id: 'removeBlanks',
+  category: 'standardTools',
+  subcategory: 'removal',
+  maxFiles: 1,
+  endpoints: ['remove-blanks'],
+  automation: 'form',
+  aliases: ['/remove-blanks'],
   icon: FileX,
   name: () => translate('home.removeBlanks.title', 'Remove Blank Pages'),
   description: () => translate('home.removeBlanks.desc', 'Find and remove empty pages.'),
   tags: () => translate('home.removeBlanks.tags', 'blank, empty pages, clean up'),
   component: lazy(() => import('./Panel')),
   automationSettings: lazy(() =>
-    import('./Settings').then(({ default: Settings }) => ({
-      default: automationForm(Settings, removeBlanksOperationConfig.defaultParameters),
+    Promise.all([import('./Settings'), import('./operation')]).then(([form, operation]) => ({
+      default: automationForm(form.default, operation.removeBlanksOperationConfig.defaultParameters),
     })),
   ),
-  operationConfig: removeBlanksOperationConfig as unknown as ToolDefinition['operationConfig'],
-};
+  operation: () => import('./operation').then((module) => module.removeBlanksOperationConfig),
+});

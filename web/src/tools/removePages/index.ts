@@ -3,21 +3,26 @@ import { FileMinus } from 'lucide-react';
 import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
-import type { ToolDefinition } from '../framework/toolDefinition';
+import { defineTool } from '../framework/defineTool';
 import { automationForm } from '../shared/automationForm';
-import { removePagesOperationConfig } from './operation';
 
-export const removePagesTool: ToolDefinition = {
+export const removePagesTool = defineTool({
   id: 'removePages',
+  category: 'standardTools',
+  subcategory: 'removal',
+  maxFiles: 1,
+  endpoints: ['remove-pages'],
+  automation: 'form',
+  aliases: ['/remove-pages'],
   icon: FileMinus,
   name: () => translate('home.removePages.title', 'Remove Pages'),
   description: () => translate('home.removePages.desc', 'Delete chosen pages from a PDF.'),
   tags: () => translate('home.removePages.tags', 'delete pages, remove'),
   component: lazy(() => import('./Panel')),
   automationSettings: lazy(() =>
-    import('./Settings').then(({ default: Settings }) => ({
-      default: automationForm(Settings, removePagesOperationConfig.defaultParameters),
+    Promise.all([import('./Settings'), import('./operation')]).then(([form, operation]) => ({
+      default: automationForm(form.default, operation.removePagesOperationConfig.defaultParameters),
     })),
   ),
-  operationConfig: removePagesOperationConfig as unknown as ToolDefinition['operationConfig'],
-};
+  operation: () => import('./operation').then((module) => module.removePagesOperationConfig),
+});

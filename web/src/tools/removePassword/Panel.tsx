@@ -1,6 +1,6 @@
 import { useTranslation } from 'react-i18next';
 
-import type { ToolPanelProps } from '../framework/toolDefinition';
+import type { ToolPanelProps } from '../../services/toolRegistry/types';
 import { SettingsToolPanel } from '../shared/SettingsToolPanel';
 import { removePasswordOperationConfig } from './operation';
 import RemovePasswordSettings from './Settings';

@@ -3,12 +3,17 @@ import { LockOpen } from 'lucide-react';
 import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
-import type { ToolDefinition } from '../framework/toolDefinition';
-import { removePasswordOperationConfig } from './operation';
+import { defineTool } from '../framework/defineTool';
 import { automationForm } from '../shared/automationForm';
 
-export const removePasswordTool: ToolDefinition = {
+export const removePasswordTool = defineTool({
   id: 'removePassword',
+  category: 'standardTools',
+  subcategory: 'removal',
+  maxFiles: -1,
+  endpoints: ['remove-password'],
+  automation: 'form',
+  aliases: ['/remove-password'],
   icon: LockOpen,
   name: () => translate('home.removePassword.title', 'Remove Password'),
   description: () => translate('home.removePassword.desc', 'Remove the password from a PDF you can open.'),
@@ -19,5 +24,5 @@ export const removePasswordTool: ToolDefinition = {
       default: automationForm(form.default, parameters.defaultRemovePasswordParameters),
     })),
   ),
-  operationConfig: removePasswordOperationConfig as unknown as ToolDefinition['operationConfig'],
-};
+  operation: () => import('./operation').then((module) => module.removePasswordOperationConfig),
+});

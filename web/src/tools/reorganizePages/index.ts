@@ -3,12 +3,16 @@ import { ArrowDownUp } from 'lucide-react';
 import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
-import type { ToolDefinition } from '../framework/toolDefinition';
+import { defineTool } from '../framework/defineTool';
 import { automationForm } from '../shared/automationForm';
-import { reorganizePagesOperationConfig } from './operation';
 
-export const reorganizePagesTool: ToolDefinition = {
+export const reorganizePagesTool = defineTool({
   id: 'reorganizePages',
+  category: 'standardTools',
+  subcategory: 'pageFormatting',
+  endpoints: ['rearrange-pages'],
+  automation: 'form',
+  aliases: ['/reorganize-pages', '/pdf-organizer'],
   icon: ArrowDownUp,
   name: () => translate('home.reorganizePages.title', 'Reorganize Pages'),
   description: () =>
@@ -16,9 +20,9 @@ export const reorganizePagesTool: ToolDefinition = {
   tags: () => translate('home.reorganizePages.tags', 'reorder, sort, arrange pages'),
   component: lazy(() => import('./Panel')),
   automationSettings: lazy(() =>
-    import('./Settings').then(({ default: Settings }) => ({
-      default: automationForm(Settings, reorganizePagesOperationConfig.defaultParameters),
+    Promise.all([import('./Settings'), import('./operation')]).then(([form, operation]) => ({
+      default: automationForm(form.default, operation.reorganizePagesOperationConfig.defaultParameters),
     })),
   ),
-  operationConfig: reorganizePagesOperationConfig as unknown as ToolDefinition['operationConfig'],
-};
+  operation: () => import('./operation').then((module) => module.reorganizePagesOperationConfig),
+});

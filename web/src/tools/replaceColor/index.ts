@@ -3,12 +3,17 @@ import { Palette } from 'lucide-react';
 import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
-import type { ToolDefinition } from '../framework/toolDefinition';
-import { replaceColorOperationConfig } from './operation';
+import { defineTool } from '../framework/defineTool';
 import { automationForm } from '../shared/automationForm';
 
-export const replaceColorTool: ToolDefinition = {
+export const replaceColorTool = defineTool({
   id: 'replaceColor',
+  category: 'advancedTools',
+  subcategory: 'advancedFormatting',
+  maxFiles: -1,
+  endpoints: ['replace-invert-pdf'],
+  automation: 'form',
+  aliases: ['/replace-color-pdf', '/replace-and-invert-color-pdf'],
   icon: Palette,
   name: () => translate('home.replaceColor.title', 'Replace & Invert Color'),
   description: () => translate('home.replaceColor.desc', 'Replace or invert the colors of a PDF.'),
@@ -19,5 +24,5 @@ export const replaceColorTool: ToolDefinition = {
       default: automationForm(form.default, parameters.defaultReplaceColorParameters),
     })),
   ),
-  operationConfig: replaceColorOperationConfig as unknown as ToolDefinition['operationConfig'],
-};
+  operation: () => import('./operation').then((module) => module.replaceColorOperationConfig),
+});

@@ -1,7 +1,7 @@
 import { Input, SegmentedControl } from '@mantine/core';
 import { useTranslation } from 'react-i18next';
 
-import type { AutomationSettingsProps } from '../framework/toolDefinition';
+import type { AutomationSettingsProps } from '../../services/toolRegistry/types';
 import { normalisedAngle } from './parameters';
 
 const ANGLES = [0, 90, 180, 270];

@@ -3,7 +3,7 @@ import { useTranslation } from 'react-i18next';
 
 import { useShortcut } from '../../services/keyboard/useShortcut';
 import { createToolFlow } from '../framework/createToolFlow';
-import type { ToolPanelProps } from '../framework/toolDefinition';
+import type { ToolPanelProps } from '../../services/toolRegistry/types';
 import { useBaseTool } from '../framework/useBaseTool';
 import { useViewScopedFileStubs } from '../framework/useViewScopedFiles';
 import { normalisedAngle, useRotateParameters } from './parameters';

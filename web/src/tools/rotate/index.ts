@@ -3,16 +3,21 @@ import { RotateCw } from 'lucide-react';
 import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
-import type { ToolDefinition } from '../framework/toolDefinition';
-import { rotateOperationConfig } from './operation';
+import { defineTool } from '../framework/defineTool';
 
-export const rotateTool: ToolDefinition = {
+export const rotateTool = defineTool({
   id: 'rotate',
+  category: 'standardTools',
+  subcategory: 'pageFormatting',
+  maxFiles: -1,
+  endpoints: ['rotate-pdf'],
+  automation: 'form',
+  aliases: ['/rotate', '/rotate-pdf'],
   icon: RotateCw,
   name: () => translate('home.rotate.title', 'Rotate'),
   description: () => translate('home.rotate.desc', 'Turn the pages of a PDF by quarter turns.'),
   tags: () => translate('home.rotate.tags', 'turn, orientation, landscape, portrait'),
   component: lazy(() => import('./Panel')),
   automationSettings: lazy(() => import('./AutomationSettings')),
-  operationConfig: rotateOperationConfig as unknown as ToolDefinition['operationConfig'],
-};
+  operation: () => import('./operation').then((module) => module.rotateOperationConfig),
+});

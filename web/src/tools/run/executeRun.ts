@@ -15,7 +15,7 @@ import { isEligibleFor } from '../registry/capabilities';
 import { processFiles, resolveEndpoint, type RunProgress } from './processFiles';
 import { NO_ENDPOINT, OPERATION_CANCELLED, type RunInput } from './runInput';
 import { outputsAreVersions, pairCustomOutputs } from './runOutcome';
-import { extractZipReply, isZipReply } from './zipReply';
+import { archiveOf, isZipReply, unpackArchive } from './zipReply';
 
 export interface RunHost {
   markFileError: (fileId: string) => void;
@@ -74,7 +74,8 @@ async function multiFileOutputs<P>(
     return filesOfReply(response, { inputs: files, handler: config.responseHandler });
   const body = response.data as Blob;
   const contentType = response.headers['content-type'] as string | undefined;
-  if (await isZipReply(body, contentType ?? null)) return extractZipReply(body, files);
+  if (await isZipReply(body, contentType ?? null))
+    return unpackArchive(archiveOf(body, files), 'preferences');
   return [
     new File([body], `${config.filePrefix ?? ''}${files[0]?.name || 'document.pdf'}`, {
       type: 'application/pdf',

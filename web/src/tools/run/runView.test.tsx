@@ -5,7 +5,7 @@ import JSZip from 'jszip';
 import { afterEach, describe, expect, it } from 'vitest';
 
 import { multiFileOperation } from '../framework/operationBuilders';
-import type { ToolPanelProps } from '../framework/toolDefinition';
+import type { ToolPanelProps } from '../../services/toolRegistry/types';
 import { renderTool } from '../framework/toolFlowHarness';
 import { installPanelServer } from '../shared/panelTestServer';
 import { SettingsToolPanel } from '../shared/SettingsToolPanel';

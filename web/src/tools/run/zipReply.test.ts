@@ -7,7 +7,7 @@ import { replyWith } from '../../server/testReplies';
 import { PREFERENCES_KEY } from '../../ui/preferences/preferences';
 import { multiFileOperation, singleFileOperation } from '../framework/operationBuilders';
 import { executeRun, type RunHost } from './executeRun';
-import { zipResponseHandler } from './zipReply';
+import { unpackZipReply } from './zipReply';
 
 async function zipOf(names: string[]): Promise<Blob> {
   const zip = new JSZip();
@@ -25,7 +25,7 @@ const splitLike = singleFileOperation<Record<string, never>>({
   endpoint: '/api/v1/general/split-pages',
   defaultParameters: {},
   toApiParams: () => ({}),
-  responseHandler: zipResponseHandler,
+  responseHandler: unpackZipReply,
 });
 const mergeLike = multiFileOperation<Record<string, never>>({
   operationType: 'merge',
@@ -58,6 +58,13 @@ describe('archive replies', () => {
     expect(outcome).toMatchObject({ successfulInputIds: ['a'], asVersions: false, errorMessage: null });
     // One input giving several files is no version of it.
     expect(outcome.sources.every((source) => source === null)).toBe(names.length > 1);
+  });
+
+  it('of a per-file tool that answers with one PDF give that file under the input’s name', async () => {
+    apiClient.defaults.adapter = replyWith(200, new Blob(['%PDF-1.7 one'], { type: 'application/pdf' }));
+    const outcome = await executeRun(splitLike, {}, [input('a', 'a.pdf')], host);
+    expect(outcome.outputs.map((file) => [file.name, file.type])).toEqual([['a.pdf', 'application/pdf']]);
+    expect(outcome.sources).toEqual(['a']);
   });
 
   it('of a whole-batch tool are unpacked without a handler; a PDF reply is not', async () => {

@@ -3,12 +3,17 @@ import { ShieldCheck } from 'lucide-react';
 import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
-import type { ToolDefinition } from '../framework/toolDefinition';
-import { sanitizeOperationConfig } from './operation';
+import { defineTool } from '../framework/defineTool';
 import { automationForm } from '../shared/automationForm';
 
-export const sanitizeTool: ToolDefinition = {
+export const sanitizeTool = defineTool({
   id: 'sanitize',
+  category: 'standardTools',
+  subcategory: 'documentSecurity',
+  maxFiles: -1,
+  endpoints: ['sanitize-pdf'],
+  automation: 'form',
+  aliases: ['/sanitize', '/sanitize-pdf'],
   icon: ShieldCheck,
   name: () => translate('home.sanitize.title', 'Sanitize'),
   description: () => translate('home.sanitize.desc', 'Remove scripts, links and hidden data from a PDF.'),
@@ -19,5 +24,5 @@ export const sanitizeTool: ToolDefinition = {
       default: automationForm(form.default, parameters.defaultSanitizeParameters),
     })),
   ),
-  operationConfig: sanitizeOperationConfig as unknown as ToolDefinition['operationConfig'],
-};
+  operation: () => import('./operation').then((module) => module.sanitizeOperationConfig),
+});

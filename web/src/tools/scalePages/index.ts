@@ -3,21 +3,26 @@ import { Scaling } from 'lucide-react';
 import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
-import type { ToolDefinition } from '../framework/toolDefinition';
+import { defineTool } from '../framework/defineTool';
 import { automationForm } from '../shared/automationForm';
-import { scalePagesOperationConfig } from './operation';
 
-export const scalePagesTool: ToolDefinition = {
+export const scalePagesTool = defineTool({
   id: 'scalePages',
+  category: 'standardTools',
+  subcategory: 'pageFormatting',
+  maxFiles: -1,
+  endpoints: ['scale-pages'],
+  automation: 'form',
+  aliases: ['/scale-pages'],
   icon: Scaling,
   name: () => translate('home.scalePages.title', 'Adjust page size/scale'),
   description: () => translate('home.scalePages.desc', 'Change the page size or scale the content of a PDF.'),
   tags: () => translate('home.scalePages.tags', 'resize, scale, page size, A4'),
   component: lazy(() => import('./Panel')),
   automationSettings: lazy(() =>
-    import('./Settings').then(({ default: Settings }) => ({
-      default: automationForm(Settings, scalePagesOperationConfig.defaultParameters),
+    Promise.all([import('./Settings'), import('./operation')]).then(([form, operation]) => ({
+      default: automationForm(form.default, operation.scalePagesOperationConfig.defaultParameters),
     })),
   ),
-  operationConfig: scalePagesOperationConfig as unknown as ToolDefinition['operationConfig'],
-};
+  operation: () => import('./operation').then((module) => module.scalePagesOperationConfig),
+});

@@ -1,6 +1,6 @@
 import { useTranslation } from 'react-i18next';
 
-import type { ToolPanelProps } from '../framework/toolDefinition';
+import type { ToolPanelProps } from '../../services/toolRegistry/types';
 import { SettingsToolPanel } from '../shared/SettingsToolPanel';
 import ScannerImageSplitSettings from './Settings';
 import { SCANNER_IMAGE_SPLIT_ENDPOINT_KEY, scannerImageSplitOperationConfig } from './operation';

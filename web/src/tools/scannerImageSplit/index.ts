@@ -3,12 +3,17 @@ import { ScanLine } from 'lucide-react';
 import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
-import type { ToolDefinition } from '../framework/toolDefinition';
+import { defineTool } from '../framework/defineTool';
 import { automationForm } from '../shared/automationForm';
-import { scannerImageSplitOperationConfig } from './operation';
 
-export const scannerImageSplitTool: ToolDefinition = {
+export const scannerImageSplitTool = defineTool({
   id: 'scannerImageSplit',
+  category: 'advancedTools',
+  subcategory: 'advancedFormatting',
+  maxFiles: -1,
+  endpoints: ['extract-image-scans'],
+  automation: 'form',
+  aliases: ['/scanner-image-split', '/extract-image-scans'],
   icon: ScanLine,
   name: () => translate('home.scannerImageSplit.title', 'Detect & Split Scanned Photos'),
   description: () =>
@@ -16,9 +21,9 @@ export const scannerImageSplitTool: ToolDefinition = {
   tags: () => translate('home.scannerImageSplit.tags', 'photos, scans, split'),
   component: lazy(() => import('./Panel')),
   automationSettings: lazy(() =>
-    import('./Settings').then(({ default: Settings }) => ({
-      default: automationForm(Settings, scannerImageSplitOperationConfig.defaultParameters),
+    Promise.all([import('./Settings'), import('./operation')]).then(([form, operation]) => ({
+      default: automationForm(form.default, operation.scannerImageSplitOperationConfig.defaultParameters),
     })),
   ),
-  operationConfig: scannerImageSplitOperationConfig as unknown as ToolDefinition['operationConfig'],
-};
+  operation: () => import('./operation').then((module) => module.scannerImageSplitOperationConfig),
+});

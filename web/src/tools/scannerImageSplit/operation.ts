@@ -2,7 +2,7 @@ import { zipArchiveService } from '../../files/archives';
 import { translate } from '../../i18n/translate';
 import { errorMessageWithFallback } from '../../server/replyHelpers';
 import { singleFileOperation } from '../framework/operationBuilders';
-import { unpackZipReply } from '../shared/zipReply';
+import { unpackZipReply } from '../run/zipReply';
 
 export interface ScannerImageSplitParameters {
   angleThreshold: number;

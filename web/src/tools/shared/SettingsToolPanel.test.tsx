@@ -7,7 +7,7 @@ import { afterEach, describe, expect, it } from 'vitest';
 
 import { apiClient } from '../../server/apiClient';
 import { multiFileOperation } from '../framework/operationBuilders';
-import type { ToolPanelProps } from '../framework/toolDefinition';
+import type { ToolPanelProps } from '../../services/toolRegistry/types';
 import { renderTool } from '../framework/toolFlowHarness';
 import { automationForm } from './automationForm';
 import { installPanelServer } from './panelTestServer';

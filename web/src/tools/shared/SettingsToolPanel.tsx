@@ -3,7 +3,7 @@ import { useEffect, useMemo, type ComponentType, type ReactNode } from 'react';
 import { errorMessageWithFallback } from '../../server/replyHelpers';
 import { createToolFlow, type FlowStep } from '../framework/createToolFlow';
 import type { ToolOperationConfig } from '../framework/operationBuilders';
-import type { ToolPanelProps } from '../framework/toolDefinition';
+import type { ToolPanelProps } from '../../services/toolRegistry/types';
 import type { DisabledReason } from '../framework/toolFlowRules';
 import { useAccordionSteps } from '../framework/useAccordionSteps';
 import { useBaseTool, type BaseTool, type BaseToolOptions } from '../framework/useBaseTool';

@@ -1,6 +1,6 @@
 import type { ComponentType } from 'react';
 
-import type { AutomationSettingsProps } from '../framework/toolDefinition';
+import type { AutomationSettingsProps } from '../../services/toolRegistry/types';
 import type { ToolSettingsProps } from './settingsProps';
 
 /**

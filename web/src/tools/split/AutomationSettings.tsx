@@ -1,7 +1,7 @@
 import { Select, Stack, Text } from '@mantine/core';
 import { useTranslation } from 'react-i18next';
 
-import type { AutomationSettingsProps } from '../framework/toolDefinition';
+import type { AutomationSettingsProps } from '../../services/toolRegistry/types';
 import { splitMethodOptions } from './methods';
 import { SplitMethodSettings } from './MethodSettings';
 import { splitOperationConfig, type SplitParameters } from './operation';

@@ -1,7 +1,7 @@
 import { translate } from '../../i18n/translate';
 import { errorMessageWithFallback } from '../../server/replyHelpers';
 import { singleFileOperation } from '../framework/operationBuilders';
-import { unpackZipReply } from '../shared/zipReply';
+import { unpackZipReply } from '../run/zipReply';
 
 export const SPLIT_METHODS = [
   'byPages',

@@ -3,7 +3,7 @@ import { useEffect, useMemo, useRef } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { useAppConfig } from '../../server/AppConfigProvider';
-import type { ToolPanelProps } from '../framework/toolDefinition';
+import type { ToolPanelProps } from '../../services/toolRegistry/types';
 import { SettingsToolPanel } from '../shared/SettingsToolPanel';
 import type { ToolSettingsProps } from '../shared/settingsProps';
 import { timestampOperationConfig } from './operation';

@@ -3,15 +3,20 @@ import { Unlock } from 'lucide-react';
 import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
-import type { ToolDefinition } from '../framework/toolDefinition';
-import { unlockPDFFormsOperationConfig } from './operation';
+import { defineTool } from '../framework/defineTool';
 
-export const unlockPDFFormsTool: ToolDefinition = {
+export const unlockPDFFormsTool = defineTool({
   id: 'unlockPDFForms',
+  category: 'standardTools',
+  subcategory: 'documentSecurity',
+  maxFiles: -1,
+  endpoints: ['unlock-pdf-forms'],
+  automation: 'no',
+  aliases: ['/unlock-pdf-forms'],
   icon: Unlock,
   name: () => translate('home.unlockPDFForms.title', 'Unlock PDF Forms'),
   description: () => translate('home.unlockPDFForms.desc', 'Make read-only form fields editable again.'),
   tags: () => translate('home.unlockPDFForms.tags', 'forms, unlock, read-only'),
   component: lazy(() => import('./Panel')),
-  operationConfig: unlockPDFFormsOperationConfig as unknown as ToolDefinition['operationConfig'],
-};
+  operation: () => import('./operation').then((module) => module.unlockPDFFormsOperationConfig),
+});

@@ -3,12 +3,17 @@ import { Droplet } from 'lucide-react';
 import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
-import type { ToolDefinition } from '../framework/toolDefinition';
-import { watermarkOperationConfig } from './operation';
+import { defineTool } from '../framework/defineTool';
 import { automationForm } from '../shared/automationForm';
 
-export const watermarkTool: ToolDefinition = {
+export const watermarkTool = defineTool({
   id: 'watermark',
+  category: 'standardTools',
+  subcategory: 'documentSecurity',
+  maxFiles: -1,
+  endpoints: ['add-watermark'],
+  automation: 'form',
+  aliases: ['/watermark', '/add-watermark'],
   icon: Droplet,
   name: () => translate('home.watermark.title', 'Add Watermark'),
   description: () => translate('home.watermark.desc', 'Put a text or image watermark on every page.'),
@@ -19,5 +24,5 @@ export const watermarkTool: ToolDefinition = {
       default: automationForm(form.default, parameters.defaultWatermarkParameters),
     })),
   ),
-  operationConfig: watermarkOperationConfig as unknown as ToolDefinition['operationConfig'],
-};
+  operation: () => import('./operation').then((module) => module.watermarkOperationConfig),
+});

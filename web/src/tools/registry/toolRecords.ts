@@ -1,4 +1,4 @@
-import type { ToolDefinition } from '../framework/toolDefinition';
+import type { ToolRecord } from '../framework/defineTool';
 import { pdfTextEditorTool } from '../pdfTextEditor';
 import { multiToolTool } from '../multiTool';
 import { mergeTool } from '../merge';
@@ -58,8 +58,8 @@ import { convertTool } from '../convert';
 import { ocrTool } from '../ocr';
 import { redactTool } from '../redact';
 
-/** Every tool's own module, in registry order. */
-export const TOOL_DEFINITIONS: readonly ToolDefinition[] = [
+/** Every tool's record, in registry order: the registry is made from these alone. */
+export const TOOL_RECORDS: readonly ToolRecord[] = [
   pdfTextEditorTool,
   multiToolTool,
   mergeTool,
