@@ -8,8 +8,10 @@ import {
   onlyLocalPages,
   targetPage,
   toRequestTree,
+  visibleRows,
   withIds,
   type Bookmark,
+  type BookmarkNode,
 } from './bookmarkTree';
 import { OUTLINE_DEPTH_LIMIT, OUTLINE_ENTRY_LIMIT, readOutlineFrom, type OutlineSource } from './readOutline';
 
@@ -42,6 +44,32 @@ describe('bookmark tree', () => {
     expect(found.map((node) => node.title)).toEqual(['Intro']);
     expect(found[0]!.children[0]!.children.map((node) => node.title)).toEqual(['History']);
     expect(filterBookmarks(withIds(tree), 'nothing')).toEqual([]);
+  });
+
+  it.each([
+    [[], ['0 Intro', '1 Background', '2 History', '0 Results']],
+    [['root-0-0'], ['0 Intro', '1 Background', '0 Results']],
+    [
+      ['root-0', 'root-0-0'],
+      ['0 Intro', '0 Results'],
+    ],
+  ])('lays the tree out as rows in reading order, collapsed %j hiding what they hold', (collapsed, rows) => {
+    expect(
+      visibleRows(withIds(tree), new Set(collapsed)).map(({ node, depth }) => `${depth} ${node.title}`),
+    ).toEqual(rows);
+  });
+
+  it('lays out an outline nested deeper than the call stack goes', () => {
+    const nodes: BookmarkNode[] = [];
+    let into = nodes;
+    for (let level = 1; level <= 100_000; level += 1) {
+      const node: BookmarkNode = { ...page(0, `Level ${level}`), id: String(level), children: [] };
+      into.push(node);
+      into = node.children;
+    }
+    const rows = visibleRows(nodes, new Set());
+    expect(rows).toHaveLength(100_000);
+    expect(rows.at(-1)).toMatchObject({ depth: 99_999, node: { title: 'Level 100000' } });
   });
 
   it('shows a page for local and remote go-tos only', () => {
