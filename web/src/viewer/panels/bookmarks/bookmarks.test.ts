@@ -13,6 +13,7 @@ import {
   type Bookmark,
   type BookmarkNode,
 } from './bookmarkTree';
+import { readOutlineInWorker, type OutlineReply } from './outlineInWorker';
 import { OUTLINE_DEPTH_LIMIT, OUTLINE_ENTRY_LIMIT, readOutlineFrom, type OutlineSource } from './readOutline';
 
 const page = (pageIndex: number, title: string, children: Bookmark[] = []): Bookmark => ({
@@ -306,5 +307,45 @@ describe('adding a bookmark', () => {
 
   it('converts targets that are not pages to page 1 only in the request form', () => {
     expect(toRequestTree([link('https://x', 'L')])).toEqual([{ title: 'L', pageNumber: 1, children: [] }]);
+  });
+});
+
+describe('reading the outline away from the window', () => {
+  /** A worker that answers with `reply` and notes what it was sent and whether it was ended. */
+  function fakeWorker(reply: OutlineReply) {
+    const seen = { sent: null as ArrayBuffer | null, transferred: [] as unknown[], terminated: false };
+    const worker = {
+      onmessage: null as ((event: MessageEvent<OutlineReply>) => void) | null,
+      onerror: null,
+      postMessage(message: { bytes: ArrayBuffer }, transfer: unknown[]) {
+        seen.sent = message.bytes;
+        seen.transferred = transfer;
+        queueMicrotask(() => worker.onmessage?.({ data: reply } as MessageEvent<OutlineReply>));
+      },
+      terminate: () => {
+        seen.terminated = true;
+      },
+    };
+    return { seen, start: () => worker as unknown as Worker };
+  }
+
+  it("hands the worker a copy, keeps the caller's bytes whole and ends the worker with its answer", async () => {
+    const bytes = new Uint8Array([37, 80, 68, 70]).buffer;
+    const read = { bookmarks: [page(0, 'Intro')], complete: false };
+    const { seen, start } = fakeWorker({ read });
+    await expect(readOutlineInWorker(bytes, start)).resolves.toEqual(read);
+    // The viewer's document keeps reading from these bytes after the panel has.
+    expect(bytes.byteLength).toBe(4);
+    expect(seen.sent).not.toBe(bytes);
+    expect(seen.transferred).toEqual([seen.sent]);
+    expect(seen.terminated).toBe(true);
+  });
+
+  it('reports why the worker could not read, and ends it', async () => {
+    const { seen, start } = fakeWorker({ error: 'PDFium could not open the file' });
+    await expect(readOutlineInWorker(new ArrayBuffer(4), start)).rejects.toThrow(
+      'PDFium could not open the file',
+    );
+    expect(seen.terminated).toBe(true);
   });
 });
