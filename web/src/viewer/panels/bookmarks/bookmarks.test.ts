@@ -313,12 +313,18 @@ describe('adding a bookmark', () => {
 describe('reading the outline away from the window', () => {
   /** A worker that answers with `reply` and notes what it was sent and whether it was ended. */
   function fakeWorker(reply: OutlineReply) {
-    const seen = { sent: null as ArrayBuffer | null, transferred: [] as unknown[], terminated: false };
+    const seen = {
+      sent: null as ArrayBuffer | null,
+      module: null as unknown,
+      transferred: [] as unknown[],
+      terminated: false,
+    };
     const worker = {
       onmessage: null as ((event: MessageEvent<OutlineReply>) => void) | null,
       onerror: null,
-      postMessage(message: { bytes: ArrayBuffer }, transfer: unknown[]) {
+      postMessage(message: { bytes: ArrayBuffer; module: unknown }, transfer: unknown[]) {
         seen.sent = message.bytes;
+        seen.module = message.module;
         seen.transferred = transfer;
         queueMicrotask(() => worker.onmessage?.({ data: reply } as MessageEvent<OutlineReply>));
       },
@@ -328,22 +334,26 @@ describe('reading the outline away from the window', () => {
     };
     return { seen, start: () => worker as unknown as Worker };
   }
+  const compiled = {} as WebAssembly.Module;
+  const pageModule = () => Promise.resolve(compiled);
 
   it("hands the worker a copy, keeps the caller's bytes whole and ends the worker with its answer", async () => {
     const bytes = new Uint8Array([37, 80, 68, 70]).buffer;
     const read = { bookmarks: [page(0, 'Intro')], complete: false };
     const { seen, start } = fakeWorker({ read });
-    await expect(readOutlineInWorker(bytes, start)).resolves.toEqual(read);
+    await expect(readOutlineInWorker(bytes, start, pageModule)).resolves.toEqual(read);
     // The viewer's document keeps reading from these bytes after the panel has.
     expect(bytes.byteLength).toBe(4);
     expect(seen.sent).not.toBe(bytes);
     expect(seen.transferred).toEqual([seen.sent]);
     expect(seen.terminated).toBe(true);
+    // The page's compiled engine goes along: a compile of its own doubled the worker's memory.
+    expect(seen.module).toBe(compiled);
   });
 
   it('reports why the worker could not read, and ends it', async () => {
     const { seen, start } = fakeWorker({ error: 'PDFium could not open the file' });
-    await expect(readOutlineInWorker(new ArrayBuffer(4), start)).rejects.toThrow(
+    await expect(readOutlineInWorker(new ArrayBuffer(4), start, pageModule)).rejects.toThrow(
       'PDFium could not open the file',
     );
     expect(seen.terminated).toBe(true);
