@@ -7,7 +7,7 @@ import path from "node:path";
 import { fileURLToPath } from "node:url";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const root = path.join(here, "..", "web", "dist-e2e");
+const defaultRoot = path.join(here, "..", "web", "dist-e2e");
 const { chromium } = createRequire(
   path.join(here, "..", "web", "package.json"),
 )("playwright-core");
@@ -19,8 +19,11 @@ const TYPES = {
   ".wasm": "application/wasm",
 };
 
-/** The harness build on a free loopback port; the caller closes `server`. */
-export async function serve() {
+/**
+ * The harness build on a free loopback port; the caller closes `server`. `root` serves
+ * another build of it (a baseline measured alongside).
+ */
+export async function serve(root = defaultRoot) {
   const server = createServer(async (request, response) => {
     const file = path.normalize(
       path.join(

@@ -6,11 +6,18 @@
 //      bounded walk that still ends on the last page: half the steps from page 1, an
 //      untimed jump, the rest to the end; total and p95 per step (Chromium);
 //   3. figure 1 in WebKitGTK's MiniBrowser (with --webkit, under a display; --webkit-only
-//      skips the Chromium figures and takes the scale from our viewer's first run).
+//      skips the Chromium figures and takes the scale from our viewer's first run);
+//   4. with --under-load[=N]: figure 1 of our viewer alone, each run once on the machine as
+//      it is and once with `stress-ng --cpu N` (default 16) beside it, alternately; min,
+//      median and max of each, and the load average at each run; --against=DIR measures
+//      another harness build (a copy of web/dist-e2e made from the code before a change)
+//      in the same rounds.
 // Every figure is printed as soon as it is measured, so a run that dies still reports.
 // Build the harness first:
 //   (cd web && npx vite build --config vite.e2e.config.ts)
 //   [xvfb-run -a] node bench/viewer_bench.mjs [pages] [--steps=N] [--webkit|--webkit-only]
+//   node bench/viewer_bench.mjs 500 --under-load[=N] [--against=DIR]
+import { spawn } from "node:child_process";
 import { createRequire } from "node:module";
 import { loadavg } from "node:os";
 import path from "node:path";
@@ -30,6 +37,11 @@ const STEPS = Number(
 );
 const WEBKIT_ONLY = options.includes("--webkit-only");
 const WEBKIT = WEBKIT_ONLY || options.includes("--webkit");
+const UNDER_LOAD = options.find((arg) => arg.startsWith("--under-load"));
+const LOAD_WORKERS = Number(UNDER_LOAD?.split("=")[1] ?? 16);
+const AGAINST = options.find((arg) => arg.startsWith("--against="))?.slice(10);
+// The load generator never outlives a measurement by more than this, even if the bench dies.
+const LOAD_LIMIT_S = 180;
 const RUNS = Number(process.env.VQ_BENCH_RUNS ?? 5);
 // A step that never completes would otherwise hang the whole run silently.
 const STEP_LIMIT_MS = 300_000;
@@ -244,12 +256,112 @@ async function webkitFigure(url, pdf, scale) {
   }
 }
 
+/** Starts `stress-ng` and waits until its workers are running; the caller stops it. */
+async function startLoad() {
+  const generator = spawn(
+    "stress-ng",
+    ["--cpu", String(LOAD_WORKERS), "--timeout", `${LOAD_LIMIT_S}s`, "--quiet"],
+    { stdio: "ignore" },
+  );
+  const exited = new Promise((resolve) => generator.once("exit", resolve));
+  await new Promise((resolve, reject) => {
+    generator.once("spawn", resolve);
+    generator.once("error", reject);
+  });
+  // Its workers fork and spin up within a moment; the run must start with them at work.
+  await new Promise((resolve) => setTimeout(resolve, 3000));
+  return async () => {
+    generator.kill("SIGTERM");
+    await exited;
+  };
+}
+
+const spread = (values) =>
+  values.length === 0
+    ? "no finished runs"
+    : `min ${ms(Math.min(...values))}, median ${ms(median(values))}, max ${ms(Math.max(...values))} (${values.length} runs)`;
+
+/** Figure 4: our page 1, quiet and under the load generator, alternately. */
+async function underLoadFigure(builds, pdf) {
+  console.log(
+    `Chromium, our viewer's page 1, ${RUNS} runs quiet and ${RUNS} with stress-ng --cpu ${LOAD_WORKERS}, alternately:`,
+  );
+  const results = {};
+  for (let run = 1; run <= RUNS; run++) {
+    for (const [condition, build] of ["quiet", "loaded"].flatMap((condition) =>
+      Object.keys(builds).map((build) => [condition, build]),
+    )) {
+      const url = builds[build];
+      const key = `${build} ${condition}`;
+      results[key] ??= [];
+      const stop = condition === "loaded" ? await startLoad() : null;
+      const browser = await launchChromium();
+      try {
+        const context = await browser.newContext({
+          viewport: { width: 1280, height: 800 },
+        });
+        const page = await context.newPage();
+        await page.route(
+          (target) => !target.href.startsWith(url),
+          (route) => route.abort(),
+        );
+        await page.goto(`${url}/e2e/harness.html`);
+        await page.waitForFunction(() => Boolean(window.vqHarness), null, {
+          timeout: STEP_LIMIT_MS,
+        });
+        const atStart = load();
+        const opened = await withLimit(
+          page.evaluate(
+            ([pdf]) => window.vqHarness.bench.viewer.open("ours", pdf, 1),
+            [pdf],
+          ),
+          "page 1",
+        );
+        results[key].push(opened.firstPageMs);
+        const phases = Object.entries(opened.phases ?? {})
+          .sort(([, a], [, b]) => a - b)
+          .map(([name, at]) => `${name} ${ms(at)}`)
+          .join(", ");
+        console.log(
+          `run ${run} ${key}: page 1 drawn after ${ms(opened.firstPageMs)} (load ${atStart} → ${load()}; ${phases})`,
+        );
+      } catch (error) {
+        console.log(`run ${run} ${key}: failed: ${error.message}`);
+      } finally {
+        await browser.close().catch(() => undefined);
+        await stop?.();
+      }
+    }
+  }
+  for (const build of Object.keys(builds)) {
+    const [quiet, loaded] = [
+      results[`${build} quiet`],
+      results[`${build} loaded`],
+    ];
+    console.log(`${build} quiet:  ${spread(quiet)}`);
+    console.log(`${build} loaded: ${spread(loaded)}`);
+    if (quiet.length && loaded.length)
+      console.log(
+        `${build} loaded / quiet, medians: ${(median(loaded) / median(quiet)).toFixed(2)}x (goal ≤ 2x)`,
+      );
+  }
+}
+
 console.log(`making a ${PAGES}-page PDF (load ${load()})`);
 const pdf = await makePdf(PAGES);
 const { server, url } = await serve();
+const baseline = AGAINST ? await serve(path.resolve(AGAINST)) : null;
 try {
-  const scale = WEBKIT_ONLY ? undefined : await chromiumFigures(url, pdf);
-  if (WEBKIT) await webkitFigure(url, pdf, scale);
+  if (UNDER_LOAD)
+    await underLoadFigure(
+      baseline ? { base: baseline.url, new: url } : { new: url },
+      pdf,
+    );
+  else {
+    const scale = WEBKIT_ONLY ? undefined : await chromiumFigures(url, pdf);
+    if (WEBKIT) await webkitFigure(url, pdf, scale);
+  }
 } finally {
   server.close();
+  baseline?.server.close();
 }

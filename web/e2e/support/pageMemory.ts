@@ -76,10 +76,11 @@ export async function openInViewer(
   name: string,
 ): Promise<{ page: Page; pid: number }> {
   const url = rig.session.serve(`/fixtures/${name}`, bytes);
+  // A file of a hundred megabytes takes the application longer to take in, and the engine
+  // to open, than the default wait; on a busy machine, many times longer.
   const { opened: page, pid } = await rendererOf(rig.session.browser, () =>
-    rig.open('/', 'viewer-scroller', { [`/tmp/${name}`]: { url } }),
+    rig.open('/', 'viewer-scroller', { [`/tmp/${name}`]: { url } }, {}, undefined, 300_000),
   );
-  // A file of a hundred megabytes takes the engine longer to open than the default wait.
   await page
     .locator('.vq-page[data-page-index="0"] .vq-page-canvas-host[data-rendered]')
     .waitFor({ timeout: 300_000 });

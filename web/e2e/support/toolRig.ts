@@ -38,6 +38,8 @@ export interface ToolRig {
     files: Record<string, string | { url: string }>,
     fixture?: object,
     storage?: Record<string, string>,
+    /** How long to wait for `readyTestId` when the default is too short (a file of a hundred megabytes). */
+    readyTimeout?: number,
   ) => Promise<Page>;
   close: () => Promise<void>;
 }
@@ -73,7 +75,7 @@ export async function startToolRig(): Promise<ToolRig> {
       journal()
         .slice(from)
         .filter((entry) => entry.method === 'POST' && entry.path === path),
-    open: async (address, readyTestId, files, fixture = {}, storage) => {
+    open: async (address, readyTestId, files, fixture = {}, storage, readyTimeout) => {
       setFixture(fixture);
       const page = await openPage(session, {
         storage,
@@ -87,7 +89,7 @@ export async function startToolRig(): Promise<ToolRig> {
         },
       });
       await page.goto(`${session.baseUrl}${address}`);
-      await page.getByTestId(readyTestId).waitFor();
+      await page.getByTestId(readyTestId).waitFor({ timeout: readyTimeout });
       return page;
     },
     close: async () => {

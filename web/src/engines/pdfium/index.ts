@@ -1,4 +1,4 @@
-export { getCompiledPdfiumModule, PDFIUM_WASM_URL } from './pdfiumWasm';
+export { adoptCompiledPdfiumModule, getCompiledPdfiumModule, PDFIUM_WASM_URL } from './pdfiumWasm';
 export { getPdfiumEngine, onPdfiumReset, runPdfiumTask, type PdfiumEngine } from './pdfiumEngine';
 export {
   closePdfiumDocument,

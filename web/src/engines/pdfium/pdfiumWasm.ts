@@ -36,3 +36,11 @@ export function getCompiledPdfiumModule(): Promise<WebAssembly.Module | null> {
   });
   return compiled;
 }
+
+/**
+ * Takes a module compiled elsewhere (a worker is handed the page's), so this context
+ * neither compiles it again nor keeps a second copy of its code.
+ */
+export function adoptCompiledPdfiumModule(module: WebAssembly.Module): void {
+  compiled ??= Promise.resolve(module);
+}

@@ -1,15 +1,25 @@
 import { FontCharset, PdfTaskHelper, type PdfEngine } from '@embedpdf/models';
 import { render } from '@testing-library/react';
-import { describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
-import { engineOptions, sharedEngineHost, ViewerEngineHost, type EngineFactory } from './engineHost';
+import {
+  createWorkerEngine,
+  engineOptions,
+  loadEngineLibrary,
+  sharedEngineHost,
+  ViewerEngineHost,
+  type EngineFactory,
+} from './engineHost';
 import { fontFallbackConfig } from './fontFallback';
 import { useEngineHost, type EngineState } from './ViewerEngineProvider';
 
+const compileHere = vi.hoisted(() => vi.fn(() => Promise.resolve(null)));
 vi.mock('../../engines/pdfium/pdfiumWasm', () => ({
   PDFIUM_WASM_URL: '/assets/pdfium-abc.wasm',
-  getCompiledPdfiumModule: () => Promise.resolve(null),
+  getCompiledPdfiumModule: compileHere,
 }));
+const startWorker = vi.hoisted(() => vi.fn());
+vi.mock('@embedpdf/engines/pdfium-worker-engine', () => ({ createPdfiumEngine: startWorker }));
 
 describe('fallback fonts', () => {
   it.each([
@@ -127,5 +137,36 @@ describe('engine host', () => {
     expect(factory).toHaveBeenCalledOnce();
     expect(fake.closeAllDocuments).not.toHaveBeenCalled();
     expect(fake.destroy).not.toHaveBeenCalled();
+  });
+});
+
+describe("engine start on page 1's path", () => {
+  // The test environment has no workers; the engine's worker is wrapped to watch it.
+  beforeEach(() => vi.stubGlobal('Worker', class {}));
+  afterEach(() => vi.unstubAllGlobals());
+
+  it("starts the worker within the caller's task once its code is loaded, and compiles nothing beside it", async () => {
+    await loadEngineLibrary();
+    const fake = fakeEngine();
+    startWorker.mockReturnValue(fake.engine);
+    compileHere.mockClear();
+    const host = new ViewerEngineHost(createWorkerEngine, engineOptions('/', 'http://127.0.0.1/'));
+    // A view renders and commits in one task after starting the engine: the worker must
+    // already be on its way, not waiting for that task to end.
+    expect(startWorker).toHaveBeenCalledOnce();
+    expect(startWorker.mock.calls[0]?.[0]).toBe('http://127.0.0.1/assets/pdfium-abc.wasm');
+    await expect(host.ready).resolves.toBe(fake.engine);
+    // The worker compiles its own copy; a second compile here only takes CPU from it.
+    expect(compileHere).not.toHaveBeenCalled();
+  });
+
+  it('a worker that cannot be made fails the start instead of throwing into the view', async () => {
+    await loadEngineLibrary();
+    startWorker.mockImplementation(() => {
+      throw new Error('Workers are not allowed');
+    });
+    await expect(
+      createWorkerEngine(engineOptions('/', 'http://127.0.0.1/'), () => undefined),
+    ).rejects.toThrow('Workers are not allowed');
   });
 });

@@ -3,7 +3,7 @@
 // a switch back to a view that shows pages does not start it again.
 import { ConsoleLogger, LevelLogger, LogLevel, type PdfEngine } from '@embedpdf/models';
 
-import { getCompiledPdfiumModule, PDFIUM_WASM_URL } from '../../engines/pdfium/pdfiumWasm';
+import { PDFIUM_WASM_URL } from '../../engines/pdfium/pdfiumWasm';
 import { fontFallbackConfig } from './fontFallback';
 
 export interface EngineOptions {
@@ -20,18 +20,25 @@ export type EngineFactory = (options: EngineOptions, onFailure: (error: Error) =
 /** Image encoders in their own workers: thumbnails and exported pictures. */
 const ENCODER_POOL_SIZE = 2;
 
-let engineLibrary: Promise<typeof import('@embedpdf/engines/pdfium-worker-engine')> | null = null;
+type EngineLibrary = typeof import('@embedpdf/engines/pdfium-worker-engine');
+
+let engineLibrary: Promise<EngineLibrary> | null = null;
+/** The engine's code once loaded, so an engine can start without waiting a turn for it. */
+let loadedLibrary: EngineLibrary | null = null;
 
 /**
  * Loads the engine's code (a large module: it carries its worker's source). Called as the
  * viewer's code loads, so a file shown first does not wait for it; a failed load is tried
  * again on the next call.
  */
-export function loadEngineLibrary(): Promise<typeof import('@embedpdf/engines/pdfium-worker-engine')> {
-  engineLibrary ??= import('@embedpdf/engines/pdfium-worker-engine').catch((error: unknown) => {
-    engineLibrary = null;
-    throw error;
-  });
+export function loadEngineLibrary(): Promise<EngineLibrary> {
+  engineLibrary ??= import('@embedpdf/engines/pdfium-worker-engine').then(
+    (library) => (loadedLibrary = library),
+    (error: unknown) => {
+      engineLibrary = null;
+      throw error;
+    },
+  );
   return engineLibrary;
 }
 
@@ -61,17 +68,26 @@ function watchingWorkers<T>(create: () => T, onFailure: (error: Error) => void):
   }
 }
 
-export const createWorkerEngine: EngineFactory = async ({ wasmUrl, fontFallback }, onFailure) => {
-  const { createPdfiumEngine } = await loadEngineLibrary();
-  return watchingWorkers(
-    () =>
-      createPdfiumEngine(wasmUrl, {
-        logger: new LevelLogger(new ConsoleLogger(), LogLevel.Warn),
-        encoderPoolSize: ENCODER_POOL_SIZE,
-        fontFallback,
-      }),
-    onFailure,
-  );
+export const createWorkerEngine: EngineFactory = ({ wasmUrl, fontFallback }, onFailure) => {
+  const start = ({ createPdfiumEngine }: EngineLibrary) =>
+    watchingWorkers(
+      () =>
+        createPdfiumEngine(wasmUrl, {
+          logger: new LevelLogger(new ConsoleLogger(), LogLevel.Warn),
+          encoderPoolSize: ENCODER_POOL_SIZE,
+          fontFallback,
+        }),
+      onFailure,
+    );
+  // A view starts the engine as it renders. Waiting a turn for code already loaded put the
+  // worker's start (its script, the module's fetch and compile) behind the whole view's
+  // render and commit: over a second on a busy machine, all of it on page 1's path.
+  if (!loadedLibrary) return loadEngineLibrary().then(start);
+  try {
+    return Promise.resolve(start(loadedLibrary));
+  } catch (error) {
+    return Promise.reject(error instanceof Error ? error : new Error(String(error)));
+  }
 };
 
 /** Where the application is served from, as the build knows it. */
@@ -97,9 +113,9 @@ export class ViewerEngineHost {
   private destroyed: Promise<void> | null = null;
 
   constructor(factory: EngineFactory = createWorkerEngine, options: EngineOptions = engineOptions()) {
-    // The module is compiled here while the worker starts: the browser keeps the compiled
-    // code for the same address, so the worker's own compile of it is short.
-    void getCompiledPdfiumModule();
+    // The worker compiles the module from its own copy of the bytes, which no browser
+    // shares with a compile here: the page's own engine (forms, outlines) compiles it when
+    // first used, not alongside the worker, where it halved the CPU page 1 waits for.
     let fail: (error: Error) => void = () => undefined;
     this.failed = new Promise((resolve) => {
       fail = resolve;
@@ -108,6 +124,7 @@ export class ViewerEngineHost {
     this.ready.then(
       (engine) => {
         this.engine = engine;
+        performance.mark('vq-viewer:engine');
       },
       // A failure is read through `ready`; the shut-down must not report it again.
       () => undefined,

@@ -14,8 +14,7 @@ import {
   Import,
   Plus,
 } from 'lucide-react';
-import { useVirtualizer } from '@tanstack/react-virtual';
-import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
+import { useEffect, useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { useFileActions } from '../../../files/model';
@@ -32,6 +31,7 @@ import { showForeignPreview } from '../../preview/previewStore';
 import type { StructureSidebarProps } from '../bookmarks/BookmarksSidebar';
 import { DocumentCache } from '../documentCache';
 import { ListState } from '../ListState';
+import { usePanelRows } from '../usePanelRows';
 import { SidebarFrame } from '../SidebarFrame';
 import { useCachedList } from '../useCachedList';
 import { readAttachments, type AttachmentItem } from './readAttachments';
@@ -93,23 +93,11 @@ export function AttachmentsSidebar({ document }: Pick<StructureSidebarProps, 'do
   const needle = search.trim().toLowerCase();
   const shown = needle ? items.filter((item) => item.member.name.toLowerCase().includes(needle)) : items;
 
-  const viewportRef = useRef<HTMLDivElement>(null);
-  const listRef = useRef<HTMLUListElement>(null);
-  const [listTop, setListTop] = useState(0);
-  const virtualizer = useVirtualizer({
-    count: shown.length,
-    getScrollElement: () => viewportRef.current,
-    estimateSize: () => 48,
-    overscan: 6,
-    scrollMargin: listTop,
-  });
-  // Where the list starts within the scrolled area, below the notes above it.
-  useLayoutEffect(() => {
-    const list = listRef.current;
-    const viewport = viewportRef.current;
-    if (!list || !viewport) return;
-    setListTop(list.getBoundingClientRect().top - viewport.getBoundingClientRect().top + viewport.scrollTop);
-  }, [complete, isPortfolio, list.status, shown.length]);
+  const { viewportRef, listRef, virtualizer, listStyle, rowStyle } = usePanelRows(
+    shown.length,
+    48,
+    `${complete} ${isPortfolio} ${list.status}`,
+  );
 
   const memberFile = async (item: AttachmentItem): Promise<File | null> => {
     const data = await item.portfolio.bytesOf(item.member);
@@ -263,11 +251,7 @@ export function AttachmentsSidebar({ document }: Pick<StructureSidebarProps, 'do
               )}
         </Text>
       )}
-      <ul
-        ref={listRef}
-        className="vq-panel-list"
-        style={{ height: virtualizer.getTotalSize(), position: 'relative' }}
-      >
+      <ul ref={listRef} className="vq-panel-list" style={listStyle}>
         {virtualizer.getVirtualItems().map((row) => {
           const item = shown[row.index]!;
           const named =
@@ -280,14 +264,7 @@ export function AttachmentsSidebar({ document }: Pick<StructureSidebarProps, 'do
               {...named}
               data-index={row.index}
               ref={virtualizer.measureElement}
-              style={{
-                position: 'absolute',
-                top: 0,
-                left: 0,
-                right: 0,
-                paddingBottom: '0.4rem',
-                transform: `translateY(${row.start - virtualizer.options.scrollMargin}px)`,
-              }}
+              style={rowStyle(row, { paddingBottom: '0.4rem' })}
             >
               {card(item)}
             </li>

@@ -12,7 +12,7 @@ import {
   UnstyledButton,
 } from '@mantine/core';
 import { ChevronDown, ChevronRight, ChevronsDownUp, ChevronsUpDown, Plus } from 'lucide-react';
-import { useCallback, useMemo, useState } from 'react';
+import { memo, useCallback, useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { openExternalTab, safeExternalUrl } from '../../../boot/desktop';
@@ -25,6 +25,7 @@ import { failureText } from '../../../server/replyFailureText';
 import type { ViewerDocument } from '../../document/ViewerDocument';
 import { DocumentCache } from '../documentCache';
 import { ListState } from '../ListState';
+import { usePanelRows } from '../usePanelRows';
 import { SidebarFrame } from '../SidebarFrame';
 import { useCachedList } from '../useCachedList';
 import { useTargetFile } from '../useTargetFile';
@@ -33,11 +34,12 @@ import {
   allIds,
   filterBookmarks,
   targetPage,
+  visibleRows,
   withIds,
   type Bookmark,
   type BookmarkNode,
 } from './bookmarkTree';
-import { readOutline } from './readOutline';
+import { readOutlineInWorker } from './outlineInWorker';
 
 const cache = new DocumentCache<Bookmark>();
 /** Outlines a reading limit cut short. */
@@ -57,22 +59,22 @@ function openAddress(address: string) {
   void openExternalTab(address);
 }
 
-function BookmarkItem({
+const NO_COLLAPSED: ReadonlySet<string> = new Set();
+
+/** One entry's line; the entries it holds are rows of their own below it. */
+const BookmarkLine = memo(function BookmarkLine({
   node,
-  depth,
-  collapsed,
+  open,
   onToggle,
   onGoToPage,
 }: {
   node: BookmarkNode;
-  depth: number;
-  collapsed: ReadonlySet<string>;
+  open: boolean;
   onToggle: (id: string) => void;
   onGoToPage: (page: number) => void;
 }) {
   const { t } = useTranslation();
   const page = targetPage(node.target);
-  const open = !collapsed.has(node.id);
   const activate = () => {
     const target = node.target;
     if (target?.kind === 'uri') openAddress(target.uri);
@@ -80,50 +82,35 @@ function BookmarkItem({
     else if (page !== null) onGoToPage(page);
   };
   return (
-    <li data-bookmark-id={node.id}>
-      <Group gap={2} wrap="nowrap" style={{ paddingLeft: depth * 12 }}>
-        {node.children.length > 0 ? (
-          <ActionIcon
-            variant="subtle"
-            size="xs"
-            aria-label={
-              open ? t('viewer.bookmarks.collapse', 'Collapse') : t('viewer.bookmarks.expand', 'Expand')
-            }
-            onClick={() => onToggle(node.id)}
-          >
-            {open ? <ChevronDown size={12} /> : <ChevronRight size={12} />}
-          </ActionIcon>
-        ) : (
-          <span className="vq-panel-indent" />
-        )}
-        <UnstyledButton className="vq-panel-row" onClick={activate}>
-          <Text size="sm" lineClamp={2}>
-            {node.title || t('viewer.bookmarks.untitled', 'Untitled')}
-          </Text>
-          {page !== null && (
-            <Text size="xs" c="dimmed">
-              {t('viewer.bookmarks.page', 'Page {{page}}', { page })}
-            </Text>
-          )}
-        </UnstyledButton>
-      </Group>
-      {open && node.children.length > 0 && (
-        <ul className="vq-panel-tree">
-          {node.children.map((child) => (
-            <BookmarkItem
-              key={child.id}
-              node={child}
-              depth={depth + 1}
-              collapsed={collapsed}
-              onToggle={onToggle}
-              onGoToPage={onGoToPage}
-            />
-          ))}
-        </ul>
+    <>
+      {node.children.length > 0 ? (
+        <ActionIcon
+          variant="subtle"
+          size="xs"
+          aria-label={
+            open ? t('viewer.bookmarks.collapse', 'Collapse') : t('viewer.bookmarks.expand', 'Expand')
+          }
+          aria-expanded={open}
+          onClick={() => onToggle(node.id)}
+        >
+          {open ? <ChevronDown size={12} /> : <ChevronRight size={12} />}
+        </ActionIcon>
+      ) : (
+        <span className="vq-panel-indent" />
       )}
-    </li>
+      <UnstyledButton className="vq-panel-row" onClick={activate}>
+        <Text size="sm" lineClamp={2}>
+          {node.title || t('viewer.bookmarks.untitled', 'Untitled')}
+        </Text>
+        {page !== null && (
+          <Text size="xs" c="dimmed">
+            {t('viewer.bookmarks.page', 'Page {{page}}', { page })}
+          </Text>
+        )}
+      </UnstyledButton>
+    </>
   );
-}
+});
 
 function AddBookmarkForm({
   currentPage,
@@ -233,7 +220,7 @@ export function BookmarksSidebar({ document, currentPage, onGoToPage }: Structur
     () =>
       document
         ? async () => {
-            const read = await readOutline(document.sourceBytes);
+            const read = await readOutlineInWorker(document.sourceBytes);
             if (!read.complete) partOutlines.add(read.bookmarks);
             return read.bookmarks;
           }
@@ -249,6 +236,16 @@ export function BookmarksSidebar({ document, currentPage, onGoToPage }: Structur
   const nodes = useMemo(() => withIds(list.items ?? []), [list.items]);
   const complete = !list.items || !partOutlines.has(list.items);
   const shown = useMemo(() => filterBookmarks(nodes, search), [nodes, search]);
+  // A search shows every entry it keeps, whatever was collapsed.
+  const shownCollapsed = search ? NO_COLLAPSED : collapsed;
+  const rows = useMemo(() => visibleRows(shown, shownCollapsed), [shown, shownCollapsed]);
+  // Only the rows in view are drawn: an outline of thousands of entries drew them all,
+  // and the window stood still while it did, again at every key of a search.
+  const { viewportRef, listRef, virtualizer, listStyle, rowStyle } = usePanelRows(
+    rows.length,
+    40,
+    `${complete} ${adding} ${list.status}`,
+  );
   const toggle = useCallback(
     (id: string) =>
       setCollapsed((current) => {
@@ -283,17 +280,28 @@ export function BookmarksSidebar({ document, currentPage, onGoToPage }: Structur
           )}
         </Text>
       )}
-      <ul className="vq-panel-tree">
-        {shown.map((node) => (
-          <BookmarkItem
-            key={node.id}
-            node={node}
-            depth={0}
-            collapsed={search ? new Set() : collapsed}
-            onToggle={toggle}
-            onGoToPage={onGoToPage}
-          />
-        ))}
+      <ul ref={listRef} className="vq-panel-tree" style={listStyle}>
+        {virtualizer.getVirtualItems().map((item) => {
+          const { node, depth } = rows[item.index]!;
+          return (
+            <li
+              key={node.id}
+              data-bookmark-id={node.id}
+              data-index={item.index}
+              ref={virtualizer.measureElement}
+              style={rowStyle(item)}
+            >
+              <Group gap={2} wrap="nowrap" style={{ paddingLeft: depth * 12 }}>
+                <BookmarkLine
+                  node={node}
+                  open={!shownCollapsed.has(node.id)}
+                  onToggle={toggle}
+                  onGoToPage={onGoToPage}
+                />
+              </Group>
+            </li>
+          );
+        })}
       </ul>
     </ListState>
   );
@@ -301,6 +309,7 @@ export function BookmarksSidebar({ document, currentPage, onGoToPage }: Structur
   return (
     <SidebarFrame
       name="bookmarks"
+      viewportRef={viewportRef}
       title={t('viewer.bookmarks.title', 'Bookmarks')}
       closeLabel={t('viewer.bookmarks.close', 'Close bookmarks sidebar')}
       searchLabel={t('viewer.bookmarks.search', 'Search bookmarks')}

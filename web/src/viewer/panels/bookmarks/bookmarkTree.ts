@@ -30,6 +30,31 @@ export function allIds(nodes: readonly BookmarkNode[]): string[] {
   return nodes.flatMap((node) => [node.id, ...allIds(node.children)]);
 }
 
+/** One line of the panel: an entry and how deep it sits. */
+export interface BookmarkRow {
+  node: BookmarkNode;
+  depth: number;
+}
+
+/**
+ * The entries the panel shows, in reading order, one row each: the children of a
+ * collapsed entry are left out. The panel draws only the rows in view, so however many
+ * entries an outline holds, drawing costs what the view holds.
+ */
+export function visibleRows(nodes: readonly BookmarkNode[], collapsed: ReadonlySet<string>): BookmarkRow[] {
+  const rows: BookmarkRow[] = [];
+  // Walked with a stack of its own: an outline can nest deeper than the call stack goes.
+  const stack: BookmarkRow[] = nodes.map((node) => ({ node, depth: 0 })).reverse();
+  while (stack.length > 0) {
+    const row = stack.pop()!;
+    rows.push(row);
+    if (collapsed.has(row.node.id)) continue;
+    for (let index = row.node.children.length - 1; index >= 0; index -= 1)
+      stack.push({ node: row.node.children[index]!, depth: row.depth + 1 });
+  }
+  return rows;
+}
+
 export function targetPage(target: BookmarkTarget | null): number | null {
   return target && (target.kind === 'page' || target.kind === 'remote') ? target.pageIndex + 1 : null;
 }

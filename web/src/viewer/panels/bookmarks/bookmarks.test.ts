@@ -8,9 +8,12 @@ import {
   onlyLocalPages,
   targetPage,
   toRequestTree,
+  visibleRows,
   withIds,
   type Bookmark,
+  type BookmarkNode,
 } from './bookmarkTree';
+import { readOutlineInWorker, type OutlineReply } from './outlineInWorker';
 import { OUTLINE_DEPTH_LIMIT, OUTLINE_ENTRY_LIMIT, readOutlineFrom, type OutlineSource } from './readOutline';
 
 const page = (pageIndex: number, title: string, children: Bookmark[] = []): Bookmark => ({
@@ -42,6 +45,32 @@ describe('bookmark tree', () => {
     expect(found.map((node) => node.title)).toEqual(['Intro']);
     expect(found[0]!.children[0]!.children.map((node) => node.title)).toEqual(['History']);
     expect(filterBookmarks(withIds(tree), 'nothing')).toEqual([]);
+  });
+
+  it.each([
+    [[], ['0 Intro', '1 Background', '2 History', '0 Results']],
+    [['root-0-0'], ['0 Intro', '1 Background', '0 Results']],
+    [
+      ['root-0', 'root-0-0'],
+      ['0 Intro', '0 Results'],
+    ],
+  ])('lays the tree out as rows in reading order, collapsed %j hiding what they hold', (collapsed, rows) => {
+    expect(
+      visibleRows(withIds(tree), new Set(collapsed)).map(({ node, depth }) => `${depth} ${node.title}`),
+    ).toEqual(rows);
+  });
+
+  it('lays out an outline nested deeper than the call stack goes', () => {
+    const nodes: BookmarkNode[] = [];
+    let into = nodes;
+    for (let level = 1; level <= 100_000; level += 1) {
+      const node: BookmarkNode = { ...page(0, `Level ${level}`), id: String(level), children: [] };
+      into.push(node);
+      into = node.children;
+    }
+    const rows = visibleRows(nodes, new Set());
+    expect(rows).toHaveLength(100_000);
+    expect(rows.at(-1)).toMatchObject({ depth: 99_999, node: { title: 'Level 100000' } });
   });
 
   it('shows a page for local and remote go-tos only', () => {
@@ -278,5 +307,55 @@ describe('adding a bookmark', () => {
 
   it('converts targets that are not pages to page 1 only in the request form', () => {
     expect(toRequestTree([link('https://x', 'L')])).toEqual([{ title: 'L', pageNumber: 1, children: [] }]);
+  });
+});
+
+describe('reading the outline away from the window', () => {
+  /** A worker that answers with `reply` and notes what it was sent and whether it was ended. */
+  function fakeWorker(reply: OutlineReply) {
+    const seen = {
+      sent: null as ArrayBuffer | null,
+      module: null as unknown,
+      transferred: [] as unknown[],
+      terminated: false,
+    };
+    const worker = {
+      onmessage: null as ((event: MessageEvent<OutlineReply>) => void) | null,
+      onerror: null,
+      postMessage(message: { bytes: ArrayBuffer; module: unknown }, transfer: unknown[]) {
+        seen.sent = message.bytes;
+        seen.module = message.module;
+        seen.transferred = transfer;
+        queueMicrotask(() => worker.onmessage?.({ data: reply } as MessageEvent<OutlineReply>));
+      },
+      terminate: () => {
+        seen.terminated = true;
+      },
+    };
+    return { seen, start: () => worker as unknown as Worker };
+  }
+  const compiled = {} as WebAssembly.Module;
+  const pageModule = () => Promise.resolve(compiled);
+
+  it("hands the worker a copy, keeps the caller's bytes whole and ends the worker with its answer", async () => {
+    const bytes = new Uint8Array([37, 80, 68, 70]).buffer;
+    const read = { bookmarks: [page(0, 'Intro')], complete: false };
+    const { seen, start } = fakeWorker({ read });
+    await expect(readOutlineInWorker(bytes, start, pageModule)).resolves.toEqual(read);
+    // The viewer's document keeps reading from these bytes after the panel has.
+    expect(bytes.byteLength).toBe(4);
+    expect(seen.sent).not.toBe(bytes);
+    expect(seen.transferred).toEqual([seen.sent]);
+    expect(seen.terminated).toBe(true);
+    // The page's compiled engine goes along: a compile of its own doubled the worker's memory.
+    expect(seen.module).toBe(compiled);
+  });
+
+  it('reports why the worker could not read, and ends it', async () => {
+    const { seen, start } = fakeWorker({ error: 'PDFium could not open the file' });
+    await expect(readOutlineInWorker(new ArrayBuffer(4), start, pageModule)).rejects.toThrow(
+      'PDFium could not open the file',
+    );
+    expect(seen.terminated).toBe(true);
   });
 });

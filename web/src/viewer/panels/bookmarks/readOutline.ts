@@ -1,7 +1,9 @@
 // The document's outline through PDFium, read entry by entry: an outline can hold
 // far more entries, or nest far deeper, than anyone reads in a sidebar, so reading
 // stops at a limit instead of building the whole tree in memory.
-import { withPdfiumDocument, type PdfiumEngine } from '../../../engines';
+// The engine's own folder, not the engines' index: this also runs in a worker, where the
+// index's other engines have no place.
+import { withPdfiumDocument, type PdfiumEngine } from '../../../engines/pdfium';
 import { viewOf, withScratch } from '../../../engines/pdfium/pdfiumMemory';
 import { EngineText } from '../../../forms/backends/pdfium/engineText';
 import type { Bookmark, BookmarkTarget } from './bookmarkTree';
