@@ -1,7 +1,8 @@
 // Unit tests run with the real translation set-up; the test DOM cannot fetch the
 // translation files, so every lookup shows its English text, as after a failed load.
 import { cleanup, configure } from '@testing-library/react';
-import { afterEach } from 'vitest';
+import { createElement, type ComponentProps } from 'react';
+import { afterEach, vi } from 'vitest';
 
 import { i18next, initI18n } from '../i18n/i18n';
 
@@ -29,6 +30,16 @@ if (hasDom) {
 // here: without this, every tree a test renders stays mounted, and its timers fire after
 // the file's DOM is gone ("window is not defined", seen on a busy machine).
 if (hasDom) afterEach(() => cleanup());
+
+// Mantine in its test mode draws in place and without transitions: a transition's timer
+// otherwise outlives the test's DOM (same failure as above, from a closing menu or modal).
+vi.mock('@mantine/core', async (importOriginal) => {
+  const mantine = await importOriginal<typeof import('@mantine/core')>();
+  function MantineProvider(props: ComponentProps<typeof mantine.MantineProvider>) {
+    return createElement(mantine.MantineProvider, { env: 'test', ...props });
+  }
+  return { ...mantine, MantineProvider };
+});
 
 // Suites run in parallel with the browser and shell suites; the one-second default
 // for findBy/waitFor fails a correct page on a busy machine.
