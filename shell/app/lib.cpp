@@ -14,14 +14,14 @@
 #include "app/commands/backend/backend_commands.h"
 #include "app/commands/connection/provisioning.h"
 #include "app/commands/files/opened_files.h"
-#include "app/handed_over/handed_over_files.h"
-#include "app/commands/window/app_windows.h"
-#include "app/deep_links.h"
-#include "app/dispatch/backend_start_options.h"
-#include "app/invoke_handler.h"
 #include "app/commands/updater/update_config.h"
 #include "app/commands/updater/update_runtime.h"
+#include "app/commands/window/app_windows.h"
+#include "app/deep_links.h"
 #include "app/directory_drop/directory_drop_plugin.h"
+#include "app/dispatch/backend_start_options.h"
+#include "app/handed_over/handed_over_files.h"
+#include "app/invoke_handler.h"
 #include "app/launch_paths.h"
 #include "app/manifest/manifest.h"
 #include "app/navigation_guard.h"
@@ -44,6 +44,7 @@
 #include "framework/plugins/window_state/window_state_plugin.h"
 #include "platform/credential_store/secret_service_store.h"
 #include "platform/os_error.h"
+#include "platform/process/user_cache.h"
 
 namespace vq::app {
 
@@ -153,6 +154,12 @@ std::expected<void, std::string> setup_application(fw::AppHandle& app, const std
 }
 
 void run_application(int argc, char** argv) {
+    // First of all, before any library reads the cache folder: the page process's sandbox
+    // then shares this application's cache folder, not the user's whole one.
+    if (auto confined = platform::confine_user_cache("vasten-quire"); !confined) {
+        std::fprintf(stderr, "The page process shares the user's cache folder: %s\n",
+                     confined.error().c_str());
+    }
     const std::vector<std::string> launch_args(argv, argv + argc);
     const auto data_dir = framework_data_dir();
     auto stores = std::make_shared<fw::StoreRegistry>(data_dir);

@@ -169,6 +169,10 @@ scenario('the page processes see none of the user’s files', {}, async (sandbox
   writeFileSync(sshKey, 'PRIVATE KEY');
   const opened = path.join(sandbox.workDir, 'opened.pdf');
   writeFileSync(opened, TINY_PDF);
+  // WebKit shares the cache folder with the page process: another program's cache stays out.
+  const otherCache = path.join(sandbox.cacheHome, 'other-program', 'session-token');
+  mkdirSync(path.dirname(otherCache), { recursive: true, mode: 0o700 });
+  writeFileSync(otherCache, 'TOKEN');
   const app = await App.launch(sandbox, { args: [opened] });
   // The page still reads the file it was handed, through the shell.
   assert.equal(
@@ -184,7 +188,7 @@ scenario('the page processes see none of the user’s files', {}, async (sandbox
     // What the process sees as its file system.
     const seen = (file) => existsSync(`/proc/${pid}/root${file}`);
     assert.ok(seen('/usr/lib'), `process ${pid} sees the system's libraries`);
-    for (const file of [sshKey, opened, sandbox.shellLogFile]) {
+    for (const file of [sshKey, opened, sandbox.shellLogFile, otherCache]) {
       assert.equal(seen(file), false, `process ${pid} sees ${file}`);
     }
   }

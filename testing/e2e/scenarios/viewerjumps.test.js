@@ -61,5 +61,7 @@ scenario(
       app.inPage(`return document.querySelector('${PAGE_FIELD}')?.value === '3';`),
     );
     assert.deepEqual(opened(), ['https://example.org/docs'], 'only the web address, once');
+    // The user's browser keeps the user's cache folder, not the application's own.
+    assert.deepEqual(opened.cacheFolders(), [sandbox.cacheHome]);
   },
 );

@@ -6,6 +6,7 @@
 #include "framework/acl/runtime_authority.h"
 #include "framework/app/app_handle.h"
 #include "framework/ipc/command_args.h"
+#include "platform/process/user_cache.h"
 
 namespace vq::fw {
 
@@ -97,7 +98,11 @@ std::string without_mail_attachments(std::string_view uri) {
 
 void open_with_default_handler(const std::string& uri, const Responder& responder) {
     GError* error = nullptr;
-    if (g_app_info_launch_default_for_uri(without_mail_attachments(uri).c_str(), nullptr, &error)) {
+    GAppLaunchContext* launch = platform::launch_context_for_user_programs();
+    const gboolean opened =
+        g_app_info_launch_default_for_uri(without_mail_attachments(uri).c_str(), launch, &error);
+    g_object_unref(launch);
+    if (opened) {
         responder.resolve(nullptr);
         return;
     }
