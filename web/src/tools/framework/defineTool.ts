@@ -16,7 +16,7 @@ export type ToolAutomation = 'form' | 'no' | 'excluded';
  * language change shows at once), and loaders for its panel, its automation
  * form and its run, so that none of them loads before the tool is used.
  */
-export interface ToolSpec<P> {
+export interface ToolDescription<P> {
   id: ToolId;
   icon: LucideIcon;
   name: () => string;
@@ -48,13 +48,13 @@ export interface ToolSpec<P> {
 }
 
 /** A tool's record as the registry reads it: its operation's parameter type forgotten. */
-export type ToolRecord = Omit<ToolSpec<never>, 'operation'> & {
+export type ToolRecord = Omit<ToolDescription<never>, 'operation'> & {
   operation?: () => Promise<AnyToolOperation>;
 };
 
 /** A tool's record, checked against its own operation's parameter type. */
-export function defineTool<P>(spec: ToolSpec<P>): ToolRecord {
-  return spec;
+export function defineTool<P>(description: ToolDescription<P>): ToolRecord {
+  return description;
 }
 
 /** The search words of a tool: its tags split at commas, trimmed, empty ones dropped. */
