@@ -46,6 +46,11 @@ export function startTranslationParser(): void {
     const entry = waiting.get(event.data.id);
     if (!entry) return;
     waiting.delete(event.data.id);
+    // A language switch is rare: the worker's thread and heap are not kept for it.
+    if (waiting.size === 0) {
+      parser?.terminate();
+      parser = null;
+    }
     if (event.data.error !== undefined) entry.reject(new Error(event.data.error));
     else entry.resolve(event.data.resources);
   };
