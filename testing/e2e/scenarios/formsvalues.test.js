@@ -94,7 +94,13 @@ scenario('form values are counted, checked and downloaded as JSON and CSV', {}, 
     await waitFor(answer, () => app.inPage(CLICK_TEXT, '[role="dialog"] button', answer));
   };
   await leave('Keep Working');
-  await waitFor('the question closed', async () => (await app.inPage(TEXT_OF, '[role="dialog"]')) === '');
+  // The question itself gone: another dialog (a closing menu, a notice) is not the question.
+  await waitFor('the question closed', async () => {
+    const dialogs = await app.inPage(
+      `return [...document.querySelectorAll('[role="dialog"]')].map((dialog) => dialog.innerText).join(' | ');`,
+    );
+    return !dialogs.includes('You have unsaved changes');
+  });
   assert.equal(
     await app.inPage(
       `return document.querySelector('${EDITOR} [data-field-name="applicant.name"] input')?.value;`,
