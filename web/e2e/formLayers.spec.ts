@@ -100,7 +100,12 @@ describe('form layers in Chromium', { timeout: 90_000 }, () => {
       .poll(() => logs.filter((line) => line.includes('hello from the form')), POLL)
       .toHaveLength(2);
     expect(requests.slice(requestsBefore).filter((url) => !url.startsWith('data:'))).toEqual([]);
-    expect(await page.evaluate(() => window.__fakeBridge!.calls.length)).toBe(bridgeBefore);
+    // The application's own update check, made once the start has settled, is not the script's.
+    const newCalls = await page.evaluate(
+      (before) => window.__fakeBridge!.calls.slice(before).map((call) => call.cmd),
+      bridgeBefore,
+    );
+    expect(newCalls.filter((cmd) => cmd !== 'check_for_update')).toEqual([]);
     await page.context().close();
   });
 
