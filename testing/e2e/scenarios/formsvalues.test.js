@@ -85,12 +85,14 @@ scenario('form values are counted, checked and downloaded as JSON and CSV', {}, 
 
   // Leaving for another tool asks first: Keep Working stays with the typed values,
   // Discard & Leave drops them, and the editor then shows the file's own values.
+  // One click, as the user makes: behind the question's overlay a second one cannot land.
   const leave = async (answer) => {
-    await waitFor('the unsaved-changes question', async () => {
-      if ((await app.inPage(TEXT_OF, '[role="dialog"]')).includes('You have unsaved changes')) return true;
-      await app.inPage(CLICK, 'button[aria-label="Back to all tools"]');
-      return false;
-    });
+    await waitFor('the Back to all tools button', () =>
+      app.inPage(CLICK, 'button[aria-label="Back to all tools"]'),
+    );
+    await waitFor('the unsaved-changes question', async () =>
+      (await app.inPage(TEXT_OF, '[role="dialog"]')).includes('You have unsaved changes'),
+    );
     await waitFor(answer, () => app.inPage(CLICK_TEXT, '[role="dialog"] button', answer));
   };
   await leave('Keep Working');
