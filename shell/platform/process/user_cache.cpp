@@ -61,4 +61,15 @@ GAppLaunchContext* launch_context_for_user_programs() {
     return context;
 }
 
+std::expected<void, std::string> open_with_user_program(const std::string& uri) {
+    GError* error = nullptr;
+    GAppLaunchContext* launch = launch_context_for_user_programs();
+    const gboolean opened = g_app_info_launch_default_for_uri(uri.c_str(), launch, &error);
+    g_object_unref(launch);
+    if (opened) return {};
+    std::string message = error != nullptr ? error->message : "";
+    g_clear_error(&error);
+    return std::unexpected(message);
+}
+
 }  // namespace vq::platform

@@ -27,4 +27,8 @@ namespace vq::platform {
 // the user's cache folder back, not this application's.
 [[nodiscard]] GAppLaunchContext* launch_context_for_user_programs();
 
+// Starts the desktop's default program for the address's scheme through GIO, never
+// through a shell, with that launch context. The error is GLib's text (empty if it gave none).
+[[nodiscard]] std::expected<void, std::string> open_with_user_program(const std::string& uri);
+
 }  // namespace vq::platform

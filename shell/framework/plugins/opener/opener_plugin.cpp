@@ -97,17 +97,12 @@ std::string without_mail_attachments(std::string_view uri) {
 }
 
 void open_with_default_handler(const std::string& uri, const Responder& responder) {
-    GError* error = nullptr;
-    GAppLaunchContext* launch = platform::launch_context_for_user_programs();
-    const gboolean opened =
-        g_app_info_launch_default_for_uri(without_mail_attachments(uri).c_str(), launch, &error);
-    g_object_unref(launch);
-    if (opened) {
-        responder.resolve(nullptr);
+    if (auto opened = platform::open_with_user_program(without_mail_attachments(uri)); !opened) {
+        responder.reject(fmt::format("Failed to open {}: {}", uri,
+                                     opened.error().empty() ? "unknown error" : opened.error()));
         return;
     }
-    responder.reject(fmt::format("Failed to open {}: {}", uri, error ? error->message : "unknown error"));
-    if (error) g_error_free(error);
+    responder.resolve(nullptr);
 }
 
 std::unique_ptr<Plugin> make_opener_plugin() {
