@@ -41,7 +41,6 @@ export const FIRST_PAINT_SOURCES = [
   /^tools\/(registry|framework)\//,
   // A tool's record only: its panel, forms and run settings load on first use.
   /^tools\/[^/]+\/index\.ts$/,
-  /^tools\/shared\/automationForm\.tsx$/,
   /^ui\/(preferences|toasts|shared)\//,
   /^ui\/LoadingView\.tsx$/,
   /^update\//,
