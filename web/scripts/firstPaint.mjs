@@ -41,7 +41,6 @@ export const FIRST_PAINT_SOURCES = [
   /^tools\/(registry|framework)\//,
   // A tool's record only: its panel, forms and run settings load on first use.
   /^tools\/[^/]+\/index\.ts$/,
-  /^tools\/shared\/automationForm\.tsx$/,
   /^ui\/(preferences|toasts|shared)\//,
   /^ui\/LoadingView\.tsx$/,
   /^update\//,
@@ -139,6 +138,8 @@ export function firstPaintCheck(sourceDir, entryHtml) {
       if (chunks.length === 0) return;
       const ids = chunks.flatMap((chunk) => Object.keys(chunk.modules));
       const faults = firstPaintFaults(ids, sourceDir);
+      const bytes = chunks.reduce((sum, chunk) => sum + Buffer.byteLength(chunk.code), 0);
+      this.info(`first paint: ${ids.length} modules, ${bytes} bytes of script in ${chunks.length} chunks`);
       if (faults.length > 0)
         throw new Error(
           `Feature code loads before the first paint (make it load on first use):\n${faults.slice(0, 30).join('\n')}`,

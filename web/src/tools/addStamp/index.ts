@@ -3,8 +3,7 @@ import { Stamp } from 'lucide-react';
 import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
-import { defineTool } from '../framework/defineTool';
-import { automationForm } from '../shared/automationForm';
+import { defineTool, lazyAutomationForm } from '../framework/defineTool';
 
 export const addStampTool = defineTool({
   id: 'addStamp',
@@ -19,10 +18,11 @@ export const addStampTool = defineTool({
   description: () => translate('home.addStamp.desc', 'Stamp text or an image onto chosen pages.'),
   tags: () => translate('home.addStamp.tags', 'stamp, mark, approve'),
   component: lazy(() => import('./Panel')),
-  automationSettings: lazy(() =>
-    Promise.all([import('./Settings'), import('./parameters')]).then(([form, parameters]) => ({
-      default: automationForm(form.default, parameters.defaultAddStampParameters),
-    })),
+  automationSettings: lazyAutomationForm(() =>
+    Promise.all([import('./Settings'), import('./parameters')]).then(([form, parameters]) => [
+      form.default,
+      parameters.defaultAddStampParameters,
+    ]),
   ),
   operation: () => import('./operation').then((module) => module.addStampOperationConfig),
 });

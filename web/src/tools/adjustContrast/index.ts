@@ -3,8 +3,7 @@ import { Contrast } from 'lucide-react';
 import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
-import { defineTool } from '../framework/defineTool';
-import { automationForm } from '../shared/automationForm';
+import { defineTool, lazyAutomationForm } from '../framework/defineTool';
 
 export const adjustContrastTool = defineTool({
   id: 'adjustContrast',
@@ -21,10 +20,11 @@ export const adjustContrastTool = defineTool({
     translate('home.adjustContrast.desc', 'Adjust brightness, contrast and colors of pages.'),
   tags: () => translate('home.adjustContrast.tags', 'contrast, brightness, color'),
   component: lazy(() => import('./Panel')),
-  automationSettings: lazy(() =>
-    Promise.all([import('./Settings'), import('./operation')]).then(([form, operation]) => ({
-      default: automationForm(form.default, operation.adjustContrastOperationConfig.defaultParameters),
-    })),
+  automationSettings: lazyAutomationForm(() =>
+    Promise.all([import('./Settings'), import('./operation')]).then(([form, operation]) => [
+      form.default,
+      operation.adjustContrastOperationConfig.defaultParameters,
+    ]),
   ),
   operation: () => import('./operation').then((module) => module.adjustContrastOperationConfig),
 });

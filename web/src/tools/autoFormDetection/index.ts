@@ -2,8 +2,7 @@ import { ScanSearch } from 'lucide-react';
 import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
-import { defineTool } from '../framework/defineTool';
-import { automationForm } from '../shared/automationForm';
+import { defineTool, lazyAutomationForm } from '../framework/defineTool';
 
 export const autoFormDetectionTool = defineTool({
   id: 'autoFormDetection',
@@ -18,10 +17,11 @@ export const autoFormDetectionTool = defineTool({
     translate('home.autoFormDetection.desc', 'Find form fields in a flat PDF and make them fillable.'),
   tags: () => translate('home.autoFormDetection.tags', 'detect fields, fillable, forms'),
   component: lazy(() => import('./Panel')),
-  automationSettings: lazy(() =>
-    Promise.all([import('./Settings'), import('./operation')]).then(([form, operation]) => ({
-      default: automationForm(form.default, operation.autoFormDetectionOperationConfig.defaultParameters),
-    })),
+  automationSettings: lazyAutomationForm(() =>
+    Promise.all([import('./Settings'), import('./operation')]).then(([form, operation]) => [
+      form.default,
+      operation.autoFormDetectionOperationConfig.defaultParameters,
+    ]),
   ),
   operation: () => import('./operation').then((module) => module.autoFormDetectionOperationConfig),
   unavailableMessage: () =>

@@ -3,8 +3,7 @@ import { FilePen } from 'lucide-react';
 import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
-import { defineTool } from '../framework/defineTool';
-import { automationForm } from '../shared/automationForm';
+import { defineTool, lazyAutomationForm } from '../framework/defineTool';
 
 export const autoRenameTool = defineTool({
   id: 'autoRename',
@@ -19,10 +18,11 @@ export const autoRenameTool = defineTool({
   description: () => translate('home.autoRename.desc', 'Name a PDF after the title found in its text.'),
   tags: () => translate('home.autoRename.tags', 'rename, title, file name'),
   component: lazy(() => import('./Panel')),
-  automationSettings: lazy(() =>
-    Promise.all([import('./Settings'), import('./operation')]).then(([form, parameters]) => ({
-      default: automationForm(form.default, parameters.defaultAutoRenameParameters),
-    })),
+  automationSettings: lazyAutomationForm(() =>
+    Promise.all([import('./Settings'), import('./operation')]).then(([form, parameters]) => [
+      form.default,
+      parameters.defaultAutoRenameParameters,
+    ]),
   ),
   operation: () => import('./operation').then((module) => module.autoRenameOperationConfig),
 });

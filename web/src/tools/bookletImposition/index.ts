@@ -3,8 +3,7 @@ import { BookOpenCheck } from 'lucide-react';
 import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
-import { defineTool } from '../framework/defineTool';
-import { automationForm } from '../shared/automationForm';
+import { defineTool, lazyAutomationForm } from '../framework/defineTool';
 
 export const bookletImpositionTool = defineTool({
   id: 'bookletImposition',
@@ -19,10 +18,11 @@ export const bookletImpositionTool = defineTool({
     translate('home.bookletImposition.desc', 'Arrange pages for printing as a folded booklet.'),
   tags: () => translate('home.bookletImposition.tags', 'booklet, imposition, print'),
   component: lazy(() => import('./Panel')),
-  automationSettings: lazy(() =>
-    Promise.all([import('./Settings'), import('./operation')]).then(([form, operation]) => ({
-      default: automationForm(form.default, operation.bookletImpositionOperationConfig.defaultParameters),
-    })),
+  automationSettings: lazyAutomationForm(() =>
+    Promise.all([import('./Settings'), import('./operation')]).then(([form, operation]) => [
+      form.default,
+      operation.bookletImpositionOperationConfig.defaultParameters,
+    ]),
   ),
   operation: () => import('./operation').then((module) => module.bookletImpositionOperationConfig),
 });

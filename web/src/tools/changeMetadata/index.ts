@@ -3,8 +3,7 @@ import { FileText } from 'lucide-react';
 import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
-import { defineTool } from '../framework/defineTool';
-import { automationForm } from '../shared/automationForm';
+import { defineTool, lazyAutomationForm } from '../framework/defineTool';
 
 export const changeMetadataTool = defineTool({
   id: 'changeMetadata',
@@ -20,10 +19,11 @@ export const changeMetadataTool = defineTool({
     translate('home.changeMetadata.desc', 'Edit the title, author and other properties of a PDF.'),
   tags: () => translate('home.changeMetadata.tags', 'metadata, title, author, properties'),
   component: lazy(() => import('./Panel')),
-  automationSettings: lazy(() =>
-    Promise.all([import('./Settings'), import('./parameters')]).then(([form, parameters]) => ({
-      default: automationForm(form.default, parameters.defaultChangeMetadataParameters),
-    })),
+  automationSettings: lazyAutomationForm(() =>
+    Promise.all([import('./Settings'), import('./parameters')]).then(([form, parameters]) => [
+      form.default,
+      parameters.defaultChangeMetadataParameters,
+    ]),
   ),
   operation: () => import('./operation').then((module) => module.changeMetadataOperationConfig),
 });

@@ -3,8 +3,7 @@ import { Minimize2 } from 'lucide-react';
 import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
-import { defineTool } from '../framework/defineTool';
-import { automationForm } from '../shared/automationForm';
+import { defineTool, lazyAutomationForm } from '../framework/defineTool';
 
 export const compressTool = defineTool({
   id: 'compress',
@@ -19,10 +18,11 @@ export const compressTool = defineTool({
   description: () => translate('home.compress.desc', 'Make a PDF smaller.'),
   tags: () => translate('home.compress.tags', 'shrink, reduce size, optimize'),
   component: lazy(() => import('./Panel')),
-  automationSettings: lazy(() =>
-    Promise.all([import('./Settings'), import('./parameters')]).then(([form, parameters]) => ({
-      default: automationForm(form.default, parameters.defaultCompressParameters),
-    })),
+  automationSettings: lazyAutomationForm(() =>
+    Promise.all([import('./Settings'), import('./parameters')]).then(([form, parameters]) => [
+      form.default,
+      parameters.defaultCompressParameters,
+    ]),
   ),
   operation: () => import('./operation').then((module) => module.compressOperationConfig),
 });

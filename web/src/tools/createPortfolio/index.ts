@@ -3,8 +3,7 @@ import { FolderArchive } from 'lucide-react';
 import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
-import { defineTool } from '../framework/defineTool';
-import { automationForm } from '../shared/automationForm';
+import { defineTool, lazyAutomationForm } from '../framework/defineTool';
 
 export const createPortfolioTool = defineTool({
   id: 'createPortfolio',
@@ -19,10 +18,11 @@ export const createPortfolioTool = defineTool({
   description: () => translate('home.createPortfolio.desc', 'Bundle several files into one PDF portfolio.'),
   tags: () => translate('home.createPortfolio.tags', 'portfolio, bundle, package'),
   component: lazy(() => import('./Panel')),
-  automationSettings: lazy(() =>
-    Promise.all([import('./Settings'), import('./operation')]).then(([form, operation]) => ({
-      default: automationForm(form.default, operation.createPortfolioOperationConfig.defaultParameters),
-    })),
+  automationSettings: lazyAutomationForm(() =>
+    Promise.all([import('./Settings'), import('./operation')]).then(([form, operation]) => [
+      form.default,
+      operation.createPortfolioOperationConfig.defaultParameters,
+    ]),
   ),
   operation: () => import('./operation').then((module) => module.createPortfolioOperationConfig),
 });

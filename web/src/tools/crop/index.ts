@@ -3,8 +3,7 @@ import { Crop } from 'lucide-react';
 import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
-import { defineTool } from '../framework/defineTool';
-import { automationForm } from '../shared/automationForm';
+import { defineTool, lazyAutomationForm } from '../framework/defineTool';
 
 export const cropTool = defineTool({
   id: 'crop',
@@ -19,10 +18,11 @@ export const cropTool = defineTool({
   description: () => translate('home.crop.desc', 'Trim the margins of PDF pages.'),
   tags: () => translate('home.crop.tags', 'crop, trim, margins'),
   component: lazy(() => import('./Panel')),
-  automationSettings: lazy(() =>
-    Promise.all([import('./Settings'), import('./operation')]).then(([form, operation]) => ({
-      default: automationForm(form.default, operation.cropOperationConfig.defaultParameters),
-    })),
+  automationSettings: lazyAutomationForm(() =>
+    Promise.all([import('./Settings'), import('./operation')]).then(([form, operation]) => [
+      form.default,
+      operation.cropOperationConfig.defaultParameters,
+    ]),
   ),
   operation: () => import('./operation').then((module) => module.cropOperationConfig),
 });

@@ -3,8 +3,7 @@ import { Images } from 'lucide-react';
 import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
-import { defineTool } from '../framework/defineTool';
-import { automationForm } from '../shared/automationForm';
+import { defineTool, lazyAutomationForm } from '../framework/defineTool';
 
 export const extractImagesTool = defineTool({
   id: 'extractImages',
@@ -19,10 +18,11 @@ export const extractImagesTool = defineTool({
   description: () => translate('home.extractImages.desc', 'Save the images inside a PDF as files.'),
   tags: () => translate('home.extractImages.tags', 'images, pictures, export'),
   component: lazy(() => import('./Panel')),
-  automationSettings: lazy(() =>
-    Promise.all([import('./Settings'), import('./operation')]).then(([form, operation]) => ({
-      default: automationForm(form.default, operation.extractImagesOperationConfig.defaultParameters),
-    })),
+  automationSettings: lazyAutomationForm(() =>
+    Promise.all([import('./Settings'), import('./operation')]).then(([form, operation]) => [
+      form.default,
+      operation.extractImagesOperationConfig.defaultParameters,
+    ]),
   ),
   operation: () => import('./operation').then((module) => module.extractImagesOperationConfig),
 });

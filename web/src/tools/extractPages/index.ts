@@ -3,8 +3,7 @@ import { FileOutput } from 'lucide-react';
 import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
-import { defineTool } from '../framework/defineTool';
-import { automationForm } from '../shared/automationForm';
+import { defineTool, lazyAutomationForm } from '../framework/defineTool';
 
 export const extractPagesTool = defineTool({
   id: 'extractPages',
@@ -18,10 +17,11 @@ export const extractPagesTool = defineTool({
   description: () => translate('home.extractPages.desc', 'Copy chosen pages into a new PDF.'),
   tags: () => translate('home.extractPages.tags', 'extract, select pages, pick'),
   component: lazy(() => import('./Panel')),
-  automationSettings: lazy(() =>
-    Promise.all([import('./Settings'), import('./operation')]).then(([form, operation]) => ({
-      default: automationForm(form.default, operation.extractPagesOperationConfig.defaultParameters),
-    })),
+  automationSettings: lazyAutomationForm(() =>
+    Promise.all([import('./Settings'), import('./operation')]).then(([form, operation]) => [
+      form.default,
+      operation.extractPagesOperationConfig.defaultParameters,
+    ]),
   ),
   operation: () => import('./operation').then((module) => module.extractPagesOperationConfig),
 });

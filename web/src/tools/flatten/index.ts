@@ -3,8 +3,7 @@ import { Layers } from 'lucide-react';
 import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
-import { defineTool } from '../framework/defineTool';
-import { automationForm } from '../shared/automationForm';
+import { defineTool, lazyAutomationForm } from '../framework/defineTool';
 
 export const flattenTool = defineTool({
   id: 'flatten',
@@ -20,10 +19,11 @@ export const flattenTool = defineTool({
     translate('home.flatten.desc', 'Turn form fields and annotations into plain page content.'),
   tags: () => translate('home.flatten.tags', 'flatten, forms, annotations'),
   component: lazy(() => import('./Panel')),
-  automationSettings: lazy(() =>
-    Promise.all([import('./Settings'), import('./parameters')]).then(([form, parameters]) => ({
-      default: automationForm(form.default, parameters.defaultFlattenParameters),
-    })),
+  automationSettings: lazyAutomationForm(() =>
+    Promise.all([import('./Settings'), import('./parameters')]).then(([form, parameters]) => [
+      form.default,
+      parameters.defaultFlattenParameters,
+    ]),
   ),
   operation: () => import('./operation').then((module) => module.flattenOperationConfig),
 });

@@ -1,10 +1,11 @@
 import type { LucideIcon } from 'lucide-react';
-import type { ComponentType, LazyExoticComponent } from 'react';
+import { lazy, type ComponentType, type LazyExoticComponent } from 'react';
 
 import type { WorkbenchType } from '../../services/navigation/workbench';
 import type { ToolCategoryId } from '../../services/toolRegistry/subcategories';
 import type { ToolId } from '../../services/toolRegistry/toolIds';
 import type { AutomationSettingsProps, ToolPanelProps } from '../../services/toolRegistry/types';
+import type { ToolSettingsProps } from '../shared/settingsProps';
 import type { AnyToolOperation, ToolOperationConfig } from './operationBuilders';
 
 /** How a tool takes part in automations: with a settings form, without one, or not at all. */
@@ -55,6 +56,22 @@ export type ToolRecord = Omit<ToolDescription<never>, 'operation'> & {
 /** A tool's record, checked against its own operation's parameter type. */
 export function defineTool<P>(description: ToolDescription<P>): ToolRecord {
   return description;
+}
+
+/**
+ * A tool's settings form as its automation form, fetched with the form when a
+ * step is first configured rather than with the tool's record.
+ */
+export function lazyAutomationForm<P extends object>(
+  load: () => Promise<[ComponentType<ToolSettingsProps<P>>, P]>,
+): LazyExoticComponent<ComponentType<AutomationSettingsProps>> {
+  return lazy(() =>
+    Promise.all([load(), import('../shared/automationForm')]).then(
+      ([[Settings, defaults], { automationForm }]) => ({
+        default: automationForm(Settings, defaults),
+      }),
+    ),
+  );
 }
 
 /** The search words of a tool: its tags split at commas, trimmed, empty ones dropped. */

@@ -3,8 +3,7 @@ import { Merge } from 'lucide-react';
 import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
-import { defineTool } from '../framework/defineTool';
-import { automationForm } from '../shared/automationForm';
+import { defineTool, lazyAutomationForm } from '../framework/defineTool';
 
 export const mergeTool = defineTool({
   id: 'merge',
@@ -19,10 +18,11 @@ export const mergeTool = defineTool({
   description: () => translate('home.merge.desc', 'Combine several files into one PDF.'),
   tags: () => translate('home.merge.tags', 'combine, join, unite, append'),
   component: lazy(() => import('./Panel')),
-  automationSettings: lazy(() =>
-    Promise.all([import('./Settings'), import('./operation')]).then(([form, operation]) => ({
-      default: automationForm(form.default, operation.mergeOperationConfig.defaultParameters),
-    })),
+  automationSettings: lazyAutomationForm(() =>
+    Promise.all([import('./Settings'), import('./operation')]).then(([form, operation]) => [
+      form.default,
+      operation.mergeOperationConfig.defaultParameters,
+    ]),
   ),
   operation: () => import('./operation').then((module) => module.mergeOperationConfig),
 });

@@ -3,8 +3,7 @@ import { ScanText } from 'lucide-react';
 import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
-import { defineTool } from '../framework/defineTool';
-import { automationForm } from '../shared/automationForm';
+import { defineTool, lazyAutomationForm } from '../framework/defineTool';
 
 export const ocrTool = defineTool({
   id: 'ocr',
@@ -19,10 +18,11 @@ export const ocrTool = defineTool({
   description: () => translate('home.ocr.desc', 'Make the text of scanned pages searchable.'),
   tags: () => translate('home.ocr.tags', 'ocr, text recognition, searchable'),
   component: lazy(() => import('./Panel')),
-  automationSettings: lazy(() =>
-    Promise.all([import('./Settings'), import('./parameters')]).then(([form, parameters]) => ({
-      default: automationForm(form.default, parameters.defaultOcrParameters),
-    })),
+  automationSettings: lazyAutomationForm(() =>
+    Promise.all([import('./Settings'), import('./parameters')]).then(([form, parameters]) => [
+      form.default,
+      parameters.defaultOcrParameters,
+    ]),
   ),
   operation: () => import('./operation').then((module) => module.ocrOperationConfig),
 });

@@ -3,8 +3,7 @@ import { Layers2 } from 'lucide-react';
 import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
-import { defineTool } from '../framework/defineTool';
-import { automationForm } from '../shared/automationForm';
+import { defineTool, lazyAutomationForm } from '../framework/defineTool';
 
 export const overlayPdfsTool = defineTool({
   id: 'overlayPdfs',
@@ -18,10 +17,11 @@ export const overlayPdfsTool = defineTool({
   description: () => translate('home.overlayPdfs.desc', 'Lay the pages of one PDF over another.'),
   tags: () => translate('home.overlayPdfs.tags', 'overlay, letterhead, background'),
   component: lazy(() => import('./Panel')),
-  automationSettings: lazy(() =>
-    Promise.all([import('./Settings'), import('./operation')]).then(([form, operation]) => ({
-      default: automationForm(form.default, operation.overlayPdfsOperationConfig.defaultParameters),
-    })),
+  automationSettings: lazyAutomationForm(() =>
+    Promise.all([import('./Settings'), import('./operation')]).then(([form, operation]) => [
+      form.default,
+      operation.overlayPdfsOperationConfig.defaultParameters,
+    ]),
   ),
   operation: () => import('./operation').then((module) => module.overlayPdfsOperationConfig),
 });

@@ -3,8 +3,7 @@ import { LayoutPanelLeft } from 'lucide-react';
 import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
-import { defineTool } from '../framework/defineTool';
-import { automationForm } from '../shared/automationForm';
+import { defineTool, lazyAutomationForm } from '../framework/defineTool';
 
 export const pageLayoutTool = defineTool({
   id: 'pageLayout',
@@ -19,10 +18,11 @@ export const pageLayoutTool = defineTool({
   description: () => translate('home.pageLayout.desc', 'Put several pages on one sheet.'),
   tags: () => translate('home.pageLayout.tags', 'n-up, pages per sheet, layout'),
   component: lazy(() => import('./Panel')),
-  automationSettings: lazy(() =>
-    Promise.all([import('./Settings'), import('./operation')]).then(([form, operation]) => ({
-      default: automationForm(form.default, operation.pageLayoutOperationConfig.defaultParameters),
-    })),
+  automationSettings: lazyAutomationForm(() =>
+    Promise.all([import('./Settings'), import('./operation')]).then(([form, operation]) => [
+      form.default,
+      operation.pageLayoutOperationConfig.defaultParameters,
+    ]),
   ),
   operation: () => import('./operation').then((module) => module.pageLayoutOperationConfig),
 });

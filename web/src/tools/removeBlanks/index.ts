@@ -3,8 +3,7 @@ import { FileX } from 'lucide-react';
 import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
-import { defineTool } from '../framework/defineTool';
-import { automationForm } from '../shared/automationForm';
+import { defineTool, lazyAutomationForm } from '../framework/defineTool';
 
 export const removeBlanksTool = defineTool({
   id: 'removeBlanks',
@@ -19,10 +18,11 @@ export const removeBlanksTool = defineTool({
   description: () => translate('home.removeBlanks.desc', 'Find and remove empty pages.'),
   tags: () => translate('home.removeBlanks.tags', 'blank, empty pages, clean up'),
   component: lazy(() => import('./Panel')),
-  automationSettings: lazy(() =>
-    Promise.all([import('./Settings'), import('./operation')]).then(([form, operation]) => ({
-      default: automationForm(form.default, operation.removeBlanksOperationConfig.defaultParameters),
-    })),
+  automationSettings: lazyAutomationForm(() =>
+    Promise.all([import('./Settings'), import('./operation')]).then(([form, operation]) => [
+      form.default,
+      operation.removeBlanksOperationConfig.defaultParameters,
+    ]),
   ),
   operation: () => import('./operation').then((module) => module.removeBlanksOperationConfig),
 });

@@ -3,8 +3,7 @@ import { FileMinus } from 'lucide-react';
 import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
-import { defineTool } from '../framework/defineTool';
-import { automationForm } from '../shared/automationForm';
+import { defineTool, lazyAutomationForm } from '../framework/defineTool';
 
 export const removePagesTool = defineTool({
   id: 'removePages',
@@ -19,10 +18,11 @@ export const removePagesTool = defineTool({
   description: () => translate('home.removePages.desc', 'Delete chosen pages from a PDF.'),
   tags: () => translate('home.removePages.tags', 'delete pages, remove'),
   component: lazy(() => import('./Panel')),
-  automationSettings: lazy(() =>
-    Promise.all([import('./Settings'), import('./operation')]).then(([form, operation]) => ({
-      default: automationForm(form.default, operation.removePagesOperationConfig.defaultParameters),
-    })),
+  automationSettings: lazyAutomationForm(() =>
+    Promise.all([import('./Settings'), import('./operation')]).then(([form, operation]) => [
+      form.default,
+      operation.removePagesOperationConfig.defaultParameters,
+    ]),
   ),
   operation: () => import('./operation').then((module) => module.removePagesOperationConfig),
 });

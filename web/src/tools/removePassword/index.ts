@@ -3,8 +3,7 @@ import { LockOpen } from 'lucide-react';
 import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
-import { defineTool } from '../framework/defineTool';
-import { automationForm } from '../shared/automationForm';
+import { defineTool, lazyAutomationForm } from '../framework/defineTool';
 
 export const removePasswordTool = defineTool({
   id: 'removePassword',
@@ -19,10 +18,11 @@ export const removePasswordTool = defineTool({
   description: () => translate('home.removePassword.desc', 'Remove the password from a PDF you can open.'),
   tags: () => translate('home.removePassword.tags', 'unlock, decrypt, password'),
   component: lazy(() => import('./Panel')),
-  automationSettings: lazy(() =>
-    Promise.all([import('./Settings'), import('./parameters')]).then(([form, parameters]) => ({
-      default: automationForm(form.default, parameters.defaultRemovePasswordParameters),
-    })),
+  automationSettings: lazyAutomationForm(() =>
+    Promise.all([import('./Settings'), import('./parameters')]).then(([form, parameters]) => [
+      form.default,
+      parameters.defaultRemovePasswordParameters,
+    ]),
   ),
   operation: () => import('./operation').then((module) => module.removePasswordOperationConfig),
 });

@@ -3,8 +3,7 @@ import { ArrowDownUp } from 'lucide-react';
 import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
-import { defineTool } from '../framework/defineTool';
-import { automationForm } from '../shared/automationForm';
+import { defineTool, lazyAutomationForm } from '../framework/defineTool';
 
 export const reorganizePagesTool = defineTool({
   id: 'reorganizePages',
@@ -19,10 +18,11 @@ export const reorganizePagesTool = defineTool({
     translate('home.reorganizePages.desc', 'Reorder, duplicate or reverse the pages of a PDF.'),
   tags: () => translate('home.reorganizePages.tags', 'reorder, sort, arrange pages'),
   component: lazy(() => import('./Panel')),
-  automationSettings: lazy(() =>
-    Promise.all([import('./Settings'), import('./operation')]).then(([form, operation]) => ({
-      default: automationForm(form.default, operation.reorganizePagesOperationConfig.defaultParameters),
-    })),
+  automationSettings: lazyAutomationForm(() =>
+    Promise.all([import('./Settings'), import('./operation')]).then(([form, operation]) => [
+      form.default,
+      operation.reorganizePagesOperationConfig.defaultParameters,
+    ]),
   ),
   operation: () => import('./operation').then((module) => module.reorganizePagesOperationConfig),
 });

@@ -3,8 +3,7 @@ import { Palette } from 'lucide-react';
 import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
-import { defineTool } from '../framework/defineTool';
-import { automationForm } from '../shared/automationForm';
+import { defineTool, lazyAutomationForm } from '../framework/defineTool';
 
 export const replaceColorTool = defineTool({
   id: 'replaceColor',
@@ -19,10 +18,11 @@ export const replaceColorTool = defineTool({
   description: () => translate('home.replaceColor.desc', 'Replace or invert the colors of a PDF.'),
   tags: () => translate('home.replaceColor.tags', 'invert, color, dark mode, high contrast'),
   component: lazy(() => import('./Panel')),
-  automationSettings: lazy(() =>
-    Promise.all([import('./Settings'), import('./parameters')]).then(([form, parameters]) => ({
-      default: automationForm(form.default, parameters.defaultReplaceColorParameters),
-    })),
+  automationSettings: lazyAutomationForm(() =>
+    Promise.all([import('./Settings'), import('./parameters')]).then(([form, parameters]) => [
+      form.default,
+      parameters.defaultReplaceColorParameters,
+    ]),
   ),
   operation: () => import('./operation').then((module) => module.replaceColorOperationConfig),
 });

@@ -3,19 +3,18 @@
  * checks, the requests, pairing outputs with inputs, file-error marks, failure
  * texts and reports. The caller hands the outcome to the file model.
  */
-import { isAxiosError, type AxiosResponse } from 'axios';
+import { isAxiosError } from 'axios';
 
 import { translate } from '../../i18n/translate';
-import { apiClient } from '../../server/apiClient';
 import { bootstrapBackend } from '../../server/bootstrapBackend';
 import { readBlobBytes } from '../../lib/readBlob';
-import { errorMessage, filesOfReply, markFilesOf422 } from '../../server/replyHelpers';
+import { errorMessage, markFilesOf422 } from '../../server/replyHelpers';
 import type { ToolOperationConfig } from '../framework/operationBuilders';
 import { isEligibleFor } from '../registry/capabilities';
-import { processFiles, resolveEndpoint, type RunProgress } from './processFiles';
-import { NO_ENDPOINT, OPERATION_CANCELLED, type RunInput } from './runInput';
-import { outputsAreVersions, pairCustomOutputs } from './runOutcome';
-import { archiveOf, isZipReply, unpackArchive } from './zipReply';
+import { resolveEndpoint, type RunProgress } from './processFiles';
+import { OPERATION_CANCELLED, type RunInput } from './runInput';
+import { outputsAreVersions } from './runOutcome';
+import { PANEL_RULES, PROCESSING, sendOperation, type Sent } from './sendOperation';
 
 export interface RunHost {
   markFileError: (fileId: string) => void;
@@ -37,7 +36,6 @@ export interface RunOutcome {
   errorMessage: string | null;
 }
 
-const PROCESSING = 'Processing files...';
 const invalidFiles = () =>
   translate('error.invalidOrCorruptedFiles', 'Process failed due to invalid/corrupted file(s)');
 
@@ -64,95 +62,35 @@ async function unreadableNames(inputs: readonly RunInput[]): Promise<string[]> {
   return names;
 }
 
-/** A tool's own handler first; else an archive is unpacked; else the body is one PDF. */
-async function multiFileOutputs<P>(
-  config: ToolOperationConfig<P>,
-  response: AxiosResponse,
-  files: readonly File[],
-): Promise<File[]> {
-  if (config.responseHandler)
-    return filesOfReply(response, { inputs: files, handler: config.responseHandler });
-  const body = response.data as Blob;
-  const contentType = response.headers['content-type'] as string | undefined;
-  if (await isZipReply(body, contentType ?? null))
-    return unpackArchive(archiveOf(body, files), 'preferences');
-  return [
-    new File([body], `${config.filePrefix ?? ''}${files[0]?.name || 'document.pdf'}`, {
-      type: 'application/pdf',
-    }),
-  ];
-}
-
-interface Produced {
-  outputs: File[];
-  sources: Array<string | null>;
-  successfulInputIds: string[];
-}
-
+/** The run's requests; an input the per-file loop set aside is reported with its own id. */
 async function produce<P>(
   config: ToolOperationConfig<P>,
   parameters: P,
   inputs: readonly RunInput[],
-  endpoint: string | null,
   host: RunHost,
   signal?: AbortSignal,
-): Promise<Produced> {
-  if (config.toolType === 'singleFile') {
-    const batch = await processFiles(
-      parameters,
-      inputs,
-      { ...config, endpoint },
-      {
-        onProgress: host.onProgress,
-        onStatus: host.onStatus,
-        onFileError: host.markFileError,
-        onOutputs: host.onOutputs,
-      },
-      signal,
-    );
-    for (const failure of batch.failedInputs) {
-      host.reportFailure({
-        operation: config.operationType,
-        error: new Error(failure.error),
-        fileIds: [failure.fileId],
-      });
-    }
-    // Outputs follow their inputs in order; a ZIP reply gives several outputs for one input.
-    const single = batch.outputFiles.length === batch.successSourceIds.length;
-    return {
-      outputs: batch.outputFiles,
-      sources: batch.outputFiles.map((_, index) => (single ? (batch.successSourceIds[index] ?? null) : null)),
-      successfulInputIds: batch.successSourceIds,
-    };
-  }
-  host.onStatus?.(PROCESSING);
-  if (config.toolType === 'multiFile') {
-    if (!endpoint) throw new Error(NO_ENDPOINT);
-    const files = inputs.map((input) => input.file);
-    const response = await apiClient.post(endpoint, config.buildFormData(parameters, files), {
-      responseType: 'blob',
+): Promise<Sent> {
+  const sent = await sendOperation(
+    config,
+    parameters,
+    inputs,
+    PANEL_RULES,
+    {
+      onProgress: host.onProgress,
+      onStatus: host.onStatus,
+      onFileError: host.markFileError,
+      onOutputs: host.onOutputs,
+    },
+    signal,
+  );
+  for (const failure of sent.failedInputs) {
+    host.reportFailure({
+      operation: config.operationType,
+      error: new Error(failure.error),
+      fileIds: [failure.fileId],
     });
-    const outputs = await multiFileOutputs(config, response, files);
-    if (outputs.length === 0) throw new Error('The server processed the request but returned no files.');
-    return {
-      outputs,
-      sources: outputs.map(() => null),
-      successfulInputIds: inputs.map((input) => input.fileId),
-    };
   }
-  const result = await config.customProcessor(parameters, inputs);
-  const outputs = result.files.map((output) => output.file);
-  if (result.consumedAllInputs) {
-    const allIds = inputs.map((input) => input.fileId);
-    const sameCount = outputs.length === inputs.length;
-    return {
-      outputs,
-      sources: outputs.map((_, index) => (sameCount ? allIds[index]! : null)),
-      successfulInputIds: allIds,
-    };
-  }
-  const pairing = pairCustomOutputs(inputs, result.files);
-  return { outputs, sources: pairing.sources, successfulInputIds: pairing.successfulInputIds };
+  return sent;
 }
 
 export async function executeRun<P>(
@@ -193,7 +131,7 @@ export async function executeRun<P>(
   };
   window.addEventListener('files:markError', onMarkError);
   try {
-    const produced = await produce(config, parameters, inputs, endpoint, host, signal);
+    const produced = await produce(config, parameters, inputs, host, signal);
     const successful = produced.successfulInputIds.filter((id) => !namedByServer.has(id));
     for (const input of inputs) {
       if (successful.includes(input.fileId)) host.clearFileError(input.fileId);

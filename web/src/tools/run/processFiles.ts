@@ -1,7 +1,8 @@
 import { isCancel } from 'axios';
 
 import { apiClient } from '../../server/apiClient';
-import { filesOfReply, type ReplyHandler } from '../../server/replyHelpers';
+import type { ReplyHandler } from '../../server/replyHelpers';
+import { toolReplyReader, type ReplyReader } from './replyFiles';
 import {
   NO_ENDPOINT,
   OPERATION_CANCELLED,
@@ -16,6 +17,13 @@ export interface PerFileConfig<P> {
   filePrefix?: string;
   responseHandler?: ReplyHandler;
   preserveBackendFilename?: boolean;
+  /** Reads each reply; without one, the tool's handler, prefix and server-name choice do. */
+  readReply?: ReplyReader;
+  /**
+   * An input that fails: 'carryOn' (the default) marks it and sends the rest;
+   * 'stop' marks it and fails the batch with its error.
+   */
+  failedInput?: 'carryOn' | 'stop';
 }
 
 export interface RunProgress {
@@ -42,7 +50,8 @@ function messageOf(error: unknown): string {
 
 /**
  * The per-file loop: one request per input, strictly one after another. An
- * input that fails is marked and the loop goes on; a cancel fails the batch.
+ * input that fails is marked and the loop goes on unless told to stop; a
+ * cancel fails the batch.
  */
 export async function processFiles<P>(
   parameters: P,
@@ -57,6 +66,7 @@ export async function processFiles<P>(
   const successSourceIds: string[] = [];
   const failedInputs: FailedInput[] = [];
   const total = inputs.length;
+  const readReply = config.readReply ?? toolReplyReader(config);
 
   for (const [index, input] of inputs.entries()) {
     const name = input.file.name;
@@ -67,25 +77,19 @@ export async function processFiles<P>(
         responseType: 'blob',
         signal,
       });
-      const files = await filesOfReply(response, {
-        inputs: [input.file],
-        prefix: config.filePrefix,
-        handler: config.responseHandler,
-        useServerName: Boolean(config.preserveBackendFilename),
-      });
+      const files = await readReply(response, [input.file]);
       if (files.length === 0 || files.every((file) => file.size === 0)) {
         console.warn('[processFiles] Empty output treated as failure');
-        failedInputs.push({ fileId: input.fileId, name, error: `${endpoint} returned an empty output` });
-        callbacks.onFileError?.(input.fileId);
-        continue;
+        throw new Error(`${endpoint} returned an empty output`);
       }
       outputFiles.push(...files);
       successSourceIds.push(input.fileId);
       callbacks.onOutputs?.(files);
     } catch (error) {
       if (isCancel(error) || signal?.aborted) throw new Error(OPERATION_CANCELLED, { cause: error });
-      failedInputs.push({ fileId: input.fileId, name, error: messageOf(error) });
       callbacks.onFileError?.(input.fileId);
+      if (config.failedInput === 'stop') throw error;
+      failedInputs.push({ fileId: input.fileId, name, error: messageOf(error) });
     }
   }
 

@@ -18,13 +18,15 @@ export function archiveOf(body: Blob, inputs: readonly File[]): File {
   return new File([body], `${base}.zip`, { type: 'application/zip' });
 }
 
+export type Unzip = 'preferences' | 'always';
+
 /**
  * The files inside an archive reply. A panel's run unpacks as far as the user's
  * unzip preferences allow; an automation step, whose files go on to the next
  * step, always unpacks. An archive of web pages, or one that cannot be
  * unpacked, stays one file: `archive` itself.
  */
-export async function unpackArchive(archive: File, unzip: 'preferences' | 'always'): Promise<File[]> {
+export async function unpackArchive(archive: File, unzip: Unzip): Promise<File[]> {
   if (unzip === 'preferences') {
     return zipArchiveService.extractWithPreferences(archive, {
       autoUnzip: preferenceService.getPreference('autoUnzip'),

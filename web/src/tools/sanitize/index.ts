@@ -3,8 +3,7 @@ import { ShieldCheck } from 'lucide-react';
 import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
-import { defineTool } from '../framework/defineTool';
-import { automationForm } from '../shared/automationForm';
+import { defineTool, lazyAutomationForm } from '../framework/defineTool';
 
 export const sanitizeTool = defineTool({
   id: 'sanitize',
@@ -19,10 +18,11 @@ export const sanitizeTool = defineTool({
   description: () => translate('home.sanitize.desc', 'Remove scripts, links and hidden data from a PDF.'),
   tags: () => translate('home.sanitize.tags', 'clean, scrub, remove metadata, javascript'),
   component: lazy(() => import('./Panel')),
-  automationSettings: lazy(() =>
-    Promise.all([import('./Settings'), import('./parameters')]).then(([form, parameters]) => ({
-      default: automationForm(form.default, parameters.defaultSanitizeParameters),
-    })),
+  automationSettings: lazyAutomationForm(() =>
+    Promise.all([import('./Settings'), import('./parameters')]).then(([form, parameters]) => [
+      form.default,
+      parameters.defaultSanitizeParameters,
+    ]),
   ),
   operation: () => import('./operation').then((module) => module.sanitizeOperationConfig),
 });

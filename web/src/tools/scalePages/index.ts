@@ -3,8 +3,7 @@ import { Scaling } from 'lucide-react';
 import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
-import { defineTool } from '../framework/defineTool';
-import { automationForm } from '../shared/automationForm';
+import { defineTool, lazyAutomationForm } from '../framework/defineTool';
 
 export const scalePagesTool = defineTool({
   id: 'scalePages',
@@ -19,10 +18,11 @@ export const scalePagesTool = defineTool({
   description: () => translate('home.scalePages.desc', 'Change the page size or scale the content of a PDF.'),
   tags: () => translate('home.scalePages.tags', 'resize, scale, page size, A4'),
   component: lazy(() => import('./Panel')),
-  automationSettings: lazy(() =>
-    Promise.all([import('./Settings'), import('./operation')]).then(([form, operation]) => ({
-      default: automationForm(form.default, operation.scalePagesOperationConfig.defaultParameters),
-    })),
+  automationSettings: lazyAutomationForm(() =>
+    Promise.all([import('./Settings'), import('./operation')]).then(([form, operation]) => [
+      form.default,
+      operation.scalePagesOperationConfig.defaultParameters,
+    ]),
   ),
   operation: () => import('./operation').then((module) => module.scalePagesOperationConfig),
 });

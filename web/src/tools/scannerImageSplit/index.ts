@@ -3,8 +3,7 @@ import { ScanLine } from 'lucide-react';
 import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
-import { defineTool } from '../framework/defineTool';
-import { automationForm } from '../shared/automationForm';
+import { defineTool, lazyAutomationForm } from '../framework/defineTool';
 
 export const scannerImageSplitTool = defineTool({
   id: 'scannerImageSplit',
@@ -20,10 +19,11 @@ export const scannerImageSplitTool = defineTool({
     translate('home.scannerImageSplit.desc', 'Find photos on scanned pages and save each one.'),
   tags: () => translate('home.scannerImageSplit.tags', 'photos, scans, split'),
   component: lazy(() => import('./Panel')),
-  automationSettings: lazy(() =>
-    Promise.all([import('./Settings'), import('./operation')]).then(([form, operation]) => ({
-      default: automationForm(form.default, operation.scannerImageSplitOperationConfig.defaultParameters),
-    })),
+  automationSettings: lazyAutomationForm(() =>
+    Promise.all([import('./Settings'), import('./operation')]).then(([form, operation]) => [
+      form.default,
+      operation.scannerImageSplitOperationConfig.defaultParameters,
+    ]),
   ),
   operation: () => import('./operation').then((module) => module.scannerImageSplitOperationConfig),
 });

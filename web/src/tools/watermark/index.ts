@@ -3,8 +3,7 @@ import { Droplet } from 'lucide-react';
 import { lazy } from 'react';
 
 import { translate } from '../../i18n/translate';
-import { defineTool } from '../framework/defineTool';
-import { automationForm } from '../shared/automationForm';
+import { defineTool, lazyAutomationForm } from '../framework/defineTool';
 
 export const watermarkTool = defineTool({
   id: 'watermark',
@@ -19,10 +18,11 @@ export const watermarkTool = defineTool({
   description: () => translate('home.watermark.desc', 'Put a text or image watermark on every page.'),
   tags: () => translate('home.watermark.tags', 'watermark, stamp, brand'),
   component: lazy(() => import('./Panel')),
-  automationSettings: lazy(() =>
-    Promise.all([import('./Settings'), import('./parameters')]).then(([form, parameters]) => ({
-      default: automationForm(form.default, parameters.defaultWatermarkParameters),
-    })),
+  automationSettings: lazyAutomationForm(() =>
+    Promise.all([import('./Settings'), import('./parameters')]).then(([form, parameters]) => [
+      form.default,
+      parameters.defaultWatermarkParameters,
+    ]),
   ),
   operation: () => import('./operation').then((module) => module.watermarkOperationConfig),
 });

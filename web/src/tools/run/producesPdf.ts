@@ -1,5 +1,6 @@
-import { CAPABILITIES, type CapabilityCase } from '../../tools/registry/capabilities';
-import type { Parameters } from '../params';
+import { CAPABILITIES, type CapabilityCase } from '../registry/capabilities';
+
+type Parameters = Readonly<Record<string, unknown>>;
 
 function caseApplies(entry: CapabilityCase, parameters: Parameters): boolean {
   return entry.when.every((condition) => {
