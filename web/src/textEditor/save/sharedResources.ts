@@ -186,7 +186,7 @@ function missingObjects(opened: RawIndex, saved: RawIndex, values: string[]): Up
 /** The opened file read once per document: every save compares against it. */
 const openedIndexes = new WeakMap<Uint8Array, RawIndex | null>();
 
-function openedIndex(bytes: Uint8Array): RawIndex | null {
+export function openedIndex(bytes: Uint8Array): RawIndex | null {
   if (!openedIndexes.has(bytes)) openedIndexes.set(bytes, parseRawIndex(bytes));
   return openedIndexes.get(bytes) ?? null;
 }
