@@ -1,8 +1,8 @@
 // The glyph names a file's fonts give their codes (/Encoding /Differences, else an
 // embedded Type 1 program's own encoding), read from the file's own bytes: the engine
 // tells a page's text only in Unicode, and where a font gives a code no Unicode the name
-// is all there is to go by. The file is indexed once, on the
-// first page that needs it; objects are read as they are asked for.
+// is all there is to go by. The file is indexed once, on the first page that needs it;
+// objects are read as they are asked for.
 import { bytesToLatin1 } from '../../textEditor/pdfRaw/latin1';
 import { parseRawIndex, type RawIndex } from '../../textEditor/pdfRaw/rawIndex';
 import { arrayItems, dictEntries, type Span } from '../../textEditor/pdfRaw/tokenizer';
