@@ -6,6 +6,7 @@
 // (bench/textEditorCorpusCheck.ts). Prints the rates; see bench/README.md.
 //   node bench/text_editor_corpus.mjs [--limit 400] [--jobs 3] [--timeout 180]
 //        [--dir /tmp/vq-text-editor-corpus] [--packages a,b] [--json out.json]
+//        [--files a.pdf,b.pdf] (these files of the scratch folder's tree only, after a run found them)
 import { execFileSync, spawn } from "node:child_process";
 import {
   appendFileSync,
@@ -44,6 +45,7 @@ const { values: options } = parseArgs({
     "max-pages": { type: "string", default: "40" },
     json: { type: "string" },
     report: { type: "string" },
+    files: { type: "string" },
   },
 });
 
@@ -129,6 +131,10 @@ function corpus() {
     }
   };
   walk(tree);
+  if (options.files) {
+    const names = new Set(options.files.split(","));
+    return found.filter((path) => names.has(path.split("/").pop()));
+  }
   const maxBytes = Number(options["max-size"]) * 1024 * 1024;
   const files = found.filter((path) => statSync(path).size <= maxBytes).sort();
   const limit = Math.min(Number(options.limit), files.length);

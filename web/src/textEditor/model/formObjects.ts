@@ -1,4 +1,5 @@
 import type { EngineMemory } from '../engine/memory';
+import type { PdfiumEngine } from '../engine/pdfiumEngine';
 import { objectMatrix } from './engineReads';
 import { compose, invert, type Matrix } from './geometry';
 import type { PageModel } from './pageModel';
@@ -7,6 +8,19 @@ import type { PageModel } from './pageModel';
 export function enclosingMatrix(memory: EngineMemory, object: number, composed: Matrix): Matrix | null {
   const inverse = invert(objectMatrix(memory, object));
   return inverse ? compose(inverse, composed) : null;
+}
+
+/**
+ * Puts an object that left a form object onto the page where the form drew it. The
+ * engine keeps an object's clipping path in the space of the content that set it, the
+ * form's: left as it was, it would cut the object at the form's place measured from
+ * the page's corner.
+ */
+export function placeOnPage(engine: PdfiumEngine, page: number, object: number, enclosing: Matrix): void {
+  const { a, b, c, d, e, f } = enclosing;
+  engine.FPDFPageObj_Transform(object, a, b, c, d, e, f);
+  engine.FPDFPageObj_TransformClipPath(object, a, b, c, d, e, f);
+  engine.FPDFPage_InsertObject(page, object);
 }
 
 /**
@@ -22,17 +36,7 @@ export function liftToPage(
   container: number,
   enclosing: Matrix,
 ): boolean {
-  const engine = memory.engine;
-  if (!engine.FPDFFormObj_RemoveObject(container, object)) return false;
-  engine.FPDFPageObj_Transform(
-    object,
-    enclosing.a,
-    enclosing.b,
-    enclosing.c,
-    enclosing.d,
-    enclosing.e,
-    enclosing.f,
-  );
-  engine.FPDFPage_InsertObject(page.handle, object);
+  if (!memory.engine.FPDFFormObj_RemoveObject(container, object)) return false;
+  placeOnPage(memory.engine, page.handle, object, enclosing);
   return true;
 }

@@ -22,11 +22,15 @@ function referencesIn(text: string): number[] {
   return [...text.matchAll(REFERENCE)].map((match) => Number(match[1]));
 }
 
-/**
- * The file without its unreachable objects; null when it has none, or when it is not a
- * single classic section of plain objects (updates, streams of objects, encryption).
- */
-export function withoutUnreachable(bytes: Uint8Array): Uint8Array | null {
+/** The objects of a whole file written as one classic section of plain objects, in file order. */
+interface ClassicFile {
+  text: string;
+  spans: Span[];
+  trailer: Map<string, { text: string }>;
+  size: number;
+}
+
+function classicFile(bytes: Uint8Array): ClassicFile | null {
   const text = bytesToLatin1(bytes);
   const chain = readXrefChain(bytes, text);
   const xrefAt = lastStartxref(text);
@@ -38,39 +42,83 @@ export function withoutUnreachable(bytes: Uint8Array): Uint8Array | null {
     if (location.kind === 'offset') spans.push({ num, gen: location.gen, start: location.offset, end: 0 });
   }
   spans.sort((p, q) => p.start - q.start);
-  const byNumber = new Map<number, Span>();
   for (let i = 0; i < spans.length; i += 1) {
     const span = spans[i] as Span;
     span.end = spans[i + 1]?.start ?? xrefAt;
     const header = headerAt(text, span.start);
-    const body = text.slice(span.start, span.end).trimEnd();
-    if (header?.num !== span.num || !body.endsWith('endobj')) return null;
-    byNumber.set(span.num, span);
+    if (header?.num !== span.num || !text.slice(span.start, span.end).trimEnd().endsWith('endobj'))
+      return null;
   }
+  const size = Math.max(...chain.sizes, ...spans.map((span) => span.num + 1));
+  return { text, spans, trailer: chain.trailer, size };
+}
+
+/** The file written again: the objects `part` gives (null leaves one out) in file order, then a new table. */
+function rewritten(
+  bytes: Uint8Array,
+  file: ClassicFile,
+  part: (span: Span) => Uint8Array | null,
+): Uint8Array {
+  const first = file.spans[0]?.start ?? bytes.length;
+  const parts: Uint8Array[] = [bytes.subarray(0, first)];
+  let length = first;
+  const offsets = new Map<number, { offset: number; gen: number }>();
+  for (const span of file.spans) {
+    const written = part(span);
+    if (!written) continue;
+    offsets.set(span.num, { offset: length, gen: span.gen });
+    parts.push(written);
+    length += written.length;
+  }
+  return concatBytes([...parts, latin1ToBytes(classicSection(offsets, file.size, file.trailer, length))]);
+}
+
+/**
+ * The file without its unreachable objects; null when it has none, or when it is not a
+ * single classic section of plain objects (updates, streams of objects, encryption).
+ */
+export function withoutUnreachable(bytes: Uint8Array): Uint8Array | null {
+  const file = classicFile(bytes);
+  if (!file) return null;
+  const byNumber = new Map(file.spans.map((span) => [span.num, span]));
   const reached = new Set<number>();
-  const pending = [...chain.trailer.values()].flatMap((value) => referencesIn(value.text));
+  const pending = [...file.trailer.values()].flatMap((value) => referencesIn(value.text));
   while (pending.length > 0) {
     const num = pending.pop() as number;
     const span = byNumber.get(num);
     if (reached.has(num) || !span) continue;
     reached.add(num);
-    pending.push(...referencesIn(text.slice(span.start, span.end)));
+    pending.push(...referencesIn(file.text.slice(span.start, span.end)));
   }
-  if (reached.size === spans.length) return null;
-  const first = spans[0]?.start ?? xrefAt;
-  const parts: Uint8Array[] = [bytes.subarray(0, first)];
-  let length = first;
-  const offsets = new Map<number, { offset: number; gen: number }>();
-  for (const span of spans) {
-    if (!reached.has(span.num)) continue;
-    offsets.set(span.num, { offset: length, gen: span.gen });
-    const part = bytes.subarray(span.start, span.end);
-    parts.push(part);
-    length += part.length;
-  }
-  const size = Math.max(...chain.sizes, ...spans.map((span) => span.num + 1));
-  const section = classicSection(offsets, size, chain.trailer, length);
-  return concatBytes([...parts, latin1ToBytes(section)]);
+  if (reached.size === file.spans.length) return null;
+  return rewritten(bytes, file, (span) =>
+    reached.has(span.num) ? bytes.subarray(span.start, span.end) : null,
+  );
+}
+
+/**
+ * The file with the bodies `body` gives in place of the ones written (the number, the
+ * generation and the body as written in, a body or null to keep it out); null when none
+ * changes, or when the file is not a single classic section of plain objects.
+ */
+export function withObjectBodies(
+  bytes: Uint8Array,
+  body: (num: number, gen: number, written: string) => string | null,
+): Uint8Array | null {
+  const file = classicFile(bytes);
+  if (!file) return null;
+  let changed = false;
+  const result = rewritten(bytes, file, (span) => {
+    const text = file.text.slice(span.start, span.end);
+    const header = headerAt(file.text, span.start);
+    const close = text.lastIndexOf('endobj');
+    const start = header ? header.bodyStart - span.start : -1;
+    const replaced = start > 0 && close > start ? body(span.num, span.gen, text.slice(start, close)) : null;
+    if (replaced === null) return bytes.subarray(span.start, span.end);
+    changed = true;
+    return latin1ToBytes(`${span.num} ${span.gen} obj\n${replaced.trim()}\nendobj\n`);
+  });
+  return changed ? result : null;
 }
 
 /**

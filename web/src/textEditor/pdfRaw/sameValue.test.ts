@@ -18,12 +18,14 @@ describe('whether a rewritten object says the same thing', () => {
     ['hex case and an odd last digit', '<AbC>', '<abc0>'],
     ['a null entry and no entry', '<< /A 1 /B null >>', '<< /A 1 >>'],
     ['references', '<< /P 3 0 R /K [4 0 R] >>', '<</K[ 4 0 R ]/P 3 0 R >>'],
+    ['reals as the engine writes them back', '[583.29999 841.89001 -0.1]', '[583.3 841.89 -.1]'],
   ])('same: %s', (_name, newer, older) => {
     expect(sameObject(plain(newer), plain(older))).toBe(true);
   });
 
   it.each([
     ['a changed number', '<< /Count 1 >>', '<< /Count 2 >>'],
+    ['a real changed within what single precision holds', '[583.31]', '[583.3]'],
     ['another reference', '<< /P 3 0 R >>', '<< /P 4 0 R >>'],
     ['a number and a reference', '[3 0 R]', '[3 0]'],
     ['a string and a name', '(A)', '/A'],

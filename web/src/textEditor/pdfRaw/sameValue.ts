@@ -2,7 +2,7 @@ import { decodeStream } from './streams';
 import { dictEntries, isWhite, skipWhite, type Span } from './tokenizer';
 
 // Whether two object bodies say the same thing, however each writer spelled it: key
-// order, white space, number forms, string and name escapes, and a stream's filter.
+// order, white space, number forms (reals as the engine holds them, in single precision), string and name escapes, and a stream's filter.
 // Used to leave out of an update what a writer rewrote without changing; anything it
 // cannot read counts as different, so the answer errs towards keeping an object.
 
@@ -130,7 +130,10 @@ function canonical(text: string, from: number, depth: number): [value: string, e
     if (/^\d+$/.test(token) && /^\d+$/.test(gen) && text[r] === 'R' && !isRegular(text[r + 1]))
       return [`${Number(token)} ${Number(gen)} R`, r + 1];
   }
-  if (NUMBER.test(token)) return [String(Number(token) + 0), end];
+  if (INTEGER.test(token)) return [String(Number(token) + 0), end];
+  // The engine holds a real number in single precision and writes it back so: 583.3 comes
+  // back as 583.29999, the same value to the engine and to any reader that draws it.
+  if (NUMBER.test(token)) return [String(Math.fround(Number(token)) + 0), end];
   return [token, end];
 }
 

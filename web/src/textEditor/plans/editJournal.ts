@@ -1,6 +1,6 @@
 import type { EditorDocument } from '../model/editorDocument';
 import { objectMatrix, objectTexts } from '../model/engineReads';
-import { liftToPage } from '../model/formObjects';
+import { liftToPage, placeOnPage } from '../model/formObjects';
 import type { Matrix } from '../model/geometry';
 import type { PageModel } from '../model/pageModel';
 import type { TextRun } from '../model/types';
@@ -165,18 +165,8 @@ export class EditJournal {
     // In reverse order of removal, each index is the one the object had when it left.
     for (const removed of [...this.removed].reverse()) {
       if (removed.container) {
-        const enclosing = removed.enclosing;
-        if (enclosing)
-          engine.FPDFPageObj_Transform(
-            removed.object,
-            enclosing.a,
-            enclosing.b,
-            enclosing.c,
-            enclosing.d,
-            enclosing.e,
-            enclosing.f,
-          );
-        engine.FPDFPage_InsertObject(this.page.handle, removed.object);
+        if (removed.enclosing) placeOnPage(engine, this.page.handle, removed.object, removed.enclosing);
+        else engine.FPDFPage_InsertObject(this.page.handle, removed.object);
       } else if (!engine.FPDFPage_InsertObjectAtIndex(this.page.handle, removed.object, removed.index)) {
         engine.FPDFPage_InsertObject(this.page.handle, removed.object);
       }

@@ -1,7 +1,6 @@
 // @vitest-environment node
 import { beforeAll, describe, expect, it, vi } from 'vitest';
 
-import { engineHeaps } from '../engine/memory';
 import type { PdfiumEngine } from '../engine/pdfiumEngine';
 import { loadTestEngine } from '../engine/testEngine';
 import { EditorDocument } from '../model/editorDocument';
@@ -22,6 +21,7 @@ import {
   type RawObject,
 } from '../testing/assemblePdf';
 import { buildPdf } from '../testing/buildPdf';
+import { drawn } from '../testing/drawnPages';
 import { popplerText, qpdfCheck } from '../testing/qpdf';
 import { pdfsigReport, SIGNATURE_PLACEHOLDER, signPlaceholder } from '../testing/signedPdf';
 import { UnicodeFallbackFont } from '../writer/fallbackFonts';
@@ -295,25 +295,15 @@ function pageTexts(bytes: Uint8Array): string[] {
 function inkPerPage(bytes: Uint8Array): number[] {
   const document = EditorDocument.open(engine, bytes);
   try {
-    return Array.from({ length: document.pageCount }, (_, index) => {
-      const page = document.page(index);
-      const [width, height] = [Math.ceil(page.width), Math.ceil(page.height)];
-      const bitmap = engine.FPDFBitmap_Create(width, height, 1);
-      try {
-        engine.FPDFBitmap_FillRect(bitmap, 0, 0, width, height, 0xffffffff);
-        engine.FPDF_RenderPageBitmap(bitmap, page.handle, 0, 0, width, height, 0, 0);
-        const stride = engine.FPDFBitmap_GetStride(bitmap);
-        const start = engine.FPDFBitmap_GetBuffer(bitmap);
-        const heap = engineHeaps(engine).HEAPU8;
+    return Array.from({ length: document.pageCount }, (_, index) =>
+      drawn(engine, document.page(index), 1, (pixels, stride, width, height) => {
         let ink = 0;
         for (let row = 0; row < height; row += 1)
-          for (let at = start + row * stride; at < start + row * stride + width * 4; at += 4)
-            if (heap[at] !== 255 || heap[at + 1] !== 255 || heap[at + 2] !== 255) ink += 1;
+          for (let at = row * stride; at < row * stride + width * 4; at += 4)
+            if (pixels[at] !== 255 || pixels[at + 1] !== 255 || pixels[at + 2] !== 255) ink += 1;
         return ink;
-      } finally {
-        engine.FPDFBitmap_Destroy(bitmap);
-      }
-    });
+      }),
+    );
   } finally {
     document.dispose();
   }

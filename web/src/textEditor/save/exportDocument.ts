@@ -4,6 +4,7 @@ import { updateWithoutDeadObjects } from '../pdfRaw/updateCompact';
 import { readXrefChain } from '../pdfRaw/xrefChain';
 import { editedFileName } from './filename';
 import { withGraphicsStates } from './graphicsStates';
+import { withOriginalSpellings } from './originalSpellings';
 import { SaveError, saveMessages } from './saveErrors';
 import { serialize } from './serialize';
 import { retagMarkedContent } from './mcidRetag';
@@ -77,7 +78,11 @@ export function exportDocument(
   // shared font leave; the scan costs a good part of the save, so only when there can be some.
   const dead = document.leftBehind || document.loadedPages().some((page) => page.generations > 1);
   const compacted = signed || !dead ? null : safely(() => withoutUnreachable(whole));
-  const serialised = signed ? whole : (compacted ?? safely(() => withFreeGaps(whole)) ?? whole);
+  const rewritten = signed ? whole : (compacted ?? safely(() => withFreeGaps(whole)) ?? whole);
+  const serialised =
+    signed || opened.length === 0
+      ? rewritten
+      : (safely(() => withOriginalSpellings(opened, rewritten)) ?? rewritten);
   const complete = signed
     ? serialised
     : (safely(() => withTrailerObjectsRestored(opened, serialised)) ?? serialised);

@@ -7,7 +7,7 @@ import type { PdfiumEngine } from '../engine/pdfiumEngine';
 import { loadTestEngine } from '../engine/testEngine';
 import { latin1ToBytes } from '../pdfRaw/latin1';
 import { classicPdf, stream, streamPdf, type RawObject } from '../testing/assemblePdf';
-import { drawnPages } from '../testing/drawnPages';
+import { drawnPages, inkIn } from '../testing/drawnPages';
 import { popplerText } from '../testing/qpdf';
 import { undefinedNames } from '../testing/resourceNames';
 import { SIGNATURE_PLACEHOLDER, signPlaceholder } from '../testing/signedPdf';
@@ -152,5 +152,57 @@ describe('an edit of one page leaves the resources other pages share as they wer
     expect(firstDifference(original, saved)).toBe(-1);
     expect(undefinedNames(saved)).toEqual([]);
     expect(drawnPages(engine, saved).slice(1)).toEqual(drawnPages(engine, original).slice(1));
+  });
+});
+
+/**
+ * A title on the page, then a form object at (40, 100) whose content `text` draws
+ * "Hello" at 20 pt half-transparent through a state of the form's own resources, and
+ * "world" after it. The form's box cuts the tops of the letters, so the engine gives
+ * the word's object a clipping path of its own.
+ */
+function wordInForm(text: string, pageStates = '<< >>'): Uint8Array {
+  return latin1ToBytes(
+    classicPdf([
+      { num: 1, body: '<< /Type /Catalog /Pages 2 0 R >>' },
+      { num: 2, body: '<< /Type /Pages /Kids [3 0 R] /Count 1 /MediaBox [0 0 300 300] >>' },
+      {
+        num: 3,
+        body: `<< /Type /Page /Parent 2 0 R /Contents 4 0 R /Resources << /Font << /F1 6 0 R >> /ExtGState ${pageStates} /XObject << /Fm1 5 0 R >> >> >>`,
+      },
+      { num: 4, body: stream('BT /F1 12 Tf 20 250 Td (Title line) Tj ET\nq 1 0 0 1 40 100 cm /Fm1 Do Q') },
+      {
+        num: 5,
+        body: stream(
+          `q /R7 gs ${text} Q BT /R8 20 Tf 110 10 Td (world) Tj ET`,
+          '/Type /XObject /Subtype /Form /BBox [0 0 200 23] /Resources << /Font << /R8 6 0 R >> /ExtGState << /R7 << /ca 0.5 >> >> >>',
+        ),
+      },
+      { num: 6, body: '<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>' },
+    ]),
+  );
+}
+
+describe('a word edited inside a form object', () => {
+  it.each([
+    ['a word of its own', wordInForm('BT /R8 20 Tf 10 10 Td (Hello) Tj ET')],
+    [
+      'a word of its own, the page with states of its own',
+      wordInForm('BT /R8 20 Tf 10 10 Td (Hello) Tj ET', '<< /GS0 << /CA 1 >> >>'),
+    ],
+    ['a kerned word', wordInForm('BT /R8 20 Tf 10 10 Td [(Hel) -20 (lo)] TJ ET')],
+    [
+      'a word scaled down and up again',
+      wordInForm('q 0.1 0 0 0.1 0 0 cm q 10 0 0 10 0 0 cm BT /R8 20 Tf 1 0 0 1 10 10 Tm (Hello) Tj ET Q Q'),
+    ],
+  ])("keeps the form's state and box: %s", async (_name, original) => {
+    const saved = changedAndSaved(original, 'a word edited');
+    expect(undefinedNames(saved)).toEqual([]);
+    const read = await popplerText(saved);
+    if (read) expect(read.complaints).toBe('');
+    // The word's box on the page: the form's origin plus the text's, 20 pt type. The new
+    // word has the old one's letters, so it inks as much.
+    const word: [number, number, number, number] = [45, 100, 110, 130];
+    expect(inkIn(engine, saved, word)).toBeGreaterThan(0.9 * inkIn(engine, original, word));
   });
 });

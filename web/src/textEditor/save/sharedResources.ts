@@ -13,6 +13,11 @@ import { dictEntries, parseRef } from '../pdfRaw/tokenizer';
 // patterns and fonts that are gone, and draw wrongly. After a save, every page gets
 // back the entries it had, beside the engine's own, in whichever dictionary now holds
 // them; a regenerated page gets back those its new content still names.
+//
+// An object the editor lifts out of a form object onto the page keeps naming the
+// graphics states (and other named resources) of the form it came from: the engine
+// writes those names into the page's content without their definitions. A regenerated
+// page is given the definitions its content names from the forms it drew when opened.
 
 const CATEGORIES = ['ExtGState', 'Pattern', 'Shading', 'Font', 'XObject', 'ColorSpace', 'Properties'];
 const MAX_DEPTH = 64;
@@ -102,6 +107,44 @@ function openedEntries(index: RawIndex, pageNum: number): Map<string, Map<string
   return byCategory;
 }
 
+/**
+ * The resource entries of the forms a page draws (forms inside forms too), by category;
+ * a name two forms define differently is left out, as which one an object meant cannot
+ * be told.
+ */
+function formEntries(index: RawIndex, pageNum: number): Map<string, Map<string, string>> {
+  const byCategory = new Map<string, Map<string, string>>();
+  const clashing = new Set<string>();
+  const visited = new Set<number>();
+  const visit = (resources: string | null, depth: number) => {
+    if (depth > MAX_DEPTH) return;
+    for (const [, span] of entriesOf(index.resolve(entriesOf(resources).get('XObject')?.text))) {
+      const num = parseRef(span.text)?.num;
+      if (num === undefined || visited.has(num)) continue;
+      visited.add(num);
+      const dict = index.dictOf(num);
+      if (index.dictName(dict, 'Subtype') !== 'Form') continue;
+      const own = index.resolve(dict?.get('Resources')?.text);
+      for (const category of CATEGORIES) {
+        const known = byCategory.get(category) ?? new Map<string, string>();
+        byCategory.set(category, known);
+        for (const [name, value] of entriesOf(index.resolve(entriesOf(own).get(category)?.text))) {
+          const text = value.text.trim();
+          if ((known.get(name) ?? text) !== text) clashing.add(`${category}/${name}`);
+          known.set(name, text);
+        }
+      }
+      visit(own, depth + 1);
+    }
+  };
+  visit(index.resolve(index.pageInherited(pageNum, 'Resources') ?? undefined), 0);
+  for (const key of clashing) {
+    const [category = '', name = ''] = key.split('/');
+    byCategory.get(category)?.delete(name);
+  }
+  return byCategory;
+}
+
 /** The resource names a page's content uses, by category. */
 function namedByContent(index: RawIndex, pageNum: number): Map<string, Set<string>> {
   const named = new Map<string, Set<string>>(CATEGORIES.map((category) => [category, new Set<string>()]));
@@ -143,7 +186,7 @@ function missingObjects(opened: RawIndex, saved: RawIndex, values: string[]): Up
 /** The opened file read once per document: every save compares against it. */
 const openedIndexes = new WeakMap<Uint8Array, RawIndex | null>();
 
-function openedIndex(bytes: Uint8Array): RawIndex | null {
+export function openedIndex(bytes: Uint8Array): RawIndex | null {
   if (!openedIndexes.has(bytes)) openedIndexes.set(bytes, parseRawIndex(bytes));
   return openedIndexes.get(bytes) ?? null;
 }
@@ -168,16 +211,26 @@ export function restoreSharedResources(document: EditorDocument, saved: Uint8Arr
   after.forEach((pageNum, at) => {
     const named = regenerated.has(at) ? namedByContent(index, pageNum) : null;
     const resources = holders.resources(pageNum);
-    for (const [category, entries] of openedEntries(opened, before[at] as number)) {
+    const giveBack = (category: string, entries: Map<string, string>) => {
       const place = holders.category(resources, category);
       const present = entriesOf(holders.at(place));
       const missing = [...entries].filter(
         ([name]) => !present.has(name) && (named === null || named.get(category)?.has(name)),
       );
-      if (missing.length === 0) continue;
+      if (missing.length === 0) return;
       holders.edit(place, (dict) => missing.reduce((text, [name, value]) => setKey(text, name, value), dict));
       copied.push(...missing.map(([, value]) => value));
-    }
+    };
+    for (const [category, entries] of openedEntries(opened, before[at] as number))
+      giveBack(category, entries);
+    if (named === null) return;
+    const undefinedNames = [...named].some(([category, names]) => {
+      const present = entriesOf(holders.at(holders.category(resources, category)));
+      return [...names].some((name) => !present.has(name));
+    });
+    if (undefinedNames)
+      for (const [category, entries] of formEntries(opened, before[at] as number))
+        giveBack(category, entries);
   });
   if (holders.changed.size === 0) return null;
   const objects = [...holders.changed].map(([num, dict]) => textObject(num, dict));

@@ -1,7 +1,9 @@
-// The glyph names a file's fonts give their codes (/Encoding /Differences), read from the
-// file's own bytes: the engine tells a page's text only in Unicode, and where a font gives
-// a code no Unicode the name is all there is to go by. The file is indexed once, on the
-// first page that needs it; objects are read as they are asked for.
+// The glyph names a file's fonts give their codes (/Encoding /Differences, else an
+// embedded Type 1 program's own encoding), read from the file's own bytes: the engine
+// tells a page's text only in Unicode, and where a font gives a code no Unicode the name
+// is all there is to go by. The file is indexed once, on the first page that needs it;
+// objects are read as they are asked for.
+import { bytesToLatin1 } from '../../textEditor/pdfRaw/latin1';
 import { parseRawIndex, type RawIndex } from '../../textEditor/pdfRaw/rawIndex';
 import { arrayItems, dictEntries, type Span } from '../../textEditor/pdfRaw/tokenizer';
 
@@ -9,6 +11,12 @@ import { arrayItems, dictEntries, type Span } from '../../textEditor/pdfRaw/toke
 const MOST_NESTED_FORMS = 4;
 
 const SUBSET_TAG = /^[A-Z]{6}\+/u;
+
+/** A font program's encoding entry, "dup 12 /fi put". */
+const PROGRAM_CODE = /\bdup\s+(\d+)\s*\/([^\s/[\]{}()<>%]+)\s+put\b/gu;
+
+/** How much of a font program's readable part is searched for its encoding. */
+const MOST_CLEAR_TEXT = 64 * 1024;
 
 /** A name object's text ("/f_i", "/A#20B") as the name it stands for. */
 function nameOf(text: string | null | undefined): string | null {
@@ -91,22 +99,46 @@ export class FontEncodings {
     const baseFont = nameOf(index?.resolve(entries?.get('BaseFont')?.text));
     if (!index || !entries || !baseFont) return;
     const encoding = index.resolve(entries.get('Encoding')?.text);
-    const differences = encoding
-      ? index.resolve(dictEntries(encoding, 0)?.entries.get('Differences')?.text)
-      : null;
-    if (!differences) return;
+    const encodingEntries = encoding?.startsWith('<<') ? dictEntries(encoding, 0)?.entries : undefined;
+    const differences = index.resolve(encodingEntries?.get('Differences')?.text);
     const names = new Map<number, string>();
     let code = 0;
-    for (const item of arrayItems(differences)) {
+    for (const item of differences ? arrayItems(differences) : []) {
       const name = nameOf(item);
       if (name === null) code = Number(item);
       else if (Number.isInteger(code)) names.set(code++, name);
     }
+    // With no encoding of the file's own to start from, an embedded Type 1 font's codes
+    // are named by its program: a typesetter's font keeps its ligatures there alone.
+    if (encoding === null || (encodingEntries && !encodingEntries.has('BaseEncoding')))
+      for (const [at, name] of this.programNames(entries)) if (!names.has(at)) names.set(at, name);
+    if (names.size === 0) return;
     // A font of the same name met earlier keeps its names: the page's first use wins.
     for (const key of new Set([baseFont, baseFont.replace(SUBSET_TAG, '')])) {
       const known = fonts.get(key) ?? new Map<number, string>();
       for (const [at, name] of names) if (!known.has(at)) known.set(at, name);
       fonts.set(key, known);
     }
+  }
+
+  /** The glyph names an embedded Type 1 program's own encoding gives its codes (its readable part). */
+  private programNames(font: Map<string, Span>): Map<number, string> {
+    const names = new Map<number, string>();
+    const index = this.raw();
+    if (!index || !/^\/(?:Type1|MMType1)$/u.test(font.get('Subtype')?.text.trim() ?? '')) return names;
+    const descriptor = index.resolve(font.get('FontDescriptor')?.text);
+    const file = index.dictRef(descriptor ? (dictEntries(descriptor, 0)?.entries ?? null) : null, 'FontFile');
+    const program = file === null ? null : index.streamData(file);
+    if (!program) return names;
+    const clearLength = index.dictInt(index.dictOf(file!), 'Length1') ?? program.length;
+    const clear = bytesToLatin1(program.subarray(0, Math.min(clearLength, program.length, MOST_CLEAR_TEXT)));
+    const start = clear.search(/\/Encoding\s+\d+\s+array/u);
+    if (start < 0) return names;
+    const end = clear.indexOf('eexec', start);
+    for (const match of clear.slice(start, end < 0 ? undefined : end).matchAll(PROGRAM_CODE)) {
+      const code = Number(match[1]);
+      if (code < 256 && !names.has(code)) names.set(code, match[2]!);
+    }
+    return names;
   }
 }

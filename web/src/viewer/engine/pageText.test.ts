@@ -8,7 +8,7 @@ import { hitRects, type PdfRect } from '../pages/textGeometry';
 import { ViewerDocument } from '../document/ViewerDocument';
 import { readPageText, type PageTextItem } from './pageText';
 import { fontPagePdf } from '../../textEditor/testing/assemblePdf';
-import { textPdf, toUnicodeCMap, type TextPage } from './testing/fixtures';
+import { textPdf, toUnicodeCMap, type1Program, type TextPage } from './testing/fixtures';
 import { nodeEngine, openInEngine, pdfjsText, type PdfjsItem } from './testing/nodeEngine';
 
 /** Both readers' runs of each page, and whether ours had to read the page glyph by glyph. */
@@ -239,6 +239,20 @@ const NAMED_LIGATURES =
   '/F1 << /Type /Font /Subtype /Type1 /BaseFont /QWERTY+SourceSerifPro-Regular /Encoding << /Differences [27 /f_i /f_f_l /uniFB00 /fi.alt] >> >>';
 const UNICODE_LIGATURE = '/F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica /ToUnicode 5 0 R >>';
 const HELVETICA = '/F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>';
+const PROGRAM_LIGATURES =
+  '/F1 << /Type /Font /Subtype /Type1 /BaseFont /QWERTY+MinionPro-Regular /FontDescriptor 5 0 R >>';
+/** The font's descriptor and program: letters at their ASCII places, ligatures where the program puts them. */
+const PROGRAM_OBJECTS = [
+  '<< /Type /FontDescriptor /FontName /QWERTY+MinionPro-Regular /Flags 32 /FontBBox [0 -250 1000 750] /ItalicAngle 0 /Ascent 750 /Descent -250 /CapHeight 650 /StemV 80 /FontFile 6 0 R >>',
+  type1Program('QWERTY+MinionPro-Regular', {
+    27: 'f_i',
+    28: 'f_f_l',
+    29: 'uniFB00',
+    30: 'fi.alt',
+    32: 'space',
+    ...Object.fromEntries([...'abdefhlnort'].map((letter) => [letter.charCodeAt(0), letter])),
+  }),
+];
 
 /** A line drawn across the page, read box by box, and the same running up it, read glyph by glyph. */
 const ways = {
@@ -264,6 +278,14 @@ const wordCases: Array<{
   {
     name: 'a font whose encoding names its ligatures',
     fonts: NAMED_LIGATURES,
+    show: '(\\033nd ba\\034e e\\035ort \\036le) Tj',
+    reads: 'find baffle effort file',
+    finds: ['find', 'baffle', 'file'],
+  },
+  {
+    name: 'an embedded font whose program alone names its ligatures',
+    fonts: PROGRAM_LIGATURES,
+    objects: PROGRAM_OBJECTS,
     show: '(\\033nd ba\\034e e\\035ort \\036le) Tj',
     reads: 'find baffle effort file',
     finds: ['find', 'baffle', 'file'],

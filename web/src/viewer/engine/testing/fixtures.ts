@@ -135,3 +135,29 @@ export function toUnicodeCMap(map: Readonly<Record<number, string>>): string {
     ].join('\n'),
   );
 }
+
+/**
+ * An embedded Type 1 font program (a FontFile stream) whose own encoding gives these
+ * codes these glyph names: its readable part as a typesetter's font has it, then the
+ * start of an encrypted part that holds no glyphs (the engine draws with a font of its
+ * own instead, reading the codes the same way).
+ */
+export function type1Program(fontName: string, names: Readonly<Record<number, string>>): string {
+  const clear = [
+    '%!PS-AdobeFont-1.0: ' + fontName + ' 001.000',
+    '11 dict begin',
+    `/FontName /${fontName} def`,
+    '/PaintType 0 def /FontType 1 def',
+    '/FontMatrix [0.001 0 0 0.001 0 0] readonly def',
+    '/Encoding 256 array',
+    '0 1 255 {1 index exch /.notdef put} for',
+    ...Object.entries(names).map(([code, name]) => `dup ${code} /${name} put`),
+    'readonly def',
+    '/FontBBox {0 -250 1000 750} readonly def',
+    'currentdict end',
+    'currentfile eexec',
+    '',
+  ].join('\n');
+  const encrypted = '\u00d9\u00d6\u0009\u00d9\u0000\u0000\u0000\u0000';
+  return stream(clear + encrypted, `/Length1 ${clear.length} /Length2 ${encrypted.length} /Length3 0`);
+}

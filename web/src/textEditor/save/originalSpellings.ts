@@ -1,0 +1,29 @@
+import { withObjectBodies } from '../pdfRaw/compact';
+import { sameObject } from '../pdfRaw/sameValue';
+import { openedIndex } from './sharedResources';
+
+// The engine writes a whole file back from what it holds: every object it read on the
+// way (the page tree, the fonts and resources the edited page shares with others)
+// comes back in its own spelling, reals in single precision (583.3 as 583.29999,
+// 841.89 as 841.89001). The values are the same to the engine, but they are not the
+// bytes the other pages were drawn and read from; a reader that lays out text by exact
+// widths places a line of a monospaced listing one column over. Each object the engine
+// gives back unchanged is written as the file had it.
+
+/**
+ * The saved whole file with every plain object that says what the opened file's object
+ * of that number said written as the opened file wrote it; null when there is none, or
+ * the files cannot be compared (streams are left as the engine wrote them: their length
+ * may be an object of the opened file that the saved one no longer has).
+ */
+export function withOriginalSpellings(opened: Uint8Array, saved: Uint8Array): Uint8Array | null {
+  const before = openedIndex(opened);
+  // Strings of an encrypted file cannot be copied into a file saved without its security.
+  if (!before || before.encrypted) return null;
+  return withObjectBodies(saved, (num, gen, written) => {
+    if (/\bstream\b/.test(written) || before.generationOf(num) !== gen) return null;
+    const original = before.objectBody(num);
+    if (original === null || original.trim() === written.trim() || /\bstream\b/.test(original)) return null;
+    return sameObject({ text: written }, { text: original }) ? original : null;
+  });
+}
