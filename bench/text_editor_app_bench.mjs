@@ -214,8 +214,17 @@ const traceEvents = () => {
       return writes[kind].apply(this, writeArgs);
     };
   }
+  // The saved bytes handed to the workspace as a file: the export is done.
+  const MadeFile = window.File;
+  window.File = class extends MadeFile {
+    constructor(...fileArgs) {
+      super(...fileArgs);
+      mark('file made ' + this.name);
+    }
+  };
   const end = (started) => {
     if (start) Document.prototype.startViewTransition = start;
+    window.File = MadeFile;
     if (saveAsCopy) Object.defineProperty(engine, 'FPDF_SaveAsCopy', saveAsCopy);
     else delete engine.FPDF_SaveAsCopy;
     for (const kind of ['put', 'add']) IDBObjectStore.prototype[kind] = writes[kind];

@@ -1,6 +1,6 @@
 import { ActionIcon, Badge, Text, Tooltip } from '@mantine/core';
 import { Star } from 'lucide-react';
-import { startTransition, useLayoutEffect, useRef, type MouseEvent } from 'react';
+import { useLayoutEffect, useRef, type MouseEvent } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { useToolWorkflowActions } from '../services/toolWorkflow/ToolWorkflowProvider';
@@ -65,9 +65,8 @@ export function ToolButton({
     // A tool with a workbench of its own (the page editor's hundreds of tiles, the text
     // editor's stage) mounts it with the panel: inside the view transition the browser
     // holds the captured frame and the main thread through that whole mounting, and the
-    // document's read waits behind it. Drawn as a React transition instead, in slices
-    // the browser can interleave with the read and its own drawing.
-    else if (ownsWorkbench(id)) withoutViewTransition(() => startTransition(() => handleToolSelect(id)));
+    // document's read waits behind it.
+    else if (ownsWorkbench(id)) withoutViewTransition(() => handleToolSelect(id));
     else withViewTransition(() => handleToolSelect(id));
   };
 

@@ -1,5 +1,5 @@
 import { Button, Group, Stack, Text } from '@mantine/core';
-import { memo, startTransition, useDeferredValue, useEffect } from 'react';
+import { memo, useDeferredValue, useEffect } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { useNavigationActions, useNavigationState } from '../../services/navigation/NavigationProvider';
@@ -32,10 +32,7 @@ function useEditorWorkbench() {
     return () => unregisterCustomWorkbenchView(TEXT_EDITOR_TOOL_ID);
   }, [registerCustomWorkbenchView, unregisterCustomWorkbenchView, t]);
   useEffect(() => {
-    // The stage and its bars are drawn in slices: the document's read and parse, started by
-    // the panel, go on between them instead of waiting behind one long drawing.
-    if (selectedTool === TEXT_EDITOR_TOOL_ID && workbench !== WORKBENCH_ID)
-      startTransition(() => nav.setWorkbench(WORKBENCH_ID));
+    if (selectedTool === TEXT_EDITOR_TOOL_ID && workbench !== WORKBENCH_ID) nav.setWorkbench(WORKBENCH_ID);
     // Only when the tool becomes the selected one: the user may leave the workbench afterwards.
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [selectedTool]);
