@@ -8,10 +8,15 @@
 //     against opening the document and reading five pages' objects and character boxes;
 //   - populate all: every page read as the Document tab and find read them, until the
 //     next frame, against the same walk over all pages;
+//   - open against PDF.js: the same open, round by round, beside PDF.js's own viewer
+//     showing page 1 of the same file (bytes in memory to page 1 drawn, at the scale the
+//     editor opens at) in WebKitGTK's MiniBrowser, the harness build, taking turns; with
+//     the longest stretch the main thread was busy between the click and page 1;
 //   - edit then export: a character typed into the first run of page 50 and Ctrl+S
 //     until the new version is saved, against replacing that object's text, writing
-//     the page's content and a full save; the new version's thumbnail, drawn after the
-//     save, must reach the browser file store before the next round;
+//     the page's content, a full save and one write of the saved bytes to the browser's
+//     database; the new version's thumbnail, drawn after the save, must reach the
+//     browser file store before the next round;
 //   - keystroke: a character typed into that run until page 50 is drawn again on the
 //     stage, against drawing that page alone at the same size;
 //   - cold keystroke: the same with the server's codes forgotten first (drawn by
@@ -19,8 +24,8 @@
 //   - key after focus: a key arriving right behind the click that focused the run, the
 //     page's codes forgotten so the focus asks for them again; p95 against a warm keystroke.
 // Typing goes through the run box's own input events (insertText on the focused box).
-// Build the application first, then, from the repository:
-//   (cd testing/e2e && npm ci)
+// Build the application and the harness first, then, from the repository:
+//   (cd testing/e2e && npm ci) && (cd web && npx vite build --config vite.e2e.config.ts)
 //   VQ_E2E_APP=build/ci/shell/app/vasten-quire VQ_E2E_STANDIN=build/ci/testing/standin-server/vq_standin_server \
 //     xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- ./testing/session/with-keyring.sh \
 //     node bench/text_editor_app_bench.mjs [--runs 9] [--warmups 2] [--only keystrokes,focusThenKey]
@@ -153,6 +158,85 @@ function drawRaw(pageHandle, canvas) {
   canvas.getContext('2d').putImageData(new ImageData(pixels, width, height), 0, 0);
   return performance.now() - started;
 }
+// What happens between a click (or key) and what it waits for: the panel's and
+// workbench's mounting, the store's stages, and every stretch of 20 ms or more the main thread
+// was busy (a chain of zero-delay timers that stops being served).
+const traceEvents = () => {
+  const events = [];
+  const mark = (what) => events.push([what, performance.now()]);
+  const seen = new Set();
+  const watch = new MutationObserver(() => {
+    for (const [id, what] of [['text-editor-panel', 'panel mounted'], ['text-editor-workbench', 'workbench mounted']])
+      if (!seen.has(id) && document.querySelector('[data-testid="' + id + '"]')) (seen.add(id), mark(what));
+  });
+  watch.observe(document.body, { childList: true, subtree: true });
+  let last = '';
+  const off = store.subscribe(() => {
+    const state = store.getState();
+    const now = (state.loading ? 'loading ' : '') + (state.progress?.stage ?? '') + (state.hasDocument ? ' document' : '') + (state.firstPageRendered ? ' drawn' : '') + (state.dirty ? ' dirty' : '');
+    if (now !== last) mark(now.trim());
+    last = now;
+  });
+  let ticking = true;
+  let previous = performance.now();
+  const tick = () => {
+    const now = performance.now();
+    if (now - previous >= 20) events.push(['busy ' + Math.round(now - previous) + ' ms until', now]);
+    previous = now;
+    if (ticking) setTimeout(tick, 0);
+  };
+  setTimeout(tick, 0);
+  const start = Document.prototype.startViewTransition;
+  if (start) Document.prototype.startViewTransition = function (update) {
+    mark('transition asked');
+    const transition = start.call(this, () => (mark('transition update'), update()));
+    transition.updateCallbackDone.then(() => mark('transition updated'));
+    transition.ready.then(() => mark('transition ready'), () => mark('transition skipped'));
+    transition.finished.then(() => mark('transition finished'));
+    return transition;
+  };
+  // The save's steps: the engine's save and every write to the browser's database.
+  const saveAsCopy = Object.getOwnPropertyDescriptor(engine, 'FPDF_SaveAsCopy');
+  const original = engine.FPDF_SaveAsCopy;
+  engine.FPDF_SaveAsCopy = (...saveArgs) => {
+    mark('engine save');
+    const saved = original.apply(engine, saveArgs);
+    mark('engine saved');
+    return saved;
+  };
+  const writes = {};
+  for (const kind of ['put', 'add']) {
+    writes[kind] = IDBObjectStore.prototype[kind];
+    IDBObjectStore.prototype[kind] = function (...writeArgs) {
+      const name = this.name;
+      mark('database ' + kind + ' ' + name);
+      this.transaction.addEventListener('complete', () => mark('database ' + kind + ' ' + name + ' done'));
+      return writes[kind].apply(this, writeArgs);
+    };
+  }
+  // The saved bytes handed to the workspace as a file: the export is done.
+  const MadeFile = window.File;
+  window.File = class extends MadeFile {
+    constructor(...fileArgs) {
+      super(...fileArgs);
+      mark('file made ' + this.name);
+    }
+  };
+  const end = (started) => {
+    if (start) Document.prototype.startViewTransition = start;
+    window.File = MadeFile;
+    if (saveAsCopy) Object.defineProperty(engine, 'FPDF_SaveAsCopy', saveAsCopy);
+    else delete engine.FPDF_SaveAsCopy;
+    for (const kind of ['put', 'add']) IDBObjectStore.prototype[kind] = writes[kind];
+    mark('end');
+    ticking = false;
+    watch.disconnect();
+    off();
+    return events.map(([what, at]) => Math.round(at - started) + ' ' + what);
+  };
+  return { mark, end };
+};
+const longestBusy = (events) => Math.max(0, ...events.map((line) => Number(/busy (\d+) ms/u.exec(line)?.[1] ?? 0)));
 /** The first run of page 50 on the stage, drawn, its box focused with the caret at its end. */
 async function focusedRun() {
   store.ensurePagePopulated(${EDITED_PAGE});
@@ -209,52 +293,6 @@ const FIGURE_SCRIPTS = {
     const [{ runs, warmups, timeline }] = args;
     // The picker changes the panel inside a view transition; without one, what is left is the editor's.
     if (args[0].noTransition) Document.prototype.startViewTransition = undefined;
-    // What happens between the click and the first page: the panel's and workbench's
-    // mounting, the store's stages, and every stretch of 20 ms or more the main thread
-    // was busy (a chain of zero-delay timers that stops being served).
-    const traceOpen = () => {
-      const events = [];
-      const mark = (what) => events.push([what, performance.now()]);
-      const seen = new Set();
-      const watch = new MutationObserver(() => {
-        for (const [id, what] of [['text-editor-panel', 'panel mounted'], ['text-editor-workbench', 'workbench mounted']])
-          if (!seen.has(id) && document.querySelector('[data-testid="' + id + '"]')) (seen.add(id), mark(what));
-      });
-      watch.observe(document.body, { childList: true, subtree: true });
-      let last = '';
-      const off = store.subscribe(() => {
-        const state = store.getState();
-        const now = (state.loading ? 'loading ' : '') + (state.progress?.stage ?? '') + (state.hasDocument ? ' document' : '') + (state.firstPageRendered ? ' drawn' : '');
-        if (now !== last) mark(now.trim());
-        last = now;
-      });
-      let ticking = true;
-      let previous = performance.now();
-      const tick = () => {
-        const now = performance.now();
-        if (now - previous >= 20) events.push(['busy ' + Math.round(now - previous) + ' ms until', now]);
-        previous = now;
-        if (ticking) setTimeout(tick, 0);
-      };
-      setTimeout(tick, 0);
-      const start = Document.prototype.startViewTransition;
-      if (start) Document.prototype.startViewTransition = function (update) {
-        mark('transition asked');
-        const transition = start.call(this, () => (mark('transition update'), update()));
-        transition.updateCallbackDone.then(() => mark('transition updated'));
-        transition.ready.then(() => mark('transition ready'), () => mark('transition skipped'));
-        transition.finished.then(() => mark('transition finished'));
-        return transition;
-      };
-      const end = (started) => {
-        if (start) Document.prototype.startViewTransition = start;
-        ticking = false;
-        watch.disconnect();
-        off();
-        return events.map(([what, at]) => Math.round(at - started) + ' ' + what);
-      };
-      return { mark, end };
-    };
     const choose = async (id) => {
       for (let tries = 0; tries < 600; tries += 1) {
         const link = document.querySelector('[data-tool-id="' + id + '"] a.vq-tool-button');
@@ -273,6 +311,8 @@ const FIGURE_SCRIPTS = {
     const open = { base: [], measured: [] };
     const all = { base: [], measured: [] };
     const timelines = [];
+    // The longest stretch the main thread was busy between the click and page 1.
+    const longest = [];
     for (let round = 0; round < warmups + runs; round += 1) {
       (await choose('rotate')).click();
       await stateWhen('let its document go', (state) => !state.hasDocument, 20000);
@@ -280,14 +320,18 @@ const FIGURE_SCRIPTS = {
       const link = await choose('pdfTextEditor');
       const baseFirst = round % 2 === 0;
       const openBase = baseFirst ? walkRaw(5) : 0;
-      const trace = timeline ? traceOpen() : null;
+      const trace = traceEvents();
       const started = performance.now();
-      trace?.mark('click');
+      trace.mark('click');
       link.click();
-      trace?.mark('click handled');
+      trace.mark('click handled');
       const ready = await stateWhen('its first page drawn', (state) => state.hasDocument && !state.loading && state.firstPageRendered);
       const openMs = ready - started;
-      if (trace && round >= warmups) timelines.push(trace.end(started));
+      const events = trace.end(started);
+      if (round >= warmups) {
+        if (timeline) timelines.push(events);
+        longest.push(longestBusy(events));
+      }
       const openBaseMs = baseFirst ? openBase : walkRaw(5);
       await task();
       const pages = store.getState().pageCount;
@@ -306,6 +350,7 @@ const FIGURE_SCRIPTS = {
     return {
       openToReady: figure(open.base, open.measured),
       populateAll: figure(all.base, all.measured),
+      openSamples: { measured: open.measured, longestBusy: longest, scale: store.getState().renderScale },
       ...(timeline ? { openTimelines: timelines } : {}),
     };
   `),
@@ -416,8 +461,10 @@ const FIGURE_SCRIPTS = {
   // One character typed into page 50's first run, then Ctrl+S until the new version is
   // saved; against PDFium replacing that object's text, writing the page and saving.
   editThenExport: pageScript(String.raw`
-    const [{ runs, warmups }] = args;
-    const rawEditAndSave = () => {
+    const [{ runs, warmups, timeline }] = args;
+    const busiest = [];
+    const timelines = [];
+    const rawEditAndSave = async () => {
       const raw = openRaw();
       const started = performance.now();
       const page = exports.FPDF_LoadPage(raw.handle, ${EDITED_PAGE});
@@ -438,12 +485,32 @@ const FIGURE_SCRIPTS = {
       const size = engine.PDFiumExt_GetFileWriterSize(writer);
       const buffer = exports.malloc(size);
       engine.PDFiumExt_GetFileWriterData(writer, buffer, size);
-      heap().slice(buffer, buffer + size);
+      const saved = heap().slice(buffer, buffer + size);
       exports.free(buffer);
       engine.PDFiumExt_CloseFileWriter(writer);
+      await storeOnce(saved);
       const elapsed = performance.now() - started;
       closeRaw(raw);
+      await written('readwrite', (files) => files.delete('saved'));
       return elapsed;
+    };
+    // One write of the saved bytes to the browser's database, as a file kept by the
+    // application is one record; a scratch database of its own, emptied after each write.
+    const scratch = await new Promise((resolve, reject) => {
+      const request = indexedDB.open('vq-bench-scratch', 1);
+      request.onupgradeneeded = () => request.result.createObjectStore('files', { keyPath: 'id' });
+      request.onsuccess = () => resolve(request.result);
+      request.onerror = () => reject(request.error);
+    });
+    const written = (mode, act) => new Promise((resolve, reject) => {
+      const transaction = scratch.transaction('files', mode);
+      act(transaction.objectStore('files'));
+      transaction.oncomplete = () => resolve();
+      transaction.onerror = transaction.onabort = () => reject(transaction.error);
+    });
+    const storeOnce = (bytes) => {
+      const data = new Blob([bytes], { type: 'application/pdf' });
+      return written('readwrite', (files) => files.put({ id: 'saved', name: 'saved.pdf', size: bytes.length, data }));
     };
     /** Resolves once every current version in the browser file store holds its thumbnail. */
     const thumbnailsStored = async () => {
@@ -461,12 +528,16 @@ const FIGURE_SCRIPTS = {
     for (let round = 0; round < warmups + runs; round += 1) {
       await focusedRun();
       const baseFirst = round % 2 === 0;
-      const before = baseFirst ? rawEditAndSave() : 0;
+      const before = baseFirst ? await rawEditAndSave() : 0;
+      const trace = traceEvents();
       const started = performance.now();
       if (!document.execCommand('insertText', false, 'e')) throw new Error('the run took no input');
+      trace.mark('typed');
       window.dispatchEvent(new KeyboardEvent('keydown', { key: 's', ctrlKey: true, bubbles: true }));
+      trace.mark('save asked');
       const saved = await stateWhen('saved', (state) => !state.dirty);
-      const after = baseFirst ? before : rawEditAndSave();
+      const events = trace.end(started);
+      const after = baseFirst ? before : await rawEditAndSave();
       if (document.querySelector('[data-testid="text-editor-risks"]')) throw new Error('the save asked about risks');
       // The new version's thumbnail is drawn and stored after the save; the next round
       // starts once it is, so no round's save waits behind the last one's thumbnail.
@@ -475,13 +546,94 @@ const FIGURE_SCRIPTS = {
       base.push(after);
       measured.push(saved - started);
       thumbnails.push(stored - saved);
+      busiest.push(longestBusy(events));
+      if (timeline) timelines.push(events);
     }
     return {
-      editThenExport: figure(base, measured),
+      editThenExport: { ...figure(base, measured), longestBusyMs: median(busiest) },
+      ...(timeline ? { saveTimelines: timelines } : {}),
       thumbnailAfterSave: { medianMs: +median(thumbnails).toFixed(1), rounds: thumbnails.length },
     };
   `),
 };
+
+const median = (values) =>
+  [...values].sort((p, q) => p - q)[Math.floor(values.length / 2)];
+const spread = (values) =>
+  values.length === 0
+    ? null
+    : [Math.min(...values), median(values), Math.max(...values)].map(
+        (value) => +value.toFixed(2),
+      );
+
+/**
+ * The open, round by round, each beside PDF.js's own viewer showing page 1 of the same
+ * file in WebKitGTK's MiniBrowser (the harness build, a fresh page each time, at the
+ * editor's opening scale), the two taking turns; also the PDFium-only baseline of the
+ * page script and the longest stretch the main thread was busy during each open.
+ */
+async function openAgainstPdfjs(app, pdf) {
+  const { serve } = await import("./chromium_harness.mjs");
+  const { openWebKitHarness } = await import("./webkit_driver.mjs");
+  const { server, url } = await serve();
+  const webkit = await openWebKitHarness(url);
+  const base64 = pdf.toString("base64");
+  const rounds = [];
+  try {
+    let scale = null;
+    const pdfjs = async () => {
+      await webkit.load();
+      return (
+        await webkit.run(
+          "return window.vqHarness.bench.viewer.open('pdfjs', arguments[0], arguments[1]);",
+          [base64, scale ?? 1],
+        )
+      ).firstPageMs;
+    };
+    const editor = async (warmups) =>
+      app.inPage(FIGURE_SCRIPTS.openToReadyAndPopulate, {
+        ...options,
+        runs: 1,
+        warmups,
+      });
+    // The editor's warm-up rounds also give the scale it opens at.
+    scale = (await editor(options.warmups)).openSamples.scale;
+    for (let round = 0; round < options.warmups; round += 1) await pdfjs();
+    for (let round = 0; round < options.runs; round += 1) {
+      const pdfjsFirst = round % 2 === 0;
+      const before = pdfjsFirst ? await pdfjs() : 0;
+      const opened = await editor(0);
+      const pdfjsMs = pdfjsFirst ? before : await pdfjs();
+      rounds.push({ pdfjsMs, ...opened });
+    }
+  } finally {
+    await webkit.close();
+    server.close();
+  }
+  const ratios = rounds.map(
+    (round) => round.openSamples.measured[0] / Math.max(round.pdfjsMs, 0.01),
+  );
+  return {
+    openVsPdfjsViewer: {
+      ratio: spread(ratios),
+      pdfjsMs: spread(rounds.map((round) => round.pdfjsMs)),
+      measuredMs: spread(rounds.map((round) => round.openSamples.measured[0])),
+      longestBusyMs: spread(
+        rounds.map((round) => round.openSamples.longestBusy[0]),
+      ),
+      rounds: rounds.length,
+    },
+    openToReady: {
+      ratio: spread(rounds.map((round) => round.openToReady.ratio)),
+      baselineMs: spread(rounds.map((round) => round.openToReady.baselineMs)),
+    },
+    populateAll: {
+      ratio: spread(rounds.map((round) => round.populateAll.ratio)),
+      measuredMs: spread(rounds.map((round) => round.populateAll.measuredMs)),
+    },
+    openTimelines: rounds.flatMap((round) => round.openTimelines ?? []),
+  };
+}
 
 const options = {
   runs: 9,
@@ -507,13 +659,27 @@ try {
     const found = { pages: 100, runs: options.runs, warmups: options.warmups };
     for (const name of Object.keys(FIGURE_SCRIPTS))
       if (only.includes(name))
-        Object.assign(found, await app.inPage(FIGURE_SCRIPTS[name], options));
+        Object.assign(
+          found,
+          name === "openToReadyAndPopulate"
+            ? await openAgainstPdfjs(app, pdf)
+            : await app.inPage(FIGURE_SCRIPTS[name], options),
+        );
     return found;
   });
   console.log("the real application (WebKitGTK), rounds inside one session");
-  const { openTimelines, thumbnailAfterSave, keyAfterFocus, ...shown } =
-    figures;
+  const {
+    openTimelines,
+    saveTimelines,
+    thumbnailAfterSave,
+    keyAfterFocus,
+    ...shown
+  } = figures;
   printFigures(shown);
+  if (shown.openVsPdfjsViewer)
+    console.log(
+      `  tool click to page 1 editable, against PDF.js's viewer showing page 1 (goal ≤ 1.5x; min, median, max): ${JSON.stringify(shown.openVsPdfjsViewer)}`,
+    );
   if (keyAfterFocus)
     console.log(
       `  a key right behind the focus, p95 against a warm keystroke (goal ≤ 2x): ${JSON.stringify(keyAfterFocus)}`,
@@ -524,6 +690,8 @@ try {
     );
   for (const [round, events] of (openTimelines ?? []).entries())
     console.log(`open, round ${round + 1}:\n  ${events.join("\n  ")}`);
+  for (const [round, events] of (saveTimelines ?? []).entries())
+    console.log(`save, round ${round + 1}:\n  ${events.join("\n  ")}`);
 } finally {
   for (const running of [...sandbox.running]) await running.dispose();
   await killAllWithMarker(sandbox.marker);

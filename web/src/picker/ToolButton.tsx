@@ -8,10 +8,11 @@ import { useOptionalHotkeys } from '../shortcuts/HotkeyProvider';
 import { useToolRegistry } from '../services/toolRegistry/toolRegistryContext';
 import type { ToolId } from '../services/toolRegistry/toolIds';
 import type { ToolRegistryEntry } from '../services/toolRegistry/types';
+import { ownsWorkbench } from '../services/workbench/automaticWorkbench';
 import { fitTextToWidth } from './fitText';
 import { useFavorites } from './FavoritesProvider';
 import { openToolLink } from './openToolLink';
-import { withViewTransition } from './viewTransition';
+import { withoutViewTransition, withViewTransition } from './viewTransition';
 
 interface ToolButtonProps {
   id: ToolId;
@@ -61,9 +62,11 @@ export function ToolButton({
     event.preventDefault();
     if (unavailable) return;
     if (tool.link) void openToolLink(tool.link);
-    // The page editor keeps the picker in the panel and changes the workbench alone: the
-    // panel's transition would only hold its hundreds of tiles back by a captured frame.
-    else if (id === 'multiTool') handleToolSelect(id);
+    // A tool with a workbench of its own (the page editor's hundreds of tiles, the text
+    // editor's stage) mounts it with the panel: inside the view transition the browser
+    // holds the captured frame and the main thread through that whole mounting, and the
+    // document's read waits behind it.
+    else if (ownsWorkbench(id)) withoutViewTransition(() => handleToolSelect(id));
     else withViewTransition(() => handleToolSelect(id));
   };
 

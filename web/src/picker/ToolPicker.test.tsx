@@ -121,6 +121,12 @@ describe('tool picker lists', () => {
   it.each([
     ['a tool with its own panel, inside the view transition', /^Split/, 'split', 1],
     ['the page editor, which keeps the picker, without one', /^Multi-Tool/, 'multiTool', 0],
+    [
+      'the text editor, whose stage mounts with its panel, without one',
+      /^PDF Text Editor/,
+      'pdfTextEditor',
+      0,
+    ],
   ] as const)('selects %s', (_, name, id, transitions) => {
     const start = vi.fn((update: () => void) => update());
     Object.assign(document, { startViewTransition: start });

@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
-import { withViewTransition } from './viewTransition';
+import { withoutViewTransition, withViewTransition } from './viewTransition';
 
 type Offer = ((update: () => void) => unknown) | undefined;
 
@@ -30,6 +30,24 @@ describe('panel changes and view transitions', () => {
     update!();
     expect(change).toHaveBeenCalledTimes(1);
     expect(offer).toHaveBeenCalledTimes(1);
+  });
+
+  it('runs a change without a transition after the change of one still waiting for its picture', async () => {
+    let update: (() => void) | null = null;
+    let updated: () => void = () => undefined;
+    const updateCallbackDone = new Promise<void>((resolve) => (updated = resolve));
+    setUp((callback: () => void) => ((update = callback), { updateCallbackDone }), false);
+    const order: string[] = [];
+    withViewTransition(() => order.push('back to the tools'));
+    withoutViewTransition(() => order.push('a tool chosen'));
+    await Promise.resolve();
+    expect(order).toEqual([]);
+    update!();
+    updated();
+    await vi.waitFor(() => expect(order).toEqual(['back to the tools', 'a tool chosen']));
+    // Once that change has run, the next one is made at once.
+    withoutViewTransition(() => order.push('another tool'));
+    expect(order.at(-1)).toBe('another tool');
   });
 
   it.each([

@@ -15,10 +15,13 @@ export type AutomaticWorkbench =
 
 const TOOLS_WITH_OWN_FLOW: ReadonlySet<string> = new Set(['pdfTextEditor', 'multiTool']);
 
+/** Tools that bring a workbench of their own, whose first drawing is heavy. */
+export const ownsWorkbench = (tool: ToolId): boolean => TOOLS_WITH_OWN_FLOW.has(tool);
+
 export function automaticWorkbench(change: FileCountChange): AutomaticWorkbench {
   const { previousCount, count, workbench, selectedTool } = change;
   if (change.isRestoring || count <= previousCount) return null;
-  if (selectedTool && TOOLS_WITH_OWN_FLOW.has(selectedTool)) return null;
+  if (selectedTool && ownsWorkbench(selectedTool)) return null;
   if (workbench === 'myFiles' || workbench === 'signing') return null;
   if (previousCount === 0)
     return count === 1 ? { workbench: 'viewer', activeFileIndex: 0 } : { workbench: 'fileEditor' };
