@@ -1,6 +1,8 @@
 // A language's file is some 3,500 texts; parsing it took the page 100 to 600 ms of its
 // start on a busy machine, time the frame could not draw in. A worker parses it beside the
-// page's own start; the page only receives the finished object.
+// page's own start; the page only receives the finished object. On a busy machine the
+// worker's thread can take over a second to start, while the page sits idle waiting for
+// the frame's code: when the page falls idle first, it parses the file itself.
 
 export interface ParseRequest {
   id: number;
@@ -78,5 +80,22 @@ export function parseTranslations(text: string): Promise<Record<string, unknown>
     const id = nextId++;
     waiting.set(id, entry);
     parser.postMessage({ id, text } satisfies ParseRequest);
+    whenIdle(() => takeOver(id));
   });
+}
+
+function whenIdle(task: () => void) {
+  if (typeof requestIdleCallback === 'function') requestIdleCallback(task);
+}
+
+/** The page parses a file the worker has not answered yet; the worker's answer is then dropped. */
+function takeOver(id: number) {
+  const entry = waiting.get(id);
+  if (!entry) return;
+  waiting.delete(id);
+  if (waiting.size === 0) {
+    parser?.terminate();
+    parser = null;
+  }
+  settleHere(entry);
 }
