@@ -49,22 +49,21 @@ describe('translation parsing beside a worker', () => {
   beforeEach(() => vi.resetModules());
   afterEach(() => vi.unstubAllGlobals());
 
-  it('takes the worker’s answer when the page stays busy', async () => {
+  it('takes the worker’s answer when it comes in time', async () => {
     const workers = stubWorker();
-    vi.stubGlobal('requestIdleCallback', () => 0);
     const { parseTranslations: parse } = await import('./tomlParsing');
     const parsed = parse(text);
     workers[0]!.answer();
     await expect(parsed).resolves.toEqual({ cancel: 'From the worker' });
   });
 
-  it('parses in the page when it falls idle before the worker answers, and drops the worker', async () => {
+  it('parses in the page when the worker is slow to answer, and drops the worker', async () => {
     const workers = stubWorker();
-    const idle: Array<() => void> = [];
-    vi.stubGlobal('requestIdleCallback', (task: () => void) => idle.push(task));
-    const { parseTranslations: parse } = await import('./tomlParsing');
+    const { parseTranslations: parse, WORKER_ANSWER_MS } = await import('./tomlParsing');
+    vi.useFakeTimers();
     const parsed = parse(text);
-    idle.forEach((task) => task());
+    vi.advanceTimersByTime(WORKER_ANSWER_MS);
+    vi.useRealTimers();
     await expect(parsed).resolves.toEqual({ cancel: 'Cancel' });
     expect(workers[0]!.terminated).toBe(true);
     // A late answer changes nothing.
