@@ -1,6 +1,9 @@
 // A language's file is some 3,500 texts; parsing it took the page 100 to 600 ms of its
 // start on a busy machine, time the frame could not draw in. A worker parses it beside the
-// page's own start; the page only receives the finished object.
+// page's own start; the page only receives the finished object. On a busy machine the
+// worker's thread can take over a second to start, while the page sits waiting for the
+// frame's code: a worker that has not answered in a fifth of a second leaves the file to
+// the page (the frame cannot draw before the texts are there).
 
 export interface ParseRequest {
   id: number;
@@ -18,8 +21,14 @@ let parserFailed = false;
 let nextId = 1;
 const waiting = new Map<number, Waiting & { text: string }>();
 
+/** How long the page leaves a file to the worker before parsing it itself. */
+export const WORKER_ANSWER_MS = 200;
+
+let parserModule: Promise<typeof import('smol-toml')> | null = null;
+const loadParser = () => (parserModule ??= import('smol-toml'));
+
 async function parseHere(text: string): Promise<Record<string, unknown>> {
-  const { parse } = await import('smol-toml');
+  const { parse } = await loadParser();
   return parse(text);
 }
 
@@ -78,5 +87,20 @@ export function parseTranslations(text: string): Promise<Record<string, unknown>
     const id = nextId++;
     waiting.set(id, entry);
     parser.postMessage({ id, text } satisfies ParseRequest);
+    // The page's own parser is fetched meanwhile, ready for a worker too slow to answer.
+    void loadParser().catch(() => undefined);
+    setTimeout(() => takeOver(id), WORKER_ANSWER_MS);
   });
+}
+
+/** The page parses a file the worker has not answered yet; the worker's answer is then dropped. */
+function takeOver(id: number) {
+  const entry = waiting.get(id);
+  if (!entry) return;
+  waiting.delete(id);
+  if (waiting.size === 0) {
+    parser?.terminate();
+    parser = null;
+  }
+  settleHere(entry);
 }

@@ -1,4 +1,4 @@
-import { Button, Group, Modal, ScrollArea, Stack, Text } from '@mantine/core';
+import { Button, Group, ScrollArea, Stack, Text } from '@mantine/core';
 import { useQuery } from '@tanstack/react-query';
 import { lazy, Suspense, useState } from 'react';
 import { ErrorBoundary } from 'react-error-boundary';
@@ -14,6 +14,7 @@ import {
   TOKEN_KEY,
   type LoginDisclaimer,
 } from './loginNotice';
+import { LazyModal } from '../../ui/shared/LazyModal';
 
 // The notice is rare: its Markdown reader loads only when one is shown.
 const Markdown = lazy(() => import('../../ui/Markdown').then((module) => ({ default: module.Markdown })));
@@ -98,7 +99,7 @@ export function LoginNotice() {
   );
 
   return (
-    <Modal
+    <LazyModal
       opened={opened}
       onClose={() => undefined}
       withCloseButton={false}
@@ -135,6 +136,6 @@ export function LoginNotice() {
           </Group>
         </Stack>
       </ErrorBoundary>
-    </Modal>
+    </LazyModal>
   );
 }

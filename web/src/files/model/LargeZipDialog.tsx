@@ -1,7 +1,8 @@
-import { Button, Group, Modal, Stack, Text } from '@mantine/core';
+import { Button, Group, Stack, Text } from '@mantine/core';
 import { AlertTriangle } from 'lucide-react';
 import { useCallback, useState } from 'react';
 import { useTranslation } from 'react-i18next';
+import { LazyModal } from '../../ui/shared/LazyModal';
 
 interface LargeZipRequest {
   name: string;
@@ -32,7 +33,7 @@ export function useLargeZipConfirmation() {
 export function LargeZipDialog({ request }: { request: LargeZipRequest | null }) {
   const { t } = useTranslation();
   return (
-    <Modal
+    <LazyModal
       opened={request !== null}
       onClose={() => request?.answer(false)}
       centered
@@ -58,6 +59,6 @@ export function LargeZipDialog({ request }: { request: LargeZipRequest | null })
           <Button onClick={() => request?.answer(true)}>{t('zipWarning.confirm', 'Extract')}</Button>
         </Group>
       </Stack>
-    </Modal>
+    </LazyModal>
   );
 }

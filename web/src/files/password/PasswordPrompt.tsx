@@ -1,4 +1,4 @@
-import { Alert, Button, Group, Modal, PasswordInput, Stack, Text } from '@mantine/core';
+import { Alert, Button, Group, PasswordInput, Stack, Text } from '@mantine/core';
 import { useEffect, useState, useSyncExternalStore } from 'react';
 import { useTranslation } from 'react-i18next';
 
@@ -7,6 +7,7 @@ import { useFileContext } from '../model/hooks';
 import { PromptQueue } from './promptQueue';
 import { unlockErrorMessage } from './removePassword';
 import { unlockFile } from './unlock';
+import { LazyModal } from '../../ui/shared/LazyModal';
 
 /** Above tool dialogs and the frame's own modals. */
 const PROMPT_Z_INDEX = 1200;
@@ -90,7 +91,7 @@ export function PasswordPrompt() {
   };
 
   return (
-    <Modal
+    <LazyModal
       opened={active !== undefined}
       onClose={() => queue.skip()}
       closeOnClickOutside={!state.busy}
@@ -151,6 +152,6 @@ export function PasswordPrompt() {
           </Group>
         </Stack>
       </form>
-    </Modal>
+    </LazyModal>
   );
 }

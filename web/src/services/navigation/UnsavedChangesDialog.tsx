@@ -1,8 +1,9 @@
-import { Button, Group, Modal, Stack, Text } from '@mantine/core';
+import { Button, Group, Stack, Text } from '@mantine/core';
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { useNavigationActions, useNavigationState, useNavigationWarningHandlers } from './NavigationProvider';
+import { LazyModal } from '../../ui/shared/LazyModal';
 
 type Step = 'apply' | 'export' | 'discard';
 
@@ -36,7 +37,7 @@ export function UnsavedChangesDialog() {
 
   const opened = showNavigationWarning && pendingNavigation !== null;
   return (
-    <Modal
+    <LazyModal
       opened={opened}
       onClose={() => {
         if (running === null) cancelNavigation();
@@ -84,6 +85,6 @@ export function UnsavedChangesDialog() {
           )}
         </Group>
       </Stack>
-    </Modal>
+    </LazyModal>
   );
 }

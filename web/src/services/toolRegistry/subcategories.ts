@@ -95,14 +95,18 @@ function rows(): Record<SubcategoryId, Row> {
   };
 }
 
-/** The picker's group of an id, translated now; an unknown id keeps its own name. */
-export function subcategoryInfo(id: string): SubcategoryInfo {
-  const known = rows() as Record<string, Row>;
+function infoFrom(known: Record<string, Row>, id: string): SubcategoryInfo {
   const row = Object.hasOwn(known, id) ? known[id] : undefined;
   return row ? { id, ...row } : { id, title: id, color: '#7882FF', icon: 'wrench' };
 }
 
-/** Every known group in picker order. */
+/** The picker's group of an id, translated now; an unknown id keeps its own name. */
+export function subcategoryInfo(id: string): SubcategoryInfo {
+  return infoFrom(rows(), id);
+}
+
+/** Every known group in picker order, each title looked up once (the frame builds this at start). */
 export function subcategoryTable(): SubcategoryInfo[] {
-  return SUBCATEGORY_IDS.map(subcategoryInfo);
+  const known = rows();
+  return SUBCATEGORY_IDS.map((id) => infoFrom(known, id));
 }

@@ -1,9 +1,10 @@
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 
 import { REGULAR_TOOL_IDS } from '../../services/toolRegistry/toolIds';
 import type { EndpointAvailabilityMap } from '../../services/toolRegistry/types';
 import { buildToolRegistry } from './buildToolRegistry';
 import { buildToolRegistryValue } from './buildToolRegistryValue';
+import { TOOL_RECORDS } from './toolRecords';
 
 const value = (map: EndpointAvailabilityMap, hideUnavailableTools: boolean) =>
   buildToolRegistryValue({
@@ -28,6 +29,29 @@ describe('the registry the application offers', () => {
     expect(registry.rotate?.loadOperation).toBeTypeOf('function');
     expect(registry.devApi?.link).toBeTruthy();
     expect(registry.classify?.hiddenFromToolList).toBe(true);
+  });
+
+  it('looks a tool’s texts up when they are first read, once, and keeps a text written over them', () => {
+    const lookUps = {
+      name: vi.fn(() => 'Turn'),
+      description: vi.fn(() => 'Turns pages'),
+      tags: vi.fn(() => 'spin, , flip'),
+      unavailableMessage: vi.fn(() => 'Not here'),
+    };
+    const record = TOOL_RECORDS.find((candidate) => candidate.id === 'rotate')!;
+    const entry = buildToolRegistry([{ ...record, ...lookUps }]).rotate!;
+    Object.values(lookUps).forEach((lookUp) => expect(lookUp).not.toHaveBeenCalled());
+    expect(entry).toMatchObject({
+      name: 'Turn',
+      description: 'Turns pages',
+      synonyms: ['spin', 'flip'],
+      unavailableMessage: 'Not here',
+    });
+    expect({ ...entry }.name).toBe('Turn');
+    Object.values(lookUps).forEach((lookUp) => expect(lookUp).toHaveBeenCalledTimes(1));
+    entry.name = 'Rotate';
+    expect(entry.name).toBe('Rotate');
+    expect(lookUps.name).toHaveBeenCalledTimes(1);
   });
 
   it('loads a tool’s run on use, and the run is the tool’s own', async () => {
