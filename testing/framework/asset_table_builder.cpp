@@ -8,10 +8,19 @@
 
 namespace vq::testing {
 
+namespace {
+
+// The reader decodes every quality alike, so the tables made here take the fastest: the
+// build's top quality spent minutes of every engine-harness process on its 55 MB before
+// the first check ran (about 4 s of processor time per MB), and that again per process.
+constexpr int kQuality = BROTLI_MIN_QUALITY;
+
+}  // namespace
+
 AssetTableBuilder& AssetTableBuilder::add(std::string path, std::string_view content) {
     std::vector<std::uint8_t> compressed(BrotliEncoderMaxCompressedSize(content.size()) + 16);
     std::size_t size = compressed.size();
-    BrotliEncoderCompress(BROTLI_DEFAULT_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, content.size(),
+    BrotliEncoderCompress(kQuality, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, content.size(),
                           reinterpret_cast<const std::uint8_t*>(content.data()), &size, compressed.data());
     compressed.resize(size);
     const auto& stored_path = paths_.emplace_back(std::move(path));

@@ -10,7 +10,8 @@
 
 namespace vq::testing {
 
-// Builds an asset table in memory, Brotli-compressing each file like the build does.
+// Builds an asset table in memory, Brotli-compressing each file like the build does
+// (at the fastest quality: the reader does not tell them apart).
 class AssetTableBuilder {
   public:
     AssetTableBuilder& add(std::string path, std::string_view content);

@@ -2,6 +2,7 @@
 
 #include <webkit2/webkit2.h>
 
+#include <memory>
 #include <optional>
 
 namespace vq::testing {
@@ -25,28 +26,32 @@ std::expected<nlohmann::json, std::string> WebViewDriver::run(const std::string&
     struct Outcome {
         bool done = false;
         std::expected<nlohmann::json, std::string> value = std::unexpected(std::string("no answer"));
-    } outcome;
+    };
+    // Shared with the callback: a script still running when the wait gives up answers
+    // later, into an outcome this call no longer holds.
+    auto outcome = std::make_shared<Outcome>();
     webkit_web_view_call_async_javascript_function(
         window->web_view(), body.c_str(), -1, nullptr, world, nullptr, nullptr,
         [](GObject* source, GAsyncResult* result, gpointer data) {
-            auto* out = static_cast<Outcome*>(data);
+            std::unique_ptr<std::shared_ptr<Outcome>> held(static_cast<std::shared_ptr<Outcome>*>(data));
+            auto& out = **held;
             GError* error = nullptr;
             JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source),
                                                                                     result, &error);
             if (value == nullptr) {
-                out->value = std::unexpected(std::string(error ? error->message : "failed"));
+                out.value = std::unexpected(std::string(error ? error->message : "failed"));
                 if (error) g_error_free(error);
             } else {
                 gchar* json = jsc_value_is_undefined(value) ? nullptr : jsc_value_to_json(value, 0);
-                out->value = json ? nlohmann::json::parse(json, nullptr, false) : nlohmann::json(nullptr);
+                out.value = json ? nlohmann::json::parse(json, nullptr, false) : nlohmann::json(nullptr);
                 g_free(json);
                 g_object_unref(value);
             }
-            out->done = true;
+            out.done = true;
         },
-        &outcome);
-    app_.run_until([&] { return outcome.done; }, kLimit);
-    return outcome.value;
+        new std::shared_ptr<Outcome>(outcome));
+    app_.run_until([&] { return outcome->done; }, kLimit);
+    return outcome->value;
 }
 
 void WebViewDriver::settle(std::chrono::milliseconds time) {

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 
 import { THUMBNAIL_MAX_SIDE, thumbnailScale } from './pdfPageRender';

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 
 import { basicObjects, classicPdf, classicUpdate, stream, streamPdf } from '../testing/assemblePdf';

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 
 import { clampScale, deviceScale, MAX_BITMAP_PIXELS, rasterSize } from './deviceScale';

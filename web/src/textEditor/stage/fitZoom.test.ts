@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 
 import { fitScale, FIT_PADDING_COMPACT_PX, FIT_PADDING_WIDE_PX, firstPageWidth } from './fitZoom';

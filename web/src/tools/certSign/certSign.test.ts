@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 
 import { BUILT_IN_TSA_PRESETS, configuredDefaultTsa, tsaPresets } from '../timestampPdf/presets';

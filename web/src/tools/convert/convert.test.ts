@@ -1,3 +1,4 @@
+// @vitest-environment node
 import type { AxiosAdapter } from 'axios';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it, vi } from 'vitest';
 
 import { REGULAR_TOOL_IDS } from '../../services/toolRegistry/toolIds';

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { AxiosError, type AxiosAdapter } from 'axios';
 import JSZip from 'jszip';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';

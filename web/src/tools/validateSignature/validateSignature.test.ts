@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { readFileSync } from 'node:fs';
 import { PDFDocument } from 'pdf-lib';
 import type { TFunction } from 'i18next';

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 
 import { colourPatch, menuKindOf, MENU_CONTROLS, swatchesFor } from './menuKind';

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 
 import { boxToPdf, clipToPage, dragBox, pdfToBox, unionRect, uprightPlacement } from './pageGeometry';

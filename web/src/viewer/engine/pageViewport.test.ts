@@ -1,3 +1,4 @@
+// @vitest-environment node
 import type { PdfPageObject } from '@embedpdf/models';
 import { describe, expect, it } from 'vitest';
 

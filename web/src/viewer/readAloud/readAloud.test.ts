@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 import { NEXT_PAGE_PAUSE_MS, PageReader, RESTART_PAUSE_MS, type UtteranceLike } from './reader';
