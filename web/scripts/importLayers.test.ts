@@ -2,12 +2,19 @@
 import { ESLint } from 'eslint';
 import { readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
-import { describe, expect, it } from 'vitest';
+import { beforeAll, describe, expect, it } from 'vitest';
 
 import { importTable, KNOWN_FOLDERS, topFolders } from './importLayers.mjs';
 
 const WEB_DIR = fileURLToPath(new URL('..', import.meta.url));
 const eslint = new ESLint({ cwd: WEB_DIR });
+
+// The first lint loads the configuration with TypeScript's parser: about a second on a
+// quiet machine, but over half a minute beside the parallel suite, which then counted
+// against whichever case happened to run first. It is loaded once here, on its own limit.
+beforeAll(async () => {
+  await eslint.lintText('', { filePath: `${WEB_DIR}src/lib/fixture.ts` });
+}, 180_000);
 
 async function layerErrors(file: string, code: string): Promise<string[]> {
   const [result] = await eslint.lintText(code, { filePath: `${WEB_DIR}src/${file}` });
