@@ -14,6 +14,8 @@ import { attachmentsPdf, deepOutline, plainPdf, wideOutline } from './support/tr
 
 const RUNS = Number(process.env.VQ_BENCH_RUNS ?? 3);
 const WIDE = process.env.VQ_BENCH_WIDE === '1';
+/** Only the cases whose name holds this (e.g. "deep"). */
+const ONLY = process.env.VQ_BENCH_ONLY;
 
 interface Case {
   name: string;
@@ -106,7 +108,7 @@ const spread = (values: number[]) => {
 const mib = (bytes: number) => bytes / 1_048_576;
 
 it('sidebars on files with huge trees', { timeout: 7_200_000 }, async () => {
-  for (const entry of CASES) {
+  for (const entry of CASES.filter((found) => !ONLY || found.name.includes(ONLY))) {
     const bytes = entry.make();
     const plain = plainPdf(bytes.length);
     const tree: Figures[] = [];
@@ -119,7 +121,7 @@ it('sidebars on files with huge trees', { timeout: 7_200_000 }, async () => {
       );
       tree.push(await measure(bytes, entry.button, entry.shown));
       console.info(
-        `${entry.name} run ${run + 1}: load ${loadavg()
+        `${entry.name} run ${run + 1}: grew ${mib(tree.at(-1)!.grown).toFixed(1)} MiB, no tree ${mib(base.at(-1)!.grown).toFixed(1)} MiB; load ${loadavg()
           .map((value) => value.toFixed(1))
           .join(' ')}`,
       );

@@ -55,11 +55,34 @@ export function resetPeak(pid: number): void {
   writeFileSync(`/proc/${pid}/clear_refs`, '5');
 }
 
+/** Resident bytes that moved less than this between two readings count as settled. */
+const SETTLED_BYTES = 1_048_576;
+const SETTLE_STEP_MS = 500;
+const SETTLE_LIMIT_MS = 60_000;
+
+/**
+ * Waits until the process's resident size stops moving: work the page started before
+ * (the file model's reading of the file, the engine's open, a collection) must not be
+ * counted in, or left out of, what `act` costs by chance of timing.
+ */
+export async function settled(pid: number): Promise<void> {
+  const deadline = Date.now() + SETTLE_LIMIT_MS;
+  let last = residentBytes(pid);
+  let still = 0;
+  while (still < 2 && Date.now() < deadline) {
+    await new Promise((resolve) => setTimeout(resolve, SETTLE_STEP_MS));
+    const now = residentBytes(pid);
+    still = Math.abs(now - last) < SETTLED_BYTES ? still + 1 : 0;
+    last = now;
+  }
+}
+
 /**
  * How far the page's process grew, at its peak, while `act` ran: from what was resident
- * when it started.
+ * when it started, once the process had settled.
  */
 export async function peakGrowth(pid: number, act: () => Promise<void>): Promise<number> {
+  await settled(pid);
   resetPeak(pid);
   const resident = residentBytes(pid);
   await act();

@@ -160,6 +160,36 @@ describe("engine start on page 1's path", () => {
     expect(compileHere).not.toHaveBeenCalled();
   });
 
+  it("moves the file an open request carries into the worker, and leaves other messages' buffers alone", async () => {
+    const sent: Array<{ message: unknown; transfer: unknown }> = [];
+    vi.stubGlobal(
+      'Worker',
+      class {
+        addEventListener() {}
+        postMessage(message: unknown, transfer?: unknown) {
+          sent.push({ message, transfer });
+        }
+      },
+    );
+    await loadEngineLibrary();
+    const file = new ArrayBuffer(8);
+    const picture = new ArrayBuffer(8);
+    startWorker.mockImplementation(() => {
+      // As the package does: its worker made inside the call, requests posted without a transfer list.
+      const worker = new Worker('blob:engine');
+      worker.postMessage({
+        type: 'execute',
+        method: 'openDocumentBuffer',
+        args: [{ id: 'a', content: file }],
+      });
+      worker.postMessage({ type: 'execute', method: 'renderPageRaw', args: [{ content: picture }] });
+      worker.postMessage({ type: 'execute', method: 'openDocumentBuffer', args: [{ content: file }] }, []);
+      return fakeEngine().engine;
+    });
+    await createWorkerEngine(engineOptions('/', 'http://127.0.0.1/'), () => undefined);
+    expect(sent.map((entry) => entry.transfer)).toEqual([[file], undefined, []]);
+  });
+
   it('a worker that cannot be made fails the start instead of throwing into the view', async () => {
     await loadEngineLibrary();
     startWorker.mockImplementation(() => {

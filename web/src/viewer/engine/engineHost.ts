@@ -43,9 +43,23 @@ export function loadEngineLibrary(): Promise<EngineLibrary> {
 }
 
 /**
+ * The buffer an open request hands the worker. The viewer gives the engine a copy of its
+ * own (`ViewerDocument.open`), so it is moved rather than cloned: the clone was a second
+ * transient copy of the whole file beside the one the engine keeps in its memory.
+ */
+function openRequestBuffer(message: unknown): ArrayBuffer | null {
+  const request = message as { type?: unknown; method?: unknown; args?: unknown } | null;
+  if (request?.type !== 'execute' || request.method !== 'openDocumentBuffer' || !Array.isArray(request.args))
+    return null;
+  const content = (request.args[0] as { content?: unknown } | undefined)?.content;
+  return content instanceof ArrayBuffer ? content : null;
+}
+
+/**
  * The engine's worker reports a module it could not load with a message its own client
  * ignores, so every call then waits for ever. The worker is created inside the package's
- * call; the constructor is wrapped for that one call to listen to it.
+ * call; the constructor is wrapped for that one call to listen to it (and to move, not
+ * copy, the file it is asked to open).
  */
 function watchingWorkers<T>(create: () => T, onFailure: (error: Error) => void): T {
   const NativeWorker = globalThis.Worker;
@@ -59,6 +73,13 @@ function watchingWorkers<T>(create: () => T, onFailure: (error: Error) => void):
       this.addEventListener('error', (event) =>
         onFailure(new Error(event.message || 'The engine worker failed')),
       );
+    }
+
+    override postMessage(message: unknown, options?: Transferable[] | StructuredSerializeOptions): void {
+      const moved = options === undefined ? openRequestBuffer(message) : null;
+      if (moved) super.postMessage(message, [moved]);
+      else if (Array.isArray(options)) super.postMessage(message, options);
+      else super.postMessage(message, options);
     }
   };
   try {

@@ -64,16 +64,23 @@ describe('reading a portfolio', () => {
     expect(new TextDecoder().decode((await portfolio.bytesOf(table))!)).toBe('a,b\n1,2\n');
   });
 
+  // The fallback parses the whole file: only a file whose sections cannot be followed needs it.
   it.each([
-    ['a table-listed catalog with /Collection', true, false, true],
+    ['a table-listed catalog with /Collection', true, false, false],
     ['a table-listed catalog without it', false, false, false],
-    ['a catalog in an object stream, as the fallback reads it', true, true, true],
-  ])('tells %s', async (_, collection, objectStreams, expected) => {
+    ['a catalog in an object stream with /Collection', true, true, false],
+    ['a catalog in an object stream without it', false, true, false],
+    ['a file whose last section cannot be found, as the fallback reads it', true, false, true],
+  ])('tells %s', async (_, collection, objectStreams, damaged) => {
     const document = await PDFDocument.load(await portfolioPdf(collection));
-    const bytes = await document.save({ useObjectStreams: objectStreams });
+    let bytes = await document.save({ useObjectStreams: objectStreams });
+    if (damaged)
+      bytes = new TextEncoder().encode(
+        new TextDecoder('latin1').decode(bytes).replace(/startxref\s+\d+/, 'startxref\n9'),
+      );
     const fallback = vi.fn(() => Promise.resolve(collection));
-    expect((await readPortfolio(bytes, fallback)).isPortfolio).toBe(expected);
-    expect(fallback).toHaveBeenCalledTimes(objectStreams ? 1 : 0);
+    expect((await readPortfolio(bytes, fallback)).isPortfolio).toBe(collection);
+    expect(fallback).toHaveBeenCalledTimes(damaged ? 1 : 0);
   });
 
   it("stops at a /Kids cycle and at the engine's depth limit", async () => {

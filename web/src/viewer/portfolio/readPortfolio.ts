@@ -4,7 +4,7 @@
 // in a sidebar, so reading stops at a limit instead of taking in the whole list.
 import { withPdfiumDocument, type PdfiumEngine } from '../../engines';
 import { copyOut, withScratch } from '../../engines/pdfium/pdfiumMemory';
-import { catalogByTable, catalogHasKey } from '../../forms/backends/pdfium/catalogProbe';
+import { catalogHasKey, catalogOf } from '../../forms/backends/pdfium/catalogProbe';
 import { EngineText } from '../../forms/backends/pdfium/engineText';
 import { memberMimeType } from './memberKinds';
 
@@ -140,7 +140,7 @@ export function hasCollection(
   bytes: ArrayBuffer | Uint8Array,
   otherwise: () => Promise<boolean>,
 ): Promise<boolean> {
-  const catalog = catalogByTable(bytes instanceof Uint8Array ? bytes : new Uint8Array(bytes));
+  const catalog = catalogOf(bytes instanceof Uint8Array ? bytes : new Uint8Array(bytes));
   return catalog !== null ? Promise.resolve(catalogHasKey(catalog, 'Collection')) : otherwise();
 }
 

@@ -1,11 +1,17 @@
-// Reads a PDF's catalog by its cross-reference table alone, so a form-less file is told
-// apart without parsing every object. Answers null whenever the file is laid out in a
-// way this cheap road does not follow (cross-reference streams, damaged tables); the
-// caller then parses the whole file.
+// Reads a PDF's catalog by its cross-reference table alone (or, for `catalogOf`, its
+// cross-reference streams and the object stream holding the catalog), so a form-less file
+// is told apart without parsing every object. Answers null whenever the file is laid out
+// in a way this cheap road does not follow (hybrid or damaged sections, filters other
+// than Flate); the caller then parses the whole file.
+import { Unzlib } from 'fflate';
 
 const TAIL = 2048;
 const MAX_SECTIONS = 64;
 const MAX_OBJECT = 65536;
+/** Most a cross-reference or object stream may inflate to here: far more than either needs. */
+const MAX_INFLATED = 32 * 1024 * 1024;
+/** Compressed bytes handed to the inflater at a time, so the cap stops it early. */
+const INFLATE_STEP = 16 * 1024;
 
 // Only ASCII is matched below, where windows-1252 and Latin-1 agree.
 const decoder = new TextDecoder('latin1');
@@ -26,9 +32,13 @@ function skipSpace(bytes: Uint8Array, at: number): number {
   return at;
 }
 
+/** Where a section puts an object: at an offset, inside an object stream, or nowhere. */
+type Entry = number | { stream: number; index: number } | 'free' | null;
+
 interface Section {
-  /** The catalog's offset when this section lists it; 'free' when it lists it as unused. */
-  entry: number | 'free' | null;
+  /** The wanted object's place when this section lists it; 'free' when it lists it as unused. */
+  entry: Entry;
+  /** The trailer's text (a stream section's dictionary). */
   trailer: string;
 }
 
@@ -65,42 +75,189 @@ function readSection(bytes: Uint8Array, at: number, wanted: number | null): Sect
 const unescapeNames = (text: string) =>
   text.replace(/#([0-9A-Fa-f]{2})/g, (_match, hex: string) => String.fromCharCode(parseInt(hex, 16)));
 
+/** zlib data inflated, or null when it is damaged or would pass the cap. */
+function inflate(data: Uint8Array): Uint8Array | null {
+  const chunks: Uint8Array[] = [];
+  let total = 0;
+  let finished = false;
+  const inflater = new Unzlib((chunk, final) => {
+    total += chunk.length;
+    if (total > MAX_INFLATED) throw new RangeError('inflated past the cap');
+    chunks.push(chunk);
+    finished ||= final;
+  });
+  try {
+    for (let at = 0; at < data.length && !finished; at += INFLATE_STEP)
+      inflater.push(data.subarray(at, at + INFLATE_STEP), at + INFLATE_STEP >= data.length);
+  } catch (error) {
+    // Bytes after the end of the compressed data are ignored.
+    if (!(error instanceof Error) || error.message !== 'stream finished') return null;
+  }
+  const out = new Uint8Array(total);
+  let at = 0;
+  for (const chunk of chunks) {
+    out.set(chunk, at);
+    at += chunk.length;
+  }
+  return out;
+}
+
+const numberIn = (dict: string, key: string): number | null => {
+  const match = new RegExp(`/${key}\\s+(\\d+)(?!\\s+\\d+\\s+R)`).exec(dict);
+  return match ? Number(match[1]) : null;
+};
+
 /**
- * The catalog's dictionary text, name escapes spelled out, when the catalog could be
- * read this way; null when it could not be.
+ * The dictionary text and decoded data of the stream object at `at`: Flate only, with
+ * PNG "none" and "up" rows undone (what cross-reference streams use); null otherwise.
  */
-export function catalogByTable(bytes: Uint8Array): string | null {
+function streamAt(bytes: Uint8Array, at: number): { dict: string; data: Uint8Array } | null {
+  const head = latin1(bytes, at, at + MAX_OBJECT);
+  const match = /^\s*\d+\s+\d+\s+obj\s*<<([\s\S]*?)>>\s*stream\r?\n/.exec(head);
+  if (!match) return null;
+  const dict = unescapeNames(match[1]!);
+  const start = at + match[0].length;
+  let length = numberIn(dict, 'Length');
+  if (length === null) {
+    const end = latin1(bytes, start, start + MAX_INFLATED).indexOf('endstream');
+    if (end < 0) return null;
+    length = end;
+  }
+  const raw = bytes.subarray(start, Math.min(bytes.length, start + length));
+  const filter = /\/Filter\s*(\[\s*)?\/(\w+)\s*(\])?/.exec(dict);
+  let data: Uint8Array | null = raw;
+  if (filter) {
+    if (filter[2] !== 'FlateDecode' || /\/Filter\s*\[\s*\/\w+\s+\//.test(dict)) return null;
+    data = inflate(raw);
+  }
+  if (!data) return null;
+  const predictor = numberIn(dict, 'Predictor') ?? 1;
+  if (predictor === 1) return { dict, data };
+  if (predictor < 10) return null;
+  const columns = numberIn(dict, 'Columns') ?? 1;
+  if ((numberIn(dict, 'Colors') ?? 1) !== 1 || (numberIn(dict, 'BitsPerComponent') ?? 8) !== 8) return null;
+  const rows = Math.floor(data.length / (columns + 1));
+  const out = new Uint8Array(rows * columns);
+  for (let row = 0; row < rows; row += 1) {
+    const filterByte = data[row * (columns + 1)];
+    if (filterByte !== 0 && filterByte !== 2) return null;
+    for (let column = 0; column < columns; column += 1) {
+      const value = data[row * (columns + 1) + 1 + column]!;
+      const above = row > 0 && filterByte === 2 ? out[(row - 1) * columns + column]! : 0;
+      out[row * columns + column] = (value + above) & 0xff;
+    }
+  }
+  return { dict, data: out };
+}
+
+/** One cross-reference stream section at `at`, looking up object `wanted` (or none). */
+function readStreamSection(bytes: Uint8Array, at: number, wanted: number | null): Section | null {
+  const stream = streamAt(bytes, at);
+  if (!stream || !/\/Type\s*\/XRef\b/.test(stream.dict)) return null;
+  const widths = /\/W\s*\[\s*(\d+)\s+(\d+)\s+(\d+)\s*\]/.exec(stream.dict)?.slice(1).map(Number);
+  const size = numberIn(stream.dict, 'Size');
+  if (!widths || size === null || widths.some((width) => width > 8)) return null;
+  const index = /\/Index\s*\[([\d\s]*)\]/.exec(stream.dict)?.[1]!.trim().split(/\s+/).map(Number) ?? [
+    0,
+    size,
+  ];
+  const rowLength = widths[0]! + widths[1]! + widths[2]!;
+  const field = (from: number, width: number) => {
+    let value = 0;
+    for (let byte = 0; byte < width; byte += 1) value = value * 256 + stream.data[from + byte]!;
+    return value;
+  };
+  let entry: Entry = null;
+  let row = 0;
+  for (let pair = 0; pair + 1 < index.length && wanted !== null && entry === null; pair += 2) {
+    const first = index[pair]!;
+    const count = index[pair + 1]!;
+    if (wanted >= first && wanted < first + count) {
+      const from = (row + wanted - first) * rowLength;
+      if (from + rowLength > stream.data.length) return null;
+      const type = widths[0] === 0 ? 1 : field(from, widths[0]!);
+      const second = field(from + widths[0]!, widths[1]!);
+      const third = field(from + widths[0]! + widths[1]!, widths[2]!);
+      entry =
+        type === 0 ? 'free' : type === 1 ? second : type === 2 ? { stream: second, index: third } : null;
+    }
+    row += count;
+  }
+  return { entry, trailer: stream.dict };
+}
+
+/** Where the newest section listing object `wanted` puts it, following /Prev; null when unknown. */
+function locate(bytes: Uint8Array, start: number, wanted: number, streams: boolean): Entry {
+  let offset: number | null = start;
+  const seen = new Set<number>();
+  while (offset !== null) {
+    if (seen.has(offset) || seen.size >= MAX_SECTIONS || offset >= bytes.length) return null;
+    seen.add(offset);
+    const section =
+      readSection(bytes, offset, wanted) ?? (streams ? readStreamSection(bytes, offset, wanted) : null);
+    if (!section) return null;
+    // A hybrid file's stream section can override the table: not followed here.
+    if (/\/XRefStm\b/.test(section.trailer) || section.entry === 'free') return null;
+    if (section.entry !== null) return section.entry;
+    const previous = /\/Prev\s+(\d+)/.exec(section.trailer);
+    offset = previous ? Number(previous[1]) : null;
+  }
+  return null;
+}
+
+/** Object `wanted`'s text from the object stream at `at`; null when it is not there. */
+function fromObjectStream(bytes: Uint8Array, at: number, wanted: number, index: number): string | null {
+  const stream = streamAt(bytes, at);
+  const count = stream && numberIn(stream.dict, 'N');
+  const first = stream && numberIn(stream.dict, 'First');
+  if (!stream || count === null || first === null || index >= count) return null;
+  const header = latin1(stream.data, 0, first).trim().split(/\s+/).map(Number);
+  if (header[index * 2] !== wanted) return null;
+  const from = first + header[index * 2 + 1]!;
+  const to = index + 1 < count ? first + header[index * 2 + 3]! : stream.data.length;
+  return latin1(stream.data, from, to);
+}
+
+function catalogText(bytes: Uint8Array, streams: boolean): string | null {
   const tail = latin1(bytes, bytes.length - TAIL, bytes.length);
   const start =
     /startxref\s+(\d+)\s*%%EOF\s*$/.exec(tail) ?? /startxref\s+(\d+)(?![\s\S]*startxref)/.exec(tail);
   if (!start) return null;
-  const latest = readSection(bytes, Number(start[1]), null);
-  const rootRef = latest && /\/Root\s+(\d+)\s+\d+\s+R/.exec(latest.trailer);
+  const latest =
+    readSection(bytes, Number(start[1]), null) ??
+    (streams ? readStreamSection(bytes, Number(start[1]), null) : null);
+  const rootRef = latest && /\/Root\s+(\d+)\s+\d+\s+R/.exec(unescapeNames(latest.trailer));
   if (!rootRef) return null;
   const root = Number(rootRef[1]);
-  let offset: number | null = Number(start[1]);
-  let catalogAt: number | null = null;
-  const seen = new Set<number>();
-  while (offset !== null && catalogAt === null) {
-    if (seen.has(offset) || seen.size >= MAX_SECTIONS || offset >= bytes.length) return null;
-    seen.add(offset);
-    const section = readSection(bytes, offset, root);
-    if (!section) return null;
-    // A hybrid file's stream section can override the table: not followed here.
-    if (/\/XRefStm\b/.test(section.trailer) || section.entry === 'free') return null;
-    catalogAt = section.entry;
-    const previous = /\/Prev\s+(\d+)/.exec(section.trailer);
-    offset = previous ? Number(previous[1]) : null;
+  const catalogAt = locate(bytes, Number(start[1]), root, streams);
+  if (catalogAt === null || catalogAt === 'free') return null;
+  if (typeof catalogAt !== 'number') {
+    const holder = locate(bytes, Number(start[1]), catalogAt.stream, streams);
+    if (typeof holder !== 'number') return null;
+    const body = fromObjectStream(bytes, holder, root, catalogAt.index);
+    return body === null ? null : unescapeNames(body);
   }
-  if (catalogAt === null) return null;
   const pattern = new RegExp(`^\\s*${root}\\s+\\d+\\s+obj\\b([\\s\\S]*?)\\bendobj\\b`);
   let object: RegExpExecArray | null = null;
   // A catalog is small: read a little, more only when its end is not in sight.
   for (let size = 1024; !object && size <= MAX_OBJECT; size *= 8)
     object = pattern.exec(latin1(bytes, catalogAt, catalogAt + size));
-  if (!object) return null;
-  const body = unescapeNames(object[1]!);
-  return /\/Type\s*\/Catalog\b/.test(body) ? body : null;
+  return object ? unescapeNames(object[1]!) : null;
+}
+
+/**
+ * The catalog's dictionary text, name escapes spelled out, when the catalog could be
+ * read by the file's cross-reference tables; null when it could not be.
+ */
+export function catalogByTable(bytes: Uint8Array): string | null {
+  const body = catalogText(bytes, false);
+  return body !== null && /\/Type\s*\/Catalog\b/.test(body) ? body : null;
+}
+
+/** As `catalogByTable`, following cross-reference streams and object streams too. */
+export function catalogOf(bytes: Uint8Array): string | null {
+  const body = catalogText(bytes, true);
+  return body !== null && /\/Type\s*\/Catalog\b/.test(body) ? body : null;
 }
 
 /** Whether the catalog text holds the key as a whole name. */

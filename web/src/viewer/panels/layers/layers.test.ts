@@ -258,10 +258,34 @@ describe('reading the layers of the shown document', () => {
     ],
   ] as const)('%s', async (_what, pdfjs, status, names) => {
     vi.spyOn(console, 'error').mockImplementation(() => undefined);
-    const reading = await readDocumentLayers({ pdfjs } as unknown as Parameters<
-      typeof readDocumentLayers
-    >[0]);
+    const reading = await readDocumentLayers({
+      pdfjs: pdfjs as unknown as Parameters<typeof readDocumentLayers>[0]['pdfjs'],
+      sourceBytes: await withLayerCatalog(),
+    });
     expect(reading.status).toBe(status);
     expect(reading.layers.map((layer) => layer.name)).toEqual(names);
   });
+
+  // Every file shown passes this way: one whose catalog names no layers must not be
+  // parsed a second time (by PDF.js, in a worker of its own) just to learn that.
+  it.each([
+    ['a cross-reference table', false],
+    ['a cross-reference stream', true],
+  ])('a file without layers, found by %s, is not parsed again', async (_what, useObjectStreams) => {
+    const document = await PDFDocument.create();
+    document.addPage();
+    const sourceBytes = (await document.save({ useObjectStreams })).slice().buffer;
+    const pdfjs = vi.fn(() => Promise.reject(new Error('parsed again')));
+    const reading = await readDocumentLayers({ pdfjs, sourceBytes });
+    expect(reading).toEqual({ status: 'empty', layers: [], complete: true });
+    expect(pdfjs).not.toHaveBeenCalled();
+  });
 });
+
+/** A file whose catalog names optional content, so its layers are read. */
+async function withLayerCatalog(): Promise<ArrayBuffer> {
+  const document = await PDFDocument.create();
+  document.addPage();
+  document.catalog.set(PDFName.of('OCProperties'), document.context.obj({ OCGs: [] }));
+  return (await document.save({ useObjectStreams: false })).slice().buffer;
+}

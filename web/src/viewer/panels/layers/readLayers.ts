@@ -1,6 +1,8 @@
 // Reads the layers of the shown document from its PDF.js optional-content configuration.
 import type { PDFDocumentProxy } from 'pdfjs-dist/types/src/display/api';
 
+import { catalogHasKey, catalogOf } from '../../../forms/backends/pdfium/catalogProbe';
+
 import {
   buildLayerList,
   type Layer,
@@ -31,10 +33,25 @@ export type LayerReading =
   /** The document opened, but its layer configuration could not be read. */
   | { status: 'error'; layers: []; complete: true };
 
-/** The layers of a document, or which step failed (logged); never rejects. */
+/**
+ * False when the file's catalog, read without parsing the file, names no optional
+ * content; true when it does or could not be read that way.
+ */
+function mayHaveLayers(bytes: ArrayBuffer): boolean {
+  const catalog = catalogOf(new Uint8Array(bytes));
+  return catalog === null || catalogHasKey(catalog, 'OCProperties');
+}
+
+/**
+ * The layers of a document, or which step failed (logged); never rejects. Every file
+ * shown is asked, so one without layers is told by its catalog: parsing it again in
+ * PDF.js's worker only to find none cost a second copy and parse of the whole file.
+ */
 export async function readDocumentLayers(document: {
+  sourceBytes: ArrayBuffer;
   pdfjs(): Promise<PDFDocumentProxy>;
 }): Promise<LayerReading> {
+  if (!mayHaveLayers(document.sourceBytes)) return { status: 'empty', layers: [], complete: true };
   let proxy: PDFDocumentProxy;
   try {
     proxy = await document.pdfjs();

@@ -1,0 +1,232 @@
+// Memory per document in the viewer, in the real application (WebKitGTK, started by
+// WebKitWebDriver in a private sandbox as the journeys start it): the application is
+// started with no document and left to settle, then a file is handed over and shown in
+// the viewer until page 1 is drawn and the viewer has settled (its thumbnails and
+// background reads done). The figure is how much the shell and its web process grew:
+// proportional set size (a page shared between the two counted once), settled, and the
+// peak resident growth meanwhile. Two files made in the run: 500 pages of text (3.3 MB)
+// and 500 pages each with its own 256×256 picture (100 MB). Each run is a fresh
+// application; the files alternate. Goal: the 3.3 MB file adds at most 150 MiB.
+// Build the application first, then:
+//   (cd testing/e2e && npm ci)
+//   VQ_E2E_APP=$PWD/build/ci/shell/app/vasten-quire VQ_E2E_STANDIN=$PWD/build/ci/testing/standin-server/vq_standin_server \
+//     xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- ./testing/session/with-keyring.sh \
+//     node bench/viewer_memory_bench.mjs [--runs 3] [--only text|pictures] [--scroll]
+// --scroll also walks the view to the last page before measuring (the bounds of the
+// page pictures, tiles and texts kept).
+import { randomBytes } from "node:crypto";
+import { readFileSync, writeFileSync } from "node:fs";
+import { loadavg } from "node:os";
+import path from "node:path";
+
+import { App, runDirectly } from "../testing/e2e/lib/app.js";
+import {
+  descendantsRunning,
+  killAllWithMarker,
+} from "../testing/e2e/lib/processes.js";
+import { Sandbox } from "../testing/e2e/lib/sandbox.js";
+import { pdfFromObjects } from "../testing/e2e/lib/small-pdf.js";
+import { sleep, waitFor } from "../testing/e2e/lib/wait.js";
+
+const argument = (name, fallback) => {
+  const at = process.argv.indexOf(name);
+  return at > 0 ? process.argv[at + 1] : fallback;
+};
+const RUNS = Number(argument("--runs", 3));
+const ONLY = argument("--only", null);
+const SCROLL = process.argv.includes("--scroll");
+const PAGES = 500;
+const MIB = 1024 * 1024;
+/** Settled: two readings this far apart that differ by less than SETTLED_MIB. */
+const SETTLE_STEP_MS = 1500;
+const SETTLED_MIB = 2;
+const SETTLE_LIMIT_MS = 60_000;
+
+/**
+ * 500 letter pages of Helvetica text; `picture(index)` gives a page its own image
+ * (raw RGB bytes of `PICTURE_SIDE` squared), drawn above the text.
+ */
+const PICTURE_SIDE = 256;
+function bookPdf(lines, picture) {
+  const objects = ["<< /Type /Catalog /Pages 2 0 R >>", null];
+  const font = objects.push(
+    "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
+  );
+  const kids = [];
+  for (let index = 0; index < PAGES; index += 1) {
+    const rows = [];
+    for (let line = 0; line < lines; line += 1)
+      rows.push(
+        `BT /F1 9 Tf 50 ${760 - line * 11} Td (Page ${index + 1}, line ${line + 1}: the quick brown fox jumps over the lazy dog; pack my box with five dozen liquor jugs.) Tj ET`,
+      );
+    let resources = `/Font << /F1 ${font} 0 R >>`;
+    const bytes = picture?.(index);
+    if (bytes) {
+      const image = objects.push(
+        `<< /Type /XObject /Subtype /Image /Width ${PICTURE_SIDE} /Height ${PICTURE_SIDE} /ColorSpace /DeviceRGB /BitsPerComponent 8 /Length ${bytes.length} >>\nstream\n${bytes.toString("latin1")}\nendstream`,
+      );
+      resources += ` /XObject << /Im1 ${image} 0 R >>`;
+      rows.push(`q 200 0 0 200 350 40 cm /Im1 Do Q`);
+    }
+    const content = rows.join("\n");
+    const contents = objects.push(
+      `<< /Length ${content.length} >>\nstream\n${content}\nendstream`,
+    );
+    kids.push(
+      `${objects.push(`<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents ${contents} 0 R /Resources << ${resources} >> >>`)} 0 R`,
+    );
+  }
+  objects[1] = `<< /Type /Pages /Kids [${kids.join(" ")}] /Count ${PAGES} >>`;
+  return pdfFromObjects(objects);
+}
+
+const FILES = [
+  { name: "text", make: () => bookPdf(47) },
+  {
+    name: "pictures",
+    make: () => bookPdf(47, () => randomBytes(PICTURE_SIDE * PICTURE_SIDE * 3)),
+  },
+].filter((file) => !ONLY || file.name === ONLY);
+
+function pss(pid) {
+  try {
+    const match = /^Pss:\s+(\d+) kB/m.exec(
+      readFileSync(`/proc/${pid}/smaps_rollup`, "utf8"),
+    );
+    return match ? Number(match[1]) * 1024 : 0;
+  } catch {
+    return 0;
+  }
+}
+function status(pid, field) {
+  try {
+    const match = new RegExp(`^${field}:\\s+(\\d+) kB`, "m").exec(
+      readFileSync(`/proc/${pid}/status`, "utf8"),
+    );
+    return match ? Number(match[1]) * 1024 : 0;
+  } catch {
+    return 0;
+  }
+}
+
+/** The shell and its web processes (a crashed page's replacement too). */
+const processesOf = (app) => [
+  app.pid,
+  ...descendantsRunning(app.pid, "WebKitWebProcess"),
+];
+const totalPss = (app) =>
+  processesOf(app).reduce((sum, pid) => sum + pss(pid), 0);
+function resetPeaks(app) {
+  for (const pid of processesOf(app))
+    writeFileSync(`/proc/${pid}/clear_refs`, "5");
+}
+const rssNow = (app) =>
+  processesOf(app).reduce((sum, pid) => sum + status(pid, "VmRSS"), 0);
+const rssPeak = (app) =>
+  processesOf(app).reduce((sum, pid) => sum + status(pid, "VmHWM"), 0);
+
+/** The total once it stops moving (the collector and the viewer's background reads done). */
+async function settled(app) {
+  const deadline = Date.now() + SETTLE_LIMIT_MS;
+  let last = totalPss(app);
+  for (;;) {
+    await sleep(SETTLE_STEP_MS);
+    const now = totalPss(app);
+    if (Math.abs(now - last) < SETTLED_MIB * MIB || Date.now() > deadline)
+      return now;
+    last = now;
+  }
+}
+
+const DRAWN = `.vq-page[data-page-index="0"] .vq-page-canvas-host[data-rendered]`;
+
+// Walks the view a viewport at a time to the last page, each step waiting for the pages in view.
+const WALK = `
+  const scroller = document.querySelector('[data-testid="viewer-scroller"]');
+  const frame = () => new Promise((resolve) => requestAnimationFrame(() => resolve()));
+  for (let guard = 0; guard < 2000; guard += 1) {
+    const before = scroller.scrollTop;
+    scroller.scrollTop = before + scroller.clientHeight;
+    await frame();
+    const box = scroller.getBoundingClientRect();
+    const deadline = performance.now() + 30000;
+    for (;;) {
+      const waiting = [...document.querySelectorAll('.vq-page')].filter((page) => {
+        const at = page.getBoundingClientRect();
+        return at.bottom > box.top && at.top < box.bottom && !page.querySelector('[data-rendered]');
+      });
+      if (waiting.length === 0 || performance.now() > deadline) break;
+      await frame();
+    }
+    if (scroller.scrollTop === before) return guard;
+  }
+  return -1;`;
+
+async function run(file, bytes) {
+  const sandbox = new Sandbox();
+  try {
+    const handed = path.join(sandbox.root, `${file.name}.pdf`);
+    writeFileSync(handed, bytes);
+    const app = await App.launch(sandbox);
+    await app.driver.manage().setTimeouts({ script: 600_000 });
+    const before = await settled(app);
+    const shellBefore = pss(app.pid);
+    resetPeaks(app);
+    const residentBefore = rssNow(app);
+    const second = await runDirectly(sandbox, [handed], {
+      cwd: sandbox.workDir,
+    });
+    if (second.code !== 0)
+      throw new Error(`hand-over failed: ${second.output}`);
+    await waitFor(
+      "page 1 drawn",
+      () => app.inPage(`return Boolean(document.querySelector('${DRAWN}'));`),
+      {
+        timeoutMs: 300_000,
+      },
+    );
+    if (SCROLL) await app.inPage(WALK);
+    const after = await settled(app);
+    const shell = pss(app.pid) - shellBefore;
+    return {
+      grown: after - before,
+      shell,
+      web: after - before - shell,
+      peak: rssPeak(app) - residentBefore,
+    };
+  } finally {
+    for (const running of [...sandbox.running]) await running.dispose();
+    await killAllWithMarker(sandbox.marker);
+    sandbox.remove();
+  }
+}
+
+const spread = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  return [sorted[0], sorted[Math.floor(sorted.length / 2)], sorted.at(-1)]
+    .map((value) => (value / MIB).toFixed(0))
+    .join(" / ");
+};
+
+const made = FILES.map((file) => ({ file, bytes: file.make() }));
+const results = new Map(made.map(({ file }) => [file.name, []]));
+const loads = [];
+for (let round = 0; round < RUNS; round += 1) {
+  for (const { file, bytes } of made) {
+    loads.push(loadavg()[0].toFixed(1));
+    const figures = await run(file, bytes);
+    results.get(file.name).push(figures);
+    console.log(
+      `round ${round + 1}, ${file.name}: +${(figures.grown / MIB).toFixed(0)} MiB settled (shell ${(figures.shell / MIB).toFixed(0)}, web ${(figures.web / MIB).toFixed(0)}), +${(figures.peak / MIB).toFixed(0)} MiB at the peak (load ${loads.at(-1)})`,
+    );
+  }
+}
+console.log(
+  `shell + web process growth with a ${PAGES}-page file in the viewer${SCROLL ? ", walked to the last page" : ""}, ${RUNS} runs (min / median / max), load ${loads.join(", ")}`,
+);
+for (const { file, bytes } of made) {
+  const figures = results.get(file.name);
+  console.log(
+    `  ${file.name}, ${(bytes.length / 1e6).toFixed(1)} MB: settled ${spread(figures.map((f) => f.grown))} MiB (shell ${spread(figures.map((f) => f.shell))}, web process ${spread(figures.map((f) => f.web))}); peak ${spread(figures.map((f) => f.peak))} MiB`,
+  );
+}
