@@ -1,14 +1,12 @@
 // @vitest-environment node
 import { beforeAll, describe, expect, it, vi } from 'vitest';
 
-import { makeCommand } from '../commands/commandTable';
-import { openForEdit } from '../commands/openForEdit';
 import type { PdfiumEngine } from '../engine/pdfiumEngine';
 import { loadTestEngine } from '../engine/testEngine';
 import { latin1ToBytes } from '../pdfRaw/latin1';
 import { parseRawIndex } from '../pdfRaw/rawIndex';
 import { classicPdf, stream, streamPdf, type RawObject } from '../testing/assemblePdf';
-import { exportDocument } from './exportDocument';
+import { savedAfterOneWordEdit } from '../testing/editedSave';
 
 // A typeset document's pages share their page tree's box and their fonts, with widths
 // in tenths of a unit. An edit of page 1 makes the engine read those objects; what it
@@ -54,20 +52,7 @@ describe('objects the engine only read come back as the file wrote them', () => 
     ['plain objects', twoPages()],
     ['the shared objects in a stream of objects', twoPages(SHARED)],
   ])('%s', (_name, original) => {
-    const { document, page, context } = openForEdit(engine, original);
-    let saved: Uint8Array;
-    try {
-      const run = page.runs.find((candidate) => candidate.text.includes('Hello'));
-      if (!run) throw new Error('no run holds Hello');
-      makeCommand('edit-text', context, {
-        pageIndex: 0,
-        runId: run.id,
-        nextText: run.text.replace('Hello', 'olleH'),
-      }).apply(document);
-      saved = exportDocument(document, 'spelled.pdf').bytes;
-    } finally {
-      document.dispose();
-    }
+    const saved = savedAfterOneWordEdit(engine, original, 'spelled.pdf');
     const before = parseRawIndex(original);
     const after = parseRawIndex(saved);
     for (const num of [...SHARED, 5])

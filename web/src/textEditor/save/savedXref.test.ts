@@ -1,15 +1,13 @@
 // @vitest-environment node
 import { beforeAll, describe, expect, it, vi } from 'vitest';
 
-import { makeCommand } from '../commands/commandTable';
-import { openForEdit } from '../commands/openForEdit';
 import type { PdfiumEngine } from '../engine/pdfiumEngine';
 import { loadTestEngine } from '../engine/testEngine';
 import { latin1ToBytes } from '../pdfRaw/latin1';
 import { readXrefChain } from '../pdfRaw/xrefChain';
 import { basicObjects, classicPdf, stream, streamPdf, type RawObject } from '../testing/assemblePdf';
+import { savedAfterOneWordEdit } from '../testing/editedSave';
 import { popplerText, qpdfCheck } from '../testing/qpdf';
-import { exportDocument } from './exportDocument';
 
 // A saved file's cross-reference data accounts for every object number below its
 // /Size: in use, or listed as free. An edited page's old content stream is dropped from
@@ -48,20 +46,7 @@ function unlisted(bytes: Uint8Array): number[] {
 
 describe('a saved file lists every object number it drops as free', () => {
   it.each(FILES)('%s', async (_name, make) => {
-    const { document, page, context } = openForEdit(engine, make());
-    let saved: Uint8Array;
-    try {
-      const run = page.runs.find((candidate) => candidate.text.includes('Hello'));
-      if (!run) throw new Error('no run holds Hello');
-      makeCommand('edit-text', context, {
-        pageIndex: 0,
-        runId: run.id,
-        nextText: run.text.replace('Hello', 'olleH'),
-      }).apply(document);
-      saved = exportDocument(document, 'xref.pdf').bytes;
-    } finally {
-      document.dispose();
-    }
+    const saved = savedAfterOneWordEdit(engine, make(), 'xref.pdf');
     expect(unlisted(saved)).toEqual([]);
     const checked = await qpdfCheck(saved);
     if (checked) expect(checked.output).toSatisfy(() => checked.ok);
