@@ -3,15 +3,12 @@
 // is told apart without parsing every object. Answers null whenever the file is laid out
 // in a way this cheap road does not follow (hybrid or damaged sections, filters other
 // than Flate); the caller then parses the whole file.
-import { Unzlib } from 'fflate';
+
+import { inflate, MAX_INFLATED_STREAM } from '../../../lib/inflate';
 
 const TAIL = 2048;
 const MAX_SECTIONS = 64;
 const MAX_OBJECT = 65536;
-/** Most a cross-reference or object stream may inflate to here: far more than either needs. */
-const MAX_INFLATED = 32 * 1024 * 1024;
-/** Compressed bytes handed to the inflater at a time, so the cap stops it early. */
-const INFLATE_STEP = 16 * 1024;
 
 // Only ASCII is matched below, where windows-1252 and Latin-1 agree.
 const decoder = new TextDecoder('latin1');
@@ -75,33 +72,6 @@ function readSection(bytes: Uint8Array, at: number, wanted: number | null): Sect
 const unescapeNames = (text: string) =>
   text.replace(/#([0-9A-Fa-f]{2})/g, (_match, hex: string) => String.fromCharCode(parseInt(hex, 16)));
 
-/** zlib data inflated, or null when it is damaged or would pass the cap. */
-function inflate(data: Uint8Array): Uint8Array | null {
-  const chunks: Uint8Array[] = [];
-  let total = 0;
-  let finished = false;
-  const inflater = new Unzlib((chunk, final) => {
-    total += chunk.length;
-    if (total > MAX_INFLATED) throw new RangeError('inflated past the cap');
-    chunks.push(chunk);
-    finished ||= final;
-  });
-  try {
-    for (let at = 0; at < data.length && !finished; at += INFLATE_STEP)
-      inflater.push(data.subarray(at, at + INFLATE_STEP), at + INFLATE_STEP >= data.length);
-  } catch (error) {
-    // Bytes after the end of the compressed data are ignored.
-    if (!(error instanceof Error) || error.message !== 'stream finished') return null;
-  }
-  const out = new Uint8Array(total);
-  let at = 0;
-  for (const chunk of chunks) {
-    out.set(chunk, at);
-    at += chunk.length;
-  }
-  return out;
-}
-
 const numberIn = (dict: string, key: string): number | null => {
   const match = new RegExp(`/${key}\\s+(\\d+)(?!\\s+\\d+\\s+R)`).exec(dict);
   return match ? Number(match[1]) : null;
@@ -119,7 +89,7 @@ function streamAt(bytes: Uint8Array, at: number): { dict: string; data: Uint8Arr
   const start = at + match[0].length;
   let length = numberIn(dict, 'Length');
   if (length === null) {
-    const end = latin1(bytes, start, start + MAX_INFLATED).indexOf('endstream');
+    const end = latin1(bytes, start, start + MAX_INFLATED_STREAM).indexOf('endstream');
     if (end < 0) return null;
     length = end;
   }
