@@ -14,7 +14,6 @@ import path from "node:path";
 
 import { App, runDirectly } from "../testing/e2e/lib/app.js";
 import { CLICK } from "../testing/e2e/lib/page-actions.js";
-import { killAllWithMarker } from "../testing/e2e/lib/processes.js";
 import { Sandbox } from "../testing/e2e/lib/sandbox.js";
 import { numberedPagesPdf } from "../testing/e2e/lib/small-pdf.js";
 import { waitFor } from "../testing/e2e/lib/wait.js";
@@ -79,9 +78,7 @@ async function round() {
     if (back === null) throw new Error("no Show in viewer button");
     return { first, back };
   } finally {
-    for (const running of [...sandbox.running]) await running.dispose();
-    await killAllWithMarker(sandbox.marker);
-    sandbox.remove();
+    await sandbox.close();
   }
 }
 

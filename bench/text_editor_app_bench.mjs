@@ -37,7 +37,6 @@ import { writeFileSync } from "node:fs";
 import path from "node:path";
 
 import { STORED_RECORDS } from "../testing/e2e/lib/open-files.js";
-import { killAllWithMarker } from "../testing/e2e/lib/processes.js";
 import { Sandbox } from "../testing/e2e/lib/sandbox.js";
 import { editorWith } from "../testing/e2e/lib/text-editor.js";
 import {
@@ -693,7 +692,5 @@ try {
   for (const [round, events] of (saveTimelines ?? []).entries())
     console.log(`save, round ${round + 1}:\n  ${events.join("\n  ")}`);
 } finally {
-  for (const running of [...sandbox.running]) await running.dispose();
-  await killAllWithMarker(sandbox.marker);
-  sandbox.remove();
+  await sandbox.close();
 }

@@ -20,10 +20,7 @@ import { loadavg } from "node:os";
 import path from "node:path";
 
 import { App, runDirectly } from "../testing/e2e/lib/app.js";
-import {
-  descendantsRunning,
-  killAllWithMarker,
-} from "../testing/e2e/lib/processes.js";
+import { descendantsRunning } from "../testing/e2e/lib/processes.js";
 import { Sandbox } from "../testing/e2e/lib/sandbox.js";
 import { pdfFromObjects } from "../testing/e2e/lib/small-pdf.js";
 import { sleep, waitFor } from "../testing/e2e/lib/wait.js";
@@ -195,9 +192,7 @@ async function run(file, bytes) {
       peak: rssPeak(app) - residentBefore,
     };
   } finally {
-    for (const running of [...sandbox.running]) await running.dispose();
-    await killAllWithMarker(sandbox.marker);
-    sandbox.remove();
+    await sandbox.close();
   }
 }
 

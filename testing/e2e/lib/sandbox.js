@@ -16,6 +16,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 
 import { requiredEnv } from './config.js';
+import { killAllWithMarker } from './processes.js';
 
 export const PRODUCT_FOLDER = 'Vasten Quire';
 export const IDENTIFIER = 'com.vastenquire.desktop';
@@ -128,5 +129,12 @@ export class Sandbox {
 
   remove() {
     rmSync(this.root, { recursive: true, force: true });
+  }
+
+  /** Ends the applications launched in it and every process left with its marker, then removes it. */
+  async close() {
+    for (const app of [...this.running]) await app.dispose();
+    await killAllWithMarker(this.marker);
+    this.remove();
   }
 }
