@@ -6,6 +6,7 @@ import { openForEdit } from '../commands/openForEdit';
 import type { PdfiumEngine } from '../engine/pdfiumEngine';
 import { loadTestEngine } from '../engine/testEngine';
 import { latin1ToBytes } from '../pdfRaw/latin1';
+import { typeOverHello } from '../testing/editedSave';
 import { classicPdf, stream, streamPdf, type RawObject } from '../testing/assemblePdf';
 import { drawnPages, inkIn } from '../testing/drawnPages';
 import { popplerText } from '../testing/qpdf';
@@ -92,16 +93,11 @@ function twoPages(
 type Change = 'a word edited' | 'a text box placed' | 'a word edited twice';
 
 function changedAndSaved(original: Uint8Array, change: Change): Uint8Array {
-  const { document, page, context } = openForEdit(engine, original);
+  const opened = openForEdit(engine, original);
+  const { document, context } = opened;
   try {
     if (change !== 'a text box placed') {
-      const run = page.runs.find((candidate) => candidate.text.includes('Hello'));
-      if (!run) throw new Error('no run holds Hello');
-      makeCommand('edit-text', context, {
-        pageIndex: 0,
-        runId: run.id,
-        nextText: run.text.replace('Hello', 'olleH'),
-      }).apply(document);
+      const run = typeOverHello(opened);
       if (change === 'a word edited twice') {
         serialize(document);
         makeCommand('edit-text', context, {
