@@ -3,7 +3,7 @@
 // data hides are mostly about depth and length: nesting a thousand levels deep, a
 // list of a hundred thousand items, a megabyte of one character.
 
-import { concatBytes } from '../src/textEditor/pdfRaw/latin1';
+import { concatBytes } from '../src/lib/concatBytes';
 
 /** A small seeded generator (mulberry32), so a run can be repeated from its seed. */
 export class Random {

@@ -1,5 +1,7 @@
 import { Inflate, Unzlib } from 'fflate';
 
+import { concatBytes } from './concatBytes';
+
 /** Most one stream may inflate to: more than any page's content needs, a sliver of memory. */
 export const MAX_INFLATED_STREAM = 32 * 1024 * 1024;
 /** Compressed bytes handed to the inflater at a time: its output per step stays about a thousand times that. */
@@ -28,13 +30,7 @@ function inflateCapped(data: Uint8Array, zlib: boolean, cap: number): Uint8Array
     if (error instanceof TooLarge || !(error instanceof Error) || error.message !== 'stream finished')
       throw error;
   }
-  const out = new Uint8Array(total);
-  let at = 0;
-  for (const chunk of chunks) {
-    out.set(chunk, at);
-    at += chunk.length;
-  }
-  return out;
+  return concatBytes(chunks);
 }
 
 /**

@@ -1,4 +1,5 @@
-import { bytesToLatin1, concatBytes, latin1ToBytes } from './latin1';
+import { concatBytes } from '../../lib/concatBytes';
+import { bytesToLatin1, latin1ToBytes } from './latin1';
 import { headerAt, lastStartxref, readXrefChain } from './xrefChain';
 
 // The engine writes every object it ever made for the document, used or not. Each

@@ -1,4 +1,5 @@
-import { concatBytes, latin1ToBytes } from './latin1';
+import { concatBytes } from '../../lib/concatBytes';
+import { latin1ToBytes } from './latin1';
 import type { RawIndex } from './rawIndex';
 
 /** An object to add or replace: a dictionary or any direct value, or a stream. */

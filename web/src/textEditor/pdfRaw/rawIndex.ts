@@ -1,4 +1,5 @@
 import { KeywordPositions } from './keywords';
+import { concatBytes } from '../../lib/concatBytes';
 import { bytesToLatin1 } from './latin1';
 import { decodeStream, InflateBudget } from './streams';
 import { arrayItems, dictEntries, parseNumber, parseRef, skipWhite, valueEnd, type Span } from './tokenizer';
@@ -215,14 +216,7 @@ export class RawIndex {
       if (!data) return null;
       parts.push(data, new Uint8Array([10]));
     }
-    const total = parts.reduce((sum, part) => sum + part.length, 0);
-    const out = new Uint8Array(total);
-    let at = 0;
-    for (const part of parts) {
-      out.set(part, at);
-      at += part.length;
-    }
-    return out;
+    return concatBytes(parts);
   }
 
   private compressedBody(stream: number, index: number, num: number): string | null {

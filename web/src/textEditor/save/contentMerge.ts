@@ -1,6 +1,6 @@
 import { leadingDict, setKey } from '../pdfRaw/dictEdit';
 import { incrementalUpdate, streamObject, textObject, type UpdateObject } from '../pdfRaw/incrementalWriter';
-import { concatBytes } from '../pdfRaw/latin1';
+import { concatBytes } from '../../lib/concatBytes';
 import { parseRawIndex } from '../pdfRaw/rawIndex';
 import { deflate } from '../pdfRaw/streams';
 

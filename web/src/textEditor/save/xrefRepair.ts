@@ -1,4 +1,5 @@
-import { concatBytes, latin1ToBytes, bytesToLatin1 } from '../pdfRaw/latin1';
+import { concatBytes } from '../../lib/concatBytes';
+import { latin1ToBytes, bytesToLatin1 } from '../pdfRaw/latin1';
 import { decodeStream } from '../pdfRaw/streams';
 import { arrayItems, dictEntries, parseNumber } from '../pdfRaw/tokenizer';
 import { headerAt, lastStartxref, readXrefChain, streamBytes } from '../pdfRaw/xrefChain';

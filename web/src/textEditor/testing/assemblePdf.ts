@@ -1,5 +1,6 @@
 import { deflate } from '../pdfRaw/streams';
-import { concatBytes, latin1ToBytes } from '../pdfRaw/latin1';
+import { concatBytes } from '../../lib/concatBytes';
+import { latin1ToBytes } from '../pdfRaw/latin1';
 
 /** Hand-assembled PDFs with exact cross-reference data, for the raw reader's edge cases. */
 

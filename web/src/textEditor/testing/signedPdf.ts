@@ -1,4 +1,5 @@
-import { bytesToLatin1, concatBytes, latin1ToBytes } from '../pdfRaw/latin1';
+import { concatBytes } from '../../lib/concatBytes';
+import { bytesToLatin1, latin1ToBytes } from '../pdfRaw/latin1';
 import { classicPdf, streamPdf, type RawObject } from './assemblePdf';
 import { nodeBits } from './qpdf';
 
