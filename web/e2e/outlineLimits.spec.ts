@@ -6,7 +6,7 @@
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
-import { openInViewer, peakGrowth } from './support/pageMemory';
+import { openInViewer, peakGrowth, settled } from './support/pageMemory';
 import { deepOutline, plainPdf, wideOutline } from './support/treeFixtures';
 import { startToolRig, type ToolRig } from './support/toolRig';
 
@@ -49,6 +49,8 @@ describe('outlines beyond what a sidebar shows', { timeout: 900_000 }, () => {
     await plain.page.context().close();
 
     const { page, pid } = await openInViewer(rig, bytes, 'outline.pdf');
+    // What the page does on its own after page 1 is not the panel's.
+    await settled(pid);
     const before = await usedHeap(page);
     const grown = await peakGrowth(pid, async () => {
       await page.locator('button[aria-label="Bookmarks"]').click();

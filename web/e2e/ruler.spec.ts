@@ -58,10 +58,11 @@ describe('ruler in Chromium', { timeout: 90_000 }, () => {
     await page.getByRole('button', { name: 'Show all labels' }).click();
 
     await drawLine(page, layer, 0.25);
-    await expect.poll(() => labels(page), POLL).toHaveLength(1);
+    // 30% of 612 pt is 183.6 pt: 1.836 m at the file's scale, read when the ruler came on.
+    await expect
+      .poll(() => labels(page), POLL)
+      .toEqual([expect.stringMatching(/^Scaled: 1\.8\d+ m\nPhysical: /)]);
     const [inside] = await labels(page);
-    // 30% of 612 pt is 183.6 pt: 1.836 m at the file's scale.
-    expect(inside).toMatch(/^Scaled: 1\.8\d+ m\nPhysical: /);
 
     await drawLine(page, layer, 0.75);
     await expect.poll(() => labels(page), POLL).toHaveLength(2);

@@ -1,7 +1,7 @@
 // The ruler's place on the workbench bar and its panels: it follows the shown file,
 // reads the file's own scales, and offers the scale settings and calibration while on.
 import { Ruler } from 'lucide-react';
-import { useEffect } from 'react';
+import { useEffect, useRef } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { readFileBytes } from '../../engines';
@@ -25,16 +25,30 @@ export function RulerControls({ file, fileId }: { file: File; fileId: string | n
   useEffect(() => rulerStore.showFile(fileId), [fileId]);
   useEffect(() => () => rulerStore.setActive(false), []);
 
+  // The file's own scales matter only while measuring, and reading them parses the whole
+  // file on the page's thread: read on open, a file of a million objects kept the page busy
+  // and hundreds of megabytes held for as long as it was shown, ruler or not.
+  const scalesRead = useRef<File | null>(null);
   useEffect(() => {
+    if (!ruler.active || scalesRead.current === file) return;
+    scalesRead.current = file;
     let live = true;
-    void readFileBytes(file).then(
-      (bytes) => readPdfScales(bytes).then((scales) => live && rulerStore.setPdfScales(scales)),
-      () => undefined,
-    );
+    let done = false;
+    void readFileBytes(file)
+      .then((bytes) => readPdfScales(bytes))
+      .then(
+        (scales) => {
+          done = true;
+          if (live) rulerStore.setPdfScales(scales);
+        },
+        () => undefined,
+      );
     return () => {
       live = false;
+      // Turned off or moved on before the answer: the next turn on reads again.
+      if (!done) scalesRead.current = null;
     };
-  }, [file]);
+  }, [file, ruler.active]);
 
   useEffect(() => {
     registerButtons([
