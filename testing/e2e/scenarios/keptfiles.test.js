@@ -60,11 +60,13 @@ scenario(
   },
 );
 
-// The shell logs the reload, but WebKitWebDriver answers no script in the page after its
-// web process was replaced, so the check cannot see the page that came back yet.
+// The shell logs the reload, but WebKitWebDriver ends its session when the page's process
+// dies ("session deleted because of page crash or hang"), and a second session joined to
+// the running application through its inspector port is given a new blank page, not the
+// window's, so no check can see the page that came back.
 scenario(
   'a page whose web process was killed comes back with the same files',
-  { skip: 'WebKitWebDriver loses the page once its web process is replaced' },
+  { skip: 'WebKitWebDriver ends its session when the page process dies' },
   async (sandbox) => {
     const pdfs = twoPdfs(sandbox);
     const app = await App.launch(sandbox, { args: pdfs.map(({ file }) => file) });
