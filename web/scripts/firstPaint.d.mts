@@ -28,4 +28,9 @@ export function frameModuleAddresses(
   entryHtml: string,
   base?: string,
 ): string[];
+export function frameImportDependencies(
+  bundle: Record<string, FirstPaintChunk | { type: 'asset' }>,
+  sourceDir: string,
+  lazyRoots?: string[],
+): (file: string, deps: string[], context: { hostId: string; hostType: 'html' | 'js' }) => string[];
 export function framePreloadHint(sourceDir: string, entryHtml: string): Plugin;

@@ -169,14 +169,50 @@ export function frameModuleAddresses(bundle, sourceDir, entryHtml, base = '/') {
 }
 
 /**
+ * What Vite's loader preloads for a dynamic import (its `modulePreload.resolveDependencies`):
+ * for the frame's own import nothing but its styles, which Vite adds itself. The page has asked
+ * for the frame's chunks already (`first-paint.js`); walking some sixty addresses again, each
+ * looked up among the page's links, cost the start 15 to 160 ms of its main thread.
+ */
+export function frameImportDependencies(bundle, sourceDir, lazyRoots = FIRST_PAINT_LAZY_ROOTS) {
+  const dir = sourceDir.replace(/\/$/, '');
+  const rootIds = new Set(lazyRoots.map((root) => `${dir}/${root}`));
+  const frameFiles = new Set(
+    Object.values(bundle)
+      .filter(
+        (output) =>
+          output.type === 'chunk' && output.facadeModuleId != null && rootIds.has(output.facadeModuleId),
+      )
+      .map((chunk) => chunk.fileName),
+  );
+  return (file, deps, context) => (context.hostType === 'js' && frameFiles.has(file) ? [] : deps);
+}
+
+/**
  * Vite plugin: names the frame's chunks in the page, so `first-paint.js` fetches them
- * beside the entry. A hint, not a tag of their own: the phone pages share the page and
- * never load the frame.
+ * beside the entry, and leaves them out of the loader's preloads when the entry imports the
+ * frame. A hint, not a tag of their own: the phone pages share the page and never load the
+ * frame.
  */
 export function framePreloadHint(sourceDir, entryHtml) {
+  let resolveDependencies = null;
   return {
     name: 'vq-frame-preload-hint',
     apply: 'build',
+    config() {
+      return {
+        build: {
+          modulePreload: {
+            // Until the bundle is known, every import keeps its preloads.
+            resolveDependencies: (file, deps, context) =>
+              resolveDependencies ? resolveDependencies(file, deps, context) : deps,
+          },
+        },
+      };
+    },
+    generateBundle(_options, bundle) {
+      resolveDependencies = frameImportDependencies(bundle, sourceDir);
+    },
     transformIndexHtml: {
       order: 'post',
       handler(_html, context) {

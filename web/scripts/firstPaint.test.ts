@@ -4,6 +4,7 @@ import { describe, expect, it } from 'vitest';
 import {
   firstPaintChunks,
   firstPaintFaults,
+  frameImportDependencies,
   frameModuleAddresses,
   type FirstPaintChunk,
 } from './firstPaint.mjs';
@@ -109,5 +110,22 @@ describe('first paint', () => {
     ]);
     // A page built without the frame (the phone pages' own build, a harness) gets no hint.
     expect(frameModuleAddresses({ 'react.js': bundle['react.js'] }, SRC, HTML)).toEqual([]);
+  });
+
+  it("leaves the frame's chunks out of what the loader preloads when the frame is imported, as the page asked for them", () => {
+    const bundle = {
+      'assets/AppFrame.js': chunk('assets/AppFrame.js', [`${SRC}/app/AppFrame.tsx`], {
+        facadeModuleId: `${SRC}/app/AppFrame.tsx`,
+      }),
+      'assets/Viewer.js': chunk('assets/Viewer.js', [`${SRC}/viewer/workbench/Viewer.tsx`], {
+        facadeModuleId: `${SRC}/viewer/workbench/Viewer.tsx`,
+      }),
+    };
+    const resolve = frameImportDependencies(bundle, SRC);
+    const deps = ['assets/AppFrame.js', 'assets/shared.js'];
+    expect(resolve('assets/AppFrame.js', deps, { hostId: 'assets/index.js', hostType: 'js' })).toEqual([]);
+    // Other lazy modules, and the page's own tags, keep their preloads.
+    expect(resolve('assets/Viewer.js', deps, { hostId: 'assets/AppFrame.js', hostType: 'js' })).toEqual(deps);
+    expect(resolve('assets/AppFrame.js', deps, { hostId: 'index.html', hostType: 'html' })).toEqual(deps);
   });
 });
