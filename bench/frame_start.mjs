@@ -6,6 +6,9 @@
 // should not be). Build the browser-test bundle first:
 //   (cd web && npx vite build --config vite.e2e.config.ts)
 //   node bench/frame_start.mjs
+// VQ_DIST serves another build (a folder under web/); VQ_FRAME_DIST serves the frame from a
+// build of its own, such as the shipped one (dist): the browser-check build's extra pages
+// split the frame's code into some sixty chunks where the shipped build has three.
 import { readFile, stat } from "node:fs/promises";
 import { createRequire } from "node:module";
 import { createServer } from "node:http";
@@ -15,6 +18,9 @@ import { fileURLToPath } from "node:url";
 const here = path.dirname(fileURLToPath(import.meta.url));
 const web = path.join(here, "..", "web");
 const root = path.join(web, process.env.VQ_DIST ?? "dist-e2e");
+const frameRoot = process.env.VQ_FRAME_DIST
+  ? path.join(web, process.env.VQ_FRAME_DIST)
+  : root;
 const require = createRequire(path.join(web, "package.json"));
 const { chromium } = require("playwright-core");
 const ts = require("typescript");
@@ -34,7 +40,7 @@ const TYPES = {
   ".toml": "application/toml",
 };
 
-async function serve() {
+async function serve(root) {
   const server = createServer(async (request, response) => {
     const pathname = decodeURIComponent(
       new URL(request.url, "http://x").pathname,
@@ -120,7 +126,8 @@ function median(values) {
   return sorted[Math.floor(sorted.length / 2)];
 }
 
-const { server, url } = await serve();
+const { server, url } = await serve(root);
+const frameServer = frameRoot === root ? { server, url } : await serve(frameRoot);
 const browser = await chromium.launch({
   executablePath: process.env.VQ_CHROMIUM ?? "/usr/bin/chromium",
   args: [
@@ -139,7 +146,7 @@ try {
   for (let index = 0; index < RUNS; index += 1) {
     const main = await run(
       browser,
-      url,
+      frameServer.url,
       bridge,
       "/",
       ".vq-frame .vq-workbench",
@@ -178,4 +185,5 @@ try {
 } finally {
   await browser.close();
   server.close();
+  if (frameServer.server !== server) frameServer.server.close();
 }
