@@ -1,4 +1,4 @@
-import { withObjectBodies } from '../pdfRaw/compact';
+import { type BodyOf, withObjectBodies } from '../pdfRaw/compact';
 import { bytesToLatin1, latin1ToBytes } from '../pdfRaw/latin1';
 import type { RawIndex } from '../pdfRaw/rawIndex';
 import { sameObject } from '../pdfRaw/sameValue';
@@ -13,17 +13,17 @@ import { openedIndex } from './sharedResources';
 // gives back unchanged is written as the file had it.
 
 /**
- * The saved whole file with every plain object that says what the opened file's object
- * of that number said written as the opened file wrote it; null when there is none, or
- * the files cannot be compared (streams are left as the engine wrote them: their length
- * may be an object of the opened file that the saved one no longer has).
+ * For the saved whole file's objects: the opened file's spelling of an object that says
+ * what the opened file's object of that number said; null when there is none, or the files
+ * cannot be compared (streams are left as the engine wrote them: their length may be an
+ * object of the opened file that the saved one no longer has).
  */
-export function withOriginalSpellings(opened: Uint8Array, saved: Uint8Array): Uint8Array | null {
+export function originalSpellingOf(opened: Uint8Array): BodyOf | null {
   const before = openedIndex(opened);
   // Strings of an encrypted file cannot be copied into a file saved without its security.
   if (!before || before.encrypted) return null;
   const found = answersFor(before);
-  return withObjectBodies(saved, (num, gen, written) => {
+  return (num, gen, written) => {
     if (/\bstream\b/.test(written) || before.generationOf(num) !== gen) return null;
     const original = before.objectBody(num);
     if (original === null || original.trim() === written.trim() || /\bstream\b/.test(original)) return null;
@@ -32,7 +32,13 @@ export function withOriginalSpellings(opened: Uint8Array, saved: Uint8Array): Ui
     const answer = sameObject({ text: written }, { text: original }) ? original : null;
     found.set(num, { written: ownCopy(written), answer });
     return answer;
-  });
+  };
+}
+
+/** The saved whole file with every object the engine only read written as the opened file had it; null when none. */
+export function withOriginalSpellings(opened: Uint8Array, saved: Uint8Array): Uint8Array | null {
+  const body = originalSpellingOf(opened);
+  return body ? withObjectBodies(saved, body) : null;
 }
 
 /** What the comparison found for an object as the engine last wrote it. */
