@@ -549,7 +549,12 @@ const FIGURE_SCRIPTS = {
       if (timeline) timelines.push(events);
     }
     return {
-      editThenExport: { ...figure(base, measured), longestBusyMs: median(busiest) },
+      editThenExport: {
+        ...figure(base, measured),
+        // Min, median and max of the rounds' ratios: the figure's spread at this load.
+        ratioSpread: ((ratios) => [Math.min(...ratios), median(ratios), Math.max(...ratios)].map((value) => +value.toFixed(2)))(measured.map((value, at) => value / Math.max(base[at], 0.01))),
+        longestBusyMs: median(busiest),
+      },
       ...(timeline ? { saveTimelines: timelines } : {}),
       thumbnailAfterSave: { medianMs: +median(thumbnails).toFixed(1), rounds: thumbnails.length },
     };

@@ -353,10 +353,18 @@ describe('consume and undo', () => {
   });
 
   it('keeps an output the store refuses and tells the user it was not saved', async () => {
-    const { actions, outputs, input, storage, store } = await versioned('a.pdf');
-    vi.spyOn(storage!, 'storeTarnwellFile').mockRejectedValue(new Error('quota'));
+    const { actions, outputs, input, store } = await versioned('a.pdf');
+    // The browser refuses every new record, as a full disk does.
+    const restore = overrideIdbSeam({
+      write: (target, value, kind) => {
+        if (kind === 'add') throw new DOMException('quota', 'QuotaExceededError');
+        return defaultSeam.write(target, value, kind);
+      },
+    });
     vi.mocked(showToast).mockClear();
-    const [outputId] = await actions.consumeFiles([input.fileId], outputs.files, outputs.stubs);
+    const [outputId] = await actions
+      .consumeFiles([input.fileId], outputs.files, outputs.stubs)
+      .finally(restore);
     expect(store.getState().files.ids).toEqual([outputId]);
     expect(showToast).toHaveBeenCalledTimes(1);
     expect(showToast).toHaveBeenCalledWith(

@@ -257,6 +257,27 @@ describe('FileStorage run versions', () => {
     expect(console.warn).toHaveBeenCalledWith('Failed to mark file gone as processed:', 'gone');
   });
 
+  it('writes a saved version and marks its parent older in one transaction once Blob values are known to store', async () => {
+    const storage = new FileStorage();
+    const parent = toTarnwellFile(pdf('in-a.pdf', 20), 'in-a');
+    await storage.storeTarnwellFile(parent, { id: 'in-a', name: 'in-a.pdf', isLeaf: true, versionNumber: 1 });
+    let writes = 0;
+    restores.push(
+      overrideIdbSeam({
+        completion: (transaction) => {
+          if (transaction.mode === 'readwrite') writes += 1;
+          return defaultSeam.completion(transaction);
+        },
+      }),
+    );
+    const { outputs, stubs } = versionsOf(['in-a']);
+    expect(await storage.persistVersionedOutputs(['in-a'], outputs, stubs)).toEqual([]);
+    expect((await rawRecord('in-a'))?.isLeaf).toBe(false);
+    expect((await rawRecord('in-a'))?.data).toBeInstanceOf(Blob);
+    expect((await rawRecord('in-a-v2'))?.data).toBeInstanceOf(Blob);
+    expect(writes).toBe(1);
+  });
+
   it('marks the inputs one by one, in memory, when the browser refuses their stored Blob values', async () => {
     const inputs = ['in-a', 'in-b'];
     await putRaw(

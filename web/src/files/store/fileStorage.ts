@@ -541,6 +541,55 @@ export class FileStorage {
   }
 
   /**
+   * Marks the inputs as older versions and adds the outputs in one transaction: a save
+   * waited for two commits in turn, and an interruption between them left the file with
+   * no current version. Only once this browser has stored a Blob value, as a write that
+   * stalls could not be retried inside the shared transaction. False when it did not
+   * land; the caller then takes the step-by-step road with its own defences.
+   */
+  private replaceTogether(
+    inputIds: string[],
+    files: TarnwellFile[],
+    stubs: TarnwellFileStub[],
+  ): Promise<boolean> {
+    if (!blobValuesEnabled() || !this.blobWriteWorks) return Promise.resolve(false);
+    return pendingWrites.track(
+      this.writeQueue.run(async () => {
+        try {
+          const { transaction, store } = await this.transaction('readwrite');
+          const seam = idbSeam();
+          const done = seam.completion(transaction);
+          done.catch(() => undefined);
+          const inputs = (await Promise.all(inputIds.map((id) => requestResult(store.get(id))))) as Array<
+            FileRecord | undefined
+          >;
+          const now = Date.now();
+          try {
+            for (const record of inputs) if (record) seam.write(store, { ...record, isLeaf: false }, 'put');
+            files.forEach((file, index) =>
+              seam.write(store, buildFileRecord(file, stubs[index] ?? { id: file.fileId }, file, now), 'add'),
+            );
+          } catch (error) {
+            transaction.abort();
+            throw error;
+          }
+          await done;
+          inputIds.forEach((id, index) => {
+            if (!inputs[index]) console.warn(`Failed to mark file ${id} as processed:`, id);
+          });
+          return true;
+        } catch (error) {
+          console.warn(
+            'Storing the new versions with their parents marked failed; storing them step by step:',
+            error,
+          );
+          return false;
+        }
+      }),
+    );
+  }
+
+  /**
    * Marks the inputs as older versions when the outputs are versions, then stores the
    * outputs; answers the outputs that could not be stored.
    */
@@ -549,7 +598,9 @@ export class FileStorage {
     files: TarnwellFile[],
     stubs: TarnwellFileStub[],
   ): Promise<NotStored[]> {
-    if (stubs.some((stub) => (stub.versionNumber ?? 1) !== 1)) {
+    const versions = stubs.some((stub) => (stub.versionNumber ?? 1) !== 1);
+    if (versions && (await this.replaceTogether(inputIds, files, stubs))) return [];
+    if (versions) {
       for (const id of await this.markAllAsProcessed(inputIds))
         console.warn(`Failed to mark file ${id} as processed:`, id);
     }

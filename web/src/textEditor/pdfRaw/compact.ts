@@ -74,13 +74,8 @@ function rewritten(
   return concatBytes([...parts, latin1ToBytes(classicSection(offsets, file.size, file.trailer, length))]);
 }
 
-/**
- * The file without its unreachable objects; null when it has none, or when it is not a
- * single classic section of plain objects (updates, streams of objects, encryption).
- */
-export function withoutUnreachable(bytes: Uint8Array): Uint8Array | null {
-  const file = classicFile(bytes);
-  if (!file) return null;
+/** The objects the trailer reaches, through every reference in their text. */
+function reachable(file: ClassicFile): Set<number> {
   const byNumber = new Map(file.spans.map((span) => [span.num, span]));
   const reached = new Set<number>();
   const pending = [...file.trailer.values()].flatMap((value) => referencesIn(value.text));
@@ -91,35 +86,62 @@ export function withoutUnreachable(bytes: Uint8Array): Uint8Array | null {
     reached.add(num);
     pending.push(...referencesIn(file.text.slice(span.start, span.end)));
   }
-  if (reached.size === file.spans.length) return null;
-  return rewritten(bytes, file, (span) =>
-    reached.has(span.num) ? bytes.subarray(span.start, span.end) : null,
-  );
+  return reached;
 }
 
+/** Gives an object's new body from its number, generation and body as written; null keeps it. */
+export type BodyOf = (num: number, gen: number, written: string) => string | null;
+
 /**
- * The file with the bodies `body` gives in place of the ones written (the number, the
- * generation and the body as written in, a body or null to keep it out); null when none
- * changes, or when the file is not a single classic section of plain objects.
+ * The whole file written once: without its unreachable objects when `dropUnreachable`,
+ * with the bodies `body` gives in place of the ones written. Null when neither changes
+ * anything, or when the file is not a single classic section of plain objects (updates,
+ * streams of objects, encryption). A save used to read and copy the file once for each.
  */
-export function withObjectBodies(
+export function rewrittenWhole(
   bytes: Uint8Array,
-  body: (num: number, gen: number, written: string) => string | null,
+  options: { dropUnreachable?: boolean; body?: BodyOf },
 ): Uint8Array | null {
   const file = classicFile(bytes);
   if (!file) return null;
-  let changed = false;
+  const reached = options.dropUnreachable ? reachable(file) : null;
+  const dropping = reached !== null && reached.size < file.spans.length;
+  const { body } = options;
+  if (!dropping && !body) return null;
+  let changed = dropping;
   const result = rewritten(bytes, file, (span) => {
-    const text = file.text.slice(span.start, span.end);
-    const header = headerAt(file.text, span.start);
-    const close = text.lastIndexOf('endobj');
-    const start = header ? header.bodyStart - span.start : -1;
-    const replaced = start > 0 && close > start ? body(span.num, span.gen, text.slice(start, close)) : null;
+    if (reached && !reached.has(span.num)) return null;
+    const replaced = body ? replacedBody(file, span, body) : null;
     if (replaced === null) return bytes.subarray(span.start, span.end);
     changed = true;
-    return latin1ToBytes(`${span.num} ${span.gen} obj\n${replaced.trim()}\nendobj\n`);
+    return latin1ToBytes(replaced);
   });
   return changed ? result : null;
+}
+
+function replacedBody(file: ClassicFile, span: Span, body: BodyOf): string | null {
+  const text = file.text.slice(span.start, span.end);
+  const header = headerAt(file.text, span.start);
+  const close = text.lastIndexOf('endobj');
+  const start = header ? header.bodyStart - span.start : -1;
+  const replaced = start > 0 && close > start ? body(span.num, span.gen, text.slice(start, close)) : null;
+  return replaced === null ? null : `${span.num} ${span.gen} obj\n${replaced.trim()}\nendobj\n`;
+}
+
+/**
+ * The file without its unreachable objects; null when it has none, or when it is not a
+ * single classic section of plain objects (updates, streams of objects, encryption).
+ */
+export function withoutUnreachable(bytes: Uint8Array): Uint8Array | null {
+  return rewrittenWhole(bytes, { dropUnreachable: true });
+}
+
+/**
+ * The file with the bodies `body` gives in place of the ones written; null when none
+ * changes, or when the file is not a single classic section of plain objects.
+ */
+export function withObjectBodies(bytes: Uint8Array, body: BodyOf): Uint8Array | null {
+  return rewrittenWhole(bytes, { body });
 }
 
 /**

@@ -1,10 +1,10 @@
 import type { EditorDocument } from '../model/editorDocument';
-import { withFreeGaps, withoutUnreachable } from '../pdfRaw/compact';
+import { rewrittenWhole, withFreeGaps } from '../pdfRaw/compact';
 import { updateWithoutDeadObjects } from '../pdfRaw/updateCompact';
 import { readXrefChain } from '../pdfRaw/xrefChain';
 import { editedFileName } from './filename';
 import { withGraphicsStates } from './graphicsStates';
-import { withOriginalSpellings } from './originalSpellings';
+import { originalSpellingOf } from './originalSpellings';
 import { SaveError, saveMessages } from './saveErrors';
 import { serialize } from './serialize';
 import { retagMarkedContent } from './mcidRetag';
@@ -76,13 +76,13 @@ export function exportDocument(
   // A signed file's update only appends. A whole file is written without its dead
   // objects, which a page's second and later regenerations and the copy that brings in a
   // shared font leave; the scan costs a good part of the save, so only when there can be some.
+  // The objects the engine only read get the opened file's spelling in the same writing.
   const dead = document.leftBehind || document.loadedPages().some((page) => page.generations > 1);
-  const compacted = signed || !dead ? null : safely(() => withoutUnreachable(whole));
-  const rewritten = signed ? whole : (compacted ?? safely(() => withFreeGaps(whole)) ?? whole);
-  const serialised =
-    signed || opened.length === 0
-      ? rewritten
-      : (safely(() => withOriginalSpellings(opened, rewritten)) ?? rewritten);
+  const spelling = signed || opened.length === 0 ? null : safely(() => originalSpellingOf(opened));
+  const tidied = signed
+    ? null
+    : safely(() => rewrittenWhole(whole, { dropUnreachable: dead, body: spelling ?? undefined }));
+  const serialised = signed ? whole : (tidied ?? safely(() => withFreeGaps(whole)) ?? whole);
   const complete = signed
     ? serialised
     : (safely(() => withTrailerObjectsRestored(opened, serialised)) ?? serialised);
@@ -109,7 +109,7 @@ export function exportDocument(
   return { bytes, filename };
 }
 
-function safely(step: () => Uint8Array | null | undefined): Uint8Array | null {
+function safely<T>(step: () => T | null | undefined): T | null {
   try {
     return step() ?? null;
   } catch {

@@ -7,6 +7,7 @@ import { latin1ToBytes } from '../pdfRaw/latin1';
 import { parseRawIndex } from '../pdfRaw/rawIndex';
 import { classicPdf, stream, streamPdf, type RawObject } from '../testing/assemblePdf';
 import { savedAfterOneWordEdit } from '../testing/editedSave';
+import { withOriginalSpellings } from './originalSpellings';
 
 // A typeset document's pages share their page tree's box and their fonts, with widths
 // in tenths of a unit. An edit of page 1 makes the engine read those objects; what it
@@ -60,5 +61,34 @@ describe('objects the engine only read come back as the file wrote them', () => 
     // The engine stores the other page's content packed; what it draws is the same.
     expect(after?.streamData(6)).toEqual(before?.streamData(6));
     expect(after?.objectBody(3)).not.toBe(before?.objectBody(3));
+  });
+});
+
+describe('each save of one document is spelled from its own objects', () => {
+  // Saves of one document write most objects alike, and what was found for them is kept;
+  // an object written with another value must not be given the opened file's spelling.
+  const fontWith = (widths: string) => [
+    { num: 1, body: '<< /Type /Catalog /Pages 2 0 R >>' },
+    { num: 2, body: '<< /Type /Pages /Kids [] /Count 0 >>' },
+    { num: 7, body: `<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Widths [${widths}] >>` },
+  ];
+  const file = (widths: string) => latin1ToBytes(classicPdf(fontWith(widths)));
+  const fontOf = (bytes: Uint8Array | null) =>
+    parseRawIndex(bytes ?? new Uint8Array())
+      ?.objectBody(7)
+      ?.trim();
+
+  it.each([
+    [
+      'the same value in single precision, then another value, then the first again',
+      ['583.29999', '600', '583.29999'],
+    ],
+    ['another value first', ['600', '583.29999']],
+  ])('%s', (_name, savedWidths) => {
+    const opened = file('583.3');
+    for (const widths of savedWidths) {
+      const spelled = withOriginalSpellings(opened, file(widths));
+      expect(fontOf(spelled ?? file(widths)), widths).toContain(widths === '600' ? '600' : '583.3]');
+    }
   });
 });

@@ -36,8 +36,17 @@ const entriesOf = (text: string | null | undefined) =>
 /** The saved file's dictionaries as this repair has changed them so far. */
 class Holders {
   readonly changed = new Map<number, string>();
+  /** Dictionaries read once: every page of a long file asks for the same shared ones. */
+  private readonly read = new Map<string, Map<string, { text: string }>>();
 
   constructor(private readonly index: RawIndex) {}
+
+  entries(text: string | null): Map<string, { text: string }> {
+    if (text === null) return entriesOf(text);
+    let entries = this.read.get(text);
+    if (!entries) this.read.set(text, (entries = entriesOf(text)));
+    return entries;
+  }
 
   /** The holder's dictionary; null for a stream or an object that is not a dictionary. */
   dict(num: number): string | null {
@@ -51,7 +60,7 @@ class Holders {
   at(place: Place): string | null {
     let text = this.dict(place.holder);
     for (const key of place.path) {
-      const value = entriesOf(text).get(key)?.text;
+      const value = this.entries(text).get(key)?.text;
       text = value?.trim().startsWith('<<') ? value.trim() : null;
     }
     return text;
@@ -76,7 +85,7 @@ class Holders {
     let node: number | null = pageNum;
     for (let depth = 0; node !== null && depth <= MAX_DEPTH && !visited.has(node); depth += 1) {
       visited.add(node);
-      const entries = entriesOf(this.dict(node));
+      const entries = this.entries(this.dict(node));
       const value = entries.get('Resources')?.text;
       if (value !== undefined) {
         const ref = parseRef(value);
@@ -88,7 +97,7 @@ class Holders {
   }
 
   category(resources: Place, category: string): Place {
-    const ref = parseRef(entriesOf(this.at(resources)).get(category)?.text);
+    const ref = parseRef(this.entries(this.at(resources)).get(category)?.text);
     return ref
       ? { holder: ref.num, path: [] }
       : { holder: resources.holder, path: [...resources.path, category] };
@@ -105,6 +114,17 @@ function openedEntries(index: RawIndex, pageNum: number): Map<string, Map<string
       byCategory.set(category, new Map([...entries].map(([name, span]) => [name, span.text.trim()])));
   }
   return byCategory;
+}
+
+/** A page's resource entries in the opened file, read once per document: every save gives them back. */
+const openedPages = new WeakMap<RawIndex, Map<number, Map<string, Map<string, string>>>>();
+
+function openedEntriesOf(index: RawIndex, pageNum: number): Map<string, Map<string, string>> {
+  let pages = openedPages.get(index);
+  if (!pages) openedPages.set(index, (pages = new Map()));
+  let entries = pages.get(pageNum);
+  if (!entries) pages.set(pageNum, (entries = openedEntries(index, pageNum)));
+  return entries;
 }
 
 /**
@@ -213,7 +233,7 @@ export function restoreSharedResources(document: EditorDocument, saved: Uint8Arr
     const resources = holders.resources(pageNum);
     const giveBack = (category: string, entries: Map<string, string>) => {
       const place = holders.category(resources, category);
-      const present = entriesOf(holders.at(place));
+      const present = holders.entries(holders.at(place));
       const missing = [...entries].filter(
         ([name]) => !present.has(name) && (named === null || named.get(category)?.has(name)),
       );
@@ -221,11 +241,11 @@ export function restoreSharedResources(document: EditorDocument, saved: Uint8Arr
       holders.edit(place, (dict) => missing.reduce((text, [name, value]) => setKey(text, name, value), dict));
       copied.push(...missing.map(([, value]) => value));
     };
-    for (const [category, entries] of openedEntries(opened, before[at] as number))
+    for (const [category, entries] of openedEntriesOf(opened, before[at] as number))
       giveBack(category, entries);
     if (named === null) return;
     const undefinedNames = [...named].some(([category, names]) => {
-      const present = entriesOf(holders.at(holders.category(resources, category)));
+      const present = holders.entries(holders.at(holders.category(resources, category)));
       return [...names].some((name) => !present.has(name));
     });
     if (undefinedNames)
