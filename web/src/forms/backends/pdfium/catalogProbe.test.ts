@@ -1,9 +1,21 @@
 // @vitest-environment node
 import { PDFDocument } from 'pdf-lib';
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 
 import { hasAcroForm } from './acroFormCheck';
 import { catalogHasAcroForm } from './catalogProbe';
+
+const inflated = vi.hoisted(() => ({ count: 0 }));
+vi.mock('../../../lib/inflate', async (original) => {
+  const actual = await original<typeof import('../../../lib/inflate')>();
+  return {
+    ...actual,
+    inflate: (...args: Parameters<typeof actual.inflate>) => {
+      inflated.count += 1;
+      return actual.inflate(...args);
+    },
+  };
+});
 
 /** A PDF from object bodies (object n is body n), then optional appended updates. */
 function pdf(
@@ -80,7 +92,10 @@ describe('reading the catalog through the cross-reference sections', () => {
     const bytes = await withForm.save({ useObjectStreams: true });
     // The name is compressed away: only the catalog tells.
     expect(new TextDecoder('latin1').decode(bytes)).not.toContain('/AcroForm');
+    inflated.count = 0;
     expect(catalogHasAcroForm(bytes)).toBe(true);
+    // The cross-reference stream and the object stream, each inflated once.
+    expect(inflated.count).toBe(2);
   });
 
   it('leaves /Prev cycles to the full parse', () => {

@@ -77,11 +77,34 @@ const numberIn = (dict: string, key: string): number | null => {
   return match ? Number(match[1]) : null;
 };
 
+interface DecodedStream {
+  dict: string;
+  data: Uint8Array;
+}
+
+// A lookup visits the newest cross-reference stream once for the trailer and again for
+// each object it places: each stream of a buffer is inflated once.
+const decoded = new WeakMap<Uint8Array, Map<number, DecodedStream | null>>();
+
+function streamAt(bytes: Uint8Array, at: number): DecodedStream | null {
+  let byOffset = decoded.get(bytes);
+  if (!byOffset) {
+    byOffset = new Map();
+    decoded.set(bytes, byOffset);
+  }
+  let stream = byOffset.get(at);
+  if (stream === undefined) {
+    stream = decodeStreamAt(bytes, at);
+    byOffset.set(at, stream);
+  }
+  return stream;
+}
+
 /**
  * The dictionary text and decoded data of the stream object at `at`: Flate only, with
  * PNG "none" and "up" rows undone (what cross-reference streams use); null otherwise.
  */
-function streamAt(bytes: Uint8Array, at: number): { dict: string; data: Uint8Array } | null {
+function decodeStreamAt(bytes: Uint8Array, at: number): DecodedStream | null {
   const head = latin1(bytes, at, at + MAX_OBJECT);
   const match = /^\s*\d+\s+\d+\s+obj\s*<<([\s\S]*?)>>\s*stream\r?\n/.exec(head);
   if (!match) return null;
