@@ -59,8 +59,9 @@ export function launchChromium() {
   });
 }
 
-export async function openHarness() {
-  const { server, url } = await serve();
+/** The harness page; `root` opens another build of it (a baseline measured alongside). */
+export async function openHarness(root = defaultRoot) {
+  const { server, url } = await serve(root);
   const browser = await launchChromium();
   const page = await browser.newPage();
   await page.route(

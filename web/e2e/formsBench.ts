@@ -78,12 +78,23 @@ async function bigForm(pages: number, perPage: number): Promise<Uint8Array> {
   return document.save();
 }
 
-/** Extraction of 100 pages with 2,000 widgets against a bare loop reading each widget's name and rectangle. */
+const spread = (values: number[]) => ({
+  min: Math.min(...values),
+  median: median(values),
+  max: Math.max(...values),
+});
+
+/**
+ * Extraction of 100 pages with 2,000 widgets against a bare loop reading each widget's
+ * name and rectangle. Each run reads its own copy of the file, as a file newly shown
+ * would be: nothing either side caches per buffer (the form check, the engine's open
+ * document) carries over from the run before.
+ */
 export async function benchFormExtraction(runs = 3) {
   const bytes = await bigForm(100, 20);
-  const bare = () =>
+  const bare = (copy: Uint8Array) =>
     runPdfiumTask((engine) =>
-      withFormSession(engine, bytes, (session) => {
+      withFormSession(engine, copy, (session) => {
         const pageCount = engine.FPDF_GetPageCount(session.document.handle);
         const rect = engine.pdfium.wasmExports.malloc(16);
         let widgets = 0;
@@ -106,19 +117,24 @@ export async function benchFormExtraction(runs = 3) {
   const baseline: number[] = [];
   let fields = 0;
   let widgets = 0;
+  // One untimed round, so both start with the engine compiled and its code warm.
+  await bare(bytes.slice());
+  await extractFormFields(bytes.slice());
   for (let run = 0; run < runs; run++) {
+    let copy = bytes.slice();
     let start = now();
-    widgets = await bare();
+    widgets = await bare(copy);
     baseline.push(now() - start);
+    copy = bytes.slice();
     start = now();
-    fields = (await extractFormFields(bytes)).length;
+    fields = (await extractFormFields(copy)).length;
     ours.push(now() - start);
   }
   return {
     fields,
     widgets,
-    baselineMs: median(baseline),
-    extractionMs: median(ours),
+    baselineMs: spread(baseline),
+    extractionMs: spread(ours),
     ratio: median(ours) / median(baseline),
   };
 }

@@ -56,7 +56,8 @@ function Loader({ count, children }: { count: number; children: ReactNode }) {
   return createElement('div', null, children);
 }
 
-async function timeTyping(count: number, keystrokes: number): Promise<number> {
+/** The viewer's form layer with `count` fields, mounted and shown; the caller unmounts it. */
+async function mountForm(count: number) {
   const host = document.createElement('div');
   host.style.cssText = 'position:relative;width:1200px;height:1600px';
   document.body.append(host);
@@ -72,10 +73,22 @@ async function timeTyping(count: number, keystrokes: number): Promise<number> {
   const loaded = createElement(Loader, { count, children: layer });
   const viewer = createElement(ViewerProvider, { children: loaded });
   root.render(createElement(FormFillProvider, { backends, children: viewer }));
-  let input: HTMLInputElement | null = null;
-  while (!(input = host.querySelector<HTMLInputElement>('input[data-field-name="field1"]')))
-    await nextPaint();
+  const input = (index: number) =>
+    host.querySelector<HTMLInputElement>(`input[data-field-name="field${index}"]`);
+  while (!input(1)) await nextPaint();
   await nextPaint();
+  return {
+    input: (index: number) => input(index)!,
+    close: () => {
+      root.unmount();
+      host.remove();
+    },
+  };
+}
+
+async function timeTyping(count: number, keystrokes: number): Promise<number> {
+  const form = await mountForm(count);
+  const input = form.input(1);
   const setter = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value')!.set!;
   const times: number[] = [];
   try {
@@ -89,23 +102,55 @@ async function timeTyping(count: number, keystrokes: number): Promise<number> {
       times.push(now() - start);
     }
   } finally {
-    root.unmount();
-    host.remove();
+    form.close();
   }
   return median(times);
 }
 
-export async function benchFormKeystroke(keystrokes = 40) {
+/** Focus moved from field to field (as Tab does), timed to the frame after the new one shows it is active. */
+async function timeFocusing(count: number, moves: number): Promise<number> {
+  const form = await mountForm(count);
+  const times: number[] = [];
+  try {
+    for (let move = 0; move < moves; move++) {
+      const input = form.input(move % 5);
+      const before = input.style.cssText;
+      const start = now();
+      input.focus();
+      while (input.style.cssText === before) await nextPaint();
+      await nextPaint();
+      times.push(now() - start);
+    }
+  } finally {
+    form.close();
+  }
+  return median(times);
+}
+
+const spread = (values: number[]) => ({
+  min: Math.min(...values),
+  median: median(values),
+  max: Math.max(...values),
+});
+
+async function compare(time: (count: number) => Promise<number>) {
   // Interleaved, so load on the machine falls on both alike.
   const large: number[] = [];
   const small: number[] = [];
   for (let round = 0; round < 3; round++) {
-    large.push(await timeTyping(500, keystrokes));
-    small.push(await timeTyping(5, keystrokes));
+    large.push(await time(500));
+    small.push(await time(5));
   }
   return {
-    fiveFieldsMs: median(small),
-    fiveHundredFieldsMs: median(large),
+    fiveFieldsMs: spread(small),
+    fiveHundredFieldsMs: spread(large),
     ratio: median(large) / median(small),
+  };
+}
+
+export async function benchFormKeystroke(keystrokes = 40) {
+  return {
+    keystroke: await compare((count) => timeTyping(count, keystrokes)),
+    focus: await compare((count) => timeFocusing(count, keystrokes)),
   };
 }

@@ -1,9 +1,15 @@
 // The form's fill controls laid over one page: each widget gets an input of its
 // field's kind; every change goes to the form context, never into the page itself.
-import { useEffect, type CSSProperties, type KeyboardEvent } from 'react';
+import { memo, useCallback, useEffect, useRef, type CSSProperties, type KeyboardEvent } from 'react';
 import type { PageViewport } from 'pdfjs-dist/types/src/display/display_utils';
 
-import { useFieldValue, useFormFill, type FormFieldRecord, type WidgetRecord } from '../../forms';
+import {
+  useFieldValue,
+  useFormFill,
+  useFormValueAccess,
+  type FormFieldRecord,
+  type WidgetRecord,
+} from '../../forms';
 import { useViewer } from '../context/ViewerProvider';
 import {
   actionDescription,
@@ -27,12 +33,20 @@ function widgetBox(viewport: PageViewport, widget: WidgetRecord) {
 
 const stop = (event: { stopPropagation(): void }) => event.stopPropagation();
 
-function FieldControl({
+/**
+ * One widget's control. It reads the form only through its props and its own value, so
+ * a change of the active field, a validation message or a keystroke redraws the
+ * controls it concerns, not every control of the page.
+ */
+const FieldControl = memo(function FieldControl({
   field,
   widget,
   widgetIndex,
   viewport,
   disabled,
+  active,
+  error,
+  onActivate,
   onButton,
 }: {
   field: FormFieldRecord;
@@ -40,14 +54,15 @@ function FieldControl({
   widgetIndex: number;
   viewport: PageViewport;
   disabled: boolean;
+  active: boolean;
+  error: string | null;
+  onActivate: (name: string) => void;
   /** `byUser`: a real click or key press of the user pressed it, not a page script. */
   onButton: (field: FormFieldRecord, byUser: boolean) => void;
 }) {
-  const form = useFormFill();
+  const { setValue } = useFormValueAccess();
   const value = useFieldValue(field.name);
   const box = widgetBox(viewport, widget);
-  const error = form.state.validationErrors.get(field.name) ?? null;
-  const active = form.state.activeFieldName === field.name;
   const scale = viewport.scale;
   const style: CSSProperties = {
     ...box,
@@ -64,11 +79,11 @@ function FieldControl({
     'data-field-name': field.name,
     title,
     disabled: disabled || field.readOnly,
-    onFocus: () => form.setActiveField(field.name),
+    onFocus: () => onActivate(field.name),
     onPointerDown: stop,
     onKeyDown: stop,
   };
-  const set = (next: string) => form.setValue(field.name, next);
+  const set = (next: string) => setValue(field.name, next);
 
   switch (field.type) {
     case 'signature':
@@ -174,7 +189,7 @@ function FieldControl({
         />
       );
   }
-}
+});
 
 export function FormFieldLayer({
   pageIndex,
@@ -187,7 +202,15 @@ export function FormFieldLayer({
 }) {
   const form = useFormFill();
   const viewer = useViewer();
-  const onButton = useFormActions(fileName);
+  const actions = useFormActions(fileName);
+  // The controls keep one handler while the viewer's state (and with it the actions) changes.
+  const latestActions = useRef(actions);
+  latestActions.current = actions;
+  const onButton = useCallback(
+    (field: FormFieldRecord, byUser: boolean) => latestActions.current(field, byUser),
+    [],
+  );
+  const { validationErrors, activeFieldName } = form.state;
   const fields = form.effectiveFieldsByPage.get(pageIndex) ?? [];
   // Fields of another file (or of none, while fields exist) are not drawn here.
   if (form.forFileId === null || form.forFileId !== viewer.flags.activeFileId) return null;
@@ -204,6 +227,9 @@ export function FormFieldLayer({
               widgetIndex={widgetIndex}
               viewport={viewport}
               disabled={!filling || form.saving}
+              active={activeFieldName === field.name}
+              error={validationErrors.get(field.name) ?? null}
+              onActivate={form.setActiveField}
               onButton={onButton}
             />
           ) : null,

@@ -4,7 +4,7 @@ import { PDFName } from 'pdf-lib';
 
 import { runPdfiumTask } from '../../../engines/pdfium';
 import { closePdfiumDocument, openPdfiumDocument } from '../../../engines/pdfium';
-import { catalogHasAcroFormByTable } from './catalogProbe';
+import { catalogHasAcroForm } from './catalogProbe';
 import { loadWithPdfLib } from './pdfLibDetails';
 
 const NAME = [0x2f, 0x41, 0x63, 0x72, 0x6f, 0x46, 0x6f, 0x72, 0x6d]; // "/AcroForm"
@@ -33,10 +33,11 @@ export function bytesMentionAcroForm(bytes: Uint8Array): boolean {
   return false;
 }
 
-async function catalogHasAcroForm(bytes: Uint8Array): Promise<boolean | null> {
-  // Most files list their catalog in a plain table: reading it there spares a full parse.
-  const byTable = catalogHasAcroFormByTable(bytes);
-  if (byTable !== null) return byTable;
+async function catalogNamesAcroForm(bytes: Uint8Array): Promise<boolean | null> {
+  // Most files' catalogs are found through their cross-reference tables or streams: that
+  // spares a parse of every object, which for a large form costs more than reading it.
+  const fromCatalog = catalogHasAcroForm(bytes);
+  if (fromCatalog !== null) return fromCatalog;
   try {
     const document = await loadWithPdfLib(bytes);
     return document.catalog.has(PDFName.of('AcroForm'));
@@ -58,7 +59,7 @@ function pdfiumFormType(bytes: Uint8Array): Promise<boolean> {
 
 async function check(bytes: Uint8Array): Promise<boolean> {
   if (bytesMentionAcroForm(bytes)) return true;
-  const fromCatalog = await catalogHasAcroForm(bytes);
+  const fromCatalog = await catalogNamesAcroForm(bytes);
   if (fromCatalog !== null) return fromCatalog;
   if (bytes.byteLength >= PDFIUM_FALLBACK_LIMIT) return false;
   return pdfiumFormType(bytes);

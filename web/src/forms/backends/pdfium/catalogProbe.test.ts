@@ -1,9 +1,21 @@
 // @vitest-environment node
 import { PDFDocument } from 'pdf-lib';
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 
 import { hasAcroForm } from './acroFormCheck';
-import { catalogHasAcroFormByTable } from './catalogProbe';
+import { catalogHasAcroForm } from './catalogProbe';
+
+const inflated = vi.hoisted(() => ({ count: 0 }));
+vi.mock('../../../lib/inflate', async (original) => {
+  const actual = await original<typeof import('../../../lib/inflate')>();
+  return {
+    ...actual,
+    inflate: (...args: Parameters<typeof actual.inflate>) => {
+      inflated.count += 1;
+      return actual.inflate(...args);
+    },
+  };
+});
 
 /** A PDF from object bodies (object n is body n), then optional appended updates. */
 function pdf(
@@ -41,7 +53,7 @@ const PAGES = [
 ];
 const CATALOG = '<< /Type /Catalog /Pages 2 0 R >>';
 
-describe('reading the catalog by its table', () => {
+describe('reading the catalog through the cross-reference sections', () => {
   it.each<[string, Uint8Array, boolean | null]>([
     ['a plain form-less file', pdf([CATALOG, ...PAGES]), false],
     [
@@ -53,12 +65,12 @@ describe('reading the catalog by its table', () => {
     [
       'a form key spelled with escapes',
       pdf(['<< /Type /Catalog /Pages 2 0 R /Acro#46orm << /Fields [] >> >>', ...PAGES]),
-      null,
+      true,
     ],
     [
       'an update whose catalog gained a form by escapes',
       pdf([CATALOG, ...PAGES], [{ objects: { 1: '<< /Type /Catalog /Pages 2 0 R /#41croForm << >> >>' } }]),
-      null,
+      true,
     ],
     [
       'a startxref that points nowhere',
@@ -67,16 +79,29 @@ describe('reading the catalog by its table', () => {
     ],
     ['an object that is not the catalog', pdf(['<< /Type /Pages /Kids [] /Count 0 >>', ...PAGES]), null],
   ])('%s → %s', (_name, bytes, expected) => {
-    expect(catalogHasAcroFormByTable(bytes)).toBe(expected);
+    expect(catalogHasAcroForm(bytes)).toBe(expected);
   });
 
-  it('leaves cross-reference streams and /Prev cycles to the full parse', async () => {
-    const document = await PDFDocument.create();
-    document.addPage();
-    expect(catalogHasAcroFormByTable(await document.save({ useObjectStreams: true }))).toBeNull();
+  it('reads a catalog kept in an object stream, with and without a form', async () => {
+    const formless = await PDFDocument.create();
+    formless.addPage();
+    expect(catalogHasAcroForm(await formless.save({ useObjectStreams: true }))).toBe(false);
+    const withForm = await PDFDocument.create();
+    const page = withForm.addPage();
+    withForm.getForm().createTextField('name').addToPage(page, { x: 20, y: 20, width: 100, height: 20 });
+    const bytes = await withForm.save({ useObjectStreams: true });
+    // The name is compressed away: only the catalog tells.
+    expect(new TextDecoder('latin1').decode(bytes)).not.toContain('/AcroForm');
+    inflated.count = 0;
+    expect(catalogHasAcroForm(bytes)).toBe(true);
+    // The cross-reference stream and the object stream, each inflated once.
+    expect(inflated.count).toBe(2);
+  });
+
+  it('leaves /Prev cycles to the full parse', () => {
     const looped = new TextDecoder().decode(pdf([CATALOG, ...PAGES], [{ objects: { 3: PAGES[1]! } }]));
     const cycled = looped.replace(/\/Prev \d+/, `/Prev ${/startxref\n(\d+)\n%%EOF\n$/.exec(looped)![1]}`);
-    expect(catalogHasAcroFormByTable(new TextEncoder().encode(cycled))).toBeNull();
+    expect(catalogHasAcroForm(new TextEncoder().encode(cycled))).toBeNull();
   });
 
   it('still finds a form whose key only escapes spell', async () => {

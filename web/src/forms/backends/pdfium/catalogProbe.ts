@@ -1,6 +1,6 @@
-// Reads a PDF's catalog by its cross-reference table alone (or, for `catalogOf`, its
-// cross-reference streams and the object stream holding the catalog), so a form-less file
-// is told apart without parsing every object. Answers null whenever the file is laid out
+// Reads a PDF's catalog through its cross-reference tables or streams (and the object
+// stream holding the catalog), so a form-less file is told apart, and a form file found,
+// without parsing every object. Answers null whenever the file is laid out
 // in a way this cheap road does not follow (hybrid or damaged sections, filters other
 // than Flate); the caller then parses the whole file.
 
@@ -77,11 +77,34 @@ const numberIn = (dict: string, key: string): number | null => {
   return match ? Number(match[1]) : null;
 };
 
+interface DecodedStream {
+  dict: string;
+  data: Uint8Array;
+}
+
+// A lookup visits the newest cross-reference stream once for the trailer and again for
+// each object it places: each stream of a buffer is inflated once.
+const decoded = new WeakMap<Uint8Array, Map<number, DecodedStream | null>>();
+
+function streamAt(bytes: Uint8Array, at: number): DecodedStream | null {
+  let byOffset = decoded.get(bytes);
+  if (!byOffset) {
+    byOffset = new Map();
+    decoded.set(bytes, byOffset);
+  }
+  let stream = byOffset.get(at);
+  if (stream === undefined) {
+    stream = decodeStreamAt(bytes, at);
+    byOffset.set(at, stream);
+  }
+  return stream;
+}
+
 /**
  * The dictionary text and decoded data of the stream object at `at`: Flate only, with
  * PNG "none" and "up" rows undone (what cross-reference streams use); null otherwise.
  */
-function streamAt(bytes: Uint8Array, at: number): { dict: string; data: Uint8Array } | null {
+function decodeStreamAt(bytes: Uint8Array, at: number): DecodedStream | null {
   const head = latin1(bytes, at, at + MAX_OBJECT);
   const match = /^\s*\d+\s+\d+\s+obj\s*<<([\s\S]*?)>>\s*stream\r?\n/.exec(head);
   if (!match) return null;
@@ -157,14 +180,13 @@ function readStreamSection(bytes: Uint8Array, at: number, wanted: number | null)
 }
 
 /** Where the newest section listing object `wanted` puts it, following /Prev; null when unknown. */
-function locate(bytes: Uint8Array, start: number, wanted: number, streams: boolean): Entry {
+function locate(bytes: Uint8Array, start: number, wanted: number): Entry {
   let offset: number | null = start;
   const seen = new Set<number>();
   while (offset !== null) {
     if (seen.has(offset) || seen.size >= MAX_SECTIONS || offset >= bytes.length) return null;
     seen.add(offset);
-    const section =
-      readSection(bytes, offset, wanted) ?? (streams ? readStreamSection(bytes, offset, wanted) : null);
+    const section = readSection(bytes, offset, wanted) ?? readStreamSection(bytes, offset, wanted);
     if (!section) return null;
     // A hybrid file's stream section can override the table: not followed here.
     if (/\/XRefStm\b/.test(section.trailer) || section.entry === 'free') return null;
@@ -188,21 +210,20 @@ function fromObjectStream(bytes: Uint8Array, at: number, wanted: number, index: 
   return latin1(stream.data, from, to);
 }
 
-function catalogText(bytes: Uint8Array, streams: boolean): string | null {
+function catalogText(bytes: Uint8Array): string | null {
   const tail = latin1(bytes, bytes.length - TAIL, bytes.length);
   const start =
     /startxref\s+(\d+)\s*%%EOF\s*$/.exec(tail) ?? /startxref\s+(\d+)(?![\s\S]*startxref)/.exec(tail);
   if (!start) return null;
   const latest =
-    readSection(bytes, Number(start[1]), null) ??
-    (streams ? readStreamSection(bytes, Number(start[1]), null) : null);
+    readSection(bytes, Number(start[1]), null) ?? readStreamSection(bytes, Number(start[1]), null);
   const rootRef = latest && /\/Root\s+(\d+)\s+\d+\s+R/.exec(unescapeNames(latest.trailer));
   if (!rootRef) return null;
   const root = Number(rootRef[1]);
-  const catalogAt = locate(bytes, Number(start[1]), root, streams);
+  const catalogAt = locate(bytes, Number(start[1]), root);
   if (catalogAt === null || catalogAt === 'free') return null;
   if (typeof catalogAt !== 'number') {
-    const holder = locate(bytes, Number(start[1]), catalogAt.stream, streams);
+    const holder = locate(bytes, Number(start[1]), catalogAt.stream);
     if (typeof holder !== 'number') return null;
     const body = fromObjectStream(bytes, holder, root, catalogAt.index);
     return body === null ? null : unescapeNames(body);
@@ -217,16 +238,10 @@ function catalogText(bytes: Uint8Array, streams: boolean): string | null {
 
 /**
  * The catalog's dictionary text, name escapes spelled out, when the catalog could be
- * read by the file's cross-reference tables; null when it could not be.
+ * read through the file's cross-reference tables or streams; null when it could not be.
  */
-export function catalogByTable(bytes: Uint8Array): string | null {
-  const body = catalogText(bytes, false);
-  return body !== null && /\/Type\s*\/Catalog\b/.test(body) ? body : null;
-}
-
-/** As `catalogByTable`, following cross-reference streams and object streams too. */
 export function catalogOf(bytes: Uint8Array): string | null {
-  const body = catalogText(bytes, true);
+  const body = catalogText(bytes);
   return body !== null && /\/Type\s*\/Catalog\b/.test(body) ? body : null;
 }
 
@@ -235,10 +250,11 @@ export function catalogHasKey(body: string, key: string): boolean {
   return new RegExp(`/${key}(?![^\\s()<>[\\]{}/%])`).test(body);
 }
 
-/** True or false when the catalog was read this way; null when it could not be. */
-export function catalogHasAcroFormByTable(bytes: Uint8Array): boolean | null {
-  const body = catalogByTable(bytes);
-  if (body === null) return null;
-  // The key spelled only with escapes: let the full parse decide.
-  return catalogHasKey(body, 'AcroForm') ? null : false;
+/**
+ * Whether the catalog names a form, read through the file's cross-reference tables or
+ * streams; null when the catalog could not be read that way.
+ */
+export function catalogHasAcroForm(bytes: Uint8Array): boolean | null {
+  const body = catalogOf(bytes);
+  return body === null ? null : catalogHasKey(body, 'AcroForm');
 }

@@ -235,7 +235,7 @@ describe('form presence check', () => {
     expect(bytesMentionAcroForm(new TextEncoder().encode(text))).toBe(found);
   });
 
-  it('asks pdf-lib when the name is hidden in an object stream, and never opens PDFium without a form', async () => {
+  it('finds a form whose name is hidden in an object stream, and never opens PDFium without a form', async () => {
     const { document, page } = await newDocument();
     document.getForm().createTextField('hidden').addToPage(page, { x: 20, y: 700, width: 100, height: 20 });
     const compressed = await save(document, true);
