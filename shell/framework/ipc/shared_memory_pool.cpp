@@ -69,6 +69,14 @@ void SharedMemoryPool::release(std::size_t block) {
     trim();
 }
 
+void SharedMemoryPool::release_idle() {
+    for (auto& block : blocks_) {
+        if (block.fd < 0 || block.lent) continue;
+        free_block(block.fd, block.data, block.capacity);
+        block = Block{};
+    }
+}
+
 void SharedMemoryPool::trim() {
     // Smallest idle blocks go first: the large ones are the costly ones to fill afresh.
     std::vector<std::size_t> idle;

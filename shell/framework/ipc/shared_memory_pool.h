@@ -19,7 +19,8 @@ namespace vq::fw {
 // else; its size is fixed, so the lender's mapping can never fault. A block is
 // lent for one transfer and comes back once the receiver has copied the bytes
 // out, so what the receiver holds is never memory that a later transfer
-// rewrites. Idle blocks beyond a small reserve are let go. One thread only.
+// rewrites. Idle blocks beyond a small reserve are let go, and the owner lets
+// the reserve go too once transfers have stopped for a while. One thread only.
 class SharedMemoryPool {
   public:
     struct Lease {
@@ -38,6 +39,8 @@ class SharedMemoryPool {
     [[nodiscard]] std::optional<Lease> fill(const std::uint8_t* data, std::size_t size);
     // Gives a block back; idle blocks beyond the reserve are let go, the largest last.
     void release(std::size_t block);
+    // Lets every idle block go (lent ones stay until they come back).
+    void release_idle();
 
     // Idle memory kept for the next transfers, by default.
     static constexpr std::size_t kReserveBytes = std::size_t{128} << 20;

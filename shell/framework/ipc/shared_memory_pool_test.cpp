@@ -95,4 +95,23 @@ TEST(SharedMemoryPool, IdleMemoryBeyondTheReserveIsLetGoSmallestFirst) {
     EXPECT_EQ(pool.block_count(), 2U);
 }
 
+TEST(SharedMemoryPool, LettingIdleMemoryGoKeepsWhatIsLent) {
+    SharedMemoryPool pool;
+    const auto bytes = pattern(2 * kMiB, 7);
+    const auto lent = pool.fill(bytes.data(), bytes.size());
+    const auto idle = pool.fill(bytes.data(), bytes.size());
+    ASSERT_TRUE(lent && idle);
+    pool.release(idle->block);
+    EXPECT_EQ(pool.block_count(), 2U) << "within the reserve";
+    pool.release_idle();
+    EXPECT_EQ(pool.block_count(), 1U);
+    EXPECT_EQ(read_back(lent->fd, bytes.size()), bytes) << "a lent block is never let go under its reader";
+    pool.release(lent->block);
+    pool.release_idle();
+    EXPECT_EQ(pool.block_count(), 0U);
+    const auto again = pool.fill(bytes.data(), bytes.size());
+    ASSERT_TRUE(again);
+    EXPECT_EQ(read_back(again->fd, bytes.size()), bytes);
+}
+
 }  // namespace
