@@ -15,10 +15,8 @@ namespace vq::fw {
 namespace {
 
 constexpr std::string_view kLogTarget = "vq_framework::ipc::bytes";
-constexpr const char* kSharedMemoryRoad =
-    "Raw bytes reach the page through shared memory (web process extension)";
-constexpr const char* kScriptRoad =
-    "Raw bytes reach the page as Base64 script text (no web process extension)";
+constexpr const char* kSharedMemoryRoad = "Raw bytes reach the page through shared memory (web process extension)";
+constexpr const char* kScriptRoad = "Raw bytes reach the page as Base64 script text (no web process extension)";
 constexpr const char* kSharedMemoryBodyRoad =
     "Raw bytes from the page reach the shell through shared memory (web process extension)";
 
@@ -28,8 +26,7 @@ void log_road(bool& logged, const char* text) {
     log::info(kLogTarget, text);
 }
 
-void deliver_by_script(WebKitWebView* view, std::uint64_t ticket, const std::uint8_t* data,
-                       std::size_t size) {
+void deliver_by_script(WebKitWebView* view, std::uint64_t ticket, const std::uint8_t* data, std::size_t size) {
     const std::string script = bytes_delivery_script(ticket, data, size);
     webkit_web_view_evaluate_javascript(view, script.c_str(), static_cast<gssize>(script.size()), nullptr,
                                         nullptr, nullptr, nullptr, nullptr);
@@ -41,28 +38,7 @@ struct PendingMessage {
     SharedMemoryPool::Lease lease;
 };
 
-// Lets the pool's idle memory go once transfers have stopped for a while; each
-// returned block starts the wait again.
-void release_idle_later(const std::shared_ptr<BytesDelivery::State>& state) {
-    if (state->idle_source != 0) g_source_remove(state->idle_source);
-    state->idle_source = g_timeout_add_seconds_full(
-        G_PRIORITY_LOW, BytesDelivery::kIdleSeconds,
-        [](gpointer data) -> gboolean {
-            if (auto live = static_cast<std::weak_ptr<BytesDelivery::State>*>(data)->lock()) {
-                live->idle_source = 0;
-                live->answers.release_idle();
-            }
-            return G_SOURCE_REMOVE;
-        },
-        new std::weak_ptr<BytesDelivery::State>(state),
-        [](gpointer data) { delete static_cast<std::weak_ptr<BytesDelivery::State>*>(data); });
-}
-
 }  // namespace
-
-BytesDelivery::State::~State() {
-    if (idle_source != 0) g_source_remove(idle_source);
-}
 
 void BytesDelivery::deliver(WebKitWebView* view, std::uint64_t ticket, std::vector<std::uint8_t> bytes) {
     const auto lease = state_->extension_absent || bytes.empty()
@@ -103,7 +79,6 @@ void BytesDelivery::deliver(WebKitWebView* view, std::uint64_t ticket, std::vect
                 }
                 // The web process has copied the bytes out (or never will): the block may be lent again.
                 state->answers.release(pending->lease.block);
-                release_idle_later(state);
             }
             if (error != nullptr) g_error_free(error);
             delete pending;

@@ -29,22 +29,12 @@ class BytesDelivery {
     // from the web process extension.
     void note_shared_memory_body();
 
-    // Idle lent memory is kept this long after the last transfer, for the next one;
-    // then it goes (a large file's answer kept its whole size in the shell).
-    static constexpr unsigned kIdleSeconds = 10;
-
     struct State {
-        State() = default;
-        State(const State&) = delete;
-        State& operator=(const State&) = delete;
-        ~State();
-
         bool extension_absent = false;  // set once a message to a page came back unhandled
         bool shared_memory_logged = false;
         bool script_logged = false;
         bool shared_memory_body_logged = false;
         SharedMemoryPool answers;
-        unsigned idle_source = 0;  // the pending let-go of idle memory, if any
     };
 
   private:
@@ -52,10 +42,8 @@ class BytesDelivery {
 };
 
 // The script that hands the page the bytes of a ticket as Base64 text.
-[[nodiscard]] std::string bytes_delivery_script(std::uint64_t ticket, const std::uint8_t* data,
-                                                std::size_t size);
-[[nodiscard]] inline std::string bytes_delivery_script(std::uint64_t ticket,
-                                                       const std::vector<std::uint8_t>& bytes) {
+[[nodiscard]] std::string bytes_delivery_script(std::uint64_t ticket, const std::uint8_t* data, std::size_t size);
+[[nodiscard]] inline std::string bytes_delivery_script(std::uint64_t ticket, const std::vector<std::uint8_t>& bytes) {
     return bytes_delivery_script(ticket, bytes.data(), bytes.size());
 }
 

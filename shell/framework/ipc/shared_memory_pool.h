@@ -19,8 +19,10 @@ namespace vq::fw {
 // else; its size is fixed, so the lender's mapping can never fault. A block is
 // lent for one transfer and comes back once the receiver has copied the bytes
 // out, so what the receiver holds is never memory that a later transfer
-// rewrites. Idle blocks beyond a small reserve are let go, and the owner lets
-// the reserve go too once transfers have stopped for a while. One thread only.
+// rewrites. Idle blocks beyond a small reserve are let go, and the reserve too
+// once no block has come back for a while (a large file's transfer kept its
+// whole size in the process). One thread only, the one running the default
+// GLib main context.
 class SharedMemoryPool {
   public:
     struct Lease {
@@ -30,7 +32,8 @@ class SharedMemoryPool {
         std::size_t size;          // how many bytes it holds
     };
 
-    explicit SharedMemoryPool(std::size_t reserve_bytes = kReserveBytes) : reserve_bytes_(reserve_bytes) {}
+    explicit SharedMemoryPool(std::size_t reserve_bytes = kReserveBytes, unsigned idle_seconds = kIdleSeconds)
+        : reserve_bytes_(reserve_bytes), idle_seconds_(idle_seconds) {}
     SharedMemoryPool(const SharedMemoryPool&) = delete;
     SharedMemoryPool& operator=(const SharedMemoryPool&) = delete;
     ~SharedMemoryPool();
@@ -44,6 +47,8 @@ class SharedMemoryPool {
 
     // Idle memory kept for the next transfers, by default.
     static constexpr std::size_t kReserveBytes = std::size_t{128} << 20;
+    // How long after the last block came back the reserve is let go, by default.
+    static constexpr unsigned kIdleSeconds = 10;
 
     [[nodiscard]] std::size_t block_count() const;
 
@@ -55,9 +60,12 @@ class SharedMemoryPool {
         bool lent = false;
     };
     std::size_t reserve_bytes_;
+    unsigned idle_seconds_;
+    unsigned idle_source_ = 0;
     std::vector<Block> blocks_;
 
     void trim();
+    void release_idle_later();
 };
 
 }  // namespace vq::fw
