@@ -3,10 +3,12 @@
 // started with no document and left to settle, then a file is handed over and shown in
 // the viewer until page 1 is drawn and the viewer has settled (its thumbnails and
 // background reads done). The figure is how much the shell and its web process grew:
-// proportional set size (a page shared between the two counted once), settled, and the
-// peak resident growth meanwhile. Two files made in the run: 500 pages of text (3.3 MB)
+// proportional set size (a page shared between the two counted once), settled, the
+// peak resident growth meanwhile, and the growth settled again after 20 s more on page 1
+// (what stays while the reader reads: memory let go when idle has gone). Two files made in the run: 500 pages of text (3.3 MB)
 // and 500 pages each with its own 256×256 picture (100 MB). Each run is a fresh
 // application; the files alternate. Goal: the 3.3 MB file adds at most 150 MiB.
+// VQ_E2E_APP may name a copy of the binary elsewhere with its web-extensions folder beside it.
 // Build the application first, then:
 //   (cd testing/e2e && npm ci)
 //   VQ_E2E_APP=$PWD/build/ci/shell/app/vasten-quire VQ_E2E_STANDIN=$PWD/build/ci/testing/standin-server/vq_standin_server \
@@ -38,6 +40,11 @@ const MIB = 1024 * 1024;
 const SETTLE_STEP_MS = 1500;
 const SETTLED_MIB = 2;
 const SETTLE_LIMIT_MS = 60_000;
+/**
+ * The second figure: after this long on page 1, settled again (what the reader keeps
+ * while reading; memory of work done once, such as the page's own engine, has gone).
+ */
+const READING_MS = 20_000;
 
 /**
  * 500 letter pages of Helvetica text; `picture(index)` gives a page its own image
@@ -185,11 +192,16 @@ async function run(file, bytes) {
     if (SCROLL) await app.inPage(WALK);
     const after = await settled(app);
     const shell = pss(app.pid) - shellBefore;
+    await sleep(READING_MS);
+    const reading = await settled(app);
+    const shellReading = pss(app.pid) - shellBefore;
     return {
       grown: after - before,
       shell,
       web: after - before - shell,
       peak: rssPeak(app) - residentBefore,
+      reading: reading - before,
+      shellReading,
     };
   } finally {
     await sandbox.close();
@@ -212,7 +224,7 @@ for (let round = 0; round < RUNS; round += 1) {
     const figures = await run(file, bytes);
     results.get(file.name).push(figures);
     console.log(
-      `round ${round + 1}, ${file.name}: +${(figures.grown / MIB).toFixed(0)} MiB settled (shell ${(figures.shell / MIB).toFixed(0)}, web ${(figures.web / MIB).toFixed(0)}), +${(figures.peak / MIB).toFixed(0)} MiB at the peak (load ${loads.at(-1)})`,
+      `round ${round + 1}, ${file.name}: +${(figures.grown / MIB).toFixed(0)} MiB settled (shell ${(figures.shell / MIB).toFixed(0)}, web ${(figures.web / MIB).toFixed(0)}), +${(figures.peak / MIB).toFixed(0)} MiB at the peak, +${(figures.reading / MIB).toFixed(0)} MiB after ${READING_MS / 1000} s on page 1 (shell ${(figures.shellReading / MIB).toFixed(0)}) (load ${loads.at(-1)})`,
     );
   }
 }
@@ -222,6 +234,6 @@ console.log(
 for (const { file, bytes } of made) {
   const figures = results.get(file.name);
   console.log(
-    `  ${file.name}, ${(bytes.length / 1e6).toFixed(1)} MB: settled ${spread(figures.map((f) => f.grown))} MiB (shell ${spread(figures.map((f) => f.shell))}, web process ${spread(figures.map((f) => f.web))}); peak ${spread(figures.map((f) => f.peak))} MiB`,
+    `  ${file.name}, ${(bytes.length / 1e6).toFixed(1)} MB: settled ${spread(figures.map((f) => f.grown))} MiB (shell ${spread(figures.map((f) => f.shell))}, web process ${spread(figures.map((f) => f.web))}); peak ${spread(figures.map((f) => f.peak))} MiB; after ${READING_MS / 1000} s on page 1 ${spread(figures.map((f) => f.reading))} MiB (shell ${spread(figures.map((f) => f.shellReading))})`,
   );
 }

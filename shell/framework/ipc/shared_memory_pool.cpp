@@ -1,6 +1,7 @@
 #include "framework/ipc/shared_memory_pool.h"
 
 #include <fcntl.h>
+#include <glib.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -23,6 +24,7 @@ void free_block(int fd, std::uint8_t* data, std::size_t capacity) {
 }  // namespace
 
 SharedMemoryPool::~SharedMemoryPool() {
+    if (idle_source_ != 0) g_source_remove(idle_source_);
     for (auto& block : blocks_) free_block(block.fd, block.data, block.capacity);
 }
 
@@ -67,6 +69,28 @@ void SharedMemoryPool::release(std::size_t block) {
     if (block >= blocks_.size()) return;
     blocks_[block].lent = false;
     trim();
+    release_idle_later();
+}
+
+void SharedMemoryPool::release_idle_later() {
+    if (idle_source_ != 0) g_source_remove(idle_source_);
+    idle_source_ = g_timeout_add_seconds(
+        idle_seconds_,
+        [](gpointer data) -> gboolean {
+            auto* pool = static_cast<SharedMemoryPool*>(data);
+            pool->idle_source_ = 0;
+            pool->release_idle();
+            return G_SOURCE_REMOVE;
+        },
+        this);
+}
+
+void SharedMemoryPool::release_idle() {
+    for (auto& block : blocks_) {
+        if (block.fd < 0 || block.lent) continue;
+        free_block(block.fd, block.data, block.capacity);
+        block = Block{};
+    }
 }
 
 void SharedMemoryPool::trim() {

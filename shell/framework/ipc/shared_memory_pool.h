@@ -19,7 +19,10 @@ namespace vq::fw {
 // else; its size is fixed, so the lender's mapping can never fault. A block is
 // lent for one transfer and comes back once the receiver has copied the bytes
 // out, so what the receiver holds is never memory that a later transfer
-// rewrites. Idle blocks beyond a small reserve are let go. One thread only.
+// rewrites. Idle blocks beyond a small reserve are let go, and the reserve too
+// once no block has come back for a while (a large file's transfer kept its
+// whole size in the process). One thread only, the one running the default
+// GLib main context.
 class SharedMemoryPool {
   public:
     struct Lease {
@@ -29,7 +32,8 @@ class SharedMemoryPool {
         std::size_t size;          // how many bytes it holds
     };
 
-    explicit SharedMemoryPool(std::size_t reserve_bytes = kReserveBytes) : reserve_bytes_(reserve_bytes) {}
+    explicit SharedMemoryPool(std::size_t reserve_bytes = kReserveBytes, unsigned idle_seconds = kIdleSeconds)
+        : reserve_bytes_(reserve_bytes), idle_seconds_(idle_seconds) {}
     SharedMemoryPool(const SharedMemoryPool&) = delete;
     SharedMemoryPool& operator=(const SharedMemoryPool&) = delete;
     ~SharedMemoryPool();
@@ -38,9 +42,13 @@ class SharedMemoryPool {
     [[nodiscard]] std::optional<Lease> fill(const std::uint8_t* data, std::size_t size);
     // Gives a block back; idle blocks beyond the reserve are let go, the largest last.
     void release(std::size_t block);
+    // Lets every idle block go (lent ones stay until they come back).
+    void release_idle();
 
     // Idle memory kept for the next transfers, by default.
     static constexpr std::size_t kReserveBytes = std::size_t{128} << 20;
+    // How long after the last block came back the reserve is let go, by default.
+    static constexpr unsigned kIdleSeconds = 10;
 
     [[nodiscard]] std::size_t block_count() const;
 
@@ -52,9 +60,12 @@ class SharedMemoryPool {
         bool lent = false;
     };
     std::size_t reserve_bytes_;
+    unsigned idle_seconds_;
+    unsigned idle_source_ = 0;
     std::vector<Block> blocks_;
 
     void trim();
+    void release_idle_later();
 };
 
 }  // namespace vq::fw

@@ -1,6 +1,7 @@
 #include "framework/ipc/shared_memory_pool.h"
 
 #include <fcntl.h>
+#include <glib.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -93,6 +94,38 @@ TEST(SharedMemoryPool, IdleMemoryBeyondTheReserveIsLetGoSmallestFirst) {
     ASSERT_TRUE(empty);
     EXPECT_NE(empty->fd, next->fd);
     EXPECT_EQ(pool.block_count(), 2U);
+}
+
+TEST(SharedMemoryPool, LettingIdleMemoryGoKeepsWhatIsLent) {
+    SharedMemoryPool pool;
+    const auto bytes = pattern(2 * kMiB, 7);
+    const auto lent = pool.fill(bytes.data(), bytes.size());
+    const auto idle = pool.fill(bytes.data(), bytes.size());
+    ASSERT_TRUE(lent && idle);
+    pool.release(idle->block);
+    EXPECT_EQ(pool.block_count(), 2U) << "within the reserve";
+    pool.release_idle();
+    EXPECT_EQ(pool.block_count(), 1U);
+    EXPECT_EQ(read_back(lent->fd, bytes.size()), bytes) << "a lent block is never let go under its reader";
+    pool.release(lent->block);
+    pool.release_idle();
+    EXPECT_EQ(pool.block_count(), 0U);
+    const auto again = pool.fill(bytes.data(), bytes.size());
+    ASSERT_TRUE(again);
+    EXPECT_EQ(read_back(again->fd, bytes.size()), bytes);
+}
+
+TEST(SharedMemoryPool, TheReserveGoesOnceNoBlockHasComeBackForAWhile) {
+    SharedMemoryPool pool(SharedMemoryPool::kReserveBytes, 1);
+    const auto bytes = pattern(kMiB, 3);
+    const auto lease = pool.fill(bytes.data(), bytes.size());
+    ASSERT_TRUE(lease);
+    pool.release(lease->block);
+    EXPECT_EQ(pool.block_count(), 1U) << "kept for the next transfer";
+    const gint64 deadline = g_get_monotonic_time() + 30 * G_USEC_PER_SEC;
+    while (pool.block_count() > 0 && g_get_monotonic_time() < deadline)
+        g_main_context_iteration(nullptr, TRUE);
+    EXPECT_EQ(pool.block_count(), 0U);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Page-level PDFium operations used by the editors. All run inside `runPdfiumTask`.
-import type { PdfiumDocument } from './pdfiumDocuments';
+import { trackPdfiumDocument, type PdfiumDocument } from './pdfiumDocuments';
 import type { PdfiumEngine } from './pdfiumEngine';
 import { readFloat, withInt32Array, withScratch } from './pdfiumMemory';
 import { choosePageBox, normaliseBox, rotationToQuarterTurns, type PageBox } from './pageGeometry';
@@ -129,5 +129,5 @@ export function createPage(document: PdfiumDocument, index: number, width: numbe
 export function createEmptyDocument(engine: PdfiumEngine): PdfiumDocument {
   const handle = engine.FPDF_CreateNewDocument();
   if (!handle) throw new Error('PDFium: could not create a document');
-  return { engine, handle, shared: false, closed: false, memory: 0 };
+  return trackPdfiumDocument({ engine, handle, shared: false, closed: false, memory: 0 });
 }

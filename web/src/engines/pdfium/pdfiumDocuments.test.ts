@@ -4,9 +4,19 @@ import { beforeEach, describe, expect, it, vi } from 'vitest';
 import type { PdfiumEngine } from './pdfiumEngine';
 
 let engine: ReturnType<typeof fakeEngine>;
+/** Holds taken on the engine and not yet let go. */
+let holding = 0;
 vi.mock('./pdfiumEngine', () => ({
   runPdfiumTask: async (task: (current: PdfiumEngine) => unknown) => task(engine as unknown as PdfiumEngine),
   onPdfiumReset: () => () => undefined,
+  holdPdfiumEngine: () => {
+    holding += 1;
+    let released = false;
+    return () => {
+      if (!released) holding -= 1;
+      released = true;
+    };
+  },
 }));
 
 /** Just enough of the engine: memory, loading (password "bad" fails with code 4) and closing. */
@@ -53,6 +63,7 @@ const asEngine = () => engine as unknown as PdfiumEngine;
 
 beforeEach(() => {
   engine = fakeEngine();
+  holding = 0;
 });
 
 describe('PDFium documents', () => {
@@ -68,6 +79,22 @@ describe('PDFium documents', () => {
     await releaseSharedPdfiumDocument();
     expect(engine.live.size).toBe(0);
     expect(engine.allocated.size).toBe(0);
+  });
+
+  it('keeps the engine while a document is in use, not while the shared one only waits for reuse', async () => {
+    const { openPdfiumDocument, closePdfiumDocument } = await documents();
+    const bytes = new ArrayBuffer(4);
+    const shared = openPdfiumDocument(asEngine(), bytes);
+    const locked = openPdfiumDocument(asEngine(), bytes, 'right');
+    expect(holding).toBe(2);
+    closePdfiumDocument(shared);
+    expect(shared.closed).toBe(false);
+    expect(holding).toBe(1);
+    expect(openPdfiumDocument(asEngine(), bytes)).toBe(shared);
+    expect(holding).toBe(2);
+    closePdfiumDocument(shared);
+    closePdfiumDocument(locked);
+    expect(holding).toBe(0);
   });
 
   it('closes a released document when its last user closes it', async () => {

@@ -1,6 +1,6 @@
 // Opening, sharing, closing and saving PDFium documents. Callers run these inside
 // `runPdfiumTask`, so the engine is never used by two tasks at once.
-import { onPdfiumReset, runPdfiumTask, type PdfiumEngine } from './pdfiumEngine';
+import { holdPdfiumEngine, onPdfiumReset, runPdfiumTask, type PdfiumEngine } from './pdfiumEngine';
 import { copyIn, copyOut, release } from './pdfiumMemory';
 import { PdfiumOpenError } from './PdfiumOpenError';
 
@@ -21,10 +21,25 @@ interface SharedDocument {
 }
 
 let shared: SharedDocument | null = null;
+/** What keeps the engine's instance for each open document (see `holdPdfiumEngine`). */
+const holds = new WeakMap<PdfiumDocument, () => void>();
+
+/** Marks a document as open in its engine, so the engine is not let go under it. */
+export function trackPdfiumDocument(document: PdfiumDocument): PdfiumDocument {
+  holds.get(document)?.();
+  holds.set(document, holdPdfiumEngine(document.engine));
+  return document;
+}
+
+function untrack(document: PdfiumDocument): void {
+  holds.get(document)?.();
+  holds.delete(document);
+}
 
 function destroy(document: PdfiumDocument): void {
   if (document.closed) return;
   document.closed = true;
+  untrack(document);
   try {
     document.engine.FPDF_CloseDocument(document.handle);
   } finally {
@@ -54,7 +69,7 @@ function load(engine: PdfiumEngine, bytes: Uint8Array, password: string, isShare
     release(engine, memory);
     throw new PdfiumOpenError(code);
   }
-  return { engine, handle, shared: isShared, closed: false, memory };
+  return trackPdfiumDocument({ engine, handle, shared: isShared, closed: false, memory });
 }
 
 /**
@@ -73,6 +88,8 @@ export function openPdfiumDocument(
 
   if (shared && (shared.document.closed || shared.document.engine !== engine)) shared = null;
   if (shared?.buffer === bytes) {
+    // Kept for reuse, it held nothing; in use again, it keeps the engine.
+    if (shared.refCount === 0) trackPdfiumDocument(shared.document);
     shared.refCount += 1;
     return shared.document;
   }
@@ -86,7 +103,10 @@ export function openPdfiumDocument(
   return document;
 }
 
-/** Balances one open. The shared document stays open for reuse until a release is requested. */
+/**
+ * Balances one open. The shared document stays open for reuse until a release is
+ * requested or its engine is let go idle (it does not keep the engine by itself).
+ */
 export function closePdfiumDocument(document: PdfiumDocument): void {
   if (!document.shared || shared?.document !== document) {
     destroy(document);
@@ -96,6 +116,8 @@ export function closePdfiumDocument(document: PdfiumDocument): void {
   if (shared.refCount === 0 && shared.releaseRequested) {
     destroy(document);
     shared = null;
+  } else if (shared.refCount === 0) {
+    untrack(document);
   }
 }
 

@@ -163,4 +163,50 @@ describe('PDFium task chain', () => {
     await engine.runPdfiumTask(() => undefined);
     expect(init).toHaveBeenCalledTimes(2);
   });
+
+  it('lets the instance go once idle with nothing open, unless a document or a direct user keeps it', async () => {
+    vi.stubGlobal(
+      'fetch',
+      vi.fn(async () => okResponse()),
+    );
+    vi.spyOn(WebAssembly, 'compileStreaming').mockResolvedValue(compiledModule);
+    const { engine } = await freshLoader();
+    const { PDFIUM_IDLE_MS } = engine;
+    const discarded = vi.fn();
+    engine.onPdfiumReset(discarded);
+    vi.useFakeTimers();
+    try {
+      const idle = async () => {
+        await vi.advanceTimersByTimeAsync(PDFIUM_IDLE_MS + 1);
+      };
+      let release = () => undefined as void;
+      await engine.runPdfiumTask((current) => {
+        release = engine.holdPdfiumEngine(current);
+      });
+      await idle();
+      expect(discarded).not.toHaveBeenCalled();
+      release();
+      await vi.advanceTimersByTimeAsync(PDFIUM_IDLE_MS / 2);
+      await engine.runPdfiumTask(() => undefined);
+      await vi.advanceTimersByTimeAsync(PDFIUM_IDLE_MS / 2 + 1);
+      expect(discarded).not.toHaveBeenCalled();
+      await idle();
+      expect(discarded).toHaveBeenCalledOnce();
+
+      // A hold on the instance let go keeps nothing of the next one.
+      init.mockResolvedValueOnce({ PDFiumExt_Init: vi.fn() });
+      await engine.runPdfiumTask(() => {
+        engine.holdPdfiumEngine(fakeEngine as never);
+      });
+      await idle();
+      expect(discarded).toHaveBeenCalledTimes(2);
+
+      await engine.getPdfiumEngine();
+      await idle();
+      await idle();
+      expect(discarded).toHaveBeenCalledTimes(2);
+    } finally {
+      vi.useRealTimers();
+    }
+  });
 });

@@ -13,9 +13,25 @@ interface EngineOverrides {
   ) => object;
 }
 
+/**
+ * How long the engine waits with no task running and no document open before it lets
+ * its instance go: a WebAssembly memory never shrinks, so a large file read once (page
+ * facts, annotations) kept its whole size in the page for as long as the page lived.
+ * The next task starts a fresh instance from the compiled module.
+ */
+export const PDFIUM_IDLE_MS = 10_000;
+
 let engine: Promise<PdfiumEngine> | null = null;
+/** The started instance `engine` settled with. */
+let liveEngine: PdfiumEngine | null = null;
 let chain: Promise<unknown> = Promise.resolve();
 const resetListeners = new Set<(old: PdfiumEngine) => void>();
+/** Open documents (and other holds) on the current instance. */
+let holds = 0;
+let running = 0;
+/** Someone took the engine itself, outside the task chain: it may hold memory of the engine's for ever. */
+let pinned = false;
+let idleTimer: ReturnType<typeof setTimeout> | null = null;
 
 async function startEngine(): Promise<PdfiumEngine> {
   // The engine's glue code loads with its first use, not with the page's first paint.
@@ -39,24 +55,79 @@ async function startEngine(): Promise<PdfiumEngine> {
   return started;
 }
 
-/** The initialised engine; a failed start is forgotten so the next use retries. */
-export function getPdfiumEngine(): Promise<PdfiumEngine> {
-  engine ??= startEngine().catch((error: unknown) => {
-    engine = null;
-    throw error;
-  });
+function currentEngine(): Promise<PdfiumEngine> {
+  if (!engine) {
+    holds = 0;
+    const starting: Promise<PdfiumEngine> = startEngine().then(
+      (started) => {
+        if (engine === starting) liveEngine = started;
+        return started;
+      },
+      (error: unknown) => {
+        if (engine === starting) engine = null;
+        throw error;
+      },
+    );
+    engine = starting;
+  }
   return engine;
 }
 
-/** Called with the discarded engine after a WebAssembly runtime error. */
+/**
+ * The initialised engine, for a caller that keeps its own documents or memory in it
+ * outside the task chain: the engine then stays for the page's life. A failed start is
+ * forgotten so the next use retries.
+ */
+export function getPdfiumEngine(): Promise<PdfiumEngine> {
+  pinned = true;
+  return currentEngine();
+}
+
+/**
+ * Keeps the engine's instance while something of it is in use across tasks (an open
+ * document); the answer lets it go again. A hold on an engine already discarded is none.
+ */
+export function holdPdfiumEngine(held: PdfiumEngine): () => void {
+  if (held !== liveEngine) return () => undefined;
+  holds += 1;
+  cancelIdle();
+  let released = false;
+  return () => {
+    if (released) return;
+    released = true;
+    if (held !== liveEngine) return;
+    holds = Math.max(0, holds - 1);
+    scheduleIdle();
+  };
+}
+
+function cancelIdle(): void {
+  if (idleTimer !== null) clearTimeout(idleTimer);
+  idleTimer = null;
+}
+
+function scheduleIdle(): void {
+  cancelIdle();
+  if (pinned || holds > 0 || running > 0 || !engine) return;
+  idleTimer = setTimeout(() => {
+    idleTimer = null;
+    if (pinned || holds > 0 || running > 0) return;
+    void discardEngine();
+  }, PDFIUM_IDLE_MS);
+}
+
+/** Called with a discarded engine: after a WebAssembly runtime error, or when it was let go idle. */
 export function onPdfiumReset(listener: (old: PdfiumEngine) => void): () => void {
   resetListeners.add(listener);
   return () => resetListeners.delete(listener);
 }
 
-async function resetEngine(): Promise<void> {
+async function discardEngine(): Promise<void> {
+  cancelIdle();
   const current = engine;
   engine = null;
+  liveEngine = null;
+  holds = 0;
   const old = await current?.catch(() => null);
   if (old) for (const listener of resetListeners) listener(old);
 }
@@ -66,15 +137,23 @@ async function resetEngine(): Promise<void> {
  * (a trap inside PDFium) resets the engine, so the next task starts from a fresh one.
  */
 export function runPdfiumTask<T>(task: (engine: PdfiumEngine) => T | Promise<T>): Promise<T> {
+  running += 1;
+  cancelIdle();
   const run = chain.then(async () => {
-    const current = await getPdfiumEngine();
+    const current = await currentEngine();
     try {
       return await task(current);
     } catch (error) {
-      if (error instanceof WebAssembly.RuntimeError) await resetEngine();
+      if (error instanceof WebAssembly.RuntimeError) await discardEngine();
       throw error;
     }
   });
+  void run.then(finishTask, finishTask);
   chain = run.catch(() => undefined);
   return run;
+}
+
+function finishTask(): void {
+  running -= 1;
+  scheduleIdle();
 }

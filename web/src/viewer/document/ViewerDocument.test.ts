@@ -1,15 +1,25 @@
 // @vitest-environment node
 import type { PdfEngine } from '@embedpdf/models';
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 
-import { ViewerDocument } from './ViewerDocument';
+import { TEXT_CACHE_BYTES, ViewerDocument } from './ViewerDocument';
 
-/** An engine that opens any bytes as a one-page document and records what it closes. */
-function engine() {
+/** Each page's text: one run of 64 KiB of characters. */
+const readPageText = vi.hoisted(() =>
+  vi.fn(async () => [{ str: 'x'.repeat(32 * 1024), transform: [], width: 0, height: 0 }]),
+);
+vi.mock('../engine/pageText', () => ({ readPageText }));
+
+/** An engine that opens any bytes as a document of `pages` pages and records what it closes. */
+function engine(pages = 1) {
   const closed: string[] = [];
   const fake = {
     openDocumentBuffer: ({ id }: { id: string }) => ({
-      toPromise: async () => ({ id, pageCount: 1, pages: [{ size: { width: 100, height: 200 } }] }),
+      toPromise: async () => ({
+        id,
+        pageCount: pages,
+        pages: Array.from({ length: pages }, (_, index) => ({ index, size: { width: 100, height: 200 } })),
+      }),
     }),
     closeDocument: (document: { id: string }) => ({
       toPromise: async () => {
@@ -37,5 +47,19 @@ describe('opening a viewer document', () => {
       new AbortController().signal,
     );
     expect(document.pageCount).toBe(1);
+  });
+});
+
+describe('page texts', () => {
+  it('keeps the texts read last within a budget and reads an evicted page again', async () => {
+    const pages = Math.ceil((2 * TEXT_CACHE_BYTES) / (64 * 1024));
+    const document = await ViewerDocument.open(engine(pages).engine, new ArrayBuffer(4), 'book');
+    for (let index = 0; index < pages; index += 1) await document.text(index);
+    expect(readPageText).toHaveBeenCalledTimes(pages);
+    await document.text(pages - 1);
+    expect(readPageText).toHaveBeenCalledTimes(pages);
+    const again = await document.text(0);
+    expect(again[0]?.str).toHaveLength(32 * 1024);
+    expect(readPageText).toHaveBeenCalledTimes(pages + 1);
   });
 });

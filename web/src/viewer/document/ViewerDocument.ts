@@ -12,6 +12,7 @@ import type { PDFDocumentProxy, PDFPageProxy } from 'pdfjs-dist/types/src/displa
 
 import { pdfDocumentManager } from '../../engines';
 import { translate } from '../../i18n/translate';
+import { ByteBoundedCache } from '../../lib/byteBoundedCache';
 import type { PageSize } from '../layout/pageLayout';
 import { FontEncodings } from '../engine/fontEncodings';
 import { readPageText } from '../engine/pageText';
@@ -25,6 +26,22 @@ export interface TextItemBox extends TextRun {
   height: number;
   /** A right-to-left run keeps its characters in reading order. */
   dir?: 'ltr' | 'rtl';
+}
+
+/**
+ * Page texts kept for search, selection and read-aloud, by their estimated size: kept
+ * for every page read, a walk through a long book held its whole text; a page evicted
+ * is read again when asked for.
+ */
+export const TEXT_CACHE_BYTES = 8 * 1024 * 1024;
+/** Script-heap bytes of a text run beside its characters (object, transform, numbers). */
+const TEXT_RUN_BYTES = 200;
+
+/** Estimated heap bytes of a page's text runs. */
+export function textBytes(runs: readonly TextItemBox[]): number {
+  let bytes = 0;
+  for (const run of runs) bytes += TEXT_RUN_BYTES + run.str.length * 2;
+  return bytes;
 }
 
 /** Text layers wait until pictures have rested this long (see `textLayerTurn`). */
@@ -58,7 +75,7 @@ export class ViewerDocument {
   readonly sizes: PageSize[];
   private pdfjsDocument: Promise<PDFDocumentProxy> | null = null;
   private pages = new Map<number, Promise<PDFPageProxy>>();
-  private texts = new Map<number, Promise<TextItemBox[]>>();
+  private texts = new ByteBoundedCache<number, Promise<TextItemBox[]>>(TEXT_CACHE_BYTES);
   /** The file's font encodings, read only for a page whose text has codes the engine gave no letters. */
   private readonly fontEncodings: FontEncodings;
   private destroyed = false;
@@ -161,9 +178,18 @@ export class ViewerDocument {
   text(pageIndex: number): Promise<TextItemBox[]> {
     let text = this.texts.get(pageIndex);
     if (!text) {
-      text = readPageText(this.engine, this.engineDocument, this.enginePage(pageIndex), this.fontEncodings);
-      this.texts.set(pageIndex, text);
-      text.catch(() => this.texts.delete(pageIndex));
+      const reading = readPageText(
+        this.engine,
+        this.engineDocument,
+        this.enginePage(pageIndex),
+        this.fontEncodings,
+      );
+      this.texts.set(pageIndex, reading);
+      reading.then(
+        (runs) => this.texts.resize(pageIndex, reading, textBytes(runs)),
+        () => this.texts.delete(pageIndex, reading),
+      );
+      text = reading;
     }
     return text;
   }

@@ -190,6 +190,46 @@ describe("engine start on page 1's path", () => {
     expect(sent.map((entry) => entry.transfer)).toEqual([[file], undefined, []]);
   });
 
+  it('starts the image encoders on their first message, each once, and never after they are ended', async () => {
+    const made: string[] = [];
+    const received: unknown[] = [];
+    vi.stubGlobal(
+      'Worker',
+      class {
+        onmessage: ((event: { data: unknown }) => void) | null = null;
+        constructor(url: string) {
+          made.push(url);
+        }
+        addEventListener() {}
+        postMessage(message: unknown) {
+          received.push(message);
+          this.onmessage?.({ data: `${String(message)} done` });
+        }
+        terminate() {}
+      },
+    );
+    await loadEngineLibrary();
+    let encoders: Worker[] = [];
+    startWorker.mockImplementation(() => {
+      // As the package does: the engine's worker first, then its pool of encoders.
+      new Worker('blob:engine');
+      encoders = [new Worker('blob:encoder'), new Worker('blob:encoder')];
+      return fakeEngine().engine;
+    });
+    await createWorkerEngine(engineOptions('/', 'http://127.0.0.1/'), () => undefined);
+    expect(made).toEqual(['blob:engine']);
+    const answers: unknown[] = [];
+    encoders[0]!.onmessage = (event) => answers.push(event.data);
+    encoders[0]!.postMessage('one');
+    encoders[0]!.postMessage('two');
+    expect(made).toEqual(['blob:engine', 'blob:encoder']);
+    expect(answers).toEqual(['one done', 'two done']);
+    encoders[1]!.terminate();
+    expect(() => encoders[1]!.postMessage('three')).toThrow();
+    expect(made).toEqual(['blob:engine', 'blob:encoder']);
+    expect(received).toEqual(['one', 'two']);
+  });
+
   it('a worker that cannot be made fails the start instead of throwing into the view', async () => {
     await loadEngineLibrary();
     startWorker.mockImplementation(() => {

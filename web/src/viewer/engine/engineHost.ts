@@ -56,14 +56,54 @@ function openRequestBuffer(message: unknown): ArrayBuffer | null {
 }
 
 /**
+ * A worker made on its first message. The engine starts its image encoders with itself,
+ * each a script context with its own heap (several MiB each), although only thumbnails,
+ * prints and exported pictures use them; this starts each when it is first asked to
+ * encode. It carries what the engine's encoder pool uses of a worker.
+ */
+class WorkerOnFirstUse {
+  onmessage: ((event: MessageEvent) => void) | null = null;
+  onerror: ((event: ErrorEvent) => void) | null = null;
+  private worker: Worker | null = null;
+  private ended = false;
+
+  constructor(
+    private readonly NativeWorker: typeof Worker,
+    private readonly url: string | URL,
+    private readonly options?: WorkerOptions,
+  ) {}
+
+  postMessage(message: unknown, transfer?: Transferable[] | StructuredSerializeOptions): void {
+    if (this.ended) throw new Error('The worker has ended');
+    this.worker ??= this.start();
+    if (Array.isArray(transfer)) this.worker.postMessage(message, transfer);
+    else this.worker.postMessage(message, transfer);
+  }
+
+  terminate(): void {
+    this.ended = true;
+    this.worker?.terminate();
+    this.worker = null;
+  }
+
+  private start(): Worker {
+    const worker = new this.NativeWorker(this.url, this.options);
+    worker.onmessage = (event) => this.onmessage?.(event);
+    worker.onerror = (event) => this.onerror?.(event);
+    return worker;
+  }
+}
+
+/**
  * The engine's worker reports a module it could not load with a message its own client
- * ignores, so every call then waits for ever. The worker is created inside the package's
- * call; the constructor is wrapped for that one call to listen to it (and to move, not
- * copy, the file it is asked to open).
+ * ignores, so every call then waits for ever. The workers are created inside the
+ * package's call; the constructor is replaced for that one call to listen to the
+ * engine's (the first made) and to move, not copy, the file it is asked to open; the
+ * workers made after it are the image encoders, started on first use.
  */
 function watchingWorkers<T>(create: () => T, onFailure: (error: Error) => void): T {
   const NativeWorker = globalThis.Worker;
-  globalThis.Worker = class extends NativeWorker {
+  class EngineWorker extends NativeWorker {
     constructor(url: string | URL, options?: WorkerOptions) {
       super(url, options);
       this.addEventListener('message', (event: MessageEvent<unknown>) => {
@@ -81,7 +121,14 @@ function watchingWorkers<T>(create: () => T, onFailure: (error: Error) => void):
       else if (Array.isArray(options)) super.postMessage(message, options);
       else super.postMessage(message, options);
     }
+  }
+  let made = 0;
+  // Called with `new`, a function that answers an object makes that object.
+  const Replacement = function (url: string | URL, options?: WorkerOptions): object {
+    made += 1;
+    return made === 1 ? new EngineWorker(url, options) : new WorkerOnFirstUse(NativeWorker, url, options);
   };
+  globalThis.Worker = Replacement as unknown as typeof Worker;
   try {
     return create();
   } finally {
