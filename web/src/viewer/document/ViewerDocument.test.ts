@@ -1,7 +1,7 @@
 // @vitest-environment node
-import type { PdfEngine } from '@embedpdf/models';
 import { describe, expect, it } from 'vitest';
 
+import type { ViewerEngine } from '../engine/pageGlyphs';
 import { ViewerDocument } from './ViewerDocument';
 
 /** An engine that opens any bytes as a one-page document and records what it closes. */
@@ -17,7 +17,7 @@ function engine() {
       },
     }),
   };
-  return { engine: fake as unknown as PdfEngine, closed };
+  return { engine: fake as unknown as ViewerEngine, closed };
 }
 
 describe('opening a viewer document', () => {

@@ -4,7 +4,6 @@
 import {
   PdfErrorCode,
   type PdfDocumentObject,
-  type PdfEngine,
   type PdfErrorReason,
   type PdfPageObject,
 } from '@embedpdf/models';
@@ -14,6 +13,7 @@ import { pdfDocumentManager } from '../../engines';
 import { translate } from '../../i18n/translate';
 import type { PageSize } from '../layout/pageLayout';
 import { FontEncodings } from '../engine/fontEncodings';
+import type { ViewerEngine } from '../engine/pageGlyphs';
 import { readPageText } from '../engine/pageText';
 import { RenderTurns } from './renderTurns';
 import type { TextRun } from '../search/searchMatch';
@@ -76,7 +76,7 @@ export class ViewerDocument {
   });
 
   private constructor(
-    readonly engine: PdfEngine,
+    readonly engine: ViewerEngine,
     readonly engineDocument: PdfDocumentObject,
     private readonly bytes: ArrayBuffer,
     readonly key: string,
@@ -96,7 +96,7 @@ export class ViewerDocument {
    * the original for what reads with PDF.js.
    */
   static async open(
-    engine: PdfEngine,
+    engine: ViewerEngine,
     bytes: ArrayBuffer,
     key: string,
     signal?: AbortSignal,

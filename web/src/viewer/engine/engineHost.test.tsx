@@ -1,4 +1,4 @@
-import { FontCharset, PdfTaskHelper, type PdfEngine } from '@embedpdf/models';
+import { FontCharset, PdfTaskHelper } from '@embedpdf/models';
 import { render } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
@@ -11,6 +11,7 @@ import {
   type EngineFactory,
 } from './engineHost';
 import { fontFallbackConfig } from './fontFallback';
+import type { ViewerEngine } from './pageGlyphs';
 import { useEngineHost, type EngineState } from './ViewerEngineProvider';
 
 const compileHere = vi.hoisted(() => vi.fn(() => Promise.resolve(null)));
@@ -64,7 +65,7 @@ function fakeEngine(closeFails = false) {
       : PdfTaskHelper.resolve(true),
   );
   const destroy = vi.fn(() => PdfTaskHelper.resolve(true));
-  return { engine: { closeAllDocuments, destroy } as unknown as PdfEngine, closeAllDocuments, destroy };
+  return { engine: { closeAllDocuments, destroy } as unknown as ViewerEngine, closeAllDocuments, destroy };
 }
 
 describe('engine host', () => {
@@ -187,7 +188,13 @@ describe("engine start on page 1's path", () => {
       return fakeEngine().engine;
     });
     await createWorkerEngine(engineOptions('/', 'http://127.0.0.1/'), () => undefined);
-    expect(sent.map((entry) => entry.transfer)).toEqual([[file], undefined, []]);
+    expect(sent.slice(0, 3).map((entry) => entry.transfer)).toEqual([[file], undefined, []]);
+    // Last, the worker is handed the port its page text requests arrive on.
+    expect(sent).toHaveLength(4);
+    const { message, transfer } = sent[3]!;
+    const { type, port } = message as { type: string; port: MessagePort };
+    expect(type).toBe('vq-glyph-port');
+    expect(Array.isArray(transfer) && transfer.length === 1 && transfer[0] === port).toBe(true);
   });
 
   it('a worker that cannot be made fails the start instead of throwing into the view', async () => {

@@ -15,7 +15,7 @@ import { nodeEngine, openInEngine, pdfjsText, type PdfjsItem } from './testing/n
 async function bothReaders(pages: TextPage[]) {
   const bytes = await textPdf(pages);
   const { engine, doc } = await openInEngine(bytes);
-  const geometry = vi.spyOn(engine, 'getPageGeometry');
+  const geometry = vi.spyOn(engine, 'readPageGlyphs');
   const ours: PageTextItem[][] = [];
   const byGlyph: boolean[] = [];
   try {
