@@ -11,16 +11,18 @@ export const SPACE_GLYPH = 1;
 export const EMPTY_GLYPH = 2;
 /** The glyph's outline box is known (the tight corners below hold it). */
 export const TIGHT_GLYPH = 4;
+/** The glyph's origin, the point of its baseline it is drawn from, is known. */
+export const ORIGIN_GLYPH = 8;
 
 /** Numbers kept per character in `PageGlyphs.boxes`. */
-export const BOX_STRIDE = 8;
+export const BOX_STRIDE = 10;
 
 export interface PageGlyphs {
   /** Characters on the page, as the engine's text page counts them. */
   count: number;
   /**
    * Per character: the loose box (the font's full height) left, bottom, right, top, then
-   * the outline box left, bottom, right, top; PDF user space.
+   * the outline box left, bottom, right, top, then the origin x, y; PDF user space.
    */
   boxes: Float64Array;
   flags: Uint8Array;
@@ -45,6 +47,7 @@ interface TextExports {
   FPDFText_GetFontSize(textPage: number, index: number): number;
   FPDFText_GetUnicode(textPage: number, index: number): number;
   FPDFText_GetLooseCharBox(textPage: number, index: number, rect: number): number;
+  FPDFText_GetCharOrigin(textPage: number, index: number, x: number, y: number): number;
   FPDFText_GetCharBox(
     textPage: number,
     index: number,
@@ -80,10 +83,11 @@ function fontName(raw: RawModule, font: number): string {
   }
 }
 
-/** Scratch layout: a float rectangle (left, top, right, bottom) then four doubles. */
+/** Scratch layout: a float rectangle (left, top, right, bottom), four doubles, two doubles. */
 const LOOSE = 0;
 const TIGHT = 16;
-const SCRATCH_BYTES = 48;
+const ORIGIN = 48;
+const SCRATCH_BYTES = 64;
 
 /** Reads the boxes of every character of an open text page. */
 export function readGlyphs(module: WrappedPdfiumModule, textPage: number): PageGlyphs {
@@ -144,6 +148,13 @@ export function readGlyphs(module: WrappedPdfiumModule, textPage: number): PageG
         boxes[at + 6] = Math.max(doubles[e]!, doubles[e + 1]!);
         boxes[at + 7] = Math.max(doubles[e + 2]!, doubles[e + 3]!);
         flag |= TIGHT_GLYPH;
+      }
+      const o = scratch + ORIGIN;
+      if (exports.FPDFText_GetCharOrigin(textPage, index, o, o + 8)) {
+        const doubles = raw.HEAPF64;
+        boxes[at + 8] = doubles[o >> 3]!;
+        boxes[at + 9] = doubles[(o >> 3) + 1]!;
+        flag |= ORIGIN_GLYPH;
       }
       flags[index] = flag;
     }

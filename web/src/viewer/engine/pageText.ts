@@ -7,16 +7,16 @@ import type { PdfDocumentObject, PdfPageObject } from '@embedpdf/models';
 import type { TextItemBox } from '../document/ViewerDocument';
 import type { FontEncodings } from './fontEncodings';
 import { hasBareCode, isBareCode, lettersOfCode, unligatured } from './glyphLetters';
-import { pageFrame, type Point } from './pageFrame';
+import type { Point } from './pageFrame';
 import {
   BOX_STRIDE,
   EMPTY_GLYPH,
+  ORIGIN_GLYPH,
   SPACE_GLYPH,
   TIGHT_GLYPH,
   type PageGlyphs,
   type ViewerEngine,
 } from './pageGlyphs';
-import { readableByBoxes, rectTextItems } from './pageTextRects';
 
 export interface PageTextItem extends TextItemBox {
   /** Writing direction: a right-to-left run keeps its characters in reading order. */
@@ -66,6 +66,8 @@ interface Box {
   corners: Point[];
   /** Corners of the glyph's outline, when the engine gave them and it is no space. */
   tight: Point[] | null;
+  /** The point of the baseline the glyph is drawn from, when the engine gave it. */
+  origin: Point | null;
 }
 
 /** The four corners of box `offset` (loose 0, tight 4) of a character. */
@@ -105,6 +107,7 @@ function glyphBoxes(glyphs: PageGlyphs, run: GlyphRun): Box[] {
       corners: boxCorners(glyphs.boxes, at),
       tight:
         (flags & SPACE_GLYPH) === 0 && (flags & TIGHT_GLYPH) !== 0 ? boxCorners(glyphs.boxes, at + 4) : null,
+      origin: (flags & ORIGIN_GLYPH) !== 0 ? [glyphs.boxes[at + 8]!, glyphs.boxes[at + 9]!] : null,
     });
   }
   return boxes;
@@ -156,8 +159,16 @@ function place(boxes: Box[], u: Point, fontSize: number | undefined) {
     extent >= SIZE_FIT[0] * fontSize &&
     extent <= SIZE_FIT[1] * fontSize;
   const height = fits ? fontSize : extent / LINE_BOX_RATIO;
+  // The glyphs' origins lie on the baseline; else it is where most outlines end (letters
+  // with descenders are the few).
+  const origins = boxes.flatMap((box) => (box.origin ? [across(box.origin)] : []));
   const bottoms = boxes.flatMap((box) => (box.tight ? [Math.min(...box.tight.map(across))] : []));
-  const baseline = bottoms.length > 0 ? median(bottoms) : low + DESCENT_SHARE * height;
+  const baseline =
+    origins.length > 0
+      ? median(origins)
+      : bottoms.length > 0
+        ? median(bottoms)
+        : low + DESCENT_SHARE * height;
   return placed(u, v, start, end - start, baseline, height);
 }
 
@@ -303,13 +314,9 @@ function fillSpaceWidths(items: PageTextItem[]): void {
   });
 }
 
-/** More characters than any page holds: the engine hands back what the page has. */
-const WHOLE_PAGE = 1 << 18;
-
 /**
- * Reads a page's text runs through the engine: from one box per text object and the
- * page's text where that tells enough, else from the glyph boxes of each text object
- * and, in one further call, the strings they show.
+ * Reads a page's text runs through the engine in one pass over its glyphs (their boxes,
+ * origins and text objects) and, in one further call, the strings each text object shows.
  */
 export async function readPageText(
   engine: ViewerEngine,
@@ -317,21 +324,7 @@ export async function readPageText(
   page: PdfPageObject,
   fonts?: FontEncodings,
 ): Promise<PageTextItem[]> {
-  const [text = ''] = await engine
-    .getTextSlices(doc, [{ pageIndex: page.index, charIndex: 0, charCount: WHOLE_PAGE }])
-    .toPromise();
-  if (text.trim() === '') return [];
-  // The glyphs are read for a page the boxes cannot tell, and for the fonts of the codes
-  // the engine found no letters for.
-  let read: Promise<PageGlyphs> | null = null;
-  const pageGlyphs = () => (read ??= engine.readPageGlyphs(doc, page));
-  const spelling = hasBareCode(text) ? spellingOf(await pageGlyphs(), page.index, fonts) : plainSpelling;
-  if (readableByBoxes(text)) {
-    const rects = await engine.getPageTextRects(doc, page).toPromise();
-    const quick = rectTextItems(rects, text, pageFrame(doc, page), spelling);
-    if (quick) return quick;
-  }
-  const glyphs = await pageGlyphs();
+  const glyphs = await engine.readPageGlyphs(doc, page);
   const runs = glyphRuns(glyphs);
   if (runs.length === 0) return [];
   const texts = await engine
@@ -340,6 +333,8 @@ export async function readPageText(
       runs.map((run) => ({ pageIndex: page.index, charIndex: run.start, charCount: run.end - run.start })),
     )
     .toPromise();
+  if (texts.every((text) => text.trim() === '')) return [];
+  const spelling = texts.some(hasBareCode) ? spellingOf(glyphs, page.index, fonts) : plainSpelling;
   return textItems(glyphs, texts, spelling);
 }
 
