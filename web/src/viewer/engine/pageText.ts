@@ -23,7 +23,7 @@ export interface PageTextItem extends TextItemBox {
   dir: 'ltr' | 'rtl';
 }
 
-/** Baselines within this angle of an axis are taken as lying on it (boxes come in whole points). */
+/** Baselines within this angle of an axis are taken as lying on it (glyph boxes of one run differ a little). */
 const AXIS_SNAP = Math.sin((3 * Math.PI) / 180);
 /** A stated font size is trusted while the glyphs' box height stays within these multiples of it. */
 const SIZE_FIT = [0.5, 2.5] as const;
@@ -70,7 +70,7 @@ interface Box {
   origin: Point | null;
 }
 
-/** The four corners of box `offset` (loose 0, tight 4) of a character. */
+/** The four corners of the box that starts at `at` (a character's loose box, or at `at + 4` its outline). */
 function boxCorners(boxes: Float64Array, at: number): Point[] {
   const [left, bottom, right, top] = [boxes[at]!, boxes[at + 1]!, boxes[at + 2]!, boxes[at + 3]!];
   return [
