@@ -163,9 +163,13 @@ describe("engine start on page 1's path", () => {
 
   it("moves the file an open request carries into the worker, and leaves other messages' buffers alone", async () => {
     const sent: Array<{ message: unknown; transfer: unknown }> = [];
+    const started: string[] = [];
     vi.stubGlobal(
       'Worker',
       class {
+        constructor(url: string | URL) {
+          started.push(String(url));
+        }
         addEventListener() {}
         postMessage(message: unknown, transfer?: unknown) {
           sent.push({ message, transfer });
@@ -185,9 +189,15 @@ describe("engine start on page 1's path", () => {
       });
       worker.postMessage({ type: 'execute', method: 'renderPageRaw', args: [{ content: picture }] });
       worker.postMessage({ type: 'execute', method: 'openDocumentBuffer', args: [{ content: file }] }, []);
+      new Worker('blob:encoder');
       return fakeEngine().engine;
     });
     await createWorkerEngine(engineOptions('/', 'http://127.0.0.1/'), () => undefined);
+    // The engine runs the viewer's own worker script (which reads page text in one pass);
+    // the image encoders made after it keep the package's.
+    expect(started).toHaveLength(2);
+    expect(started[0]).toMatch(/engineWorker/);
+    expect(started[1]).toBe('blob:encoder');
     expect(sent.slice(0, 3).map((entry) => entry.transfer)).toEqual([[file], undefined, []]);
     // Last, the worker is handed the port its page text requests arrive on.
     expect(sent).toHaveLength(4);
