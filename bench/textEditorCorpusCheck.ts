@@ -18,7 +18,7 @@ import {
 } from "../web/src/tools/compare/engine/extraction";
 import { diffSlices } from "../web/src/tools/compare/engine/sliceDiff";
 import { ViewerDocument } from "../web/src/viewer/document/ViewerDocument";
-import type { PdfEngine } from "@embedpdf/models";
+import type { ViewerEngine } from "../web/src/viewer/engine/pageGlyphs";
 
 export interface CorpusResult {
   /** Why the file was not edited (no word to edit, engine refused it), when it was not. */
@@ -290,7 +290,7 @@ export async function checkFile(
  * first `maxPages` (each page read once, as search and the text layer read it).
  */
 export async function slowestPageText(
-  engine: PdfEngine,
+  engine: ViewerEngine,
   original: Uint8Array,
   maxPages: number,
 ): Promise<{ ms: number; page: number }> {

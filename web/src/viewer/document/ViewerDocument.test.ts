@@ -1,7 +1,7 @@
 // @vitest-environment node
-import type { PdfEngine } from '@embedpdf/models';
 import { describe, expect, it, vi } from 'vitest';
 
+import type { ViewerEngine } from '../engine/pageGlyphs';
 import { TEXT_CACHE_BYTES, ViewerDocument } from './ViewerDocument';
 
 /** Each page's text: one run of 64 KiB of characters. */
@@ -27,7 +27,7 @@ function engine(pages = 1) {
       },
     }),
   };
-  return { engine: fake as unknown as PdfEngine, closed };
+  return { engine: fake as unknown as ViewerEngine, closed };
 }
 
 describe('opening a viewer document', () => {

@@ -4,7 +4,6 @@
 import {
   PdfErrorCode,
   type PdfDocumentObject,
-  type PdfEngine,
   type PdfErrorReason,
   type PdfPageObject,
 } from '@embedpdf/models';
@@ -15,6 +14,7 @@ import { translate } from '../../i18n/translate';
 import { ByteBoundedCache } from '../../lib/byteBoundedCache';
 import type { PageSize } from '../layout/pageLayout';
 import { FontEncodings } from '../engine/fontEncodings';
+import type { ViewerEngine } from '../engine/pageGlyphs';
 import { readPageText } from '../engine/pageText';
 import { RenderTurns } from './renderTurns';
 import type { TextRun } from '../search/searchMatch';
@@ -93,7 +93,7 @@ export class ViewerDocument {
   });
 
   private constructor(
-    readonly engine: PdfEngine,
+    readonly engine: ViewerEngine,
     readonly engineDocument: PdfDocumentObject,
     private readonly bytes: ArrayBuffer,
     readonly key: string,
@@ -113,7 +113,7 @@ export class ViewerDocument {
    * the original for what reads with PDF.js.
    */
   static async open(
-    engine: PdfEngine,
+    engine: ViewerEngine,
     bytes: ArrayBuffer,
     key: string,
     signal?: AbortSignal,

@@ -1,13 +1,13 @@
 // Gives the viewer's parts the application's one engine.
-import type { PdfEngine } from '@embedpdf/models';
 import { createContext, useContext, useEffect, useState, type ReactNode } from 'react';
 
 import { translate } from '../../i18n/translate';
 import { sharedEngineHost, type ViewerEngineHost } from './engineHost';
+import type { ViewerEngine } from './pageGlyphs';
 
 export type EngineState =
   | { status: 'loading'; engine: null; error: null }
-  | { status: 'ready'; engine: PdfEngine; error: null }
+  | { status: 'ready'; engine: ViewerEngine; error: null }
   | { status: 'error'; engine: null; error: string };
 
 const LOADING: EngineState = { status: 'loading', engine: null, error: null };

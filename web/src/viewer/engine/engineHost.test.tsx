@@ -1,4 +1,4 @@
-import { FontCharset, PdfTaskHelper, type PdfEngine } from '@embedpdf/models';
+import { FontCharset, PdfTaskHelper } from '@embedpdf/models';
 import { render } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
@@ -11,6 +11,7 @@ import {
   type EngineFactory,
 } from './engineHost';
 import { fontFallbackConfig } from './fontFallback';
+import type { ViewerEngine } from './pageGlyphs';
 import { useEngineHost, type EngineState } from './ViewerEngineProvider';
 
 const compileHere = vi.hoisted(() => vi.fn(() => Promise.resolve(null)));
@@ -64,7 +65,7 @@ function fakeEngine(closeFails = false) {
       : PdfTaskHelper.resolve(true),
   );
   const destroy = vi.fn(() => PdfTaskHelper.resolve(true));
-  return { engine: { closeAllDocuments, destroy } as unknown as PdfEngine, closeAllDocuments, destroy };
+  return { engine: { closeAllDocuments, destroy } as unknown as ViewerEngine, closeAllDocuments, destroy };
 }
 
 describe('engine host', () => {
@@ -162,9 +163,13 @@ describe("engine start on page 1's path", () => {
 
   it("moves the file an open request carries into the worker, and leaves other messages' buffers alone", async () => {
     const sent: Array<{ message: unknown; transfer: unknown }> = [];
+    const started: string[] = [];
     vi.stubGlobal(
       'Worker',
       class {
+        constructor(url: string | URL) {
+          started.push(String(url));
+        }
         addEventListener() {}
         postMessage(message: unknown, transfer?: unknown) {
           sent.push({ message, transfer });
@@ -174,6 +179,7 @@ describe("engine start on page 1's path", () => {
     await loadEngineLibrary();
     const file = new ArrayBuffer(8);
     const picture = new ArrayBuffer(8);
+    let encoder: Worker | null = null;
     startWorker.mockImplementation(() => {
       // As the package does: its worker made inside the call, requests posted without a transfer list.
       const worker = new Worker('blob:engine');
@@ -184,10 +190,23 @@ describe("engine start on page 1's path", () => {
       });
       worker.postMessage({ type: 'execute', method: 'renderPageRaw', args: [{ content: picture }] });
       worker.postMessage({ type: 'execute', method: 'openDocumentBuffer', args: [{ content: file }] }, []);
+      encoder = new Worker('blob:encoder');
       return fakeEngine().engine;
     });
     await createWorkerEngine(engineOptions('/', 'http://127.0.0.1/'), () => undefined);
-    expect(sent.map((entry) => entry.transfer)).toEqual([[file], undefined, []]);
+    // The engine runs the viewer's own worker script (which reads page text in one pass).
+    expect(started).toHaveLength(1);
+    expect(started[0]).toMatch(/engineWorker/);
+    expect(sent.slice(0, 3).map((entry) => entry.transfer)).toEqual([[file], undefined, []]);
+    // Last, the worker is handed the port its page text requests arrive on.
+    expect(sent).toHaveLength(4);
+    const { message, transfer } = sent[3]!;
+    const { type, port } = message as { type: string; port: MessagePort };
+    expect(type).toBe('vq-glyph-port');
+    expect(Array.isArray(transfer) && transfer.length === 1 && transfer[0] === port).toBe(true);
+    // The image encoders made after it keep the package's script.
+    encoder!.postMessage('encode');
+    expect(started).toEqual([started[0], 'blob:encoder']);
   });
 
   it('starts the image encoders on their first message, each once, and never after they are ended', async () => {
@@ -217,17 +236,19 @@ describe("engine start on page 1's path", () => {
       return fakeEngine().engine;
     });
     await createWorkerEngine(engineOptions('/', 'http://127.0.0.1/'), () => undefined);
-    expect(made).toEqual(['blob:engine']);
+    expect(made).toHaveLength(1);
+    const engineScript = made[0];
     const answers: unknown[] = [];
     encoders[0]!.onmessage = (event) => answers.push(event.data);
     encoders[0]!.postMessage('one');
     encoders[0]!.postMessage('two');
-    expect(made).toEqual(['blob:engine', 'blob:encoder']);
+    expect(made).toEqual([engineScript, 'blob:encoder']);
     expect(answers).toEqual(['one done', 'two done']);
     encoders[1]!.terminate();
     expect(() => encoders[1]!.postMessage('three')).toThrow();
-    expect(made).toEqual(['blob:engine', 'blob:encoder']);
-    expect(received).toEqual(['one', 'two']);
+    expect(made).toEqual([engineScript, 'blob:encoder']);
+    // The engine's own worker was handed its page-text port; the encoders only their work.
+    expect(received.filter((message) => typeof message === 'string')).toEqual(['one', 'two']);
   });
 
   it('a worker that cannot be made fails the start instead of throwing into the view', async () => {

@@ -1,10 +1,20 @@
 // The viewer's PDF engine: PDFium in a worker, started from the build's own WebAssembly
 // module and fonts once per application and kept for every later view and file, so that
 // a switch back to a view that shows pages does not start it again.
-import { ConsoleLogger, LevelLogger, LogLevel, type PdfEngine } from '@embedpdf/models';
+import {
+  ConsoleLogger,
+  LevelLogger,
+  LogLevel,
+  type PdfDocumentObject,
+  type PdfEngine,
+  type PdfPageObject,
+} from '@embedpdf/models';
 
 import { PDFIUM_WASM_URL } from '../../engines/pdfium/pdfiumWasm';
+import ENGINE_WORKER_URL from './engineWorker?worker&url';
 import { fontFallbackConfig } from './fontFallback';
+import { GlyphChannel } from './glyphChannel';
+import type { ViewerEngine } from './pageGlyphs';
 
 export interface EngineOptions {
   wasmUrl: string;
@@ -15,7 +25,10 @@ export interface EngineOptions {
  * Starts an engine, and calls `onFailure` if it cannot start after all (its worker fails
  * to load the module). The real one comes from the engine package, tests give their own.
  */
-export type EngineFactory = (options: EngineOptions, onFailure: (error: Error) => void) => Promise<PdfEngine>;
+export type EngineFactory = (
+  options: EngineOptions,
+  onFailure: (error: Error) => void,
+) => Promise<ViewerEngine>;
 
 /** Image encoders in their own workers: thumbnails and exported pictures. */
 const ENCODER_POOL_SIZE = 2;
@@ -97,15 +110,22 @@ class WorkerOnFirstUse {
 /**
  * The engine's worker reports a module it could not load with a message its own client
  * ignores, so every call then waits for ever. The workers are created inside the
- * package's call; the constructor is replaced for that one call to listen to the
- * engine's (the first made) and to move, not copy, the file it is asked to open; the
- * workers made after it are the image encoders, started on first use.
+ * package's call; the constructor is replaced for that one call. The first worker made is
+ * the engine's: it runs the viewer's own script (`engineWorker.ts`), which speaks the
+ * package's messages and reads page text in one pass, is listened to, and is moved, not
+ * copied, the file it is asked to open. The image encoders made after it stay the
+ * package's, started on first use.
  */
-function watchingWorkers<T>(create: () => T, onFailure: (error: Error) => void): T {
+function watchingWorkers<T>(
+  create: () => T,
+  onFailure: (error: Error) => void,
+): { created: T; engineWorker: Worker | null } {
   const NativeWorker = globalThis.Worker;
   class EngineWorker extends NativeWorker {
-    constructor(url: string | URL, options?: WorkerOptions) {
-      super(url, options);
+    constructor(url: string | URL) {
+      super(ENGINE_WORKER_URL, { type: 'module' });
+      // The package's own engine script is never started: its copy goes.
+      if (String(url).startsWith('blob:')) URL.revokeObjectURL(String(url));
       this.addEventListener('message', (event: MessageEvent<unknown>) => {
         const data = event.data as { type?: unknown; error?: unknown } | null;
         if (data?.type === 'wasmError') onFailure(new Error(String(data.error)));
@@ -122,23 +142,43 @@ function watchingWorkers<T>(create: () => T, onFailure: (error: Error) => void):
       else super.postMessage(message, options);
     }
   }
-  let made = 0;
+  let engineWorker: Worker | null = null;
   // Called with `new`, a function that answers an object makes that object.
   const Replacement = function (url: string | URL, options?: WorkerOptions): object {
-    made += 1;
-    return made === 1 ? new EngineWorker(url, options) : new WorkerOnFirstUse(NativeWorker, url, options);
+    if (engineWorker) return new WorkerOnFirstUse(NativeWorker, url, options);
+    engineWorker = new EngineWorker(url);
+    return engineWorker;
   };
   globalThis.Worker = Replacement as unknown as typeof Worker;
   try {
-    return create();
+    const created = create();
+    return { created, engineWorker };
   } finally {
     globalThis.Worker = NativeWorker;
   }
 }
 
+/** The package's engine with the worker's glyph call beside its own. */
+function withGlyphs(engine: PdfEngine, worker: Worker | null): ViewerEngine {
+  const channel = worker ? new GlyphChannel(worker) : null;
+  const destroy = engine.destroy?.bind(engine);
+  return Object.assign(engine, {
+    readPageGlyphs: (doc: PdfDocumentObject, page: PdfPageObject) =>
+      channel
+        ? channel.read(doc, page)
+        : Promise.reject(new Error('The engine has no worker to read text in')),
+    destroy: destroy
+      ? () => {
+          channel?.close(new Error('The engine has shut down'));
+          return destroy();
+        }
+      : undefined,
+  });
+}
+
 export const createWorkerEngine: EngineFactory = ({ wasmUrl, fontFallback }, onFailure) => {
-  const start = ({ createPdfiumEngine }: EngineLibrary) =>
-    watchingWorkers(
+  const start = ({ createPdfiumEngine }: EngineLibrary) => {
+    const { created, engineWorker } = watchingWorkers(
       () =>
         createPdfiumEngine(wasmUrl, {
           logger: new LevelLogger(new ConsoleLogger(), LogLevel.Warn),
@@ -147,6 +187,8 @@ export const createWorkerEngine: EngineFactory = ({ wasmUrl, fontFallback }, onF
         }),
       onFailure,
     );
+    return withGlyphs(created, engineWorker);
+  };
   // A view starts the engine as it renders. Waiting a turn for code already loaded put the
   // worker's start (its script, the module's fetch and compile) behind the whole view's
   // render and commit: over a second on a busy machine, all of it on page 1's path.
@@ -173,11 +215,11 @@ export function engineOptions(base = applicationBase(), location = window.locati
 
 export class ViewerEngineHost {
   /** Settles with the engine, or fails with why it could not start. */
-  readonly ready: Promise<PdfEngine>;
+  readonly ready: Promise<ViewerEngine>;
   /** Settles with why the engine stopped after it had started (its worker failed). */
   readonly failed: Promise<Error>;
   /** The engine once started, for a view that mounts after it: no loading state to pass through. */
-  engine: PdfEngine | null = null;
+  engine: ViewerEngine | null = null;
   private destroyed: Promise<void> | null = null;
 
   constructor(factory: EngineFactory = createWorkerEngine, options: EngineOptions = engineOptions()) {

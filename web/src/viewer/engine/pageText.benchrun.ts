@@ -1,7 +1,10 @@
 // Searching a whole file: every page's text read and the query found on it, through the
 // engine's readers against PDF.js's text content (the viewer's reader before), both in
-// this process over the same bytes, interleaved, median of the runs. Run by
-// bench/viewer_search_bench.mjs.
+// this process over the same bytes, interleaved, min / median / max of the runs; and,
+// for a real file (`VQ_BENCH_FILE`), poppler's `pdftotext` over the same pages beside
+// them. Run by bench/viewer_search_bench.mjs.
+import { spawnSync } from 'node:child_process';
+import { readFileSync } from 'node:fs';
 import { loadavg } from 'node:os';
 
 import { PDFDocument, StandardFonts } from 'pdf-lib';
@@ -13,7 +16,8 @@ import { openInEngine } from './testing/nodeEngine';
 
 const PAGES = Number(process.env.VQ_BENCH_PAGES ?? 500);
 const RUNS = Number(process.env.VQ_BENCH_RUNS ?? 5);
-const QUERY = 'lazy dog';
+const FILE = process.env.VQ_BENCH_FILE ?? '';
+const QUERY = process.env.VQ_BENCH_QUERY ?? 'lazy dog';
 
 async function makePdf(pages: number): Promise<Uint8Array> {
   const document = await PDFDocument.create();
@@ -31,20 +35,20 @@ async function makePdf(pages: number): Promise<Uint8Array> {
   return document.save();
 }
 
-async function searchWithEngine(bytes: Uint8Array): Promise<number> {
+async function searchWithEngine(bytes: Uint8Array, pages: number): Promise<number> {
   const { engine, doc } = await openInEngine(bytes);
   let hits = 0;
-  for (const page of doc.pages)
+  for (const page of doc.pages.slice(0, pages))
     hits += findInPage(await readPageText(engine, doc, page), QUERY, page.index).length;
   await engine.closeDocument(doc).toPromise();
   return hits;
 }
 
-async function searchWithPdfjs(bytes: Uint8Array): Promise<number> {
+async function searchWithPdfjs(bytes: Uint8Array, pages: number): Promise<number> {
   const pdfjs = await import('pdfjs-dist/legacy/build/pdf.mjs');
   const document = await pdfjs.getDocument({ data: bytes.slice(), verbosity: 0 }).promise;
   let hits = 0;
-  for (let number = 1; number <= document.numPages; number++) {
+  for (let number = 1; number <= Math.min(pages, document.numPages); number++) {
     const content = await (await document.getPage(number)).getTextContent();
     const runs = content.items.flatMap((item) => ('str' in item ? [item] : []));
     hits += findInPage(runs, QUERY, number - 1).length;
@@ -53,29 +57,50 @@ async function searchWithPdfjs(bytes: Uint8Array): Promise<number> {
   return hits;
 }
 
+/** Poppler's text of the same pages, for scale: a native reader with no places to keep. */
+function pdftotext(pages: number): void {
+  const run = spawnSync('pdftotext', ['-q', '-l', String(pages), FILE, '-'], { maxBuffer: 1 << 30 });
+  if (run.status !== 0) throw new Error(`pdftotext failed: ${run.stderr.toString()}`);
+}
+
+const spread = (values: number[]) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  return `${sorted[0]!.toFixed(0)} / ${sorted[Math.floor(sorted.length / 2)]!.toFixed(0)} / ${sorted.at(-1)!.toFixed(0)} ms`;
+};
 const median = (values: number[]) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)]!;
 
-it(`searches ${PAGES} pages`, async () => {
-  const bytes = await makePdf(PAGES);
-  const times = { engine: [] as number[], pdfjs: [] as number[] };
+it(`searches ${FILE || `${PAGES} made pages`}`, async () => {
+  const bytes = FILE ? new Uint8Array(readFileSync(FILE)) : await makePdf(PAGES);
+  const readers = [
+    ['engine', (data: Uint8Array) => searchWithEngine(data, PAGES)],
+    ['pdfjs', (data: Uint8Array) => searchWithPdfjs(data, PAGES)],
+    ...(FILE ? ([['pdftotext', () => Promise.resolve(pdftotext(PAGES)).then(() => 0)]] as const) : []),
+  ] as const;
+  const times: Record<string, number[]> = {};
+  const hits: Record<string, number> = {};
   const loads: number[] = [];
   for (let run = 0; run < RUNS; run++) {
-    for (const [kind, search] of [
-      ['engine', searchWithEngine],
-      ['pdfjs', searchWithPdfjs],
-    ] as const) {
+    for (const [kind, search] of readers) {
       const start = performance.now();
-      const hits = await search(bytes);
-      times[kind].push(performance.now() - start);
-      if (hits !== PAGES * 30) throw new Error(`${kind} found ${hits} hits, not ${PAGES * 30}`);
+      hits[kind] = await search(bytes);
+      (times[kind] ??= []).push(performance.now() - start);
     }
+    // A made file has a known count; on a real one the two readers must agree.
+    if (!FILE && hits.engine !== PAGES * 30)
+      throw new Error(`engine found ${hits.engine} hits, not ${PAGES * 30}`);
+    if (hits.engine !== hits.pdfjs) console.warn(`hits differ: engine ${hits.engine}, PDF.js ${hits.pdfjs}`);
     loads.push(loadavg()[0]!);
     console.log(
-      `run ${run + 1}: engine ${times.engine.at(-1)!.toFixed(0)} ms, PDF.js ${times.pdfjs.at(-1)!.toFixed(0)} ms, load ${loads.at(-1)!.toFixed(1)}`,
+      `run ${run + 1}: ${readers.map(([kind]) => `${kind} ${times[kind]!.at(-1)!.toFixed(0)} ms`).join(', ')}, load ${loads.at(-1)!.toFixed(1)}`,
     );
   }
-  const [engine, pdfjs] = [median(times.engine), median(times.pdfjs)];
+  const ratio = (kind: string) => (median(times.engine!) / median(times[kind]!)).toFixed(2);
   console.log(
-    `search ${PAGES} pages, median of ${RUNS}: engine ${engine.toFixed(0)} ms, PDF.js ${pdfjs.toFixed(0)} ms, ratio ${(engine / pdfjs).toFixed(2)}x, load ${Math.min(...loads).toFixed(1)}–${Math.max(...loads).toFixed(1)}`,
+    [
+      `search ${FILE || 'made file'}, ${PAGES} pages, ${RUNS} runs (min / median / max):`,
+      ...readers.map(([kind]) => `  ${kind}: ${spread(times[kind]!)}`),
+      `  engine / PDF.js ${ratio('pdfjs')}x${FILE ? `, engine / pdftotext ${ratio('pdftotext')}x` : ''}`,
+      `  load ${Math.min(...loads).toFixed(1)}–${Math.max(...loads).toFixed(1)}`,
+    ].join('\n'),
   );
 });

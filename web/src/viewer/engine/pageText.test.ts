@@ -11,24 +11,28 @@ import { fontPagePdf } from '../../textEditor/testing/assemblePdf';
 import { textPdf, toUnicodeCMap, type1Program, type TextPage } from './testing/fixtures';
 import { nodeEngine, openInEngine, pdfjsText, type PdfjsItem } from './testing/nodeEngine';
 
-/** Both readers' runs of each page, and whether ours had to read the page glyph by glyph. */
+/** The engine calls that read a page's places: the one pass, and the package's own readers. */
+const PAGE_READERS = ['readPageGlyphs', 'getPageGeometry', 'getPageTextRects', 'getPageTextRuns'] as const;
+
+/** Both readers' runs of each page, and how many times ours read each page's places. */
 async function bothReaders(pages: TextPage[]) {
   const bytes = await textPdf(pages);
   const { engine, doc } = await openInEngine(bytes);
-  const geometry = vi.spyOn(engine, 'getPageGeometry');
+  const spies = PAGE_READERS.map((name) => vi.spyOn(engine, name));
+  const calls = () => spies.reduce((sum, spy) => sum + spy.mock.calls.length, 0);
   const ours: PageTextItem[][] = [];
-  const byGlyph: boolean[] = [];
+  const passes: number[] = [];
   try {
     for (const page of doc.pages) {
-      const before = geometry.mock.calls.length;
+      const before = calls();
       ours.push(await readPageText(engine, doc, page));
-      byGlyph.push(geometry.mock.calls.length > before);
+      passes.push(calls() - before);
     }
   } finally {
-    geometry.mockRestore();
+    spies.forEach((spy) => spy.mockRestore());
     await engine.closeDocument(doc).toPromise();
   }
-  return { ours, byGlyph, theirs: await pdfjsText(bytes) };
+  return { ours, passes, theirs: await pdfjsText(bytes) };
 }
 
 const lines = (items: ReadonlyArray<{ str: string; hasEOL?: boolean }>) =>
@@ -62,8 +66,8 @@ const ARABIC = 'سلام عليكم';
 /** How far origins may lie apart, in points: slanted text has only upright bounds to go by. */
 const SLACK = 1.5;
 
-// Plain upright text is read from one box per run; anything else glyph by glyph.
-const cases: Array<{ name: string; page: TextPage; byGlyph: boolean; slack?: number }> = [
+// Every page is read in one pass over its glyphs, whatever its text.
+const cases: Array<{ name: string; page: TextPage; slack?: number }> = [
   {
     name: 'lines with and without capitals and descenders',
     page: {
@@ -73,18 +77,15 @@ const cases: Array<{ name: string; page: TextPage; byGlyph: boolean; slack?: num
         { text: 'mmm aaa', x: 50, y: 660, size: 12 },
       ],
     },
-    byGlyph: false,
   },
   {
     // No box on the page has a stated size to go by.
     name: 'a line of punctuation',
     page: { lines: [{ text: '... --', x: 50, y: 640, size: 12 }] },
-    byGlyph: true,
   },
   ...[90, 180, 270].map((rotate) => ({
     name: `a page turned ${rotate}°`,
     page: { rotate, lines: [{ text: 'Turned page text', x: 60, y: 640, size: 14 }] },
-    byGlyph: false,
   })),
   {
     name: 'a page cropped away from the origin, turned',
@@ -93,7 +94,6 @@ const cases: Array<{ name: string; page: TextPage; byGlyph: boolean; slack?: num
       crop: [40, 60, 400, 650],
       lines: [{ text: 'Inside the crop', x: 80, y: 600, size: 12 }],
     },
-    byGlyph: false,
   },
   {
     name: 'text running up the page and aslant',
@@ -103,32 +103,28 @@ const cases: Array<{ name: string; page: TextPage; byGlyph: boolean; slack?: num
         { text: 'Aslant words', x: 300, y: 300, size: 18, angle: 30 },
       ],
     },
-    byGlyph: true,
     slack: 3,
   },
   {
     name: 'a two-letter word, narrower than its ink is tall',
     page: { lines: [{ text: 'In', x: 50, y: 700, size: 12 }] },
-    byGlyph: false,
   },
   {
     name: 'Hebrew',
     page: { lines: [{ text: HEBREW, x: 50, y: 700, size: 16, font: 'hebrew' }] },
-    byGlyph: true,
   },
   {
     name: 'Arabic',
     page: { lines: [{ text: ARABIC, x: 50, y: 700, size: 16, font: 'arabic' }] },
-    byGlyph: true,
   },
 ];
 
 describe('page text from the engine', () => {
   it.each(cases)(
     '$name: the same runs, lines and places as PDF.js reads',
-    async ({ page, byGlyph: expectedByGlyph, slack = SLACK }) => {
-      const { ours, byGlyph, theirs } = await bothReaders([page]);
-      expect(byGlyph[0]).toBe(expectedByGlyph);
+    async ({ page, slack = SLACK }) => {
+      const { ours, passes, theirs } = await bothReaders([page]);
+      expect(passes).toEqual([1]);
       const [engineItems, pdfjsItems] = [ours[0]!, theirs[0]!];
       expect(lines(engineItems)).toEqual(lines(pdfjsItems));
       const worded = <T extends { str: string }>(items: readonly T[]) =>
@@ -179,7 +175,7 @@ describe('page text from the engine', () => {
   });
 
   it('places marks set apart from their words on the line they stand on', async () => {
-    const { ours, byGlyph, theirs } = await bothReaders([
+    const { ours, passes, theirs } = await bothReaders([
       {
         lines: [
           { text: 'Hello world', x: 50, y: 700, size: 12 },
@@ -190,7 +186,7 @@ describe('page text from the engine', () => {
         ],
       },
     ]);
-    expect(byGlyph[0]).toBe(false);
+    expect(passes).toEqual([1]);
     expect(lines(ours[0]!)).toEqual(lines(theirs[0]!));
     const baselines = (items: readonly PageTextItem[] | readonly PdfjsItem[]) =>
       items.filter((item) => item.str.trim() !== '').map((item) => Math.round(item.transform[5]!));

@@ -2,23 +2,28 @@
 // per stretch of a text object, each with the string it shows, its baseline, its advance
 // and its height, and a line end where the engine found one. Search, word and line
 // picking, read-aloud and the text layer all work on these runs.
-import type { PdfDocumentObject, PdfEngine, PdfPageObject, PdfRun } from '@embedpdf/models';
+import type { PdfDocumentObject, PdfPageObject } from '@embedpdf/models';
 
 import type { TextItemBox } from '../document/ViewerDocument';
 import type { FontEncodings } from './fontEncodings';
 import { hasBareCode, isBareCode, lettersOfCode, unligatured } from './glyphLetters';
-import { pageFrame, type PageFrame, type Point } from './pageFrame';
-import { readableByBoxes, rectTextItems } from './pageTextRects';
+import type { Point } from './pageFrame';
+import {
+  BOX_STRIDE,
+  EMPTY_GLYPH,
+  ORIGIN_GLYPH,
+  SPACE_GLYPH,
+  TIGHT_GLYPH,
+  type PageGlyphs,
+  type ViewerEngine,
+} from './pageGlyphs';
 
 export interface PageTextItem extends TextItemBox {
   /** Writing direction: a right-to-left run keeps its characters in reading order. */
   dir: 'ltr' | 'rtl';
 }
 
-/** Glyph flags the engine sets on spaces and on characters without a box (line ends it inserted). */
-const SPACE_GLYPH = 1;
-const EMPTY_GLYPH = 2;
-/** Baselines within this angle of an axis are taken as lying on it (boxes come in whole points). */
+/** Baselines within this angle of an axis are taken as lying on it (glyph boxes of one run differ a little). */
 const AXIS_SNAP = Math.sin((3 * Math.PI) / 180);
 /** A stated font size is trusted while the glyphs' box height stays within these multiples of it. */
 const SIZE_FIT = [0.5, 2.5] as const;
@@ -61,31 +66,51 @@ interface Box {
   corners: Point[];
   /** Corners of the glyph's outline, when the engine gave them and it is no space. */
   tight: Point[] | null;
+  /** The point of the baseline the glyph is drawn from, when the engine gave it. */
+  origin: Point | null;
 }
 
-function boxCorners(frame: PageFrame, x: number, y: number, width: number, height: number): Point[] {
+/** The four corners of the box that starts at `at` (a character's loose box, or at `at + 4` its outline). */
+function boxCorners(boxes: Float64Array, at: number): Point[] {
+  const [left, bottom, right, top] = [boxes[at]!, boxes[at + 1]!, boxes[at + 2]!, boxes[at + 3]!];
   return [
-    frame.toUser(x, y),
-    frame.toUser(x + width, y),
-    frame.toUser(x, y + height),
-    frame.toUser(x + width, y + height),
+    [left, top],
+    [right, top],
+    [left, bottom],
+    [right, bottom],
   ];
 }
 
-function glyphBoxes(run: PdfRun, frame: PageFrame): Box[] {
-  return run.glyphs
-    .filter((glyph) => (glyph.flags & EMPTY_GLYPH) === 0 && glyph.width > 0 && glyph.height > 0)
-    .map((glyph) => ({
-      corners: boxCorners(frame, glyph.x, glyph.y, glyph.width, glyph.height),
+/** A stretch of one text object's characters on the page. */
+interface GlyphRun {
+  start: number;
+  end: number;
+  fontSize: number;
+}
+
+function glyphRuns(glyphs: PageGlyphs): GlyphRun[] {
+  const { runStarts, runSizes, count } = glyphs;
+  return Array.from(runStarts, (start, index) => ({
+    start,
+    end: runStarts[index + 1] ?? count,
+    fontSize: runSizes[index]!,
+  }));
+}
+
+function glyphBoxes(glyphs: PageGlyphs, run: GlyphRun): Box[] {
+  const boxes: Box[] = [];
+  for (let index = run.start; index < run.end; index++) {
+    const flags = glyphs.flags[index]!;
+    if ((flags & EMPTY_GLYPH) !== 0) continue;
+    const at = index * BOX_STRIDE;
+    boxes.push({
+      corners: boxCorners(glyphs.boxes, at),
       tight:
-        (glyph.flags & SPACE_GLYPH) === 0 &&
-        glyph.tightX !== undefined &&
-        glyph.tightY !== undefined &&
-        glyph.tightWidth !== undefined &&
-        glyph.tightHeight !== undefined
-          ? boxCorners(frame, glyph.tightX, glyph.tightY, glyph.tightWidth, glyph.tightHeight)
-          : null,
-    }));
+        (flags & SPACE_GLYPH) === 0 && (flags & TIGHT_GLYPH) !== 0 ? boxCorners(glyphs.boxes, at + 4) : null,
+      origin: (flags & ORIGIN_GLYPH) !== 0 ? [glyphs.boxes[at + 8]!, glyphs.boxes[at + 9]!] : null,
+    });
+  }
+  return boxes;
 }
 
 const centre = (corners: Point[]): Point => [
@@ -134,8 +159,16 @@ function place(boxes: Box[], u: Point, fontSize: number | undefined) {
     extent >= SIZE_FIT[0] * fontSize &&
     extent <= SIZE_FIT[1] * fontSize;
   const height = fits ? fontSize : extent / LINE_BOX_RATIO;
+  // The glyphs' origins lie on the baseline; else it is where most outlines end (letters
+  // with descenders are the few).
+  const origins = boxes.flatMap((box) => (box.origin ? [across(box.origin)] : []));
   const bottoms = boxes.flatMap((box) => (box.tight ? [Math.min(...box.tight.map(across))] : []));
-  const baseline = bottoms.length > 0 ? median(bottoms) : low + DESCENT_SHARE * height;
+  const baseline =
+    origins.length > 0
+      ? median(origins)
+      : bottoms.length > 0
+        ? median(bottoms)
+        : low + DESCENT_SHARE * height;
   return placed(u, v, start, end - start, baseline, height);
 }
 
@@ -173,17 +206,16 @@ function placed(u: Point, v: Point, start: number, width: number, baseline: numb
 
 /** The engine's runs and their strings as text items (see `readPageText`). */
 export function textItems(
-  runs: readonly PdfRun[],
+  glyphs: PageGlyphs,
   texts: readonly string[],
-  frame: PageFrame,
   spelling: Spelling = plainSpelling,
 ): PageTextItem[] {
   const items: PageTextItem[] = [];
   // A run of a single glyph shows no direction of its own: it follows the run before it.
   let lastDirection: Point = [1, 0];
-  runs.forEach((run, index) => {
+  glyphRuns(glyphs).forEach((run, index) => {
     const text = texts[index] ?? '';
-    const boxes = glyphBoxes(run, frame);
+    const boxes = glyphBoxes(glyphs, run);
     const previous = items[items.length - 1];
     if (boxes.length === 0) {
       // Characters the engine inserted between runs: a line end or a word space.
@@ -202,10 +234,10 @@ export function textItems(
     const u: Point = dir === 'rtl' ? [-step[0], -step[1]] : step;
     lastDirection = u;
     const placed = place(boxes, u, run.fontSize);
-    const gaps = dir === 'ltr' ? letterGapSpaces(run, text, frame, u, placed.height) : [];
+    const gaps = dir === 'ltr' ? letterGapSpaces(glyphs, run, text, u, placed.height) : [];
     // Each stretch between two dropped spaces is written from where it starts on the page.
     const stretches = [-1, ...gaps].map((gap, at) =>
-      spelling(text.slice(gap + 1, gaps[at] ?? text.length), run.charStart + gap + 1),
+      spelling(text.slice(gap + 1, gaps[at] ?? text.length), run.start + gap + 1),
     );
     items.push({ str: stretches.join(''), hasEOL: false, dir, ...placed });
   });
@@ -220,14 +252,18 @@ export function textItems(
  * the wider gap between two such words keeps its space. Runs of ordinary text, whose
  * letters mostly touch, have none.
  */
-function letterGapSpaces(run: PdfRun, text: string, frame: PageFrame, u: Point, size: number): number[] {
-  if (text.length !== run.glyphs.length) return [];
+function letterGapSpaces(glyphs: PageGlyphs, run: GlyphRun, text: string, u: Point, size: number): number[] {
+  if (text.length !== run.end - run.start) return [];
   const along = (point: Point) => point[0] * u[0] + point[1] * u[1];
-  const spans = run.glyphs.map((glyph) => {
-    if ((glyph.flags & EMPTY_GLYPH) !== 0 || glyph.width <= 0 || glyph.height <= 0) return null;
-    const positions = boxCorners(frame, glyph.x, glyph.y, glyph.width, glyph.height).map(along);
-    return [Math.min(...positions), Math.max(...positions)] as const;
-  });
+  const spans: Array<readonly [number, number] | null> = [];
+  for (let index = run.start; index < run.end; index++) {
+    if ((glyphs.flags[index]! & EMPTY_GLYPH) !== 0) {
+      spans.push(null);
+      continue;
+    }
+    const positions = boxCorners(glyphs.boxes, index * BOX_STRIDE).map(along);
+    spans.push([Math.min(...positions), Math.max(...positions)] as const);
+  }
   const gaps: number[] = [];
   let last: readonly [number, number] | null = null;
   for (const span of spans) {
@@ -278,65 +314,45 @@ function fillSpaceWidths(items: PageTextItem[]): void {
   });
 }
 
-/** More characters than any page holds: the engine hands back what the page has. */
-const WHOLE_PAGE = 1 << 18;
-
 /**
- * Reads a page's text runs through the engine: from one box per text object and the
- * page's text where that tells enough, else from the glyph boxes of each text object
- * and, in one further call, the strings they show.
+ * Reads a page's text runs through the engine in one pass over its glyphs (their boxes,
+ * origins and text objects) and, in one further call, the strings each text object shows.
  */
 export async function readPageText(
-  engine: PdfEngine,
+  engine: ViewerEngine,
   doc: PdfDocumentObject,
   page: PdfPageObject,
   fonts?: FontEncodings,
 ): Promise<PageTextItem[]> {
-  const frame = pageFrame(doc, page);
-  const [text = ''] = await engine
-    .getTextSlices(doc, [{ pageIndex: page.index, charIndex: 0, charCount: WHOLE_PAGE }])
-    .toPromise();
-  if (text.trim() === '') return [];
-  const spelling = await spellingOf(engine, doc, page, text, fonts);
-  if (readableByBoxes(text)) {
-    const quick = rectTextItems(await engine.getPageTextRects(doc, page).toPromise(), text, frame, spelling);
-    if (quick) return quick;
-  }
-  const { runs } = await engine.getPageGeometry(doc, page).toPromise();
+  const glyphs = await engine.readPageGlyphs(doc, page);
+  const runs = glyphRuns(glyphs);
   if (runs.length === 0) return [];
   const texts = await engine
     .getTextSlices(
       doc,
-      runs.map((run) => ({ pageIndex: page.index, charIndex: run.charStart, charCount: run.glyphs.length })),
+      runs.map((run) => ({ pageIndex: page.index, charIndex: run.start, charCount: run.end - run.start })),
     )
     .toPromise();
-  return textItems(runs, texts, frame, spelling);
+  if (texts.every((text) => text.trim() === '')) return [];
+  const spelling = texts.some(hasBareCode) ? spellingOf(glyphs, page.index, fonts) : plainSpelling;
+  return textItems(glyphs, texts, spelling);
 }
 
 /**
  * How the page's text is written out: where the engine gave back codes it found no
- * letters for, the font of each is asked of the engine (only then: it reads every
- * character again) and its letters looked up by the font's encoding in the file.
+ * letters for, each is looked up by its font's encoding in the file.
  */
-async function spellingOf(
-  engine: PdfEngine,
-  doc: PdfDocumentObject,
-  page: PdfPageObject,
-  text: string,
-  fonts: FontEncodings | undefined,
-): Promise<Spelling> {
-  if (!hasBareCode(text)) return plainSpelling;
-  const { runs } = await engine.getPageTextRuns(doc, page).toPromise();
-  const starts = runs.map((run) => run.charIndex);
+function spellingOf(glyphs: PageGlyphs, pageIndex: number, fonts: FontEncodings | undefined): Spelling {
+  const { runStarts, runFonts, count } = glyphs;
   const fontAt = (index: number): string => {
-    let [low, high] = [0, starts.length];
+    if (index < 0 || index >= count) return '';
+    let [low, high] = [0, runStarts.length];
     while (low < high) {
       const middle = (low + high) >>> 1;
-      if (starts[middle]! <= index) low = middle + 1;
+      if (runStarts[middle]! <= index) low = middle + 1;
       else high = middle;
     }
-    const run = runs[low - 1];
-    return run && index < run.charIndex + run.charCount ? run.font.name : '';
+    return low > 0 ? (glyphs.fonts[runFonts[low - 1]!] ?? '') : '';
   };
   return (str, start) => {
     let read = '';
@@ -348,7 +364,7 @@ async function spellingOf(
       }
       const font = fontAt(start + offset);
       const code = char.charCodeAt(0);
-      read += lettersOfCode(code, font, fonts?.glyphNames(page.index, font).get(code)) ?? char;
+      read += lettersOfCode(code, font, fonts?.glyphNames(pageIndex, font).get(code)) ?? char;
     }
     return unligatured(read);
   };

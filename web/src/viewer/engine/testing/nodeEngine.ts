@@ -2,22 +2,30 @@
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 
-import { PdfiumNative, PdfEngine, type ImageDataConverter } from '@embedpdf/engines/pdfium';
-import type { PdfDocumentObject, PdfEngine as EngineApi } from '@embedpdf/models';
+import { PdfEngine, type ImageDataConverter } from '@embedpdf/engines/pdfium';
+import type { PdfDocumentObject } from '@embedpdf/models';
 import { init } from '@embedpdf/pdfium';
+
+import { GlyphReadingNative } from '../glyphNative';
+import type { ViewerEngine } from '../pageGlyphs';
 
 const require = createRequire(import.meta.url);
 
-let engine: Promise<EngineApi> | null = null;
+let engine: Promise<ViewerEngine> | null = null;
 
 /** One engine for the whole test file: PDFium starts once. */
-export function nodeEngine(): Promise<EngineApi> {
+export function nodeEngine(): Promise<ViewerEngine> {
   engine ??= (async () => {
     const wasmBinary = readFileSync(require.resolve('@embedpdf/pdfium/pdfium.wasm'));
     const pdfium = await init({ wasmBinary });
     pdfium.PDFiumExt_Init();
     const imageConverter: ImageDataConverter<Blob> = () => Promise.reject(new Error('no pictures here'));
-    return new PdfEngine(new PdfiumNative(pdfium), { imageConverter }) as unknown as EngineApi;
+    const native = new GlyphReadingNative(pdfium);
+    const api = new PdfEngine(native, { imageConverter }) as unknown as ViewerEngine;
+    return Object.assign(api, {
+      readPageGlyphs: (doc: PdfDocumentObject, page: { index: number }) =>
+        Promise.resolve(native.readPageGlyphs(doc, page)),
+    });
   })();
   return engine;
 }
@@ -25,7 +33,7 @@ export function nodeEngine(): Promise<EngineApi> {
 let opened = 0;
 export async function openInEngine(
   bytes: Uint8Array,
-): Promise<{ engine: EngineApi; doc: PdfDocumentObject }> {
+): Promise<{ engine: ViewerEngine; doc: PdfDocumentObject }> {
   const api = await nodeEngine();
   const content = bytes.slice().buffer;
   const doc = await api.openDocumentBuffer({ id: `fixture-${(opened += 1)}`, content }).toPromise();

@@ -1,0 +1,115 @@
+/// <reference lib="webworker" />
+// The viewer's engine worker: the engine package's PDFium bindings answering the
+// package's own messages (its client on the page is unchanged), and one more call on a
+// port of its own, a page's character boxes in one pass (`readGlyphs`), which the
+// package's bindings can only read object by object.
+import { ConsoleLogger, LevelLogger, LogLevel, PdfErrorCode, type Task } from '@embedpdf/models';
+import { init } from '@embedpdf/pdfium';
+
+import type { FontFallbackConfig } from '@embedpdf/engines/pdfium';
+import { GlyphReadingNative } from './glyphNative';
+import type { GlyphReply, GlyphRequest } from './glyphChannel';
+
+const scope = self as unknown as DedicatedWorkerGlobalScope;
+
+/** The package's start message. */
+interface StartRequest {
+  type: 'wasmInit';
+  wasmUrl: string;
+  fontFallback?: FontFallbackConfig | null;
+}
+
+interface ExecuteRequest {
+  id: string;
+  type: 'execute';
+  method: string;
+  args?: unknown[];
+}
+
+/** The port the page's glyph requests arrive on. */
+interface GlyphPortRequest {
+  type: 'vq-glyph-port';
+  port: MessagePort;
+}
+
+/** The id the package's client waits on for the worker's start. */
+const READY_ID = '0';
+
+let native: GlyphReadingNative | null = null;
+let starting = false;
+
+const failure = (code: PdfErrorCode, message: string) => ({ type: 'reject', reason: { code, message } });
+
+function execute(request: ExecuteRequest): void {
+  const respond = (reply: object) => scope.postMessage({ id: request.id, ...reply });
+  const method = native ? (native as unknown as Record<string, unknown>)[request.method] : undefined;
+  if (!native || typeof method !== 'function') {
+    respond({
+      type: 'error',
+      error: native
+        ? failure(PdfErrorCode.NotSupport, `Method ${request.method} not supported`)
+        : failure(PdfErrorCode.NotReady, 'PDFium not initialized'),
+    });
+    return;
+  }
+  try {
+    const result: unknown = (method as (...args: unknown[]) => unknown).apply(native, request.args ?? []);
+    if (result && typeof result === 'object' && 'wait' in result) {
+      const task = result as Task<unknown, unknown, unknown>;
+      task.onProgress((progress) => respond({ type: 'progress', progress }));
+      task.wait(
+        (data) => respond({ type: 'result', data }),
+        (error) => respond({ type: 'error', error }),
+      );
+    } else respond({ type: 'result', data: result });
+  } catch (error) {
+    respond({ type: 'error', error: failure(PdfErrorCode.Unknown, String(error)) });
+  }
+}
+
+function answerGlyphs(port: MessagePort): void {
+  port.onmessage = (event: MessageEvent<GlyphRequest>) => {
+    const { id, docId, pageIndex } = event.data;
+    try {
+      if (!native) throw new Error('PDFium not initialized');
+      const glyphs = native.readPageGlyphs({ id: docId }, { index: pageIndex });
+      port.postMessage({ id, glyphs } satisfies GlyphReply, [
+        glyphs.boxes.buffer,
+        glyphs.flags.buffer,
+        glyphs.runStarts.buffer,
+        glyphs.runSizes.buffer,
+        glyphs.runFonts.buffer,
+      ]);
+    } catch (error) {
+      port.postMessage({
+        id,
+        error: error instanceof Error ? error.message : String(error),
+      } satisfies GlyphReply);
+    }
+  };
+}
+
+async function start(request: StartRequest): Promise<void> {
+  const response = await fetch(request.wasmUrl);
+  if (!response.ok) throw new Error(`The engine module could not be loaded (${response.status})`);
+  const module = await init({ wasmBinary: await response.arrayBuffer() });
+  native = new GlyphReadingNative(module, {
+    logger: new LevelLogger(new ConsoleLogger(), LogLevel.Warn),
+    // Never the package's default, which fetches fonts from a CDN.
+    ...(request.fontFallback ? { fontFallback: request.fontFallback } : {}),
+  });
+  scope.postMessage({ id: READY_ID, type: 'ready' });
+}
+
+scope.onmessage = (event: MessageEvent<StartRequest | ExecuteRequest | GlyphPortRequest>) => {
+  const request = event.data;
+  if (request.type === 'execute') execute(request);
+  else if (request.type === 'vq-glyph-port') answerGlyphs(request.port);
+  else if (request.type === 'wasmInit' && !starting) {
+    starting = true;
+    start(request).catch((error: unknown) =>
+      // The page watches for this message: the package's client would otherwise wait for ever.
+      scope.postMessage({ type: 'wasmError', error: error instanceof Error ? error.message : String(error) }),
+    );
+  }
+};

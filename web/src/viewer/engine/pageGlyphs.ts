@@ -1,0 +1,178 @@
+// Every character box of a page in one pass over PDFium's text page, in PDF user space,
+// written into flat arrays. The engine package's own glyph reader made an object, nine
+// allocations and some thirty wrapped calls per character (each looking its C function
+// up by name): on a page of plotted points, 47,000 characters, seconds of work and
+// garbage. This reads through the module's raw exports with one scratch block per page.
+import type { PdfDocumentObject, PdfEngine, PdfPageObject } from '@embedpdf/models';
+import type { WrappedPdfiumModule } from '@embedpdf/pdfium';
+
+/** Glyph flags: a space character, and a character the engine gave no box (a line end it inserted). */
+export const SPACE_GLYPH = 1;
+export const EMPTY_GLYPH = 2;
+/** The glyph's outline box is known (the tight corners below hold it). */
+export const TIGHT_GLYPH = 4;
+/** The glyph's origin, the point of its baseline it is drawn from, is known. */
+export const ORIGIN_GLYPH = 8;
+
+/** Numbers kept per character in `PageGlyphs.boxes`. */
+export const BOX_STRIDE = 10;
+
+export interface PageGlyphs {
+  /** Characters on the page, as the engine's text page counts them. */
+  count: number;
+  /**
+   * Per character: the loose box (the font's full height) left, bottom, right, top, then
+   * the outline box left, bottom, right, top, then the origin x, y; PDF user space.
+   */
+  boxes: Float64Array;
+  flags: Uint8Array;
+  /** The first character of each text object, in order (runs of one object). */
+  runStarts: Int32Array;
+  /** The font size of each run. */
+  runSizes: Float32Array;
+  /** Each run's font, as an index into `fonts` ('' for characters of no text object). */
+  runFonts: Int32Array;
+  /** The base names of the page's fonts. */
+  fonts: string[];
+}
+
+/** The raw entry points used here; their C signatures are PDFium's public text API. */
+interface TextExports {
+  malloc(size: number): number;
+  free(ptr: number): void;
+  FPDFText_CountChars(textPage: number): number;
+  FPDFTextObj_GetFont(textObject: number): number;
+  FPDFFont_GetBaseFontName(font: number, buffer: number, length: number): number;
+  FPDFText_GetTextObject(textPage: number, index: number): number;
+  FPDFText_GetFontSize(textPage: number, index: number): number;
+  FPDFText_GetUnicode(textPage: number, index: number): number;
+  FPDFText_GetLooseCharBox(textPage: number, index: number, rect: number): number;
+  FPDFText_GetCharOrigin(textPage: number, index: number, x: number, y: number): number;
+  FPDFText_GetCharBox(
+    textPage: number,
+    index: number,
+    left: number,
+    right: number,
+    bottom: number,
+    top: number,
+  ): number;
+}
+
+interface RawModule {
+  wasmExports: TextExports;
+  HEAPU8: Uint8Array;
+  HEAPF32: Float32Array;
+  HEAPF64: Float64Array;
+}
+
+const utf8 = new TextDecoder();
+
+/** The base name of a font, '' when it has none. */
+function fontName(raw: RawModule, font: number): string {
+  const exports = raw.wasmExports;
+  const length = font ? exports.FPDFFont_GetBaseFontName(font, 0, 0) : 0;
+  if (length <= 0) return '';
+  const buffer = exports.malloc(length);
+  if (!buffer) return '';
+  try {
+    exports.FPDFFont_GetBaseFontName(font, buffer, length);
+    // The length counts the closing zero.
+    return utf8.decode(raw.HEAPU8.slice(buffer, buffer + length - 1));
+  } finally {
+    exports.free(buffer);
+  }
+}
+
+/** Scratch layout: a float rectangle (left, top, right, bottom), four doubles, two doubles. */
+const LOOSE = 0;
+const TIGHT = 16;
+const ORIGIN = 48;
+const SCRATCH_BYTES = 64;
+
+/** Reads the boxes of every character of an open text page. */
+export function readGlyphs(module: WrappedPdfiumModule, textPage: number): PageGlyphs {
+  const raw = module.pdfium as unknown as RawModule;
+  const exports = raw.wasmExports;
+  const count = Math.max(0, exports.FPDFText_CountChars(textPage));
+  const boxes = new Float64Array(count * BOX_STRIDE);
+  const flags = new Uint8Array(count);
+  const runStarts: number[] = [];
+  const runSizes: number[] = [];
+  const runFonts: number[] = [];
+  const fonts: string[] = [];
+  // Each font's place in `fonts`, by the engine's handle: many objects share few fonts.
+  const fontIndex = new Map<number, number>();
+  const scratch = exports.malloc(SCRATCH_BYTES);
+  if (!scratch) throw new Error('PDFium: out of memory reading a page of text');
+  try {
+    let object = -1;
+    for (let index = 0; index < count; index++) {
+      const current = exports.FPDFText_GetTextObject(textPage, index);
+      if (index === 0 || current !== object) {
+        object = current;
+        runStarts.push(index);
+        runSizes.push(exports.FPDFText_GetFontSize(textPage, index));
+        const handle = current ? exports.FPDFTextObj_GetFont(current) : 0;
+        let font = fontIndex.get(handle);
+        if (font === undefined) {
+          font = fonts.push(fontName(raw, handle)) - 1;
+          fontIndex.set(handle, font);
+        }
+        runFonts.push(font);
+      }
+      const at = index * BOX_STRIDE;
+      if (!exports.FPDFText_GetLooseCharBox(textPage, index, scratch + LOOSE)) {
+        flags[index] = EMPTY_GLYPH;
+        continue;
+      }
+      // The heap may have grown (and been replaced) during the calls: read it afresh.
+      const floats = raw.HEAPF32;
+      const f = (scratch + LOOSE) >> 2;
+      const [left, top, right, bottom] = [floats[f]!, floats[f + 1]!, floats[f + 2]!, floats[f + 3]!];
+      if (left === right || top === bottom) {
+        flags[index] = EMPTY_GLYPH;
+        continue;
+      }
+      boxes[at] = Math.min(left, right);
+      boxes[at + 1] = Math.min(bottom, top);
+      boxes[at + 2] = Math.max(left, right);
+      boxes[at + 3] = Math.max(bottom, top);
+      let flag = exports.FPDFText_GetUnicode(textPage, index) === 0x20 ? SPACE_GLYPH : 0;
+      const d = scratch + TIGHT;
+      if (exports.FPDFText_GetCharBox(textPage, index, d, d + 8, d + 16, d + 24)) {
+        const doubles = raw.HEAPF64;
+        const e = d >> 3;
+        // Left, right, bottom, top, in the order PDFium writes them.
+        boxes[at + 4] = Math.min(doubles[e]!, doubles[e + 1]!);
+        boxes[at + 5] = Math.min(doubles[e + 2]!, doubles[e + 3]!);
+        boxes[at + 6] = Math.max(doubles[e]!, doubles[e + 1]!);
+        boxes[at + 7] = Math.max(doubles[e + 2]!, doubles[e + 3]!);
+        flag |= TIGHT_GLYPH;
+      }
+      const o = scratch + ORIGIN;
+      if (exports.FPDFText_GetCharOrigin(textPage, index, o, o + 8)) {
+        const doubles = raw.HEAPF64;
+        boxes[at + 8] = doubles[o >> 3]!;
+        boxes[at + 9] = doubles[(o >> 3) + 1]!;
+        flag |= ORIGIN_GLYPH;
+      }
+      flags[index] = flag;
+    }
+  } finally {
+    exports.free(scratch);
+  }
+  return {
+    count,
+    boxes,
+    flags,
+    runStarts: Int32Array.from(runStarts),
+    runSizes: Float32Array.from(runSizes),
+    runFonts: Int32Array.from(runFonts),
+    fonts,
+  };
+}
+
+/** The viewer's engine: the package's calls and the page's character boxes in one pass. */
+export interface ViewerEngine extends PdfEngine {
+  readPageGlyphs(doc: PdfDocumentObject, page: PdfPageObject): Promise<PageGlyphs>;
+}
