@@ -1,7 +1,8 @@
 // Trees read from a file, in the application in Chromium: for each file, the sidebar's
 // time from the click to its first part shown, the longest task the window was held by
-// meanwhile, and how far the page's process grew at its peak, against the same sidebar on a
-// file of the same size without the tree, interleaved, min/median/max over the runs, with
+// meanwhile and since the file's bytes reached the page, and how far the page's process
+// grew at its peak, against the same sidebar on a file of the same size without the
+// tree, interleaved, min/median/max over the runs, with
 // the machine's load (bench/tree_limits_bench.mjs runs this; it is no test).
 import { loadavg } from 'node:os';
 
@@ -64,41 +65,53 @@ afterAll(async () => {
 interface Figures {
   ms: number;
   longestTask: number;
+  /** The longest task from the file's bytes reaching the page to the sidebar's answer. */
+  longestSinceBytes: number;
   grown: number;
 }
+
+/** Every long task of the page from its start, with when it began. */
+const RECORD_TASKS = `(() => {
+  const tasks = [];
+  window.vqTasks = tasks;
+  new PerformanceObserver((list) =>
+    list.getEntries().forEach((entry) => tasks.push([entry.startTime, entry.duration])),
+  ).observe({ type: 'longtask' });
+})();`;
+
+type Task = [start: number, duration: number];
 
 async function measure(
   bytes: Buffer,
   button: string,
   shown: (page: Page) => Promise<void>,
 ): Promise<Figures> {
-  const { page, pid } = await openInViewer(rig, bytes, 'bench.pdf');
+  const { page, pid } = await openInViewer(rig, bytes, 'bench.pdf', RECORD_TASKS);
   await page.locator(`button[aria-label="${button}"]`).waitFor();
-  await page.evaluate(() => {
-    const tasks: number[] = [];
-    (window as unknown as { vqTasks: number[] }).vqTasks = tasks;
-    new PerformanceObserver((list) =>
-      list.getEntries().forEach((entry) => tasks.push(entry.duration)),
-    ).observe({
-      type: 'longtask',
-    });
-  });
   let ms = 0;
+  let clickedAt = 0;
   const grown = await peakGrowth(pid, async () => {
     const started = Date.now();
     // Clicked in the page: the driver's click waits for the page to answer, which is measured here.
-    await page.evaluate(
-      (label) => document.querySelector<HTMLButtonElement>(`button[aria-label="${label}"]`)!.click(),
-      button,
-    );
+    clickedAt = await page.evaluate((label) => {
+      document.querySelector<HTMLButtonElement>(`button[aria-label="${label}"]`)!.click();
+      return performance.now();
+    }, button);
     await shown(page);
     ms = Date.now() - started;
   });
-  const longestTask = await page.evaluate(() =>
-    Math.max(0, ...(window as unknown as { vqTasks: number[] }).vqTasks),
-  );
+  const { tasks, bytesAt } = await page.evaluate(() => ({
+    tasks: (window as unknown as { vqTasks: Task[] }).vqTasks,
+    bytesAt: performance.getEntriesByName('vq-fake-bridge:file-read')[0]?.startTime ?? 0,
+  }));
+  // A task that began before the click but held the window past it counts too.
+  const longestFrom = (from: number) =>
+    Math.max(
+      0,
+      ...tasks.filter(([start, duration]) => start + duration >= from).map(([, duration]) => duration),
+    );
   await page.context().close();
-  return { ms, longestTask, grown };
+  return { ms, longestTask: longestFrom(clickedAt), longestSinceBytes: longestFrom(bytesAt), grown };
 }
 
 const spread = (values: number[]) => {
@@ -131,6 +144,7 @@ it('sidebars on files with huge trees', { timeout: 7_200_000 }, async () => {
         `${entry.name}: ${mib(bytes.length).toFixed(1)} MiB file, ${RUNS} runs, min / median / max`,
         `  click to first part shown: ${spread(tree.map((figure) => figure.ms))} ms (same sidebar, no tree: ${spread(base.map((figure) => figure.ms))} ms)`,
         `  longest task meanwhile: ${spread(tree.map((figure) => figure.longestTask))} ms (no tree: ${spread(base.map((figure) => figure.longestTask))} ms)`,
+        `  longest task from the bytes arriving to the answer: ${spread(tree.map((figure) => figure.longestSinceBytes))} ms (no tree: ${spread(base.map((figure) => figure.longestSinceBytes))} ms)`,
         `  process peak growth: ${spread(tree.map((figure) => mib(figure.grown)))} MiB (no tree: ${spread(base.map((figure) => mib(figure.grown)))} MiB)`,
         `  growth beyond the no-tree baseline, per file size: ${spread(tree.map((figure, run) => ((figure.grown - base[run]!.grown) / bytes.length) * 100))} %`,
       ].join('\n'),

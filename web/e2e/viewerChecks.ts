@@ -274,7 +274,7 @@ async function redSpan(
 export const viewerChecks: Record<string, Check> = {
   async 'the file\u2019s own annotations move, resize and take new colours through a save'() {
     const source = await shapesPdf();
-    const existing = await readExistingAnnotations(source.slice().buffer);
+    const existing = await readExistingAnnotations(new Blob([source.slice()]));
     expectEqual(
       existing.map((item) => [item.id, item.color, item.fillColor]),
       [
@@ -337,7 +337,7 @@ export const viewerChecks: Record<string, Check> = {
 
   async 'the file\u2019s own annotations read, edit, delete and take replies through a save'() {
     const source = await commentedPdf();
-    const existing = await readExistingAnnotations(source.slice().buffer);
+    const existing = await readExistingAnnotations(new Blob([source.slice()]));
     expectEqual(
       existing.map((item) => [item.id, item.subtype, item.contents, item.author, item.modified]),
       [
@@ -378,7 +378,7 @@ export const viewerChecks: Record<string, Check> = {
       ['Done', 'Guest', kept?.ref],
       'the reply answers the note',
     );
-    const reread = await readExistingAnnotations(saved.slice().buffer);
+    const reread = await readExistingAnnotations(new Blob([saved.slice()]));
     expectEqual(
       reread
         .filter((item) => item.subtype !== Subtype.Link)
@@ -566,7 +566,7 @@ export const viewerChecks: Record<string, Check> = {
     // Another reader draws the red text in the middle of the 300-wide box, not at its left edge.
     const [left, right] = await redSpan(saved, [72, 204, 372, 236]);
     expectTrue(left > 150 && right < 300, `the text is drawn centred: ${left}..${right}`);
-    const reread = await readExistingAnnotations(saved.slice().buffer);
+    const reread = await readExistingAnnotations(new Blob([saved.slice()]));
     expectEqual(
       reread
         .filter((item) => item.subtype === Subtype.Link)
@@ -592,7 +592,7 @@ export const viewerChecks: Record<string, Check> = {
 
   async 'a file\u2019s own text box takes a new size, colour, alignment and text in every entry it has'() {
     const source = await styledTextBoxPdf();
-    const existing = await readExistingAnnotations(source.slice().buffer);
+    const existing = await readExistingAnnotations(new Blob([source.slice()]));
     const saved = await writeEdits(source, [], {
       annotations: existing,
       edits: { box: { textColor: '#ff0000', fontSize: 24, textAlign: 1, contents: 'New words' } },
@@ -611,7 +611,7 @@ export const viewerChecks: Record<string, Check> = {
       `the rich text: ${text('RC')}`,
     );
     expectEqual([numbersOf(box, 'Q'), text('Contents')], [[1], 'New words'], 'alignment and text');
-    const [again] = await readExistingAnnotations(saved.slice().buffer);
+    const [again] = await readExistingAnnotations(new Blob([saved.slice()]));
     expectEqual(
       again && [again.fontSize, again.textColor, again.textAlign],
       [24, '#ff0000', 1],

@@ -14,7 +14,8 @@ const FLAGS = [
   '--no-first-run',
   '--disable-sync',
 ];
-const DIST = fileURLToPath(new URL('../../dist-e2e', import.meta.url));
+// VQ_E2E_DIST: another build, e.g. a baseline a benchmark compares against.
+const DIST = process.env.VQ_E2E_DIST ?? fileURLToPath(new URL('../../dist-e2e', import.meta.url));
 
 export interface Session {
   browser: Browser;
@@ -47,6 +48,8 @@ export interface PageSetup {
   bridge?: FakeBridgeConfig;
   storage?: Record<string, string>;
   context?: BrowserContextOptions;
+  /** Run before any page script, after the bridge (e.g. an observer that must see the page's start). */
+  script?: string;
 }
 
 /** A fresh page with the fake shell bridge and the given local storage, set before any page script. */
@@ -62,6 +65,7 @@ export async function openPage(session: Session, setup: PageSetup = {}): Promise
       for (const [key, value] of Object.entries(entries)) localStorage.setItem(key, value);
     }, setup.storage);
   }
+  if (setup.script) await context.addInitScript({ content: setup.script });
   return context.newPage();
 }
 

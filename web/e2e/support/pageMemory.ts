@@ -97,12 +97,14 @@ export async function openInViewer(
   rig: ToolRig,
   bytes: Buffer,
   name: string,
+  /** Run in the page before its own scripts. */
+  script?: string,
 ): Promise<{ page: Page; pid: number }> {
   const url = rig.session.serve(`/fixtures/${name}`, bytes);
   // A file of a hundred megabytes takes the application longer to take in, and the engine
   // to open, than the default wait; on a busy machine, many times longer.
   const { opened: page, pid } = await rendererOf(rig.session.browser, () =>
-    rig.open('/', 'viewer-scroller', { [`/tmp/${name}`]: { url } }, {}, undefined, 300_000),
+    rig.open('/', 'viewer-scroller', { [`/tmp/${name}`]: { url } }, {}, undefined, 300_000, script),
   );
   await page
     .locator('.vq-page[data-page-index="0"] .vq-page-canvas-host[data-rendered]')

@@ -40,6 +40,8 @@ export interface ToolRig {
     storage?: Record<string, string>,
     /** How long to wait for `readyTestId` when the default is too short (a file of a hundred megabytes). */
     readyTimeout?: number,
+    /** Run in the page before its own scripts. */
+    script?: string,
   ) => Promise<Page>;
   close: () => Promise<void>;
 }
@@ -75,7 +77,7 @@ export async function startToolRig(): Promise<ToolRig> {
       journal()
         .slice(from)
         .filter((entry) => entry.method === 'POST' && entry.path === path),
-    open: async (address, readyTestId, files, fixture = {}, storage, readyTimeout) => {
+    open: async (address, readyTestId, files, fixture = {}, storage, readyTimeout, script) => {
       setFixture(fixture);
       const page = await openPage(session, {
         storage,
@@ -87,6 +89,7 @@ export async function startToolRig(): Promise<ToolRig> {
           files,
           openedFiles: Object.keys(files),
         },
+        script,
       });
       await page.goto(`${session.baseUrl}${address}`);
       await page.getByTestId(readyTestId).waitFor({ timeout: readyTimeout });

@@ -1,3 +1,4 @@
+import { fileOfBytes } from '../lib/copyFilePart';
 import { invokeCommand } from './bridge';
 
 /** The last path segment, split at both separators; the whole path when that is empty. */
@@ -10,8 +11,9 @@ export function fileTypeOfName(name: string): string {
   return name.toLowerCase().endsWith('.pdf') ? 'application/pdf' : '';
 }
 
-function toBytes(answer: unknown): BlobPart {
-  if (answer instanceof ArrayBuffer || ArrayBuffer.isView(answer)) return answer as BlobPart;
+function toBytes(answer: unknown): Uint8Array {
+  if (answer instanceof ArrayBuffer) return new Uint8Array(answer);
+  if (ArrayBuffer.isView(answer)) return new Uint8Array(answer.buffer, answer.byteOffset, answer.byteLength);
   if (Array.isArray(answer)) return new Uint8Array(answer as number[]);
   throw new Error('The shell answered no file contents');
 }
@@ -24,7 +26,7 @@ export async function takeHandedOverFiles(): Promise<File[]> {
     try {
       const bytes = toBytes(await invokeCommand('plugin:fs|read_file', { path }));
       const name = fileNameOfPath(path);
-      files.push(new File([bytes], name, { type: fileTypeOfName(name) }));
+      files.push(await fileOfBytes(bytes, name, { type: fileTypeOfName(name) }));
     } catch (error) {
       console.warn('[shellFiles] Could not read opened file:', path, error);
     }

@@ -1,5 +1,6 @@
-import { bytesHaveEncryptMarker } from './encryptMarker';
-import { readBlobBytes } from './readBlob';
+import { fileHasEncryptMarker } from './encryptMarker';
+import { blobInSteps, STEP_BYTES } from './inSteps';
+import { readBlobPiece } from './readBlob';
 
 export const MAX_IN_MEMORY_PART_BYTES = 268_435_456;
 
@@ -13,16 +14,29 @@ export interface CopiedFile {
 // request that sends it would only read and duplicate the same bytes once more.
 const heldInMemory = new WeakSet<File>();
 
+/**
+ * A blob holding the bytes of `blob`, read and copied a piece at a time (a blob built of
+ * blobs shares their memory): the whole copy held the window for seconds.
+ */
+async function copyInPieces(blob: Blob): Promise<Blob> {
+  const parts: Blob[] = [];
+  for (let at = 0; at < blob.size; at += STEP_BYTES)
+    parts.push(new Blob([await readBlobPiece(blob, at, at + STEP_BYTES)]));
+  return new Blob(parts);
+}
+
 async function copyInMemory(file: File, scan: boolean): Promise<CopiedFile> {
   if (file.size > MAX_IN_MEMORY_PART_BYTES || heldInMemory.has(file)) return { file };
   try {
-    const bytes = await readBlobBytes(file);
-    const copy = new File([bytes], file.name, { type: file.type, lastModified: file.lastModified });
+    const copy = new File([await copyInPieces(file)], file.name, {
+      type: file.type,
+      lastModified: file.lastModified,
+    });
     // Keep what callers attached to the file (its place on disk, for one).
     const kept = Object.assign(copy, file);
     heldInMemory.add(kept);
     if (!scan || file.type !== 'application/pdf') return { file: kept };
-    return { file: kept, encryptMarker: bytesHaveEncryptMarker(new Uint8Array(bytes)) };
+    return { file: kept, encryptMarker: await fileHasEncryptMarker(kept) };
   } catch {
     return { file };
   }
@@ -40,4 +54,14 @@ export function copyFileAndScan(file: File): Promise<CopiedFile> {
 
 export async function copyFilePart(file: File): Promise<File> {
   return (await copyInMemory(file, false)).file;
+}
+
+/**
+ * A file of bytes already in the page (a file the shell handed over), made in steps. It
+ * is held in memory from the start, so adding or sending it copies it no more.
+ */
+export async function fileOfBytes(bytes: Uint8Array, name: string, options: FilePropertyBag): Promise<File> {
+  const file = new File([await blobInSteps(bytes, options.type ?? '')], name, options);
+  heldInMemory.add(file);
+  return file;
 }

@@ -121,7 +121,11 @@ export function installFakeBridge(config: FakeBridgeConfig = {}): FakeBridge {
         if (typeof content !== 'string')
           return fetch(content.url).then((reply) =>
             reply.ok
-              ? reply.arrayBuffer()
+              ? reply.arrayBuffer().then((bytes) => {
+                  // Where the shell's work ends and the page's begins, for checks that time the page.
+                  performance.mark('vq-fake-bridge:file-read');
+                  return bytes;
+                })
               : Promise.reject(`failed to read file at path: ${String(args.path)}`),
           );
         return Promise.resolve(decodeBase64(content));

@@ -5,6 +5,7 @@ export {
   openPdfiumDocument,
   releaseSharedPdfiumDocument,
   savePdfiumDocument,
+  withPdfiumBlob,
   withPdfiumDocument,
   type PdfiumDocument,
 } from './pdfiumDocuments';

@@ -1,6 +1,7 @@
 // @vitest-environment node
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 
+import { STEP_BYTES } from '../../lib/inSteps';
 import type { PdfiumEngine } from './pdfiumEngine';
 
 let engine: ReturnType<typeof fakeEngine>;
@@ -128,6 +129,37 @@ describe('PDFium documents', () => {
       expect.objectContaining({ code: 4, message: 'This PDF is password-protected.' }),
     );
     closePdfiumDocument(locked);
+    expect(engine.allocated.size).toBe(0);
+  });
+});
+
+describe('a document opened from a blob', () => {
+  it('is read into engine memory a piece at a time, and closed and freed after the work', async () => {
+    const { withPdfiumBlob } = await documents();
+    const bytes = new Uint8Array(STEP_BYTES + 10);
+    for (let index = 0; index < bytes.length; index += 1) bytes[index] = index % 253;
+    engine.pdfium.HEAPU8 = new Uint8Array(2 * STEP_BYTES);
+    const whole = Blob.prototype.arrayBuffer;
+    const reads: number[] = [];
+    vi.spyOn(Blob.prototype, 'arrayBuffer').mockImplementation(function (this: Blob) {
+      reads.push(this.size);
+      return whole.call(this);
+    });
+    const held = await withPdfiumBlob(new Blob([bytes]), (document) => {
+      expect(engine.live.has(document.handle)).toBe(true);
+      return engine.pdfium.HEAPU8.slice(document.memory, document.memory + bytes.length);
+    });
+    vi.restoreAllMocks();
+    expect(Buffer.from(held).equals(bytes)).toBe(true);
+    expect(reads).toEqual([STEP_BYTES, 10]);
+    expect([engine.live.size, engine.allocated.size]).toEqual([0, 0]);
+  });
+
+  it('frees its memory when the file cannot be read whole', async () => {
+    const { withPdfiumBlob } = await documents();
+    const short = new Blob([new Uint8Array(20)]);
+    vi.spyOn(short, 'slice').mockImplementation(() => new Blob([new Uint8Array(3)]));
+    await expect(withPdfiumBlob(short, () => 0)).rejects.toThrow(/changed/);
     expect(engine.allocated.size).toBe(0);
   });
 });

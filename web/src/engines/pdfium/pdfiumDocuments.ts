@@ -1,7 +1,9 @@
 // Opening, sharing, closing and saving PDFium documents. Callers run these inside
 // `runPdfiumTask`, so the engine is never used by two tasks at once.
+import { STEP_BYTES } from '../../lib/inSteps';
+import { readBlobPiece } from '../../lib/readBlob';
 import { holdPdfiumEngine, onPdfiumReset, runPdfiumTask, type PdfiumEngine } from './pdfiumEngine';
-import { copyIn, copyOut, release } from './pdfiumMemory';
+import { allocate, copyIn, copyInAt, copyOut, release } from './pdfiumMemory';
 import { PdfiumOpenError } from './PdfiumOpenError';
 
 export interface PdfiumDocument {
@@ -61,15 +63,41 @@ onPdfiumReset((old) => {
   shared = null;
 });
 
-function load(engine: PdfiumEngine, bytes: Uint8Array, password: string, isShared: boolean): PdfiumDocument {
-  const memory = copyIn(engine, bytes);
-  const handle = engine.FPDF_LoadMemDocument(memory, bytes.byteLength, password);
+/** Opens the document whose bytes are in engine memory at `memory`; the document owns that memory. */
+function loadAt(
+  engine: PdfiumEngine,
+  memory: number,
+  length: number,
+  password: string,
+  isShared: boolean,
+): PdfiumDocument {
+  const handle = engine.FPDF_LoadMemDocument(memory, length, password);
   if (!handle) {
     const code = engine.FPDF_GetLastError();
     release(engine, memory);
     throw new PdfiumOpenError(code);
   }
   return trackPdfiumDocument({ engine, handle, shared: isShared, closed: false, memory });
+}
+
+function load(engine: PdfiumEngine, bytes: Uint8Array, password: string, isShared: boolean): PdfiumDocument {
+  return loadAt(engine, copyIn(engine, bytes), bytes.byteLength, password, isShared);
+}
+
+/**
+ * Opens a document from a blob read straight into engine memory a piece at a time: no
+ * whole copy of the file beside the engine's own (a worker reading a large file).
+ */
+async function loadBlob(engine: PdfiumEngine, blob: Blob): Promise<PdfiumDocument> {
+  const memory = allocate(engine, Math.max(1, blob.size));
+  try {
+    for (let at = 0; at < blob.size; at += STEP_BYTES)
+      copyInAt(engine, memory + at, new Uint8Array(await readBlobPiece(blob, at, at + STEP_BYTES)));
+  } catch (error) {
+    release(engine, memory);
+    throw error;
+  }
+  return loadAt(engine, memory, blob.size, '', false);
 }
 
 /**
@@ -170,6 +198,21 @@ export function withPdfiumDocument<T>(
       return work(document, engine);
     } finally {
       closePdfiumDocument(document);
+    }
+  });
+}
+
+/** As `withPdfiumDocument`, for a blob read into the engine in pieces (see `loadBlob`). */
+export function withPdfiumBlob<T>(
+  blob: Blob,
+  work: (document: PdfiumDocument, engine: PdfiumEngine) => T,
+): Promise<T> {
+  return runPdfiumTask(async (engine) => {
+    const document = await loadBlob(engine, blob);
+    try {
+      return work(document, engine);
+    } finally {
+      destroy(document);
     }
   });
 }

@@ -28,6 +28,11 @@ export function copyIn(engine: PdfiumEngine, bytes: Uint8Array): number {
   return ptr;
 }
 
+/** Copies bytes into engine memory already allocated, at `ptr`. */
+export function copyInAt(engine: PdfiumEngine, ptr: number, bytes: Uint8Array): void {
+  heap(engine).HEAPU8.set(bytes, ptr);
+}
+
 export function copyOut(engine: PdfiumEngine, ptr: number, length: number): Uint8Array {
   return heap(engine).HEAPU8.slice(ptr, ptr + length);
 }

@@ -30,22 +30,19 @@ function engine(pages = 1) {
   return { engine: fake as unknown as ViewerEngine, closed };
 }
 
+const content = () => ({ bytes: new ArrayBuffer(4), file: new Blob([new Uint8Array(4)]) });
+
 describe('opening a viewer document', () => {
   it('reports a load abandoned while it ran as cancelled, and closes what it opened', async () => {
     const { engine: abandoned, closed } = engine();
     const controller = new AbortController();
-    const opening = ViewerDocument.open(abandoned, new ArrayBuffer(4), 'file-1', controller.signal);
+    const opening = ViewerDocument.open(abandoned, content(), 'file-1', controller.signal);
     controller.abort();
     await expect(opening).rejects.toThrow('The document load was cancelled.');
     expect(closed).toHaveLength(1);
 
     const { engine: kept } = engine();
-    const document = await ViewerDocument.open(
-      kept,
-      new ArrayBuffer(4),
-      'file-1',
-      new AbortController().signal,
-    );
+    const document = await ViewerDocument.open(kept, content(), 'file-1', new AbortController().signal);
     expect(document.pageCount).toBe(1);
   });
 });
@@ -53,7 +50,11 @@ describe('opening a viewer document', () => {
 describe('page texts', () => {
   it('keeps the texts read last within a budget and reads an evicted page again', async () => {
     const pages = Math.ceil((2 * TEXT_CACHE_BYTES) / (64 * 1024));
-    const document = await ViewerDocument.open(engine(pages).engine, new ArrayBuffer(4), 'book');
+    const document = await ViewerDocument.open(
+      engine(pages).engine,
+      { bytes: new ArrayBuffer(4), file: new Blob() },
+      'book',
+    );
     for (let index = 0; index < pages; index += 1) await document.text(index);
     expect(readPageText).toHaveBeenCalledTimes(pages);
     await document.text(pages - 1);

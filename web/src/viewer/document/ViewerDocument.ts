@@ -12,6 +12,7 @@ import type { PDFDocumentProxy, PDFPageProxy } from 'pdfjs-dist/types/src/displa
 import { pdfDocumentManager } from '../../engines';
 import { translate } from '../../i18n/translate';
 import { ByteBoundedCache } from '../../lib/byteBoundedCache';
+import { copyInSteps } from '../../lib/inSteps';
 import type { PageSize } from '../layout/pageLayout';
 import { FontEncodings } from '../engine/fontEncodings';
 import type { ViewerEngine } from '../engine/pageGlyphs';
@@ -96,6 +97,8 @@ export class ViewerDocument {
     readonly engine: ViewerEngine,
     readonly engineDocument: PdfDocumentObject,
     private readonly bytes: ArrayBuffer,
+    /** The file the bytes were read from, for readers in a worker: a blob crosses without a copy. */
+    readonly file: Blob,
     readonly key: string,
   ) {
     this.pageCount = engineDocument.pageCount;
@@ -109,12 +112,13 @@ export class ViewerDocument {
   }
 
   /**
-   * Opens the bytes in the engine. The engine takes its own copy of them; the viewer keeps
-   * the original for what reads with PDF.js.
+   * Opens the file's bytes in the engine. The engine takes its own copy of them, made in
+   * steps (made at once, it held the window for seconds for a large file); the viewer
+   * keeps the original for what reads with PDF.js.
    */
   static async open(
     engine: ViewerEngine,
-    bytes: ArrayBuffer,
+    { bytes, file }: { bytes: ArrayBuffer; file: Blob },
     key: string,
     signal?: AbortSignal,
     password?: string,
@@ -122,8 +126,9 @@ export class ViewerDocument {
     const id = `${key}#${++opened}`;
     let document: PdfDocumentObject;
     try {
+      const content = await copyInSteps(bytes);
       document = await engine
-        .openDocumentBuffer({ id, content: bytes.slice(0) }, password ? { password } : undefined)
+        .openDocumentBuffer({ id, content }, password ? { password } : undefined)
         .toPromise();
     } catch (error) {
       throw new Error(openFailureMessage(reasonOf(error)), { cause: error });
@@ -138,7 +143,7 @@ export class ViewerDocument {
       throw new Error(openFailureMessage(undefined));
     }
     performance.mark('vq-viewer:page1');
-    return new ViewerDocument(engine, document, bytes, key);
+    return new ViewerDocument(engine, document, bytes, file, key);
   }
 
   /** The engine's page object (index, size, rotation, boxes). */
@@ -152,7 +157,9 @@ export class ViewerDocument {
   pdfjs(): Promise<PDFDocumentProxy> {
     if (this.destroyed) return Promise.reject(new Error('The document is closed'));
     if (!this.pdfjsDocument) {
-      const opening = pdfDocumentManager.createDocument(this.bytes.slice(0), { disableAutoFetch: true });
+      const opening = copyInSteps(this.bytes).then((copy) =>
+        pdfDocumentManager.createDocument(copy, { disableAutoFetch: true }),
+      );
       this.pdfjsDocument = opening;
       opening.then(
         (proxy) => this.syncHidden(proxy, new Set(), this.hidden),

@@ -40,7 +40,7 @@ export function useViewerDocument(file: File, key: string): DocumentState {
       try {
         const bytes = await reading;
         performance.mark('vq-viewer:bytes');
-        const opened = await ViewerDocument.open(engine, bytes, key, controller.signal);
+        const opened = await ViewerDocument.open(engine, { bytes, file }, key, controller.signal);
         if (mine !== generation.current) {
           // A newer request or leaving the viewer overtook this one: its document is closed.
           await opened.destroy();
@@ -66,7 +66,7 @@ export function useViewerDocument(file: File, key: string): DocumentState {
       }
     })();
     return () => controller.abort();
-  }, [engine, reading, key]);
+  }, [engine, reading, file, key]);
 
   useEffect(
     () => () => {

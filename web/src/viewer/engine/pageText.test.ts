@@ -220,7 +220,11 @@ describe('page text from the engine', () => {
 /** The page's text as the viewer reads it, from the viewer's own document over the bytes. */
 async function viewerText(bytes: Uint8Array) {
   const engine = await nodeEngine();
-  const document = await ViewerDocument.open(engine, bytes.slice().buffer, `words-${Math.random()}`);
+  const document = await ViewerDocument.open(
+    engine,
+    { bytes: bytes.slice().buffer, file: new Blob([bytes.slice()]) },
+    `words-${Math.random()}`,
+  );
   try {
     const items = await document.text(0);
     return { items, text: documentText([items]) };

@@ -10,13 +10,9 @@ vi.mock('../../engines', async () => {
   const { loadTestEngine } = await import('../../textEditor/engine/testEngine');
   const { openPdfiumDocument, closePdfiumDocument } = await import('../../engines/pdfium/pdfiumDocuments');
   return {
-    withPdfiumDocument: async (
-      bytes: Uint8Array,
-      password: string | undefined,
-      work: (document: unknown, engine: unknown) => unknown,
-    ) => {
+    withPdfiumBlob: async (file: Blob, work: (document: unknown, engine: unknown) => unknown) => {
       const engine = await loadTestEngine();
-      const document = openPdfiumDocument(engine, bytes, password);
+      const document = openPdfiumDocument(engine, await file.arrayBuffer());
       try {
         return work(document, engine);
       } finally {
@@ -62,7 +58,7 @@ describe('the drawing of the file\u2019s own annotations', () => {
       { Subtype: 'Line', NM: 'line', Rect: [200, 100, 300, 200], L: [200, 100, 300, 200] },
       { Subtype: 'Square', NM: 'box', Rect: [400, 600, 500, 700] },
     ]);
-    const read = await readExistingAnnotations(bytes);
+    const read = await readExistingAnnotations(new Blob([bytes as Uint8Array<ArrayBuffer>]));
     const drawing = Object.fromEntries(
       read.map(({ id, subtype, quads, strokes, vertices, line }) => [
         id,

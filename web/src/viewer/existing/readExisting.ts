@@ -1,6 +1,6 @@
 // Reads the annotations a file already holds through PDFium, the engine the viewer
 // writes with, so what is read names the same objects a save later changes.
-import { withPdfiumDocument, type PdfiumEngine } from '../../engines';
+import { withPdfiumBlob, type PdfiumEngine } from '../../engines';
 import { readFloat, viewOf, withScratch } from '../../engines/pdfium/pdfiumMemory';
 import { EngineText } from '../../forms/backends/pdfium/engineText';
 import { Subtype, type TextAlign } from '../annotation/toolStyles';
@@ -222,9 +222,13 @@ function readAnnotation(
   }
 }
 
-/** Every annotation of every page except popups and form widgets, in page order. */
-export function readExistingAnnotations(bytes: ArrayBuffer | Uint8Array): Promise<ExistingAnnotation[]> {
-  return withPdfiumDocument(bytes, undefined, (document, engine) => {
+/**
+ * Every annotation of every page except popups and form widgets, in page order. The file
+ * goes into the engine a piece at a time: read whole and copied in at once, a large file
+ * held the window for seconds as it was shown.
+ */
+export function readExistingAnnotations(file: Blob): Promise<ExistingAnnotation[]> {
+  return withPdfiumBlob(file, (document, engine) => {
     const text = new EngineText(engine);
     const raw: RawAnnotation[] = [];
     try {

@@ -69,15 +69,13 @@ export function EditingDocumentView({
   // The file's own annotations, read once per shown version; a read that fails leaves none editable.
   useEffect(() => {
     let live = true;
-    void readFileBytes(file)
-      .then((bytes) => readExistingAnnotations(bytes))
-      .then(
-        (existing) => {
-          if (live && store.getState().documentKey === contentKey)
-            store.set({ existing, existingLoaded: true });
-        },
-        (error: unknown) => console.error('[viewer] Could not read the annotations of the file:', error),
-      );
+    void readExistingAnnotations(file).then(
+      (existing) => {
+        if (live && store.getState().documentKey === contentKey)
+          store.set({ existing, existingLoaded: true });
+      },
+      (error: unknown) => console.error('[viewer] Could not read the annotations of the file:', error),
+    );
     return () => {
       live = false;
     };

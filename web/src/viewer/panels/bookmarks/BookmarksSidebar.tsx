@@ -220,7 +220,7 @@ export function BookmarksSidebar({ document, currentPage, onGoToPage }: Structur
     () =>
       document
         ? async () => {
-            const read = await readOutlineInWorker(document.sourceBytes);
+            const read = await readOutlineInWorker(document.file);
             if (!read.complete) partOutlines.add(read.bookmarks);
             return read.bookmarks;
           }

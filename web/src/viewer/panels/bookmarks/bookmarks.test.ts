@@ -314,16 +314,16 @@ describe('reading the outline away from the window', () => {
   /** A worker that answers with `reply` and notes what it was sent and whether it was ended. */
   function fakeWorker(reply: OutlineReply) {
     const seen = {
-      sent: null as ArrayBuffer | null,
+      sent: null as unknown,
       module: null as unknown,
-      transferred: [] as unknown[],
+      transferred: undefined as unknown,
       terminated: false,
     };
     const worker = {
       onmessage: null as ((event: MessageEvent<OutlineReply>) => void) | null,
       onerror: null,
-      postMessage(message: { bytes: ArrayBuffer; module: unknown }, transfer: unknown[]) {
-        seen.sent = message.bytes;
+      postMessage(message: { file: unknown; module: unknown }, transfer?: unknown) {
+        seen.sent = message.file;
         seen.module = message.module;
         seen.transferred = transfer;
         queueMicrotask(() => worker.onmessage?.({ data: reply } as MessageEvent<OutlineReply>));
@@ -337,15 +337,15 @@ describe('reading the outline away from the window', () => {
   const compiled = {} as WebAssembly.Module;
   const pageModule = () => Promise.resolve(compiled);
 
-  it("hands the worker a copy, keeps the caller's bytes whole and ends the worker with its answer", async () => {
-    const bytes = new Uint8Array([37, 80, 68, 70]).buffer;
+  it('hands the worker the file itself, not bytes copied on the page, and ends the worker with its answer', async () => {
+    const file = new File(['%PDF'], 'a.pdf', { type: 'application/pdf' });
     const read = { bookmarks: [page(0, 'Intro')], complete: false };
     const { seen, start } = fakeWorker({ read });
-    await expect(readOutlineInWorker(bytes, start, pageModule)).resolves.toEqual(read);
-    // The viewer's document keeps reading from these bytes after the panel has.
-    expect(bytes.byteLength).toBe(4);
-    expect(seen.sent).not.toBe(bytes);
-    expect(seen.transferred).toEqual([seen.sent]);
+    await expect(readOutlineInWorker(file, start, pageModule)).resolves.toEqual(read);
+    // A blob goes to a worker without a copy; the worker reads it on its own thread. A copy
+    // of a file of a hundred megabytes made here held the window for over a second.
+    expect(seen.sent).toBe(file);
+    expect(seen.transferred).toBeUndefined();
     expect(seen.terminated).toBe(true);
     // The page's compiled engine goes along: a compile of its own doubled the worker's memory.
     expect(seen.module).toBe(compiled);
@@ -353,7 +353,7 @@ describe('reading the outline away from the window', () => {
 
   it('reports why the worker could not read, and ends it', async () => {
     const { seen, start } = fakeWorker({ error: 'PDFium could not open the file' });
-    await expect(readOutlineInWorker(new ArrayBuffer(4), start, pageModule)).rejects.toThrow(
+    await expect(readOutlineInWorker(new Blob(['%PDF']), start, pageModule)).rejects.toThrow(
       'PDFium could not open the file',
     );
     expect(seen.terminated).toBe(true);

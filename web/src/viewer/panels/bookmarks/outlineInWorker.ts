@@ -1,11 +1,12 @@
 // The bookmarks sidebar's outline, read in a worker of its own so the window answers
-// while a large file is opened and read. The worker ends with its answer: its copy of the
-// file and its engine's memory go with it.
+// while a large file is opened and read. The worker is handed the file itself (a blob
+// crosses without a copy) and reads it on its own thread; it ends with its answer, and its
+// engine's memory goes with it.
 import { getCompiledPdfiumModule } from '../../../engines/pdfium';
 import type { ReadOutline } from './readOutline';
 
 export interface OutlineRequest {
-  bytes: ArrayBuffer;
+  file: Blob;
   /** The page's compiled engine: the worker instantiates it rather than compiling its own. */
   module: WebAssembly.Module | null;
 }
@@ -17,9 +18,9 @@ export type StartWorker = () => Worker;
 const startOutlineWorker: StartWorker = () =>
   new Worker(new URL('./outlineWorker.ts', import.meta.url), { type: 'module' });
 
-/** Reads the outline of `bytes` (left untouched: the worker gets a copy). */
+/** Reads the outline of `file`. */
 export async function readOutlineInWorker(
-  bytes: ArrayBuffer,
+  file: Blob,
   start: StartWorker = startOutlineWorker,
   compiled: () => Promise<WebAssembly.Module | null> = getCompiledPdfiumModule,
 ): Promise<ReadOutline> {
@@ -36,7 +37,6 @@ export async function readOutlineInWorker(
       finish();
       reject(new Error(event.message || 'The outline could not be read'));
     };
-    const copy = bytes.slice(0);
-    worker.postMessage({ bytes: copy, module } satisfies OutlineRequest, [copy]);
+    worker.postMessage({ file, module } satisfies OutlineRequest);
   });
 }

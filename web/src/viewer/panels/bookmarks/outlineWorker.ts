@@ -10,7 +10,7 @@ const scope = self as unknown as DedicatedWorkerGlobalScope;
 scope.onmessage = (event: MessageEvent<OutlineRequest>) => {
   // Compiling the engine here again cost the page as much memory as a large file's outline.
   if (event.data.module) adoptCompiledPdfiumModule(event.data.module);
-  readOutline(event.data.bytes).then(
+  readOutline(event.data.file).then(
     (read) => scope.postMessage({ read } satisfies OutlineReply),
     (error: unknown) =>
       scope.postMessage({

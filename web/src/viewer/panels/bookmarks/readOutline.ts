@@ -3,7 +3,7 @@
 // stops at a limit instead of building the whole tree in memory.
 // The engine's own folder, not the engines' index: this also runs in a worker, where the
 // index's other engines have no place.
-import { withPdfiumDocument, type PdfiumEngine } from '../../../engines/pdfium';
+import { withPdfiumBlob, type PdfiumEngine } from '../../../engines/pdfium';
 import { viewOf, withScratch } from '../../../engines/pdfium/pdfiumMemory';
 import { EngineText } from '../../../forms/backends/pdfium/engineText';
 import type { Bookmark, BookmarkTarget } from './bookmarkTree';
@@ -132,8 +132,9 @@ function pdfiumSource(engine: PdfiumEngine, document: number, text: EngineText):
   };
 }
 
-export function readOutline(bytes: ArrayBuffer): Promise<ReadOutline> {
-  return withPdfiumDocument(bytes, undefined, (document, engine) => {
+/** The outline of the file, read into the engine a piece at a time (no whole copy beside it). */
+export function readOutline(file: Blob): Promise<ReadOutline> {
+  return withPdfiumBlob(file, (document, engine) => {
     const text = new EngineText(engine);
     try {
       return readOutlineFrom(pdfiumSource(engine, document.handle, text));
