@@ -35,7 +35,7 @@ export async function readBlobPiece(blob: Blob, start: number, end: number): Pro
  * busy machine.
  */
 export async function readBlobBytes(blob: Blob): Promise<ArrayBuffer> {
-  if (blob.size <= 2 * STEP_BYTES) return readWhole(blob);
+  if (!(blob.size > 2 * STEP_BYTES)) return readWhole(blob);
   const bytes = new Uint8Array(blob.size);
   for (let at = 0; at < blob.size; at += STEP_BYTES)
     bytes.set(new Uint8Array(await readBlobPiece(blob, at, at + STEP_BYTES)), at);
