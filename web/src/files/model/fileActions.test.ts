@@ -397,6 +397,17 @@ describe('consume and undo', () => {
     },
   );
 
+  it('a file replaced by its new version before its thumbnail was ready keeps it in its history', async () => {
+    let finish: (value: Awaited<ReturnType<typeof computePageMetadata>>) => void = () => undefined;
+    vi.mocked(computePageMetadata).mockImplementationOnce(() => new Promise((resolve) => (finish = resolve)));
+    const { actions, outputs, input, storage } = await versioned('a.pdf');
+    await actions.consumeFiles([input.fileId], outputs.files, outputs.stubs);
+    finish({ totalPages: 1, pages: [], thumbnailUrl: 'data:v1' });
+    await vi.waitFor(async () =>
+      expect((await storage!.getTarnwellFileStub(input.fileId))?.thumbnailUrl).toBe('data:v1'),
+    );
+  });
+
   it('does not read an output again for page facts it came with', async () => {
     const { actions, input, parent, store } = await versioned();
     const facts = {

@@ -113,7 +113,13 @@ export function createFileActions(context: FileActionContext) {
         });
       }
       const thumbnailUrl = thumbnailOf(processedFile, thumbnail);
-      if (!files.has(id) || !stubOf(id)) return;
+      if (!files.has(id) || !stubOf(id)) {
+        // Replaced by its new version or closed meanwhile: its stored record (the version's
+        // history, the library's entry) still takes the thumbnail; a deleted one is not there.
+        if (thumbnailUrl && !thumbnailUrl.startsWith('blob:') && storage)
+          await storage.updateThumbnail(id, thumbnailUrl);
+        return;
+      }
       updateTarnwellFileStub(id, { processedFile, thumbnailUrl });
       if (thumbnailUrl?.startsWith('blob:')) lifecycle.trackBlobUrl(thumbnailUrl);
       else if (thumbnailUrl && storage) await storage.updateThumbnail(id, thumbnailUrl);
