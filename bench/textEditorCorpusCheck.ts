@@ -294,9 +294,10 @@ export async function slowestPageText(
   original: Uint8Array,
   maxPages: number,
 ): Promise<{ ms: number; page: number }> {
+  const copy = original.slice();
   const document = await ViewerDocument.open(
     engine,
-    original.slice().buffer,
+    { bytes: copy.slice().buffer, file: new Blob([copy]) },
     `corpus-${Date.now()}`,
   );
   const slowest = { ms: 0, page: 0 };
