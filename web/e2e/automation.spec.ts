@@ -172,11 +172,11 @@ describe('Automate at "/automate" against the stand-in', () => {
     await page.getByTestId('automation-import').click();
     const input = page.locator('[data-testid="automation-import-drop"] input[type="file"]');
     await page.getByTestId('automation-import-text').fill('{"operations": []}');
-    await input.setInputFiles({
-      name: 'huge.json',
-      mimeType: 'application/json',
-      buffer: Buffer.alloc(11 * 1024 * 1024, 32),
-    });
+    // Given by path: a buffer this size goes to the browser as base64 over the protocol,
+    // which on a loaded machine outlasted the call's limit.
+    const huge = join(folder, 'huge.json');
+    writeFileSync(huge, Buffer.alloc(11 * 1024 * 1024, 32));
+    await input.setInputFiles(huge);
     await page.getByTestId('automation-import-refused').waitFor();
     expect(await page.getByTestId('automation-import-refused').textContent()).toBe(
       'The file is larger than 10 MiB.',

@@ -1,0 +1,58 @@
+import type { Page } from 'playwright-core';
+
+import { base64 } from '../viewerFixtures';
+import { openPage, type Session } from './browser';
+
+/** Opens the app with one handed-over PDF; any request leaving the page's origin fails the test. */
+export async function openHandedOverPdf(
+  session: Session,
+  serverPort: number,
+  name: string,
+  bytes: Uint8Array,
+  watch: (url: string) => void = () => undefined,
+): Promise<{ page: Page; outside: string[] }> {
+  const page = await openPage(session, {
+    bridge: {
+      files: { [`/tmp/${name}`]: base64(bytes) },
+      openedFiles: [`/tmp/${name}`],
+      responses: {
+        start_backend: { value: 'Backend started' },
+        get_backend_port: { value: serverPort },
+        'plugin:shell|open': { value: null },
+      },
+    },
+    context: { viewport: { width: 1280, height: 800 } },
+  });
+  const outside: string[] = [];
+  const origins = [new URL(session.baseUrl).origin, `http://127.0.0.1:${serverPort}`];
+  await page.route('**/*', (route) => {
+    const url = route.request().url();
+    watch(url);
+    if (
+      origins.some((origin) => url.startsWith(origin)) ||
+      url.startsWith('blob:') ||
+      url.startsWith('data:')
+    )
+      return route.continue();
+    outside.push(url);
+    return route.abort();
+  });
+  await page.goto(session.baseUrl);
+  await page.locator('.vq-page[data-page-index="0"] .vq-page-canvas-host[data-rendered]').waitFor();
+  return { page, outside };
+}
+
+export const pageField = (page: Page) => page.getByRole('textbox', { name: 'Page number' });
+export const zoomText = (page: Page) => page.getByTestId('viewer-zoom-percent').textContent();
+
+/** Whether the page's canvas holds dark pixels (text) rather than a blank sheet. */
+export const canvasHasInk = (page: Page, index: number) =>
+  page.evaluate((pageIndex) => {
+    const canvas = document.querySelector<HTMLCanvasElement>(
+      `.vq-page[data-page-index="${pageIndex}"] canvas`,
+    );
+    if (!canvas) return false;
+    const data = canvas.getContext('2d')!.getImageData(0, 0, canvas.width, canvas.height).data;
+    for (let offset = 0; offset < data.length; offset += 4) if (data[offset]! < 100) return true;
+    return false;
+  }, index);
