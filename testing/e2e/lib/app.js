@@ -38,11 +38,20 @@ export class App {
         capabilities,
       );
       await app.driver.manage().setTimeouts({ script: 60000 });
-      app.pid = await waitFor('the application to report its process id', () =>
-        existsSync(pidFile) ? Number(readFileSync(pidFile, 'utf8')) : 0,
+      app.pid = await waitFor(
+        'the application to report its process id',
+        () => (existsSync(pidFile) ? Number(readFileSync(pidFile, 'utf8')) : 0),
+        { timeoutMs: LAUNCH_LIMIT_MS },
       );
-      await waitFor('the front end to load with the shell bridge', () =>
-        app.driver.executeScript('return document.readyState === "complete" && !!window.__TAURI_INTERNALS__'),
+      // At a load of 60 the page took 19-35 s to load, so the common 30 s limit failed
+      // launches that were only slow; the launch as a whole has its own limit above.
+      await waitFor(
+        'the front end to load with the shell bridge',
+        () =>
+          app.driver.executeScript(
+            'return document.readyState === "complete" && !!window.__TAURI_INTERNALS__',
+          ),
+        { timeoutMs: LAUNCH_LIMIT_MS },
       );
     });
     app.pageProcesses = descendantsRunning(app.pid, 'WebKitWebProcess');

@@ -50,7 +50,16 @@ export async function waitFor(what, probe, { timeoutMs = 30000, intervalMs = 100
         `timed out waiting for ${what}: a check went unanswered (${seconds} s into the wait; the page or WebKitWebDriver stopped responding)`,
       );
     }
-    if (value) return value;
+    if (value) {
+      // A wait that used most of its limit is where the next failure on a busier machine
+      // will be: named in the log, a failed run's report shows which step was near it.
+      const waited = Date.now() - deadline + timeoutMs;
+      if (waited > timeoutMs / 2)
+        console.log(
+          `slow wait: ${what} took ${Math.round(waited / 1000)} s of ${Math.round(timeoutMs / 1000)} s`,
+        );
+      return value;
+    }
     if (Date.now() > deadline) {
       const reason = lastError ? ` (last error: ${describeError(lastError)})` : '';
       throw new Error(`timed out waiting for ${what}${reason}`);

@@ -238,7 +238,6 @@ scenario(
       async () =>
         (await selected()) === 'qux' &&
         app.inPage(`return Boolean(document.querySelector('[data-testid="text-selection-menu"]'));`),
-      { timeoutMs: 10000 },
     );
   },
 );
