@@ -5,7 +5,13 @@ import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
 
 import { bridgeCalls, openPage, startSession, type Session } from './support/browser';
 import { startFakeProcessingServer } from './support/fakeProcessingServer';
-import { canvasHasInk, openHandedOverPdf, pageField, zoomText } from './support/viewerPage';
+import {
+  canvasHasInk,
+  openHandedOverPdf,
+  pageField,
+  storedAnnotations,
+  zoomText,
+} from './support/viewerPage';
 import { base64, linkPdf, textPdf, unembeddedJapanesePdf } from './viewerFixtures';
 import { markWords, pdfText, storedLeaf } from './support/viewerEdits';
 import fontkit from '@pdf-lib/fontkit';

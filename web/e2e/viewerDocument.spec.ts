@@ -5,12 +5,12 @@ import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
 
 import { openPage, startSession, type Session } from './support/browser';
 import { startFakeProcessingServer } from './support/fakeProcessingServer';
-import { openHandedOverPdf, pageField, zoomText } from './support/viewerPage';
+import { openHandedOverPdf, pageField, storedAnnotations, zoomText } from './support/viewerPage';
 import { viewerChecks } from './viewerChecks';
 import { commentedPdf, squarePdf, textPdf } from './viewerFixtures';
 import { storedFileRecords } from './support/storedFiles';
 import { markWords, openTool, storedLeaf } from './support/viewerEdits';
-import { PDFArray, PDFDocument, PDFDict, PDFHexString, PDFName, PDFRef, PDFString } from 'pdf-lib';
+import { PDFArray, PDFDocument, PDFDict, PDFHexString, PDFName, PDFString } from 'pdf-lib';
 
 let session: Session;
 let server: Awaited<ReturnType<typeof startFakeProcessingServer>>;
@@ -98,28 +98,6 @@ describe('a copy of the edited document', () => {
     await page.context().close();
   });
 });
-
-/** Page 1's annotations of the stored leaf of version `version`, as pdf-lib reads them. */
-async function storedAnnotations(page: Page, version: number) {
-  const leaf = await storedLeaf(page, version);
-  if (!leaf) return null;
-  const document = await PDFDocument.load(leaf);
-  return (document.getPage(0).node.Annots()?.asArray() ?? []).map((ref) => {
-    const dict = document.context.lookup(ref) as PDFDict;
-    const text = (key: string) => {
-      const value = dict.lookup(PDFName.of(key));
-      return value instanceof PDFString || value instanceof PDFHexString ? value.decodeText() : null;
-    };
-    const irt = dict.get(PDFName.of('IRT'));
-    return {
-      ref: ref instanceof PDFRef ? ref.toString() : '',
-      subtype: dict.lookup(PDFName.of('Subtype'))?.toString(),
-      name: text('NM'),
-      contents: text('Contents'),
-      inReplyTo: irt instanceof PDFRef ? irt.toString() : null,
-    };
-  });
-}
 
 describe('thumbnails', () => {
   it('draws a picture for every page and releases every one when the pane closes', async () => {

@@ -1,7 +1,9 @@
 import type { Page } from 'playwright-core';
+import { PDFDict, PDFDocument, PDFHexString, PDFName, PDFRef, PDFString } from 'pdf-lib';
 
 import { base64 } from '../viewerFixtures';
 import { openPage, type Session } from './browser';
+import { storedLeaf } from './viewerEdits';
 
 /** Opens the app with one handed-over PDF; any request leaving the page's origin fails the test. */
 export async function openHandedOverPdf(
@@ -56,3 +58,25 @@ export const canvasHasInk = (page: Page, index: number) =>
     for (let offset = 0; offset < data.length; offset += 4) if (data[offset]! < 100) return true;
     return false;
   }, index);
+
+/** Page 1's annotations of the stored leaf of version `version`, as pdf-lib reads them. */
+export async function storedAnnotations(page: Page, version: number) {
+  const leaf = await storedLeaf(page, version);
+  if (!leaf) return null;
+  const document = await PDFDocument.load(leaf);
+  return (document.getPage(0).node.Annots()?.asArray() ?? []).map((ref) => {
+    const dict = document.context.lookup(ref) as PDFDict;
+    const text = (key: string) => {
+      const value = dict.lookup(PDFName.of(key));
+      return value instanceof PDFString || value instanceof PDFHexString ? value.decodeText() : null;
+    };
+    const irt = dict.get(PDFName.of('IRT'));
+    return {
+      ref: ref instanceof PDFRef ? ref.toString() : '',
+      subtype: dict.lookup(PDFName.of('Subtype'))?.toString(),
+      name: text('NM'),
+      contents: text('Contents'),
+      inReplyTo: irt instanceof PDFRef ? irt.toString() : null,
+    };
+  });
+}
