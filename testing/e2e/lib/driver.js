@@ -11,7 +11,8 @@ import { sleep, waitFor } from './wait.js';
 
 export const DRIVER_HOST = '127.0.0.1';
 
-function freePort() {
+/** A loopback port nothing listens on now. */
+export function freePort() {
   return new Promise((resolve, reject) => {
     const server = createServer();
     server.unref();

@@ -2,11 +2,14 @@
 // while every core is busy are stored before the closed window lets the process
 // end, and a page whose web process is killed comes back with the same files.
 import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import { writeFileSync } from 'node:fs';
 import path from 'node:path';
 
 import { App } from '../lib/app.js';
+import { freePort } from '../lib/driver.js';
+import { evaluateInWindow, inspectorEnv, inWindow } from '../lib/inspector.js';
 import { startCpuLoad } from '../lib/load.js';
 import { OPENED_FILES, STORED_RECORDS } from '../lib/open-files.js';
 import { descendantsRunning, isAlive } from '../lib/processes.js';
@@ -60,52 +63,56 @@ scenario(
   },
 );
 
-// The shell logs the reload, but WebKitWebDriver ends its session when the page's process
-// dies ("session deleted because of page crash or hang"), and a second session joined to
-// the running application through its inspector port is given a new blank page, not the
-// window's, so no check can see the page that came back.
-scenario(
-  'a page whose web process was killed comes back with the same files',
-  { skip: 'WebKitWebDriver ends its session when the page process dies' },
-  async (sandbox) => {
-    const pdfs = twoPdfs(sandbox);
-    const app = await App.launch(sandbox, { args: pdfs.map(({ file }) => file) });
+// WebKitWebDriver ends its session when the page's process dies ("session deleted because
+// of page crash or hang"), so this journey starts the application itself and reads its
+// page through the inspector.
+scenario('a page whose web process was killed comes back with the same files', {}, async (sandbox) => {
+  const pdfs = twoPdfs(sandbox);
+  const port = await freePort();
+  const app = spawn(
+    process.env.VQ_E2E_APP,
+    pdfs.map(({ file }) => file),
+    {
+      cwd: sandbox.workDir,
+      env: sandbox.env(inspectorEnv(port)),
+      stdio: ['ignore', 'pipe', 'pipe'],
+    },
+  );
+  // The window's own log goes to the standard streams, not to the product's log file.
+  let output = '';
+  app.stdout.on('data', (chunk) => (output += chunk));
+  app.stderr.on('data', (chunk) => (output += chunk));
+  const exited = new Promise((resolve) => app.on('exit', (code, signal) => resolve({ code, signal })));
+  try {
+    const files = () => inWindow(port, OPENED_FILES);
     // Reading, storing and remembering two files takes a while on a busy machine.
     const open = await waitFor(
       'both files in the workbench',
       async () => {
-        const files = await app.inPage(OPENED_FILES);
-        return files.length === 2 ? files : null;
+        const opened = await files().catch(() => []);
+        return opened.length === 2 ? opened : null;
       },
-      { timeoutMs: 120000 },
+      { timeoutMs: 150000 },
     );
-    const shown = () =>
-      app.inPage(
-        `return [...document.querySelectorAll('[data-file-id]')].map((node) => node.dataset.fileId);`,
-      );
-    await waitFor('the files shown', async () => (await shown()).length > 0, { timeoutMs: 120000 });
+    await waitFor('both files stored', async () => (await inWindow(port, STORED_DIGESTS)).length === 2, {
+      timeoutMs: 120000,
+    });
+    const loadedAt = await evaluateInWindow(port, 'performance.timeOrigin');
 
     const [page] = descendantsRunning(app.pid, 'WebKitWebProcess');
     assert.ok(page, 'the page runs in a web process of the shell');
     process.kill(page, 'SIGKILL');
     await waitFor('the killed web process to be gone', () => !isAlive(page));
+    await waitFor('the shell to load the page again', () => output.includes('loading the page again'));
 
+    const shown = `return [...document.querySelectorAll('[data-file-id]')].map((node) => node.dataset.fileId);`;
     const back = await waitFor(
       'the page to come back with its files',
       async () => {
-        try {
-          const ids = await shown();
-          return ids.length > 0 ? ids : null;
-        } catch {
-          // The reloaded page may be a new browsing context for the driver.
-          const [handle] = await app.driver.getAllWindowHandles().catch(() => []);
-          if (handle)
-            await app.driver
-              .switchTo()
-              .window(handle)
-              .catch(() => undefined);
+        if ((await evaluateInWindow(port, 'performance.timeOrigin').catch(() => loadedAt)) === loadedAt)
           return null;
-        }
+        const ids = await inWindow(port, shown).catch(() => []);
+        return ids.length > 0 ? ids : null;
       },
       { timeoutMs: 120000 },
     );
@@ -114,6 +121,9 @@ scenario(
       open.map(({ id }) => id).sort(),
       'the same files, restored from the store',
     );
-    assert.ok(app.isRunning(), 'the application ran on');
-  },
-);
+    assert.ok(isAlive(app.pid), 'the application ran on');
+  } finally {
+    app.kill('SIGTERM');
+    await exited;
+  }
+});
