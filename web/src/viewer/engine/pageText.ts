@@ -339,8 +339,8 @@ export async function readPageText(
   return textItems(glyphs, read, spelling);
 }
 
-/** Whether a code point lies beyond Unicode's first plane. */
-const isWide = (code: number) => code > 0xffff;
+/** Whether a code point lies beyond Unicode's first plane (and within Unicode). */
+const isWide = (code: number) => code > 0xffff && code <= 0x10ffff;
 
 /**
  * The run's text with the letters beyond Unicode's first plane that the engine's text
@@ -378,8 +378,8 @@ function spellingOf(glyphs: PageGlyphs, pageIndex: number, fonts: FontEncodings 
   };
   return (str, start) => {
     let read = '';
-    // Characters of the page are counted by code point: a letter beyond Unicode's first
-    // plane is one character written in two units.
+    // Counted by code point, the text never runs past its run's characters: a letter
+    // beyond Unicode's first plane is one character written in two units.
     let character = start;
     for (let offset = 0; offset < str.length; offset++, character++) {
       const char = str[offset]!;
