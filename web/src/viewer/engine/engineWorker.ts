@@ -76,6 +76,7 @@ function answerGlyphs(port: MessagePort): void {
       port.postMessage({ id, glyphs } satisfies GlyphReply, [
         glyphs.boxes.buffer,
         glyphs.flags.buffer,
+        glyphs.codes.buffer,
         glyphs.runStarts.buffer,
         glyphs.runSizes.buffer,
         glyphs.runFonts.buffer,

@@ -26,6 +26,12 @@ export interface PageGlyphs {
    */
   boxes: Float64Array;
   flags: Uint8Array;
+  /**
+   * Each character's Unicode code point (0 when it has none). The engine's text call
+   * writes its text in 16-bit units and leaves out every letter beyond Unicode's first
+   * plane (the italic letters of mathematics among them): these put them back.
+   */
+  codes: Uint32Array;
   /** The first character of each text object, in order (runs of one object). */
   runStarts: Int32Array;
   /** The font size of each run. */
@@ -96,6 +102,7 @@ export function readGlyphs(module: WrappedPdfiumModule, textPage: number): PageG
   const count = Math.max(0, exports.FPDFText_CountChars(textPage));
   const boxes = new Float64Array(count * BOX_STRIDE);
   const flags = new Uint8Array(count);
+  const codes = new Uint32Array(count);
   const runStarts: number[] = [];
   const runSizes: number[] = [];
   const runFonts: number[] = [];
@@ -120,6 +127,8 @@ export function readGlyphs(module: WrappedPdfiumModule, textPage: number): PageG
         }
         runFonts.push(font);
       }
+      const code = exports.FPDFText_GetUnicode(textPage, index) >>> 0;
+      codes[index] = code;
       const at = index * BOX_STRIDE;
       if (!exports.FPDFText_GetLooseCharBox(textPage, index, scratch + LOOSE)) {
         flags[index] = EMPTY_GLYPH;
@@ -137,7 +146,7 @@ export function readGlyphs(module: WrappedPdfiumModule, textPage: number): PageG
       boxes[at + 1] = Math.min(bottom, top);
       boxes[at + 2] = Math.max(left, right);
       boxes[at + 3] = Math.max(bottom, top);
-      let flag = exports.FPDFText_GetUnicode(textPage, index) === 0x20 ? SPACE_GLYPH : 0;
+      let flag = code === 0x20 ? SPACE_GLYPH : 0;
       const d = scratch + TIGHT;
       if (exports.FPDFText_GetCharBox(textPage, index, d, d + 8, d + 16, d + 24)) {
         const doubles = raw.HEAPF64;
@@ -165,6 +174,7 @@ export function readGlyphs(module: WrappedPdfiumModule, textPage: number): PageG
     count,
     boxes,
     flags,
+    codes,
     runStarts: Int32Array.from(runStarts),
     runSizes: Float32Array.from(runSizes),
     runFonts: Int32Array.from(runFonts),

@@ -8,7 +8,7 @@ import { hitRects, type PdfRect } from '../pages/textGeometry';
 import { ViewerDocument } from '../document/ViewerDocument';
 import { readPageText, type PageTextItem } from './pageText';
 import { fontPagePdf } from '../../textEditor/testing/assemblePdf';
-import { textPdf, toUnicodeCMap, type1Program, type TextPage } from './testing/fixtures';
+import { textPdf, toUnicodeCMap, type1Font, type1Program, type TextPage } from './testing/fixtures';
 import { nodeEngine, openInEngine, pdfjsText, type PdfjsItem } from './testing/nodeEngine';
 
 /** The engine calls that read a page's places: the one pass, and the package's own readers. */
@@ -254,6 +254,28 @@ const PROGRAM_OBJECTS = [
   }),
 ];
 
+/**
+ * A TeX mathematics font as such files embed it: a drawable program whose own encoding
+ * names its italic letters by code point beyond Unicode's first plane, and no Unicode
+ * table; a ligature it names by its parts; then a font of the engine's own.
+ */
+const MATHS_PROGRAM =
+  '/F1 << /Type /Font /Subtype /Type1 /BaseFont /QWERTY+STIXMath-Italic /FontDescriptor 5 0 R >> /F2 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>';
+const MATHS_OBJECTS = [
+  '<< /Type /FontDescriptor /FontName /QWERTY+STIXMath-Italic /Flags 4 /FontBBox [0 0 600 650] /ItalicAngle 0 /Ascent 650 /Descent 0 /CapHeight 650 /StemV 80 /FontFile 6 0 R >>',
+  type1Font('QWERTY+STIXMath-Italic', {
+    27: 'f_i',
+    32: 'space',
+    97: 'a',
+    98: 'b',
+    116: 'u1D461',
+    117: 'u1D462',
+  }),
+];
+const MATHS_DIFFERENCES =
+  '/F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding << /Differences [116 /u1D461 /u1D462] >> >>';
+const MATHS_UNICODE = '/F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica /ToUnicode 5 0 R >>';
+
 /** A line drawn across the page, read box by box, and the same running up it, read glyph by glyph. */
 const ways = {
   across: (show: string) => `BT /F1 12 Tf 20 300 Td ${show} ET`,
@@ -304,6 +326,30 @@ const wordCases: Array<{
     show: '(\\014le) Tj',
     reads: '\u000cle',
     finds: [],
+  },
+  {
+    // The ligature's code comes last in its run, after two-unit letters.
+    name: "letters beyond the first plane named by an embedded font's own encoding",
+    fonts: MATHS_PROGRAM,
+    objects: MATHS_OBJECTS,
+    show: '(a \\164\\165 b \\164\\033) Tj /F2 12 Tf (le) Tj',
+    reads: 'a \u{1D461}\u{1D462} b \u{1D461}file',
+    finds: ['\u{1D461}\u{1D462}', '\u{1D461}file'],
+  },
+  {
+    name: "letters beyond the first plane named by the encoding's differences",
+    fonts: MATHS_DIFFERENCES,
+    show: '(a tu b) Tj',
+    reads: 'a \u{1D461}\u{1D462} b',
+    finds: ['\u{1D461}\u{1D462}'],
+  },
+  {
+    name: 'letters beyond the first plane given by a Unicode table',
+    fonts: MATHS_UNICODE,
+    show: '(a tu b) Tj',
+    objects: [toUnicodeCMap({ 0x61: 'a', 0x62: 'b', 0x74: '\u{1D461}', 0x75: '\u{1D462}', 0x20: ' ' })],
+    reads: 'a \u{1D461}\u{1D462} b',
+    finds: ['\u{1D461}\u{1D462}'],
   },
   {
     name: 'a letter-spaced title set apart by kerning',

@@ -333,9 +333,31 @@ export async function readPageText(
       runs.map((run) => ({ pageIndex: page.index, charIndex: run.start, charCount: run.end - run.start })),
     )
     .toPromise();
-  if (texts.every((text) => text.trim() === '')) return [];
-  const spelling = texts.some(hasBareCode) ? spellingOf(glyphs, page.index, fonts) : plainSpelling;
-  return textItems(glyphs, texts, spelling);
+  const read = texts.map((text, index) => withWideLetters(text, glyphs.codes, runs[index]!));
+  if (read.every((text) => text.trim() === '')) return [];
+  const spelling = read.some(hasBareCode) ? spellingOf(glyphs, page.index, fonts) : plainSpelling;
+  return textItems(glyphs, read, spelling);
+}
+
+/** Whether a code point lies beyond Unicode's first plane (and within Unicode). */
+const isWide = (code: number) => code > 0xffff && code <= 0x10ffff;
+
+/**
+ * The run's text with the letters beyond Unicode's first plane that the engine's text
+ * left out put back where they stand. The text is the run's characters in order less
+ * those letters and the few marks the engine keeps out of any text (control codes,
+ * soft hyphens): each character is either the text's next one or one it left out.
+ */
+function withWideLetters(text: string, codes: Uint32Array, run: GlyphRun): string {
+  const runCodes = codes.subarray(run.start, run.end);
+  if (!runCodes.some(isWide)) return text;
+  let read = '';
+  let at = 0;
+  for (const code of runCodes) {
+    if (isWide(code)) read += String.fromCodePoint(code);
+    else if (text.charCodeAt(at) === code) read += text[at++];
+  }
+  return read + text.slice(at);
 }
 
 /**
@@ -356,13 +378,18 @@ function spellingOf(glyphs: PageGlyphs, pageIndex: number, fonts: FontEncodings 
   };
   return (str, start) => {
     let read = '';
-    for (let offset = 0; offset < str.length; offset++) {
+    // Counted by code point, the text never runs past its run's characters: a letter
+    // beyond Unicode's first plane is one character written in two units.
+    let character = start;
+    for (let offset = 0; offset < str.length; offset++, character++) {
       const char = str[offset]!;
       if (!isBareCode(str, offset)) {
-        read += char;
+        const point = str.codePointAt(offset)!;
+        read += String.fromCodePoint(point);
+        if (isWide(point)) offset++;
         continue;
       }
-      const font = fontAt(start + offset);
+      const font = fontAt(character);
       const code = char.charCodeAt(0);
       read += lettersOfCode(code, font, fonts?.glyphNames(pageIndex, font).get(code)) ?? char;
     }

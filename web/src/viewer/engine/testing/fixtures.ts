@@ -122,7 +122,8 @@ export function toUnicodeCMap(map: Readonly<Record<number, string>>): string {
   const hex = (code: number, digits: number) => code.toString(16).toUpperCase().padStart(digits, '0');
   const entries = Object.entries(map).map(
     ([code, text]) =>
-      `<${hex(Number(code), 2)}> <${Array.from(text, (char) => hex(char.charCodeAt(0), 4)).join('')}>`,
+      // Written in UTF-16: a letter beyond the first plane as its two halves.
+      `<${hex(Number(code), 2)}> <${Array.from({ length: text.length }, (_, at) => hex(text.charCodeAt(at), 4)).join('')}>`,
   );
   return stream(
     [
@@ -136,14 +137,9 @@ export function toUnicodeCMap(map: Readonly<Record<number, string>>): string {
   );
 }
 
-/**
- * An embedded Type 1 font program (a FontFile stream) whose own encoding gives these
- * codes these glyph names: its readable part as a typesetter's font has it, then the
- * start of an encrypted part that holds no glyphs (the engine draws with a font of its
- * own instead, reading the codes the same way).
- */
-export function type1Program(fontName: string, names: Readonly<Record<number, string>>): string {
-  const clear = [
+/** A Type 1 program's readable part, up to where its encrypted part starts. */
+function type1ClearPart(fontName: string, names: Readonly<Record<number, string>>, box: string): string {
+  return [
     '%!PS-AdobeFont-1.0: ' + fontName + ' 001.000',
     '11 dict begin',
     `/FontName /${fontName} def`,
@@ -153,11 +149,98 @@ export function type1Program(fontName: string, names: Readonly<Record<number, st
     '0 1 255 {1 index exch /.notdef put} for',
     ...Object.entries(names).map(([code, name]) => `dup ${code} /${name} put`),
     'readonly def',
-    '/FontBBox {0 -250 1000 750} readonly def',
+    `/FontBBox {${box}} readonly def`,
     'currentdict end',
     'currentfile eexec',
     '',
   ].join('\n');
+}
+
+/**
+ * An embedded Type 1 font program (a FontFile stream) whose own encoding gives these
+ * codes these glyph names: its readable part as a typesetter's font has it, then the
+ * start of an encrypted part that holds no glyphs (the engine draws with a font of its
+ * own instead, reading the codes the same way).
+ */
+export function type1Program(fontName: string, names: Readonly<Record<number, string>>): string {
+  const clear = type1ClearPart(fontName, names, '0 -250 1000 750');
   const encrypted = '\u00d9\u00d6\u0009\u00d9\u0000\u0000\u0000\u0000';
   return stream(clear + encrypted, `/Length1 ${clear.length} /Length2 ${encrypted.length} /Length3 0`);
+}
+
+/** A Type 1 charstring number. */
+function charstringNumber(value: number): number[] {
+  if (value >= -107 && value <= 107) return [value + 139];
+  if (value >= 108 && value <= 1131) return [((value - 108) >> 8) + 247, (value - 108) & 0xff];
+  if (value >= -1131 && value <= -108) return [((-value - 108) >> 8) + 251, (-value - 108) & 0xff];
+  return [255, (value >>> 24) & 0xff, (value >>> 16) & 0xff, (value >>> 8) & 0xff, value & 0xff];
+}
+
+/** Type 1 encryption: the same cipher with its key for the private part or a charstring. */
+function type1Encrypt(plain: readonly number[], key: number): number[] {
+  let r = key;
+  return plain.map((byte) => {
+    const cipher = byte ^ (r >> 8);
+    r = ((cipher + r) * 52845 + 22719) & 0xffff;
+    return cipher;
+  });
+}
+
+/** Every encrypted part starts with four bytes a reader skips. */
+const LEAD = [0, 0, 0, 0];
+const CHARSTRING_KEY = 4330;
+const EEXEC_KEY = 55665;
+const HSBW = 13;
+const RMOVETO = 21;
+const HLINETO = 6;
+const VLINETO = 7;
+const CLOSEPATH = 9;
+const ENDCHAR = 14;
+
+/** A glyph 600 units wide: a box, or nothing for a space. */
+function boxGlyph(name: string): number[] {
+  const ops = [...charstringNumber(0), ...charstringNumber(600), HSBW];
+  if (name !== 'space' && name !== '.notdef')
+    ops.push(
+      ...[...charstringNumber(50), ...charstringNumber(0), RMOVETO],
+      ...[...charstringNumber(500), HLINETO, ...charstringNumber(650), VLINETO],
+      ...[...charstringNumber(-500), HLINETO, CLOSEPATH],
+    );
+  ops.push(ENDCHAR);
+  return type1Encrypt([...LEAD, ...ops], CHARSTRING_KEY);
+}
+
+const latin1 = (bytes: readonly number[]) => String.fromCharCode(...bytes);
+
+/**
+ * A complete embedded Type 1 font program (a FontFile stream) that the engine loads and
+ * draws: its own encoding gives these codes these glyph names, each glyph a box. A TeX
+ * mathematics font is made this way, naming letters beyond Unicode's first plane
+ * ("u1D461") with no Unicode table beside it.
+ */
+export function type1Font(fontName: string, names: Readonly<Record<number, string>>): string {
+  const glyphs = ['.notdef', ...new Set(Object.values(names))];
+  const clear = type1ClearPart(fontName, names, '0 0 600 650');
+  const privatePart =
+    'dup /Private 8 dict dup begin\n' +
+    '/RD {string currentfile exch readstring pop} executeonly def\n' +
+    '/ND {noaccess def} executeonly def\n' +
+    '/NP {noaccess put} executeonly def\n' +
+    '/MinFeature {16 16} def\n/password 5839 def\n/BlueValues [] def\n' +
+    `2 index /CharStrings ${glyphs.length} dict dup begin\n` +
+    glyphs
+      .map((name) => {
+        const charstring = boxGlyph(name);
+        return `/${name} ${charstring.length} RD ${latin1(charstring)} ND\n`;
+      })
+      .join('') +
+    'end\nend\nreadonly put\nnoaccess put\ndup /FontName get exch definefont pop\nmark currentfile closefile\n';
+  const encrypted = latin1(
+    type1Encrypt([...LEAD, ...Array.from(privatePart, (char) => char.charCodeAt(0))], EEXEC_KEY),
+  );
+  const trailer = `${'0'.repeat(64)}\n`.repeat(8) + 'cleartomark\n';
+  return stream(
+    clear + encrypted + trailer,
+    `/Length1 ${clear.length} /Length2 ${encrypted.length} /Length3 ${trailer.length}`,
+  );
 }
