@@ -1,6 +1,6 @@
 import { readFileSync } from 'node:fs';
 
-import type { Page } from 'playwright-core';
+import type { Page, Request } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
 
 import { bridgeCalls, openPage, startSession, type Session } from './support/browser';
@@ -23,11 +23,15 @@ afterAll(async () => {
   await session?.close();
 });
 
-/** Opens the app with one handed-over PDF; any request leaving the page's origin fails the test. */
+/**
+ * Opens the app with one handed-over PDF; any request leaving the page's origin fails the
+ * test, as does any request `refused` names.
+ */
 async function openPdf(
   name: string,
   bytes: Uint8Array,
   watch: (url: string) => void = () => undefined,
+  refused: (request: Request) => boolean = () => false,
 ): Promise<{ page: Page; outside: string[] }> {
   const page = await openPage(session, {
     bridge: {
@@ -46,6 +50,7 @@ async function openPdf(
   await page.route('**/*', (route) => {
     const url = route.request().url();
     watch(url);
+    if (refused(route.request())) return route.abort();
     if (
       origins.some((origin) => url.startsWith(origin)) ||
       url.startsWith('blob:') ||
@@ -701,6 +706,26 @@ describe('comments of the file', () => {
       'Checked, fine',
     ]);
     expect(outside).toEqual([]);
+    await page.context().close();
+  });
+
+  it('are read by the engine that shows the file, which has it open: the page\u2019s own engine is not needed', async () => {
+    // The viewer's worker fetches the engine's module naming its own script as the
+    // referrer; every other fetch of it is the page's own engine starting, and fails.
+    const { page } = await openPdf(
+      'commented.pdf',
+      await commentedPdf(),
+      undefined,
+      (request) =>
+        request.url().endsWith('.wasm') && !(request.headers()['referer'] ?? '').includes('/engineWorker'),
+    );
+    await page.getByRole('button', { name: 'Comments' }).first().click();
+    await page.locator('[data-comment-id="c-1"]').waitFor();
+    expect(
+      await page
+        .locator('[data-comment-id]')
+        .evaluateAll((cards) => cards.map((card) => card.getAttribute('data-comment-id'))),
+    ).toEqual(['h-1', 'c-1', 'f-1']);
     await page.context().close();
   });
 
