@@ -95,14 +95,15 @@ async function reply(request: WorkerRequest): Promise<WorkerReply> {
 function answerCalls(port: MessagePort): void {
   port.onmessage = (event: MessageEvent<WorkerRequest>) => {
     const { id } = event.data;
-    reply(event.data).then(
-      (answered) => answer(answered, port),
-      (error: unknown) =>
+    // A reply that cannot be sent fails too, so the page never waits for ever.
+    reply(event.data)
+      .then((answered) => answer(answered, port))
+      .catch((error: unknown) =>
         port.postMessage({
           id,
           error: error instanceof Error ? error.message : String(error),
         } satisfies WorkerReply),
-    );
+      );
   };
 }
 
