@@ -1,6 +1,6 @@
 import { readFileSync } from 'node:fs';
 
-import type { Page } from 'playwright-core';
+import type { Page, Request } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
 
 import { openPage, startSession, type Session } from './support/browser';
@@ -23,8 +23,12 @@ afterAll(async () => {
   await session?.close();
 });
 
-const openPdf = (name: string, bytes: Uint8Array, watch?: (url: string) => void) =>
-  openHandedOverPdf(session, server.port, name, bytes, watch);
+const openPdf = (
+  name: string,
+  bytes: Uint8Array,
+  watch?: (url: string) => void,
+  refused?: (request: Request) => boolean,
+) => openHandedOverPdf(session, server.port, name, bytes, watch, refused);
 
 // Each check here opens files through the whole application ; alone
 // they take up to half a minute, so the shared per-check limit is too tight beside other suites.
@@ -252,6 +256,26 @@ describe('comments of the file', () => {
       ['h-1', '/Highlight', ''],
       ['f-1', '/FreeText', 'Typed answer'],
     ]);
+    await page.context().close();
+  });
+
+  it('are read by the engine that shows the file, which has it open: the page\u2019s own engine is not needed', async () => {
+    // The viewer's worker fetches the engine's module naming its own script as the
+    // referrer; every other fetch of it is the page's own engine starting, and fails.
+    const { page } = await openPdf(
+      'commented.pdf',
+      await commentedPdf(),
+      undefined,
+      (request) =>
+        request.url().endsWith('.wasm') && !(request.headers()['referer'] ?? '').includes('/engineWorker'),
+    );
+    await page.getByRole('button', { name: 'Comments' }).first().click();
+    await page.locator('[data-comment-id="c-1"]').waitFor();
+    expect(
+      await page
+        .locator('[data-comment-id]')
+        .evaluateAll((cards) => cards.map((card) => card.getAttribute('data-comment-id'))),
+    ).toEqual(['h-1', 'c-1', 'f-1']);
     await page.context().close();
   });
 });

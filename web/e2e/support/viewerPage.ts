@@ -1,17 +1,21 @@
-import type { Page } from 'playwright-core';
+import type { Page, Request } from 'playwright-core';
 import { PDFDict, PDFDocument, PDFHexString, PDFName, PDFRef, PDFString } from 'pdf-lib';
 
 import { base64 } from '../viewerFixtures';
 import { openPage, type Session } from './browser';
 import { storedLeaf } from './viewerEdits';
 
-/** Opens the app with one handed-over PDF; any request leaving the page's origin fails the test. */
+/**
+ * Opens the app with one handed-over PDF; any request leaving the page's origin fails the
+ * test, as does any request `refused` names.
+ */
 export async function openHandedOverPdf(
   session: Session,
   serverPort: number,
   name: string,
   bytes: Uint8Array,
   watch: (url: string) => void = () => undefined,
+  refused: (request: Request) => boolean = () => false,
 ): Promise<{ page: Page; outside: string[] }> {
   const page = await openPage(session, {
     bridge: {
@@ -30,6 +34,7 @@ export async function openHandedOverPdf(
   await page.route('**/*', (route) => {
     const url = route.request().url();
     watch(url);
+    if (refused(route.request())) return route.abort();
     if (
       origins.some((origin) => url.startsWith(origin)) ||
       url.startsWith('blob:') ||

@@ -24,25 +24,9 @@ import {
   type LucideIcon,
 } from 'lucide-react';
 
-/** Annotation subtypes as PDFium numbers them. */
-export const Subtype = {
-  Text: 1,
-  Link: 2,
-  FreeText: 3,
-  Line: 4,
-  Square: 5,
-  Circle: 6,
-  Polygon: 7,
-  PolyLine: 8,
-  Highlight: 9,
-  Underline: 10,
-  Squiggly: 11,
-  StrikeOut: 12,
-  Stamp: 13,
-  Caret: 14,
-  Ink: 15,
-  Redact: 28,
-} as const;
+import { Subtype } from './subtypes';
+
+export { Subtype };
 
 export type Pointer = 'text' | 'crosshair' | 'pointer';
 

@@ -198,11 +198,11 @@ describe("engine start on page 1's path", () => {
     expect(started).toHaveLength(1);
     expect(started[0]).toMatch(/engineWorker/);
     expect(sent.slice(0, 3).map((entry) => entry.transfer)).toEqual([[file], undefined, []]);
-    // Last, the worker is handed the port its page text requests arrive on.
+    // Last, the worker is handed the port its own calls (page text, annotations) arrive on.
     expect(sent).toHaveLength(4);
     const { message, transfer } = sent[3]!;
     const { type, port } = message as { type: string; port: MessagePort };
-    expect(type).toBe('vq-glyph-port');
+    expect(type).toBe('vq-worker-port');
     expect(Array.isArray(transfer) && transfer.length === 1 && transfer[0] === port).toBe(true);
     // The image encoders made after it keep the package's script.
     encoder!.postMessage('encode');

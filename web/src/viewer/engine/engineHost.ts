@@ -13,8 +13,8 @@ import {
 import { PDFIUM_WASM_URL } from '../../engines/pdfium/pdfiumWasm';
 import ENGINE_WORKER_URL from './engineWorker?worker&url';
 import { fontFallbackConfig } from './fontFallback';
-import { GlyphChannel } from './glyphChannel';
 import type { ViewerEngine } from './pageGlyphs';
+import { WorkerChannel } from './workerChannel';
 
 export interface EngineOptions {
   wasmUrl: string;
@@ -112,7 +112,7 @@ class WorkerOnFirstUse {
  * ignores, so every call then waits for ever. The workers are created inside the
  * package's call; the constructor is replaced for that one call. The first worker made is
  * the engine's: it runs the viewer's own script (`engineWorker.ts`), which speaks the
- * package's messages and reads page text in one pass, is listened to, and is moved, not
+ * package's messages, reads page text in one pass and the file's annotations, is listened to, and is moved, not
  * copied, the file it is asked to open. The image encoders made after it stay the
  * package's, started on first use.
  */
@@ -158,15 +158,16 @@ function watchingWorkers<T>(
   }
 }
 
-/** The package's engine with the worker's glyph call beside its own. */
-function withGlyphs(engine: PdfEngine, worker: Worker | null): ViewerEngine {
-  const channel = worker ? new GlyphChannel(worker) : null;
+/** The package's engine with the worker's own calls beside its own. */
+function withWorkerCalls(engine: PdfEngine, worker: Worker | null): ViewerEngine {
+  const channel = worker ? new WorkerChannel(worker) : null;
+  const noWorker = () => Promise.reject(new Error('The engine has no worker to read in'));
   const destroy = engine.destroy?.bind(engine);
   return Object.assign(engine, {
     readPageGlyphs: (doc: PdfDocumentObject, page: PdfPageObject) =>
-      channel
-        ? channel.read(doc, page)
-        : Promise.reject(new Error('The engine has no worker to read text in')),
+      channel ? channel.readGlyphs(doc, page) : noWorker(),
+    readExistingAnnotations: (doc: PdfDocumentObject) =>
+      channel ? channel.readAnnotations(doc) : noWorker(),
     destroy: destroy
       ? () => {
           channel?.close(new Error('The engine has shut down'));
@@ -187,7 +188,7 @@ export const createWorkerEngine: EngineFactory = ({ wasmUrl, fontFallback }, onF
         }),
       onFailure,
     );
-    return withGlyphs(created, engineWorker);
+    return withWorkerCalls(created, engineWorker);
   };
   // A view starts the engine as it renders. Waiting a turn for code already loaded put the
   // worker's start (its script, the module's fetch and compile) behind the whole view's

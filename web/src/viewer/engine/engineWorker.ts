@@ -1,14 +1,15 @@
 /// <reference lib="webworker" />
 // The viewer's engine worker: the engine package's PDFium bindings answering the
-// package's own messages (its client on the page is unchanged), and one more call on a
-// port of its own, a page's character boxes in one pass (`readGlyphs`), which the
-// package's bindings can only read object by object.
+// package's own messages (its client on the page is unchanged), and calls of the viewer's
+// own on a port of their own: a page's character boxes in one pass (`readGlyphs`), which
+// the package's bindings can only read object by object, and the annotations an open
+// document holds, read here so the page never parses the file a second time.
 import { ConsoleLogger, LevelLogger, LogLevel, PdfErrorCode, type Task } from '@embedpdf/models';
 import { init } from '@embedpdf/pdfium';
 
 import type { FontFallbackConfig } from '@embedpdf/engines/pdfium';
-import { GlyphReadingNative } from './glyphNative';
-import type { GlyphReply, GlyphRequest } from './glyphChannel';
+import { ViewerNative } from './viewerNative';
+import type { WorkerReply, WorkerRequest } from './workerChannel';
 
 const scope = self as unknown as DedicatedWorkerGlobalScope;
 
@@ -26,16 +27,16 @@ interface ExecuteRequest {
   args?: unknown[];
 }
 
-/** The port the page's glyph requests arrive on. */
-interface GlyphPortRequest {
-  type: 'vq-glyph-port';
+/** The port the page's own calls arrive on. */
+interface WorkerPortRequest {
+  type: 'vq-worker-port';
   port: MessagePort;
 }
 
 /** The id the package's client waits on for the worker's start. */
 const READY_ID = '0';
 
-let native: GlyphReadingNative | null = null;
+let native: ViewerNative | null = null;
 let starting = false;
 
 const failure = (code: PdfErrorCode, message: string) => ({ type: 'reject', reason: { code, message } });
@@ -67,26 +68,43 @@ function execute(request: ExecuteRequest): void {
   }
 }
 
-function answerGlyphs(port: MessagePort): void {
-  port.onmessage = (event: MessageEvent<GlyphRequest>) => {
-    const { id, docId, pageIndex } = event.data;
-    try {
-      if (!native) throw new Error('PDFium not initialized');
-      const glyphs = native.readPageGlyphs({ id: docId }, { index: pageIndex });
-      port.postMessage({ id, glyphs } satisfies GlyphReply, [
-        glyphs.boxes.buffer,
-        glyphs.flags.buffer,
-        glyphs.codes.buffer,
-        glyphs.runStarts.buffer,
-        glyphs.runSizes.buffer,
-        glyphs.runFonts.buffer,
-      ]);
-    } catch (error) {
-      port.postMessage({
-        id,
-        error: error instanceof Error ? error.message : String(error),
-      } satisfies GlyphReply);
-    }
+/** Hands the worker back to the messages waiting, then goes on. */
+const pause = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
+
+function answer(reply: WorkerReply, port: MessagePort): void {
+  if ('glyphs' in reply) {
+    const { glyphs } = reply;
+    port.postMessage(reply, [
+      glyphs.boxes.buffer,
+      glyphs.flags.buffer,
+      glyphs.codes.buffer,
+      glyphs.runStarts.buffer,
+      glyphs.runSizes.buffer,
+      glyphs.runFonts.buffer,
+    ]);
+  } else port.postMessage(reply);
+}
+
+async function reply(request: WorkerRequest): Promise<WorkerReply> {
+  const { id, docId } = request;
+  if (!native) throw new Error('PDFium not initialized');
+  if (request.call === 'glyphs')
+    return { id, glyphs: native.readPageGlyphs({ id: docId }, { index: request.pageIndex }) };
+  return { id, annotations: await native.readExistingAnnotations({ id: docId }, pause) };
+}
+
+function answerCalls(port: MessagePort): void {
+  port.onmessage = (event: MessageEvent<WorkerRequest>) => {
+    const { id } = event.data;
+    // A reply that cannot be sent fails too, so the page never waits for ever.
+    reply(event.data)
+      .then((answered) => answer(answered, port))
+      .catch((error: unknown) =>
+        port.postMessage({
+          id,
+          error: error instanceof Error ? error.message : String(error),
+        } satisfies WorkerReply),
+      );
   };
 }
 
@@ -94,7 +112,7 @@ async function start(request: StartRequest): Promise<void> {
   const response = await fetch(request.wasmUrl);
   if (!response.ok) throw new Error(`The engine module could not be loaded (${response.status})`);
   const module = await init({ wasmBinary: await response.arrayBuffer() });
-  native = new GlyphReadingNative(module, {
+  native = new ViewerNative(module, {
     logger: new LevelLogger(new ConsoleLogger(), LogLevel.Warn),
     // Never the package's default, which fetches fonts from a CDN.
     ...(request.fontFallback ? { fontFallback: request.fontFallback } : {}),
@@ -102,10 +120,10 @@ async function start(request: StartRequest): Promise<void> {
   scope.postMessage({ id: READY_ID, type: 'ready' });
 }
 
-scope.onmessage = (event: MessageEvent<StartRequest | ExecuteRequest | GlyphPortRequest>) => {
+scope.onmessage = (event: MessageEvent<StartRequest | ExecuteRequest | WorkerPortRequest>) => {
   const request = event.data;
   if (request.type === 'execute') execute(request);
-  else if (request.type === 'vq-glyph-port') answerGlyphs(request.port);
+  else if (request.type === 'vq-worker-port') answerCalls(request.port);
   else if (request.type === 'wasmInit' && !starting) {
     starting = true;
     start(request).catch((error: unknown) =>

@@ -6,6 +6,8 @@
 import type { PdfDocumentObject, PdfEngine, PdfPageObject } from '@embedpdf/models';
 import type { WrappedPdfiumModule } from '@embedpdf/pdfium';
 
+import type { ExistingAnnotation } from '../existing/existingAnnotation';
+
 /** Glyph flags: a space character, and a character the engine gave no box (a line end it inserted). */
 export const SPACE_GLYPH = 1;
 export const EMPTY_GLYPH = 2;
@@ -182,7 +184,11 @@ export function readGlyphs(module: WrappedPdfiumModule, textPage: number): PageG
   };
 }
 
-/** The viewer's engine: the package's calls and the page's character boxes in one pass. */
+/**
+ * The viewer's engine: the package's calls, the page's character boxes in one pass, and
+ * the annotations the open document already holds, read where it is open.
+ */
 export interface ViewerEngine extends PdfEngine {
   readPageGlyphs(doc: PdfDocumentObject, page: PdfPageObject): Promise<PageGlyphs>;
+  readExistingAnnotations(doc: PdfDocumentObject): Promise<ExistingAnnotation[]>;
 }

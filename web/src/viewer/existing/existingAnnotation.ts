@@ -2,7 +2,8 @@
 // version, named by ids that survive until the next save, and seen through the edits
 // the user has made since.
 import type { ExistingEdit, ExistingEdits } from '../annotation/annotationHistory';
-import { Subtype, type TextAlign } from '../annotation/toolStyles';
+import { Subtype } from '../annotation/subtypes';
+import type { TextAlign } from '../annotation/toolStyles';
 import type { PdfRect } from '../pages/textGeometry';
 
 /** One annotation as the engine reads it from the bytes. */
@@ -47,6 +48,9 @@ export interface RawAnnotation {
   vertices?: Array<[number, number]>;
   line?: [number, number, number, number];
 }
+
+/** The custom entry that records which tool made an annotation. */
+export const CUSTOM_DATA_KEY = 'VQCustomData';
 
 export interface ExistingCustomData {
   toolId?: string;

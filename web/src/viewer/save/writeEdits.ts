@@ -12,15 +12,13 @@ import { allocate, copyIn, release, viewOf } from '../../engines/pdfium/pdfiumMe
 import type { ExistingEdits, PendingAnnotation } from '../annotation/annotationHistory';
 import { safeExternalUrl } from '../../boot/desktop';
 import { applyExistingLook } from '../existing/applyLook';
-import type { ExistingAnnotation } from '../existing/existingAnnotation';
+import { CUSTOM_DATA_KEY, type ExistingAnnotation } from '../existing/existingAnnotation';
 import { Subtype } from '../annotation/toolStyles';
 import type { PdfRect } from '../pages/textGeometry';
 
 const COLOR = 0;
 const INTERIOR_COLOR = 1;
 const FLAG_PRINT = 4;
-/** The custom entry that records which tool made an annotation. */
-export const CUSTOM_DATA_KEY = 'VQCustomData';
 
 function hexToRgb(hex: string): [number, number, number] {
   const clean = hex.replace('#', '');

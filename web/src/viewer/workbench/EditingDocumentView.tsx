@@ -30,7 +30,6 @@ import type { ViewerDocument } from '../document/ViewerDocument';
 import { CommentsSidebar } from '../comments/CommentsSidebar';
 import { deleteAnnotations } from '../existing/annotationModel';
 import { hasLookEdit } from '../existing/existingAnnotation';
-import { readExistingAnnotations } from '../existing/readExisting';
 import { saveAsVersion, singleFlight } from '../save/saveVersion';
 import { useFormSavePath } from '../save/useFormSavePath';
 import { writeEdits } from '../save/writeEdits';
@@ -66,20 +65,6 @@ export function EditingDocumentView({
       if (store.readSource === read) store.readSource = null;
     };
   }, [store, file]);
-  // The file's own annotations, read once per shown version; a read that fails leaves none editable.
-  useEffect(() => {
-    let live = true;
-    void readExistingAnnotations(file).then(
-      (existing) => {
-        if (live && store.getState().documentKey === contentKey)
-          store.set({ existing, existingLoaded: true });
-      },
-      (error: unknown) => console.error('[viewer] Could not read the annotations of the file:', error),
-    );
-    return () => {
-      live = false;
-    };
-  }, [store, file, contentKey]);
   useFormFieldsOf(file, currentFileId);
 
   const saveItems = useCallback(
@@ -251,6 +236,7 @@ export function EditingDocumentView({
           <ViewerSidebars document={document} currentPage={currentPage} onGoToPage={goToPage} />
           {document && <FormBar file={file} fileId={currentFileId} fileName={fileName} />}
           {document && <RulerControls file={file} fileId={currentFileId} />}
+          {document && <ExistingAnnotationsRead document={document} store={store} />}
           {document && <HiddenAnnotationsSync document={document} store={store} />}
           {document && <FormWidgetsOffCanvas document={document} />}
           {viewer.flags.sidebars.comments && <CommentsSidebar onGoToPage={goToPage} />}
@@ -258,6 +244,29 @@ export function EditingDocumentView({
       )}
     />
   );
+}
+
+/**
+ * The file's own annotations, read once per shown version by the engine that shows it,
+ * from the document it already has open; a read that fails leaves none editable.
+ */
+function ExistingAnnotationsRead({ document, store }: { document: ViewerDocument; store: EditStore }) {
+  useEffect(() => {
+    let live = true;
+    void document.engine.readExistingAnnotations(document.engineDocument).then(
+      (existing) => {
+        if (live && store.getState().documentKey === document.key)
+          store.set({ existing, existingLoaded: true });
+      },
+      (error: unknown) => {
+        if (live) console.error('[viewer] Could not read the annotations of the file:', error);
+      },
+    );
+    return () => {
+      live = false;
+    };
+  }, [document, store]);
+  return null;
 }
 
 /**

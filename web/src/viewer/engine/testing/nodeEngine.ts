@@ -6,26 +6,38 @@ import { PdfEngine, type ImageDataConverter } from '@embedpdf/engines/pdfium';
 import type { PdfDocumentObject } from '@embedpdf/models';
 import { init } from '@embedpdf/pdfium';
 
-import { GlyphReadingNative } from '../glyphNative';
+import { ViewerNative } from '../viewerNative';
 import type { ViewerEngine } from '../pageGlyphs';
 
 const require = createRequire(import.meta.url);
 
-let engine: Promise<ViewerEngine> | null = null;
+let engine: Promise<{ api: ViewerEngine; native: ViewerNative }> | null = null;
 
 /** One engine for the whole test file: PDFium starts once. */
-export function nodeEngine(): Promise<ViewerEngine> {
+export async function nodeEngine(): Promise<ViewerEngine> {
+  return (await started()).api;
+}
+
+/** The bindings under `nodeEngine`, for calls its worker makes of them directly. */
+export async function nodeNative(): Promise<ViewerNative> {
+  return (await started()).native;
+}
+
+function started(): Promise<{ api: ViewerEngine; native: ViewerNative }> {
   engine ??= (async () => {
     const wasmBinary = readFileSync(require.resolve('@embedpdf/pdfium/pdfium.wasm'));
     const pdfium = await init({ wasmBinary });
     pdfium.PDFiumExt_Init();
     const imageConverter: ImageDataConverter<Blob> = () => Promise.reject(new Error('no pictures here'));
-    const native = new GlyphReadingNative(pdfium);
+    const native = new ViewerNative(pdfium);
     const api = new PdfEngine(native, { imageConverter }) as unknown as ViewerEngine;
-    return Object.assign(api, {
+    Object.assign(api, {
       readPageGlyphs: (doc: PdfDocumentObject, page: { index: number }) =>
         Promise.resolve(native.readPageGlyphs(doc, page)),
+      readExistingAnnotations: (doc: PdfDocumentObject) =>
+        native.readExistingAnnotations(doc, () => new Promise<void>((resolve) => setTimeout(resolve, 0))),
     });
+    return { api, native };
   })();
   return engine;
 }

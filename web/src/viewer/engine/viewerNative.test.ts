@@ -1,0 +1,141 @@
+// @vitest-environment node
+import { degrees, PDFDocument, PDFName, PDFString, type PDFPage } from 'pdf-lib';
+import { describe, expect, it } from 'vitest';
+
+import { closePdfiumDocument, openPdfiumDocument } from '../../engines/pdfium/pdfiumDocuments';
+import { loadTestEngine } from '../../textEditor/engine/testEngine';
+import { AnnotationReader } from '../existing/annotationReader';
+import { identify, type RawAnnotation } from '../existing/existingAnnotation';
+import { nodeNative, openInEngine } from './testing/nodeEngine';
+
+/** Three pages of annotations of most kinds: replies, popups, a turned page, looks and links. */
+async function annotatedPdf(): Promise<Uint8Array> {
+  const pdf = await PDFDocument.create();
+  const annotate = (page: PDFPage, annotations: Array<Record<string, unknown>>) => {
+    const refs = annotations.map((annotation) =>
+      pdf.context.register(pdf.context.obj({ Type: 'Annot', F: 4, ...annotation })),
+    );
+    page.node.set(PDFName.of('Annots'), pdf.context.obj(refs));
+    return refs;
+  };
+  const first = pdf.addPage([612, 792]);
+  const [note] = annotate(first, [
+    {
+      Subtype: 'Text',
+      NM: 'note',
+      Rect: [100, 700, 124, 724],
+      Contents: PDFString.of('Look here'),
+      T: 'Ann',
+    },
+    {
+      Subtype: 'Highlight',
+      NM: 'hl',
+      Rect: [300, 300, 400, 320],
+      C: [1, 1, 0],
+      CA: 0.5,
+      QuadPoints: [300, 320, 400, 320, 300, 300, 400, 300],
+    },
+    { Subtype: 'Popup', Rect: [200, 600, 300, 700] },
+  ]);
+  const reply = pdf.context.register(
+    pdf.context.obj({
+      Type: 'Annot',
+      Subtype: 'Text',
+      NM: 'reply',
+      Rect: [130, 700, 154, 724],
+      IRT: note,
+      Contents: PDFString.of('Agreed'),
+    }),
+  );
+  first.node.Annots()!.push(reply);
+  pdf.addPage([612, 792]);
+  const turned = pdf.addPage([612, 792]);
+  turned.setRotation(degrees(90));
+  annotate(turned, [
+    { Subtype: 'Ink', NM: 'ink', Rect: [100, 400, 200, 500], InkList: [[110, 410, 150, 470]], C: [0, 0, 1] },
+    {
+      Subtype: 'Link',
+      Rect: [72, 72, 200, 90],
+      A: { S: 'URI', URI: PDFString.of('https://example.org/') },
+    },
+    {
+      Subtype: 'FreeText',
+      NM: 'box',
+      Rect: [300, 500, 500, 560],
+      DA: PDFString.of('/Helv 14 Tf 1 0 0 rg'),
+      Contents: PDFString.of('Typed'),
+      Q: 1,
+    },
+    {
+      Subtype: 'Square',
+      NM: 'square',
+      Rect: [50, 50, 150, 150],
+      C: [1, 0, 0],
+      IC: [0, 1, 0],
+      Border: [0, 0, 3],
+      VQCustomData: PDFString.of('{"toolId":"square"}'),
+    },
+  ]);
+  return pdf.save({ useObjectStreams: false });
+}
+
+/** What a reading of the file on its own gives, page by page as the page's engine reads it. */
+async function readAlone(bytes: Uint8Array) {
+  const engine = await loadTestEngine();
+  const document = openPdfiumDocument(engine, bytes);
+  const reader = new AnnotationReader(engine, document.handle);
+  const raw: RawAnnotation[] = [];
+  try {
+    for (let pageIndex = 0; pageIndex < reader.pageCount; pageIndex++)
+      raw.push(...reader.readPage(pageIndex));
+  } finally {
+    reader.dispose();
+    closePdfiumDocument(document);
+  }
+  return identify(raw);
+}
+
+describe('the annotations of a document the viewer shows, read where it is open', () => {
+  it.each([
+    ['in one slice', undefined, false],
+    ['a page at a time', 0, false],
+    ['after a page of it was drawn', 0, true],
+  ])('are those of the file read alone, %s', async (_, sliceMs, drawnFirst) => {
+    const bytes = await annotatedPdf();
+    const expected = await readAlone(bytes);
+    const native = await nodeNative();
+    const { engine, doc } = await openInEngine(bytes);
+    try {
+      // The viewer's page cache then holds the page while it is read again.
+      if (drawnFirst) native.readPageGlyphs(doc, doc.pages[2]!);
+      let pauses = 0;
+      const read = await native.readExistingAnnotations(doc, async () => void (pauses += 1), sliceMs);
+      expect(read).toEqual(expected);
+      // Popups left out, the reply linked to its note, pages after an empty one read.
+      expect(read.map((item) => [item.id, item.inReplyToId])).toEqual([
+        ['note', null],
+        ['hl', null],
+        ['reply', 'note'],
+        ['ink', null],
+        [expect.stringMatching(/^obj-\d+$/), null],
+        ['box', null],
+        ['square', null],
+      ]);
+      // Between slices the worker answers the pictures asked for meanwhile.
+      if (sliceMs === 0) expect(pauses).toBe(doc.pageCount - 1);
+    } finally {
+      await engine.closeDocument(doc).toPromise();
+    }
+  });
+
+  it('fails when the document is closed between two slices', async () => {
+    const native = await nodeNative();
+    const { engine, doc } = await openInEngine(await annotatedPdf());
+    const closing = () =>
+      engine
+        .closeDocument(doc)
+        .toPromise()
+        .then(() => undefined);
+    await expect(native.readExistingAnnotations(doc, closing, 0)).rejects.toThrow(/is not open/);
+  });
+});

@@ -1,0 +1,79 @@
+// The engine package's PDFium bindings with calls of the viewer's own: a page's character
+// boxes read in one pass (`readGlyphs`), and the annotations the open document already
+// holds. The viewer's engine worker runs this class; tests run it in Node. The package
+// keeps its open documents and pages private; the glyph call reaches them through the
+// same page cache its own text calls use, so the text page is shared.
+import { PdfiumNative } from '@embedpdf/engines/pdfium';
+import type { PdfDocumentObject, PdfPageObject } from '@embedpdf/models';
+import type { WrappedPdfiumModule } from '@embedpdf/pdfium';
+
+import { AnnotationReader } from '../existing/annotationReader';
+import { identify, type ExistingAnnotation, type RawAnnotation } from '../existing/existingAnnotation';
+import { readGlyphs, type PageGlyphs } from './pageGlyphs';
+
+interface PageContext {
+  getTextPage(): number;
+  release(): void;
+}
+
+interface DocumentContext {
+  docPtr: number;
+  acquirePage(index: number): PageContext;
+}
+
+/** The parts of the package's bindings these calls use (version pinned in package.json). */
+interface NativeInternals {
+  pdfiumModule: WrappedPdfiumModule;
+  cache: { getContext(docId: string): DocumentContext | undefined };
+}
+
+/** How long the annotation reader holds the worker before it lets other calls (pictures) run. */
+export const ANNOTATION_SLICE_MS = 20;
+
+export class ViewerNative extends PdfiumNative {
+  /** The boxes of every character of a page; fails when the document is not open. */
+  readPageGlyphs(doc: Pick<PdfDocumentObject, 'id'>, page: Pick<PdfPageObject, 'index'>): PageGlyphs {
+    const pageContext = this.context(doc.id).acquirePage(page.index);
+    try {
+      return readGlyphs((this as unknown as NativeInternals).pdfiumModule, pageContext.getTextPage());
+    } finally {
+      pageContext.release();
+    }
+  }
+
+  /**
+   * The annotations the open document holds (see `AnnotationReader`), from the document
+   * as the engine parsed it to draw it: a second reading of the file would parse it again.
+   * Pages are read a slice at a time, with `pause` between slices so the pictures asked
+   * for meanwhile are drawn; a document closed meanwhile fails the read.
+   */
+  async readExistingAnnotations(
+    doc: Pick<PdfDocumentObject, 'id'>,
+    pause: () => Promise<void>,
+    sliceMs = ANNOTATION_SLICE_MS,
+  ): Promise<ExistingAnnotation[]> {
+    const context = this.context(doc.id);
+    const reader = new AnnotationReader((this as unknown as NativeInternals).pdfiumModule, context.docPtr);
+    const raw: RawAnnotation[] = [];
+    try {
+      let sliceStart = performance.now();
+      for (let pageIndex = 0; pageIndex < reader.pageCount; pageIndex++) {
+        if (pageIndex > 0 && performance.now() - sliceStart >= sliceMs) {
+          await pause();
+          if (this.context(doc.id) !== context) throw new Error(`The document ${doc.id} is not open`);
+          sliceStart = performance.now();
+        }
+        for (const item of reader.readPage(pageIndex)) raw.push(item);
+      }
+    } finally {
+      reader.dispose();
+    }
+    return identify(raw);
+  }
+
+  private context(docId: string): DocumentContext {
+    const context = (this as unknown as NativeInternals).cache.getContext(docId);
+    if (!context) throw new Error(`The document ${docId} is not open`);
+    return context;
+  }
+}

@@ -1,0 +1,74 @@
+// The page's side of the engine worker's own calls (a page's character boxes, the file's
+// annotations): requests on a port of their own, so the package's client never sees
+// replies it did not ask for.
+import type { PdfDocumentObject, PdfPageObject } from '@embedpdf/models';
+
+import type { ExistingAnnotation } from '../existing/existingAnnotation';
+import type { PageGlyphs } from './pageGlyphs';
+
+export type WorkerRequest =
+  | { id: number; call: 'glyphs'; docId: string; pageIndex: number }
+  | { id: number; call: 'annotations'; docId: string };
+
+export type WorkerReply =
+  | { id: number; glyphs: PageGlyphs }
+  | { id: number; annotations: ExistingAnnotation[] }
+  | { id: number; error: string };
+
+/** A request as sent, before the channel numbers it. */
+type Unnumbered<T> = T extends { id: number } ? Omit<T, 'id'> : never;
+
+export class WorkerChannel {
+  private readonly port: MessagePort;
+  private next = 0;
+  private readonly waiting = new Map<
+    number,
+    { resolve: (reply: WorkerReply) => void; reject: (error: Error) => void }
+  >();
+  private closed: Error | null = null;
+
+  constructor(worker: Pick<Worker, 'postMessage'>) {
+    const channel = new MessageChannel();
+    this.port = channel.port1;
+    this.port.onmessage = (event: MessageEvent<WorkerReply>) => {
+      const reply = event.data;
+      const waiter = this.waiting.get(reply.id);
+      if (!waiter) return;
+      this.waiting.delete(reply.id);
+      if ('error' in reply) waiter.reject(new Error(reply.error));
+      else waiter.resolve(reply);
+    };
+    worker.postMessage({ type: 'vq-worker-port', port: channel.port2 }, [channel.port2]);
+  }
+
+  readGlyphs(doc: PdfDocumentObject, page: PdfPageObject): Promise<PageGlyphs> {
+    return this.ask({ call: 'glyphs', docId: doc.id, pageIndex: page.index }).then((reply) =>
+      'glyphs' in reply ? reply.glyphs : Promise.reject(new Error('The engine answered another call')),
+    );
+  }
+
+  readAnnotations(doc: PdfDocumentObject): Promise<ExistingAnnotation[]> {
+    return this.ask({ call: 'annotations', docId: doc.id }).then((reply) =>
+      'annotations' in reply
+        ? reply.annotations
+        : Promise.reject(new Error('The engine answered another call')),
+    );
+  }
+
+  /** Fails every request still waiting, and every later one: the worker has gone. */
+  close(reason: Error): void {
+    this.closed ??= reason;
+    for (const waiter of this.waiting.values()) waiter.reject(reason);
+    this.waiting.clear();
+    this.port.close();
+  }
+
+  private ask(request: Unnumbered<WorkerRequest>): Promise<WorkerReply> {
+    if (this.closed) return Promise.reject(this.closed);
+    const id = (this.next += 1);
+    return new Promise((resolve, reject) => {
+      this.waiting.set(id, { resolve, reject });
+      this.port.postMessage({ ...request, id } as WorkerRequest);
+    });
+  }
+}
