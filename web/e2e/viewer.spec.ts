@@ -1,10 +1,10 @@
 import { readFileSync } from 'node:fs';
 
 import type { Page } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 
-import { bridgeCalls, openPage, startSession, type Session } from './support/browser';
-import { startFakeProcessingServer } from './support/fakeProcessingServer';
+import { bridgeCalls, openPage } from './support/browser';
+import { browserAndServer } from './support/viewerRig';
 import {
   canvasHasInk,
   openHandedOverPdf,
@@ -17,19 +17,10 @@ import { markWords, pdfText, storedLeaf } from './support/viewerEdits';
 import fontkit from '@pdf-lib/fontkit';
 import { PDFDocument } from 'pdf-lib';
 
-let session: Session;
-let server: Awaited<ReturnType<typeof startFakeProcessingServer>>;
-beforeAll(async () => {
-  session = await startSession();
-  server = await startFakeProcessingServer({});
-});
-afterAll(async () => {
-  await server?.close();
-  await session?.close();
-});
+const rig = browserAndServer();
 
 const openPdf = (name: string, bytes: Uint8Array, watch?: (url: string) => void) =>
-  openHandedOverPdf(session, server.port, name, bytes, watch);
+  openHandedOverPdf(rig, name, bytes, watch);
 
 // Each check here opens files through the whole application (one of them 500 pages); alone
 // they take up to half a minute, so the shared per-check limit is too tight beside other suites.
@@ -173,19 +164,19 @@ describe('viewer in Chromium', () => {
   });
 
   it('says the engine could not start when its worker cannot load the module, instead of loading for ever', async () => {
-    const page = await openPage(session, {
+    const page = await openPage(rig.session, {
       bridge: {
         files: { '/tmp/plain.pdf': base64(await textPdf([{ lines: ['Plain'] }])) },
         openedFiles: ['/tmp/plain.pdf'],
         responses: {
           start_backend: { value: 'Backend started' },
-          get_backend_port: { value: server.port },
+          get_backend_port: { value: rig.server.port },
         },
       },
       context: { viewport: { width: 1280, height: 800 } },
     });
     await page.route('**/*pdfium*.wasm*', (route) => route.abort());
-    await page.goto(session.baseUrl);
+    await page.goto(rig.session.baseUrl);
     await page.getByText(/^Failed to initialize PDF viewer engine: /u).waitFor({ timeout: 30_000 });
     await page.close();
   });

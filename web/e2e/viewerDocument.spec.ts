@@ -1,10 +1,10 @@
 import { readFileSync } from 'node:fs';
 
 import type { Page, Request } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 
-import { openPage, startSession, type Session } from './support/browser';
-import { startFakeProcessingServer } from './support/fakeProcessingServer';
+import { openPage } from './support/browser';
+import { browserAndServer } from './support/viewerRig';
 import { openHandedOverPdf, pageField, storedAnnotations, zoomText } from './support/viewerPage';
 import { viewerChecks } from './viewerChecks';
 import { commentedPdf, squarePdf, textPdf } from './viewerFixtures';
@@ -12,23 +12,14 @@ import { storedFileRecords } from './support/storedFiles';
 import { markWords, openTool, storedLeaf } from './support/viewerEdits';
 import { PDFArray, PDFDocument, PDFDict, PDFHexString, PDFName, PDFString } from 'pdf-lib';
 
-let session: Session;
-let server: Awaited<ReturnType<typeof startFakeProcessingServer>>;
-beforeAll(async () => {
-  session = await startSession();
-  server = await startFakeProcessingServer({});
-});
-afterAll(async () => {
-  await server?.close();
-  await session?.close();
-});
+const rig = browserAndServer();
 
 const openPdf = (
   name: string,
   bytes: Uint8Array,
   watch?: (url: string) => void,
   refused?: (request: Request) => boolean,
-) => openHandedOverPdf(session, server.port, name, bytes, watch, refused);
+) => openHandedOverPdf(rig, name, bytes, watch, refused);
 
 // Each check here opens files through the whole application ; alone
 // they take up to half a minute, so the shared per-check limit is too tight beside other suites.
@@ -433,8 +424,8 @@ async function storedSquare(page: Page) {
 
 describe('viewer save path on the real engine', () => {
   it.each(Object.keys(viewerChecks))('%s', async (name) => {
-    const page = await openPage(session);
-    await page.goto(`${session.baseUrl}/e2e/harness.html`);
+    const page = await openPage(rig.session);
+    await page.goto(`${rig.session.baseUrl}/e2e/harness.html`);
     await page.waitForFunction(() => Boolean(window.vqHarness));
     const outcome = await page.evaluate((check) => window.vqHarness!.runCheck(check), name);
     expect(outcome.error ?? null).toBeNull();

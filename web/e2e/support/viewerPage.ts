@@ -2,7 +2,8 @@ import type { Page, Request } from 'playwright-core';
 import { PDFDict, PDFDocument, PDFHexString, PDFName, PDFRef, PDFString } from 'pdf-lib';
 
 import { base64 } from '../viewerFixtures';
-import { openPage, type Session } from './browser';
+import { openPage } from './browser';
+import type { BrowserAndServer } from './viewerRig';
 import { storedLeaf } from './viewerEdits';
 
 /**
@@ -10,8 +11,7 @@ import { storedLeaf } from './viewerEdits';
  * test, as does any request `refused` names.
  */
 export async function openHandedOverPdf(
-  session: Session,
-  serverPort: number,
+  { session, server }: BrowserAndServer,
   name: string,
   bytes: Uint8Array,
   watch: (url: string) => void = () => undefined,
@@ -23,14 +23,14 @@ export async function openHandedOverPdf(
       openedFiles: [`/tmp/${name}`],
       responses: {
         start_backend: { value: 'Backend started' },
-        get_backend_port: { value: serverPort },
+        get_backend_port: { value: server.port },
         'plugin:shell|open': { value: null },
       },
     },
     context: { viewport: { width: 1280, height: 800 } },
   });
   const outside: string[] = [];
-  const origins = [new URL(session.baseUrl).origin, `http://127.0.0.1:${serverPort}`];
+  const origins = [new URL(session.baseUrl).origin, `http://127.0.0.1:${server.port}`];
   await page.route('**/*', (route) => {
     const url = route.request().url();
     watch(url);

@@ -4,13 +4,15 @@ import { afterAll, beforeAll } from 'vitest';
 import { openPage, startSession, type Session } from './browser';
 import { startFakeProcessingServer } from './fakeProcessingServer';
 
-/**
- * A browser and a fake processing server for the whole file, and a page that opens one
- * handed-over PDF in the viewer. `beforeLoad` runs before the app starts, for listeners.
- */
-export function viewerRig() {
+export interface BrowserAndServer {
+  readonly session: Session;
+  readonly server: Awaited<ReturnType<typeof startFakeProcessingServer>>;
+}
+
+/** A browser and a fake processing server, started once for the whole file. */
+export function browserAndServer(): BrowserAndServer {
   let session: Session;
-  let server: Awaited<ReturnType<typeof startFakeProcessingServer>>;
+  let server: BrowserAndServer['server'];
   beforeAll(async () => {
     session = await startSession();
     server = await startFakeProcessingServer({});
@@ -20,20 +22,36 @@ export function viewerRig() {
     await session?.close();
   });
   return {
+    get session() {
+      return session;
+    },
+    get server() {
+      return server;
+    },
+  };
+}
+
+/**
+ * A browser and a fake processing server for the whole file, and a page that opens one
+ * handed-over PDF in the viewer. `beforeLoad` runs before the app starts, for listeners.
+ */
+export function viewerRig() {
+  const rig = browserAndServer();
+  return {
     async open(name: string, base64: string, beforeLoad?: (page: Page) => void): Promise<Page> {
-      const page = await openPage(session, {
+      const page = await openPage(rig.session, {
         bridge: {
           files: { [`/tmp/${name}`]: base64 },
           openedFiles: [`/tmp/${name}`],
           responses: {
             start_backend: { value: 'Backend started' },
-            get_backend_port: { value: server.port },
+            get_backend_port: { value: rig.server.port },
           },
         },
         context: { viewport: { width: 1280, height: 900 } },
       });
       beforeLoad?.(page);
-      await page.goto(session.baseUrl);
+      await page.goto(rig.session.baseUrl);
       await page.locator('.vq-page[data-page-index="0"] .vq-page-canvas-host[data-rendered]').waitFor();
       return page;
     },
