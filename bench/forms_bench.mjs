@@ -26,7 +26,8 @@ const builds = [
 ];
 
 async function measure(root) {
-  const harness = await openHarness(root);
+  // A benchmark collects the garbage of making its test files before it times anything.
+  const harness = await openHarness(root, { args: ["--js-flags=--expose-gc"] });
   try {
     const bench = (name) =>
       harness.page.evaluate((which) => window.vqHarness.bench[which](), name);

@@ -13,6 +13,12 @@ import {
 } from '../src/forms/backends/pdfium/formSession';
 
 const now = () => performance.now();
+/**
+ * Collects the garbage left by making the test files and by the run before, when the
+ * browser lets the page ask (bench/forms_bench.mjs starts it so), so a collection of
+ * the fixture's garbage does not fall into one side's timing by chance.
+ */
+const settle = () => (globalThis as { gc?: () => void }).gc?.();
 const median = (values: number[]) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)]!;
 
 /** A form-less PDF of about `mib` MiB: one page whose content stream is filler bytes. */
@@ -120,14 +126,16 @@ export async function benchFormExtraction(runs = 3) {
   // One untimed round, so both start with the engine compiled and its code warm.
   await bare(bytes.slice());
   await extractFormFields(bytes.slice());
-  for (let run = 0; run < runs; run++) {
-    let copy = bytes.slice();
+  // The copies are made before any timing, so neither side pays for another's garbage.
+  const copies = Array.from({ length: runs }, () => [bytes.slice(), bytes.slice()] as const);
+  for (const [forBaseline, forUs] of copies) {
+    settle();
     let start = now();
-    widgets = await bare(copy);
+    widgets = await bare(forBaseline);
     baseline.push(now() - start);
-    copy = bytes.slice();
+    settle();
     start = now();
-    fields = (await extractFormFields(copy)).length;
+    fields = (await extractFormFields(forUs)).length;
     ours.push(now() - start);
   }
   return {
