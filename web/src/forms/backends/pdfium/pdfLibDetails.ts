@@ -161,6 +161,13 @@ export function addPdfLibDetails(document: PDFDocument, records: FormFieldRecord
 
 class NotReadByNumber extends Error {}
 
+/** The bytes of a Latin-1 text (one byte per character, as the file reader decoded them). */
+function latin1Bytes(text: string): Uint8Array {
+  const bytes = new Uint8Array(text.length);
+  for (let index = 0; index < text.length; index += 1) bytes[index] = text.charCodeAt(index);
+  return bytes;
+}
+
 /** Parses each object the first time it is asked for; throws when one cannot be found. */
 function lookupByNumber(reader: ObjectReader): Lookup {
   const context = PDFContext.create();
@@ -171,10 +178,7 @@ function lookupByNumber(reader: ObjectReader): Lookup {
     if (known) return known;
     const text = reader.object(object.objectNumber);
     if (text === null) throw new NotReadByNumber(`object ${object.objectNumber} is not where the file says`);
-    const found = PDFObjectParser.forBytes(
-      Uint8Array.from(text, (char) => char.charCodeAt(0)),
-      context,
-    ).parseObject();
+    const found = PDFObjectParser.forBytes(latin1Bytes(text), context).parseObject();
     parsed.set(object.objectNumber, found);
     return found;
   };
