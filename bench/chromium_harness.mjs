@@ -46,8 +46,8 @@ export async function serve(root = defaultRoot) {
   return { server, url: `http://127.0.0.1:${server.address().port}` };
 }
 
-/** The benchmarks' headless Chromium; the caller closes it. */
-export function launchChromium() {
+/** The benchmarks' headless Chromium, with `args` added; the caller closes it. */
+export function launchChromium(args = []) {
   return chromium.launch({
     executablePath: process.env.VQ_CHROMIUM ?? "/usr/bin/chromium",
     args: [
@@ -55,14 +55,18 @@ export function launchChromium() {
       "--no-sandbox",
       "--disable-gpu",
       "--disable-background-networking",
+      ...args,
     ],
   });
 }
 
-/** The harness page; `root` opens another build of it (a baseline measured alongside). */
-export async function openHarness(root = defaultRoot) {
+/**
+ * The harness page; `root` opens another build of it (a baseline measured alongside),
+ * `args` are added to Chromium's command line.
+ */
+export async function openHarness(root = defaultRoot, { args = [] } = {}) {
   const { server, url } = await serve(root);
-  const browser = await launchChromium();
+  const browser = await launchChromium(args);
   const page = await browser.newPage();
   await page.route(
     (target) => !target.href.startsWith(url),

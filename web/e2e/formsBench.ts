@@ -13,6 +13,12 @@ import {
 } from '../src/forms/backends/pdfium/formSession';
 
 const now = () => performance.now();
+/**
+ * Collects the garbage left by making the test files and by the run before, when the
+ * browser lets the page ask (bench/forms_bench.mjs starts it so), so a collection of
+ * the fixture's garbage does not fall into one side's timing by chance.
+ */
+const settle = () => (globalThis as { gc?: () => void }).gc?.();
 const median = (values: number[]) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)]!;
 
 /** A form-less PDF of about `mib` MiB: one page whose content stream is filler bytes. */
@@ -78,6 +84,49 @@ async function bigForm(pages: number, perPage: number): Promise<Uint8Array> {
   return document.save();
 }
 
+/** `pages` pages of 20 fields each: text fields, drop-downs, lists, push buttons and check boxes in turn. */
+async function mixedForm(pages: number): Promise<Uint8Array> {
+  const document = await PDFDocument.create();
+  const form = document.getForm();
+  for (let pageIndex = 0; pageIndex < pages; pageIndex++) {
+    const page = document.addPage([595, 842]);
+    for (let index = 0; index < 20; index++) {
+      const name = `p${pageIndex}.f${index}`;
+      const box = { x: 20 + (index % 4) * 140, y: 20 + Math.floor(index / 4) * 150, width: 130, height: 60 };
+      switch (index % 5) {
+        case 0:
+          form.createTextField(name).addToPage(page, box);
+          break;
+        case 1: {
+          const dropdown = form.createDropdown(name);
+          dropdown.addOptions(['North', 'South', 'East', 'West']);
+          dropdown.addToPage(page, box);
+          break;
+        }
+        case 2: {
+          const list = form.createOptionList(name);
+          list.addOptions(['Small', 'Medium', 'Large']);
+          list.addToPage(page, box);
+          break;
+        }
+        case 3:
+          form.createButton(name).addToPage(`Send ${index}`, page, box);
+          break;
+        default:
+          form.createCheckBox(name).addToPage(page, box);
+      }
+    }
+  }
+  return document.save();
+}
+
+const FIXTURES = {
+  /** 100 pages of 20 text fields. */
+  text: () => bigForm(100, 20),
+  /** 25 pages of 20 fields of mixed kinds, a fifth each choice lists and push buttons. */
+  mixed: () => mixedForm(25),
+};
+
 const spread = (values: number[]) => ({
   min: Math.min(...values),
   median: median(values),
@@ -85,13 +134,13 @@ const spread = (values: number[]) => ({
 });
 
 /**
- * Extraction of 100 pages with 2,000 widgets against a bare loop reading each widget's
- * name and rectangle. Each run reads its own copy of the file, as a file newly shown
- * would be: nothing either side caches per buffer (the form check, the engine's open
- * document) carries over from the run before.
+ * Extraction of a form (`fixture`, 2,000 text widgets by default) against a bare loop
+ * reading each widget's name and rectangle. Each run reads its own copy of the file, as
+ * a file newly shown would be: nothing either side caches per buffer (the form check,
+ * the engine's open document) carries over from the run before.
  */
-export async function benchFormExtraction(runs = 3) {
-  const bytes = await bigForm(100, 20);
+export async function benchFormExtraction(runs = 3, fixture: keyof typeof FIXTURES = 'text') {
+  const bytes = await FIXTURES[fixture]();
   const bare = (copy: Uint8Array) =>
     runPdfiumTask((engine) =>
       withFormSession(engine, copy, (session) => {
@@ -120,14 +169,16 @@ export async function benchFormExtraction(runs = 3) {
   // One untimed round, so both start with the engine compiled and its code warm.
   await bare(bytes.slice());
   await extractFormFields(bytes.slice());
-  for (let run = 0; run < runs; run++) {
-    let copy = bytes.slice();
+  // The copies are made before any timing, so neither side pays for another's garbage.
+  const copies = Array.from({ length: runs }, () => [bytes.slice(), bytes.slice()] as const);
+  for (const [forBaseline, forUs] of copies) {
+    settle();
     let start = now();
-    widgets = await bare(copy);
+    widgets = await bare(forBaseline);
     baseline.push(now() - start);
-    copy = bytes.slice();
+    settle();
     start = now();
-    fields = (await extractFormFields(copy)).length;
+    fields = (await extractFormFields(forUs)).length;
     ours.push(now() - start);
   }
   return {

@@ -1,11 +1,11 @@
-// The in-browser back end: PDFium reads and fills, pdf-lib adds a few dictionary entries.
+// The in-browser back end: PDFium reads and fills, pdf-lib's objects add a few dictionary entries.
 import { getPdfiumEngine, runPdfiumTask } from '../../../engines/pdfium';
 import type { FormFieldRecord, FormValues } from '../../types';
 import { hasAcroForm } from './acroFormCheck';
-import { readWidgets, toFieldRecords } from './extractFields';
+import { detailObjects, readWidgets, toFieldRecords } from './extractFields';
 import { fillDocument, type FillResult } from './fillForm';
 import { FIELD_KIND, withFormSession } from './formSession';
-import { addPdfLibDetails, loadWithPdfLib } from './pdfLibDetails';
+import { addDetailsByNumber, addPdfLibDetails, loadWithPdfLib, wantsDetails } from './pdfLibDetails';
 import { renderWidgetAppearances, type WidgetAppearance } from './widgetAppearances';
 
 async function bytesOf(file: Blob): Promise<Uint8Array> {
@@ -18,18 +18,23 @@ export async function extractFormFields(
   pageIndices?: readonly number[],
 ): Promise<FormFieldRecord[]> {
   if (!(await hasAcroForm(bytes))) return [];
-  const { records, signatures } = await runPdfiumTask((engine) =>
+  const { records, widgetObjects, signatures } = await runPdfiumTask((engine) =>
     withFormSession(engine, bytes, (session) => {
-      const found = toFieldRecords(readWidgets(session, pageIndices));
+      const widgets = readWidgets(session, pageIndices);
+      const found = toFieldRecords(widgets);
       const wanted = found.some((record) => record.type === 'signature');
       return {
         records: found,
+        widgetObjects: detailObjects(widgets),
         signatures: wanted ? renderWidgetAppearances(session, new Set([FIELD_KIND.signature])) : [],
       };
     }),
   );
   await addSignatureAppearances(records, signatures);
-  if (!records.some((record) => ['combobox', 'listbox', 'button'].includes(record.type))) return records;
+  if (!wantsDetails(records)) return records;
+  // The objects holding the details, read by number, spare a parse of the whole file.
+  const byNumber = widgetObjects && addDetailsByNumber(bytes, records, widgetObjects);
+  if (byNumber) return byNumber;
   try {
     return addPdfLibDetails(await loadWithPdfLib(bytes), records);
   } catch (error) {

@@ -210,30 +210,48 @@ function fromObjectStream(bytes: Uint8Array, at: number, wanted: number, index: 
   return latin1(stream.data, from, to);
 }
 
-function catalogText(bytes: Uint8Array): string | null {
+/** A file's objects read one by one through its cross-reference sections. */
+export interface ObjectReader {
+  /** The newest trailer's text (a stream section's dictionary), names as they stand. */
+  trailer: string;
+  /**
+   * Object `wanted`'s text between its header and "endobj", names as they stand; null
+   * when the sections do not place it or it is not found where they say.
+   */
+  object(wanted: number): string | null;
+}
+
+/** A reader of the file's objects by number; null when its newest section cannot be read. */
+export function objectReader(bytes: Uint8Array): ObjectReader | null {
   const tail = latin1(bytes, bytes.length - TAIL, bytes.length);
-  const start =
+  const found =
     /startxref\s+(\d+)\s*%%EOF\s*$/.exec(tail) ?? /startxref\s+(\d+)(?![\s\S]*startxref)/.exec(tail);
-  if (!start) return null;
-  const latest =
-    readSection(bytes, Number(start[1]), null) ?? readStreamSection(bytes, Number(start[1]), null);
-  const rootRef = latest && /\/Root\s+(\d+)\s+\d+\s+R/.exec(unescapeNames(latest.trailer));
-  if (!rootRef) return null;
-  const root = Number(rootRef[1]);
-  const catalogAt = locate(bytes, Number(start[1]), root);
-  if (catalogAt === null || catalogAt === 'free') return null;
-  if (typeof catalogAt !== 'number') {
-    const holder = locate(bytes, Number(start[1]), catalogAt.stream);
-    if (typeof holder !== 'number') return null;
-    const body = fromObjectStream(bytes, holder, root, catalogAt.index);
-    return body === null ? null : unescapeNames(body);
-  }
-  const pattern = new RegExp(`^\\s*${root}\\s+\\d+\\s+obj\\b([\\s\\S]*?)\\bendobj\\b`);
-  let object: RegExpExecArray | null = null;
-  // A catalog is small: read a little, more only when its end is not in sight.
-  for (let size = 1024; !object && size <= MAX_OBJECT; size *= 8)
-    object = pattern.exec(latin1(bytes, catalogAt, catalogAt + size));
-  return object ? unescapeNames(object[1]!) : null;
+  if (!found) return null;
+  const start = Number(found[1]);
+  const latest = readSection(bytes, start, null) ?? readStreamSection(bytes, start, null);
+  if (!latest) return null;
+  const object = (wanted: number): string | null => {
+    const at = locate(bytes, start, wanted);
+    if (at === null || at === 'free') return null;
+    if (typeof at !== 'number') {
+      const holder = locate(bytes, start, at.stream);
+      return typeof holder === 'number' ? fromObjectStream(bytes, holder, wanted, at.index) : null;
+    }
+    const pattern = new RegExp(`^\\s*${wanted}\\s+\\d+\\s+obj\\b([\\s\\S]*?)\\bendobj\\b`);
+    let match: RegExpExecArray | null = null;
+    // Most objects are small: read a little, more only when the end is not in sight.
+    for (let size = 1024; !match && size <= MAX_OBJECT; size *= 8)
+      match = pattern.exec(latin1(bytes, at, at + size));
+    return match ? match[1]! : null;
+  };
+  return { trailer: latest.trailer, object };
+}
+
+function catalogText(bytes: Uint8Array): string | null {
+  const reader = objectReader(bytes);
+  const rootRef = reader && /\/Root\s+(\d+)\s+\d+\s+R/.exec(unescapeNames(reader.trailer));
+  const body = rootRef ? reader.object(Number(rootRef[1])) : null;
+  return body === null ? null : unescapeNames(body);
 }
 
 /**

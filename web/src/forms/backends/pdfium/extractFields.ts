@@ -30,6 +30,8 @@ export interface RawWidget {
   options: string[];
   selected: string[];
   tooltip: string;
+  /** The widget's object number, read only for the kinds whose details PDFium does not answer; 0 otherwise. */
+  objectNumber: number;
   widget: WidgetRecord;
 }
 
@@ -42,6 +44,9 @@ const KIND_TYPES: Record<number, FormFieldType> = {
   [FIELD_KIND.textField]: 'text',
   [FIELD_KIND.signature]: 'signature',
 };
+
+/** Kinds whose option texts, captions or actions are read from the file itself. */
+const DETAILED_KINDS = new Set<number>([FIELD_KIND.comboBox, FIELD_KIND.listBox, FIELD_KIND.pushButton]);
 
 export function fieldTypeOfKind(kind: number): FormFieldType {
   return KIND_TYPES[kind] ?? 'text';
@@ -108,6 +113,7 @@ function readWidget(session: FormSession, annot: number, page: LoadedPage): RawW
     tooltip: text.read((buffer, length) =>
       engine.FPDFAnnot_GetFormFieldAlternateName(form, annot, buffer, length),
     ),
+    objectNumber: DETAILED_KINDS.has(kind) ? engine.EPDFAnnot_GetObjectNumber(annot) : 0,
     widget,
   };
 }
@@ -129,6 +135,18 @@ export function readWidgets(session: FormSession, pageIndices?: readonly number[
     if (done === null) console.warn(`[FormFill] Could not load page ${index + 1}; its fields are skipped`);
   }
   return widgets;
+}
+
+/** Each detailed field's first widget's object number, by field name; none when one is unknown. */
+export function detailObjects(widgets: readonly RawWidget[]): Map<string, number> | null {
+  const objects = new Map<string, number>();
+  for (const widget of widgets) {
+    if (!DETAILED_KINDS.has(widget.kind) || objects.has(widget.name)) continue;
+    // A widget written inside its page's annotation list has no number to be read by.
+    if (widget.objectNumber <= 0) return null;
+    objects.set(widget.name, widget.objectNumber);
+  }
+  return objects;
 }
 
 /** Groups widgets by field name; the first widget stands for the field. */

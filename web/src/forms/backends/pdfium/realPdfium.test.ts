@@ -222,6 +222,27 @@ describe('browser back end with real PDFium', () => {
     const [field] = await extractFormFields(await save(document));
     expect(field).toMatchObject({ options: ['no', 'se'], displayOptions: ['Norway', 'Sweden'] });
   });
+  it("reads option texts and captions by the widgets' object numbers, never parsing the whole file", async () => {
+    const { document, page } = await newDocument();
+    const form = document.getForm();
+    const combo = form.createDropdown('city');
+    combo.addOptions(['Oslo', 'Bergen']);
+    combo.addToPage(page, { x: 20, y: 700, width: 150, height: 20 });
+    form.createButton('send').addToPage('Send', page, { x: 20, y: 600, width: 100, height: 30 });
+    const bytes = await document.save({ useObjectStreams: true });
+    const load = vi.spyOn(PDFDocument, 'load');
+    try {
+      const fields = byName(await extractFormFields(bytes));
+      expect(fields.get('city')).toMatchObject({
+        options: ['Oslo', 'Bergen'],
+        displayOptions: ['Oslo', 'Bergen'],
+      });
+      expect(fields.get('send')).toMatchObject({ buttonLabel: 'Send' });
+      expect(load).not.toHaveBeenCalled();
+    } finally {
+      load.mockRestore();
+    }
+  });
 });
 
 describe('form presence check', () => {
