@@ -52,7 +52,10 @@ export const FIRST_PAINT_SOURCES = [
   /^(fileEditor|pageEditor)\/(register|seams)\.ts$/,
 ];
 
-/** Packages allowed before the first paint: React, the component kit, routing, texts and requests. */
+/**
+ * Packages allowed before the first paint: React, the component kit, routing, texts and the
+ * request cache. The HTTP library loads with the first request (`server/apiClient.ts`).
+ */
 export const FIRST_PAINT_PACKAGES = [
   'react',
   'react-dom',
@@ -81,7 +84,6 @@ export const FIRST_PAINT_PACKAGES = [
   'tslib',
   '@tanstack/query-core',
   '@tanstack/react-query',
-  'axios',
   'lucide-react',
   'fastest-levenshtein',
 ];

@@ -82,6 +82,8 @@ describe('first paint', () => {
     [`${NM}/pdfjs-dist/build/pdf.mjs`, true],
     [`${NM}/@dnd-kit/core/dist/core.esm.js`, true],
     [`${NM}/react-markdown/index.js`, true],
+    [`${NM}/axios/lib/axios.js`, true],
+    [`${NM}/@tanstack/query-core/build/modern/index.js`, false],
   ])('%s before the first paint is a fault: %s', (id, fault) => {
     expect(firstPaintFaults([id], SRC)).toEqual(fault ? [id] : []);
   });
