@@ -26,7 +26,14 @@ let loading: Promise<AxiosInstance> | null = null;
 
 /** The client itself (`httpClient`), loading it on first use. */
 function loadApiClient(): Promise<AxiosInstance> {
-  loading ??= import('./httpClient').then((module) => module.httpClient);
+  loading ??= import('./httpClient').then(
+    (module) => module.httpClient,
+    (error: unknown) => {
+      // A failed fetch of its code is tried again by the next request.
+      loading = null;
+      throw error;
+    },
+  );
   return loading;
 }
 
