@@ -9,11 +9,11 @@
 // VQ_DIST serves another build (a folder under web/); VQ_FRAME_DIST serves the frame from a
 // build of its own, such as the shipped one (dist): the browser-check build's extra pages
 // split the frame's code into some sixty chunks where the shipped build has three.
-// VQ_PROFILE=1 records the page's script up to the frame's first paint instead (a build with
-// source maps, unminified, for the names:
-//   npx vite build --config vite.e2e.config.ts --sourcemap --minify false --outDir dist-prof
-// then VQ_DIST=dist-prof) and prints where its time went: by source module (self time) and
-// by the application's components and hooks (time including what they call).
+// VQ_PROFILE=1 also records the page's script up to the frame's first paint and prints where
+// its time went: by source module (self time), by the application's components and hooks (with
+// what they call) and by our function nearest each sample; VQ_PROFILE=bare records the bare
+// page. The names come from source maps: `npx vite build --sourcemap --outDir dist-prof`, then
+// VQ_FRAME_DIST=dist-prof (an unminified build inflates the compile time it measures).
 import { readFile, stat } from "node:fs/promises";
 import { createRequire } from "node:module";
 import { createServer } from "node:http";
