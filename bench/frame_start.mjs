@@ -9,6 +9,11 @@
 // VQ_DIST serves another build (a folder under web/); VQ_FRAME_DIST serves the frame from a
 // build of its own, such as the shipped one (dist): the browser-check build's extra pages
 // split the frame's code into some sixty chunks where the shipped build has three.
+// VQ_PROFILE=1 also records the page's script up to the frame's first paint and prints where
+// its time went: by source module (self time), by the application's components and hooks (with
+// what they call) and by our function nearest each sample; VQ_PROFILE=bare records the bare
+// page. The names come from source maps: `npx vite build --sourcemap --outDir dist-prof`, then
+// VQ_FRAME_DIST=dist-prof (an unminified build inflates the compile time it measures).
 import { readFile, stat } from "node:fs/promises";
 import { createRequire } from "node:module";
 import { createServer } from "node:http";
@@ -91,12 +96,18 @@ const PAINTED = (selector) =>
     check();
   });
 
-async function run(browser, url, bridge, address, selector) {
+async function run(browser, url, bridge, address, selector, profiler) {
   const context = await browser.newContext({
     viewport: { width: 1280, height: 800 },
   });
   await context.addInitScript({ content: bridge });
   const page = await context.newPage();
+  const session = profiler ? await context.newCDPSession(page) : null;
+  if (session) {
+    await session.send("Profiler.enable");
+    await session.send("Profiler.setSamplingInterval", { interval: 200 });
+    await session.send("Profiler.start");
+  }
   await page.route(
     (target) => !target.href.startsWith(url),
     (route) => route.abort(),
@@ -105,12 +116,20 @@ async function run(browser, url, bridge, address, selector) {
   page.on("request", (request) => fetched.push(request.url()));
   await page.goto(`${url}${address}`);
   const painted = await page.evaluate(PAINTED, selector);
+  if (session)
+    await profiler.add(
+      (await session.send("Profiler.stop")).profile,
+      profiler.dir,
+    );
   // The scripts fetched before the first paint: their count and size (as served, unpacked).
   const scripts = await page.evaluate(
     (paintedAt) =>
       performance
         .getEntriesByType("resource")
-        .filter((entry) => /\.m?js(\?|$)/.test(entry.name) && entry.startTime < paintedAt)
+        .filter(
+          (entry) =>
+            /\.m?js(\?|$)/.test(entry.name) && entry.startTime < paintedAt,
+        )
         .map((entry) => entry.decodedBodySize),
     painted,
   );
@@ -126,8 +145,114 @@ function median(values) {
   return sorted[Math.floor(sorted.length / 2)];
 }
 
+// Sums sampled time by the source each sample's frames come from, through the build's maps.
+function createProfiler() {
+  const {
+    TraceMap,
+    originalPositionFor,
+  } = require("@jridgewell/trace-mapping");
+  const maps = new Map();
+  const bySelf = new Map();
+  const byComponent = new Map();
+  const byCaller = new Map();
+  let total = 0;
+  let runs = 0;
+  const mapOf = async (address, dir) => {
+    if (!maps.has(address)) {
+      const file = path.join(dir, new URL(address).pathname);
+      maps.set(
+        address,
+        await readFile(`${file}.map`, "utf8")
+          .then((text) => new TraceMap(text))
+          .catch(() => null),
+      );
+    }
+    return maps.get(address);
+  };
+  const sourceOf = (name) => {
+    const modules = /node_modules\/((?:@[^/]+\/)?[^/]+)\//.exec(name);
+    if (modules) return modules[1];
+    const own = /\/src\/(.*)$/.exec(name);
+    return own ? own[1] : name;
+  };
+  const add = (table, key, ms) => table.set(key, (table.get(key) ?? 0) + ms);
+  return {
+    async add(profile, dir) {
+      runs += 1;
+      const nodes = new Map(profile.nodes.map((node) => [node.id, node]));
+      const parents = new Map();
+      for (const node of profile.nodes)
+        for (const child of node.children ?? []) parents.set(child, node.id);
+      const frames = new Map();
+      for (const node of profile.nodes) {
+        const { url, lineNumber, columnNumber, functionName } = node.callFrame;
+        let source = url
+          ? url.replace(/^https?:\/\/[^/]+\//, "")
+          : `(${functionName || "program"})`;
+        let name = functionName;
+        const map = url.startsWith("http") ? await mapOf(url, dir) : null;
+        if (map && lineNumber >= 0) {
+          const original = originalPositionFor(map, {
+            line: lineNumber + 1,
+            column: columnNumber,
+          });
+          if (original.source) source = sourceOf(original.source);
+          name = original.name ?? functionName;
+        }
+        frames.set(node.id, { source, name });
+      }
+      profile.samples.forEach((id, index) => {
+        const ms = (profile.timeDeltas[index + 1] ?? 0) / 1000;
+        const leaf = frames.get(id);
+        if (["((idle))", "((program))"].includes(leaf.source)) return;
+        total += ms;
+        add(bySelf, leaf.source, ms);
+        const seen = new Set();
+        let caller = null;
+        for (let node = id; node != null; node = parents.get(node)) {
+          const frame = frames.get(node);
+          if (caller === null && /\.tsx?$/.test(frame.source))
+            caller = `${frame.name} (${frame.source})`;
+          const key = `${frame.name} (${frame.source})`;
+          // The application's components and hooks, each once per sample (recursion counts once).
+          if (
+            /^[A-Z]|^use[A-Z]/.test(frame.name ?? "") &&
+            /\.tsx?$/.test(frame.source) &&
+            !seen.has(key)
+          ) {
+            seen.add(key);
+            add(byComponent, key, ms);
+          }
+        }
+        add(byCaller, caller ?? leaf.source, ms);
+      });
+    },
+    print(top = 40) {
+      const list = (table) =>
+        [...table.entries()]
+          .sort((a, b) => b[1] - a[1])
+          .slice(0, top)
+          .map(
+            ([key, ms]) => `  ${(ms / runs).toFixed(1).padStart(7)} ms  ${key}`,
+          )
+          .join("\n");
+      console.log(
+        `script up to the first paint: ${(total / runs).toFixed(0)} ms a run (${runs} runs)`,
+      );
+      console.log(`by source module (self time, a run):\n${list(bySelf)}`);
+      console.log(
+        `by component or hook (with what they call, a run):\n${list(byComponent)}`,
+      );
+      console.log(
+        `by the application's nearest function (a run):\n${list(byCaller)}`,
+      );
+    },
+  };
+}
+
 const { server, url } = await serve(root);
-const frameServer = frameRoot === root ? { server, url } : await serve(frameRoot);
+const frameServer =
+  frameRoot === root ? { server, url } : await serve(frameRoot);
 const browser = await chromium.launch({
   executablePath: process.env.VQ_CHROMIUM ?? "/usr/bin/chromium",
   args: [
@@ -143,6 +268,11 @@ try {
   const bare = [];
   const lazyFetched = new Set();
   let firstScripts = null;
+  // VQ_PROFILE=bare records the bare page instead, for comparison.
+  const profilesBare = process.env.VQ_PROFILE === "bare";
+  const profiler = process.env.VQ_PROFILE
+    ? { ...createProfiler(), dir: profilesBare ? root : frameRoot }
+    : null;
   for (let index = 0; index < RUNS; index += 1) {
     const main = await run(
       browser,
@@ -150,15 +280,25 @@ try {
       bridge,
       "/",
       ".vq-frame .vq-workbench",
+      profilesBare ? null : profiler,
     );
     frame.push(main.painted);
     firstScripts ??= main.scripts;
     main.lazy.forEach((address) => lazyFetched.add(address));
     bare.push(
-      (await run(browser, url, bridge, "/e2e/bare.html", "[data-bare-ready]"))
-        .painted,
+      (
+        await run(
+          browser,
+          url,
+          bridge,
+          "/e2e/bare.html",
+          "[data-bare-ready]",
+          profilesBare ? profiler : null,
+        )
+      ).painted,
     );
   }
+  profiler?.print();
   const frameMs = median(frame);
   const bareMs = median(bare);
   const spread = (values) =>

@@ -25,7 +25,9 @@ export const FIRST_PAINT_SOURCES = [
   /^library\/[^/]+\.ts$/,
   /^library\/(LibraryProviders|FolderProvider|FilesModalProvider|LibraryActionsProvider|EditorSeams)\.tsx$/,
   /^library\/dialogs\//,
-  /^picker\//,
+  // The picker's providers and what the search box shares with it; the panel loads at idle.
+  /^picker\/(PickerProviders|FavoritesProvider)\.tsx$/,
+  /^picker\/(favorites|fuzzyScore|normalize|openToolLink|registryOrder|toolSections)\.ts$/,
   /^search\//,
   /^shortcuts\//,
   /^settings\/(settingsSlots\.ts|settingsOrigin\.ts|SettingsBlock\.tsx)$/,
@@ -36,7 +38,9 @@ export const FIRST_PAINT_SOURCES = [
   /^forms\/[^/]+\.ts$/,
   /^forms\/(FormFillProvider|FormModeFollowsTool)\.tsx$/,
   /^forms\/(backends|designer)\/[^/]+\.ts$/,
-  /^onboarding\/tours\//,
+  // The tours' runner; the settings page's tours block loads with that page.
+  /^onboarding\/tours\/(TourOrchestrationProvider|TourOverlay)\.tsx$/,
+  /^onboarding\/tours\/([^/]+\.ts|tours\.css)$/,
   /^onboarding\/game\/(GameLauncher\.tsx|[^/]+\.ts)$/,
   /^tools\/(registry|framework)\//,
   // A tool's record only: its panel, forms and run settings load on first use.
@@ -48,7 +52,10 @@ export const FIRST_PAINT_SOURCES = [
   /^(fileEditor|pageEditor)\/(register|seams)\.ts$/,
 ];
 
-/** Packages allowed before the first paint: React, the component kit, routing, texts and requests. */
+/**
+ * Packages allowed before the first paint: React, the component kit, routing, texts and the
+ * request cache. The HTTP library loads with the first request (`server/apiClient.ts`).
+ */
 export const FIRST_PAINT_PACKAGES = [
   'react',
   'react-dom',
@@ -77,7 +84,6 @@ export const FIRST_PAINT_PACKAGES = [
   'tslib',
   '@tanstack/query-core',
   '@tanstack/react-query',
-  'axios',
   'lucide-react',
   'fastest-levenshtein',
 ];
@@ -128,6 +134,28 @@ export function firstPaintFaults(moduleIds, sourceDir) {
   });
 }
 
+/** The first paint's modules summed by package and by source folder, largest first. */
+export function firstPaintReport(chunks, sourceDir) {
+  const groups = new Map();
+  for (const chunk of chunks)
+    for (const [id, module] of Object.entries(chunk.modules)) {
+      const source = sourcePathOf(id, sourceDir);
+      const group =
+        source !== null ? source.split('/').slice(0, -1).join('/') || source : (packageOf(id) ?? id);
+      const entry = groups.get(group) ?? { modules: 0, bytes: 0 };
+      entry.modules += 1;
+      entry.bytes += module.renderedLength;
+      groups.set(group, entry);
+    }
+  return [...groups.entries()]
+    .sort((a, b) => b[1].bytes - a[1].bytes)
+    .map(
+      ([group, { modules, bytes }]) =>
+        `${String(bytes).padStart(8)} bytes ${String(modules).padStart(4)} modules  ${group}`,
+    )
+    .join('\n');
+}
+
 /** Vite plugin: fails the build when feature code joins what loads before the first paint. */
 export function firstPaintCheck(sourceDir, entryHtml) {
   return {
@@ -140,6 +168,8 @@ export function firstPaintCheck(sourceDir, entryHtml) {
       const faults = firstPaintFaults(ids, sourceDir);
       const bytes = chunks.reduce((sum, chunk) => sum + Buffer.byteLength(chunk.code), 0);
       this.info(`first paint: ${ids.length} modules, ${bytes} bytes of script in ${chunks.length} chunks`);
+      // VQ_FIRST_PAINT_REPORT=1: what those bytes are, by package and by source folder.
+      if (process.env.VQ_FIRST_PAINT_REPORT) this.info(firstPaintReport(chunks, sourceDir));
       if (faults.length > 0)
         throw new Error(
           `Feature code loads before the first paint (make it load on first use):\n${faults.slice(0, 30).join('\n')}`,

@@ -73,10 +73,17 @@ describe('first paint', () => {
     [`${SRC}/automation/AutomationView.tsx`, true],
     [`${SRC}/settings/SettingsPage.tsx`, true],
     [`${SRC}/library/FileSidebar.tsx`, true],
+    [`${SRC}/picker/PickerProviders.tsx`, false],
+    [`${SRC}/picker/PickerPanel.tsx`, true],
+    [`${SRC}/picker/ToolPicker.tsx`, true],
+    [`${SRC}/onboarding/tours/TourOrchestrationProvider.tsx`, false],
+    [`${SRC}/onboarding/tours/ToursBlock.tsx`, true],
     [`${NM}/@embedpdf/pdfium/dist/index.browser.js`, true],
     [`${NM}/pdfjs-dist/build/pdf.mjs`, true],
     [`${NM}/@dnd-kit/core/dist/core.esm.js`, true],
     [`${NM}/react-markdown/index.js`, true],
+    [`${NM}/axios/lib/axios.js`, true],
+    [`${NM}/@tanstack/query-core/build/modern/index.js`, false],
   ])('%s before the first paint is a fault: %s', (id, fault) => {
     expect(firstPaintFaults([id], SRC)).toEqual(fault ? [id] : []);
   });

@@ -1,7 +1,7 @@
 // One form session for the whole workbench: the fields of the shown file, the typed
 // values, and the designer's staging. The viewer, the form bar and the Form Editor all
 // read the record it publishes; every change goes through its methods.
-import { isAxiosError } from 'axios';
+import { isAxiosError } from '../server/httpErrors';
 
 import type { FormBackends } from './backends';
 import { postDesignEdits } from './designer/commitDesign';

@@ -2,6 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 import { copyFileAndScan, copyFilePart, MAX_IN_MEMORY_PART_BYTES } from '../lib/copyFilePart';
 import { apiClient, detachFileParts } from './apiClient';
+import { httpClient } from './httpClient';
 import { resetBackendStatusForTests, setBackendStatus } from './backendStatus';
 import { BROWSER_ID_KEY } from './browserId';
 import { reportFileRunFailure, reportRemovedFiles } from './fileRunEvents';
@@ -88,7 +89,7 @@ describe('file run reports', () => {
 
   it('posts a failure with the reply error code, silently', async () => {
     const posted = vi.fn(replyWith(200, {}));
-    vi.spyOn(apiClient.defaults, 'adapter', 'get').mockReturnValue(posted);
+    vi.spyOn(httpClient.defaults, 'adapter', 'get').mockReturnValue(posted);
     const failure = Object.assign(new Error('Request failed'), {
       isAxiosError: true,
       response: { status: 422, data: '{"errorCode":"E004"}' },
@@ -111,14 +112,14 @@ describe('file run reports', () => {
     ['a cancelled cause', { operation: 'merge', error: { cause: { name: 'CanceledError' } } }],
   ])('sends nothing for %s', async (_case, report) => {
     const posted = vi.fn(replyWith(200, {}));
-    vi.spyOn(apiClient.defaults, 'adapter', 'get').mockReturnValue(posted);
+    vi.spyOn(httpClient.defaults, 'adapter', 'get').mockReturnValue(posted);
     await reportFileRunFailure({ ...report, fileIds: [] });
     expect(posted).not.toHaveBeenCalled();
   });
 
   it('warns when the server rejects a report and ignores other failures', async () => {
     const warn = vi.spyOn(console, 'warn').mockImplementation(() => undefined);
-    vi.spyOn(apiClient.defaults, 'adapter', 'get').mockReturnValue(
+    vi.spyOn(httpClient.defaults, 'adapter', 'get').mockReturnValue(
       replyWith(400, { detail: 'unknown file' }),
     );
     await reportFileRunFailure({ operation: 'merge', error: new Error('x'), fileIds: [] });
@@ -126,13 +127,13 @@ describe('file run reports', () => {
       'The failure report for merge was rejected by the server:',
       'unknown file',
     );
-    vi.spyOn(apiClient.defaults, 'adapter', 'get').mockReturnValue(replyWith(500, 'down'));
+    vi.spyOn(httpClient.defaults, 'adapter', 'get').mockReturnValue(replyWith(500, 'down'));
     await expect(reportRemovedFiles(['a', ' ', 'b'])).resolves.toBeUndefined();
   });
 
   it('reports removed files only when there are ids', async () => {
     const posted = vi.fn(replyWith(200, {}));
-    vi.spyOn(apiClient.defaults, 'adapter', 'get').mockReturnValue(posted);
+    vi.spyOn(httpClient.defaults, 'adapter', 'get').mockReturnValue(posted);
     await reportRemovedFiles([' ', '']);
     expect(posted).not.toHaveBeenCalled();
     await reportRemovedFiles(['a', ' ', 'b']);

@@ -1,12 +1,6 @@
-import './requestOptions';
-
-import axios, { type InternalAxiosRequestConfig } from 'axios';
+import type { AxiosInstance } from 'axios';
 
 import { copyFilePart } from '../lib/copyFilePart';
-
-import { bootstrapBackend } from './bootstrapBackend';
-import { getBrowserId } from './browserId';
-import { handleHttpError } from './handleHttpError';
 
 /**
  * Replaces file parts by in-memory copies, so a file that changes or vanishes on
@@ -26,28 +20,39 @@ export async function detachFileParts(data: FormData): Promise<FormData> {
   return copy;
 }
 
-async function prepareRequest(config: InternalAxiosRequestConfig): Promise<InternalAxiosRequestConfig> {
-  try {
-    config.baseURL = await bootstrapBackend();
-  } catch (error) {
-    // Keep the request's own settings with the failure, for the error step.
-    throw Object.assign(error instanceof Error ? error : new Error(String(error)), { config });
-  }
-  if (typeof FormData !== 'undefined' && config.data instanceof FormData) {
-    config.data = await detachFileParts(config.data);
-  }
-  config.headers.set('X-Browser-Id', getBrowserId());
-  return config;
+// The HTTP library is some sixty modules the first paint does not need: no request can
+// leave before the server has started, and each request waits for that anyway.
+let loading: Promise<AxiosInstance> | null = null;
+
+/** The client itself (`httpClient`), loading it on first use. */
+function loadApiClient(): Promise<AxiosInstance> {
+  loading ??= import('./httpClient').then(
+    (module) => module.httpClient,
+    (error: unknown) => {
+      // A failed fetch of its code is tried again by the next request.
+      loading = null;
+      throw error;
+    },
+  );
+  return loading;
+}
+
+type Method = 'request' | 'get' | 'delete' | 'head' | 'options' | 'post' | 'put' | 'patch';
+
+function later<M extends Method>(method: M): AxiosInstance[M] {
+  const call = (...args: unknown[]) =>
+    loadApiClient().then((client) => (client[method] as (...args: unknown[]) => unknown)(...args));
+  return call as AxiosInstance[M];
 }
 
 /** The one HTTP client of the front end for the processing server. */
-export const apiClient = axios.create({ withCredentials: true, responseType: 'json' });
-
-apiClient.interceptors.request.use(prepareRequest);
-apiClient.interceptors.response.use(undefined, async (error: unknown) => {
-  // Reporting must never replace the request's own error.
-  await handleHttpError(error).catch((reportError: unknown) =>
-    console.error('[httpErrorHandler] could not report a failed request', reportError),
-  );
-  throw error;
-});
+export const apiClient = {
+  request: later('request'),
+  get: later('get'),
+  delete: later('delete'),
+  head: later('head'),
+  options: later('options'),
+  post: later('post'),
+  put: later('put'),
+  patch: later('patch'),
+};

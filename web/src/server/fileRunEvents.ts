@@ -1,4 +1,4 @@
-import { isAxiosError } from 'axios';
+import { isAxiosError } from './httpErrors';
 
 import { apiClient } from './apiClient';
 import { asRecord, readReplyBody } from './replyBody';

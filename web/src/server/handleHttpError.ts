@@ -1,6 +1,8 @@
 import './requestOptions';
 
-import { isAxiosError, type AxiosRequestConfig } from 'axios';
+import type { AxiosRequestConfig } from 'axios';
+
+import { isAxiosError } from './httpErrors';
 
 import { translate } from '../i18n/translate';
 import { showToast } from '../ui/toasts/toastStore';

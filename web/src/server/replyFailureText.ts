@@ -1,4 +1,4 @@
-import { isAxiosError } from 'axios';
+import { isAxiosError } from './httpErrors';
 
 import { readBlobText } from '../lib/readBlob';
 

@@ -1,4 +1,6 @@
-import { isAxiosError, type AxiosResponse } from 'axios';
+import type { AxiosResponse } from 'axios';
+
+import { isAxiosError } from './httpErrors';
 
 import { translate } from '../i18n/translate';
 import { readContentDispositionFilename } from '../lib/contentDisposition';

@@ -1,4 +1,4 @@
-import 'axios';
+import type {} from 'axios';
 
 declare module 'axios' {
   interface AxiosRequestConfig {

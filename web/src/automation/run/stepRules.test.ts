@@ -1,7 +1,7 @@
 import JSZip from 'jszip';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
-import { apiClient } from '../../server/apiClient';
+import { httpClient } from '../../server/httpClient';
 import { resetBackendStatusForTests, setBackendStatus } from '../../server/backendStatus';
 import { replyInTurn, replyWith } from '../../server/testReplies';
 import { multiFileOperation, singleFileOperation } from '../../tools/framework/operationBuilders';
@@ -55,14 +55,14 @@ async function outcome(run: Promise<{ outputs: File[]; failedInputs: Array<{ nam
 
 // A panel's run and an automation step send through the same core; these are the rules they differ in.
 describe('a panel run and an automation step on the same replies', () => {
-  const original = apiClient.defaults.adapter;
+  const original = httpClient.defaults.adapter;
   beforeEach(() => {
     vi.spyOn(console, 'warn').mockImplementation(() => undefined);
     setBackendStatus({ status: 'healthy', baseUrl: 'http://127.0.0.1:9', error: null });
     localStorage.setItem(PREFERENCES_KEY, JSON.stringify({ autoUnzip: false }));
   });
   afterEach(() => {
-    apiClient.defaults.adapter = original;
+    httpClient.defaults.adapter = original;
     resetBackendStatusForTests();
     localStorage.removeItem(PREFERENCES_KEY);
     vi.restoreAllMocks();
@@ -144,7 +144,7 @@ describe('a panel run and an automation step on the same replies', () => {
       { outputs: ['Clean_a.pdf'], setAside: [] },
     ],
   ])('%s', async (_case, config, server, names, rules, expected) => {
-    apiClient.defaults.adapter = await server();
+    httpClient.defaults.adapter = await server();
     expect(await outcome(sendOperation(config as typeof rotate, {}, inputs(...names), rules))).toEqual(
       expected,
     );

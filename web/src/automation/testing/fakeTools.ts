@@ -1,7 +1,7 @@
 import JSZip from 'jszip';
 import type { AxiosAdapter, InternalAxiosRequestConfig } from 'axios';
 
-import { apiClient } from '../../server/apiClient';
+import { httpClient } from '../../server/httpClient';
 import { resetBackendStatusForTests, setBackendStatus } from '../../server/backendStatus';
 import { replyWith } from '../../server/testReplies';
 import { addPasswordOperationConfig } from '../../tools/addPassword/operation';
@@ -162,7 +162,7 @@ export async function zipReply(entries: Record<string, string>): Promise<Reply> 
 /** The stand-in for the processing server: answers each post by path, and keeps what it got. */
 export function installFakeServer(answer: (path: string, posted: Posted) => Reply) {
   const posted: Posted[] = [];
-  const original = apiClient.defaults.adapter;
+  const original = httpClient.defaults.adapter;
   const adapter: AxiosAdapter = (config: InternalAxiosRequestConfig) => {
     const form = config.data as FormData;
     const request: Posted = {
@@ -177,11 +177,11 @@ export function installFakeServer(answer: (path: string, posted: Posted) => Repl
     return replyWith(reply.status ?? 200, reply.data, reply.headers ?? {})(config);
   };
   setBackendStatus({ status: 'healthy', baseUrl: 'http://127.0.0.1:9', error: null });
-  apiClient.defaults.adapter = adapter;
+  httpClient.defaults.adapter = adapter;
   return {
     posted,
     restore: () => {
-      apiClient.defaults.adapter = original;
+      httpClient.defaults.adapter = original;
       resetBackendStatusForTests();
     },
   };

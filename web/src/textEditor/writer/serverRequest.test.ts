@@ -1,7 +1,7 @@
 // @vitest-environment node
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
-import { apiClient } from '../../server/apiClient';
+import { httpClient } from '../../server/httpClient';
 import { resetBackendStatusForTests, setBackendStatus } from '../../server/backendStatus';
 import { noReply, replyWith } from '../../server/testReplies';
 import { bytesToBase64, ENCODE_CHARCODES_PATH, requestCharcodesFromServer } from './serverRequest';
@@ -9,17 +9,17 @@ import { bytesToBase64, ENCODE_CHARCODES_PATH, requestCharcodesFromServer } from
 const request = { pdfBase64: 'JVBERi0=', pageIndex: 2, locatorChar: 'Z', fontName: 'Inter', text: 'Zq' };
 
 describe('char-code server request', () => {
-  const original = apiClient.defaults.adapter;
+  const original = httpClient.defaults.adapter;
   beforeEach(() => setBackendStatus({ status: 'healthy', baseUrl: 'http://127.0.0.1:4242', error: null }));
   afterEach(() => {
-    apiClient.defaults.adapter = original;
+    httpClient.defaults.adapter = original;
     resetBackendStatusForTests();
     vi.restoreAllMocks();
   });
 
   it('posts the request quietly and reads codes and missing characters', async () => {
     const adapter = vi.fn(replyWith(200, { charcodes: [61], missing: ['q'] }));
-    apiClient.defaults.adapter = adapter;
+    httpClient.defaults.adapter = adapter;
     expect(await requestCharcodesFromServer(request)).toEqual({ charcodes: [61], missing: ['q'] });
     const config = adapter.mock.calls[0]?.[0];
     expect(config?.url).toBe(ENCODE_CHARCODES_PATH);
@@ -37,7 +37,7 @@ describe('char-code server request', () => {
   ])('counts %s as a failed request, without throwing', async (_name, adapter) => {
     vi.spyOn(console, 'error').mockImplementation(() => undefined);
     vi.spyOn(console, 'warn').mockImplementation(() => undefined);
-    apiClient.defaults.adapter = adapter;
+    httpClient.defaults.adapter = adapter;
     expect(await requestCharcodesFromServer(request)).toBeNull();
   });
 

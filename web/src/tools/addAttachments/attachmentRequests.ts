@@ -1,4 +1,4 @@
-import { isAxiosError } from 'axios';
+import { isAxiosError } from '../../server/httpErrors';
 
 import { zipArchiveService } from '../../files/archives';
 import { apiClient } from '../../server/apiClient';

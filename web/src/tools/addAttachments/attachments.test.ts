@@ -2,7 +2,7 @@
 import type { AxiosAdapter, InternalAxiosRequestConfig } from 'axios';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 
-import { apiClient } from '../../server/apiClient';
+import { httpClient } from '../../server/httpClient';
 import { resetBackendStatusForTests, setBackendStatus } from '../../server/backendStatus';
 import { readBlobText } from '../../lib/readBlob';
 import { replyWith } from '../../server/testReplies';
@@ -93,7 +93,7 @@ describe('attachment staging', () => {
 });
 
 describe('attachment requests', () => {
-  const original = apiClient.defaults.adapter;
+  const original = httpClient.defaults.adapter;
   let calls: Array<{ path: string; input: string; fields: Record<string, string>; attachments: string[] }>;
 
   beforeEach(() => {
@@ -101,12 +101,12 @@ describe('attachment requests', () => {
     calls = [];
   });
   afterEach(() => {
-    apiClient.defaults.adapter = original;
+    httpClient.defaults.adapter = original;
     resetBackendStatusForTests();
   });
 
   function serve(answer: (path: string, input: string) => AxiosAdapter) {
-    apiClient.defaults.adapter = async (config: InternalAxiosRequestConfig) => {
+    httpClient.defaults.adapter = async (config: InternalAxiosRequestConfig) => {
       const form = config.data as FormData;
       const input = await readBlobText(form.get('fileInput') as File);
       const fields: Record<string, string> = {};

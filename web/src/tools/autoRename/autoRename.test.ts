@@ -1,7 +1,7 @@
 // @vitest-environment node
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 
-import { apiClient } from '../../server/apiClient';
+import { httpClient } from '../../server/httpClient';
 import { resetBackendStatusForTests, setBackendStatus } from '../../server/backendStatus';
 import { replyWith } from '../../server/testReplies';
 import { processFiles } from '../run/processFiles';
@@ -10,10 +10,10 @@ import { autoRenameOperationConfig, defaultAutoRenameParameters } from './operat
 const input = { fileId: 'a', file: new File(['%PDF'], 'scan.pdf', { type: 'application/pdf' }) };
 
 describe('auto rename names the output as the server says, made safe', () => {
-  const original = apiClient.defaults.adapter;
+  const original = httpClient.defaults.adapter;
   beforeEach(() => setBackendStatus({ status: 'healthy', baseUrl: 'http://127.0.0.1:9', error: null }));
   afterEach(() => {
-    apiClient.defaults.adapter = original;
+    httpClient.defaults.adapter = original;
     resetBackendStatusForTests();
   });
 
@@ -29,7 +29,7 @@ describe('auto rename names the output as the server says, made safe', () => {
     ['nothing left of the name', 'attachment; filename="../"', 'scan.pdf'],
     ['no name at all', 'inline', 'scan.pdf'],
   ])('%s', async (_, disposition, expected) => {
-    apiClient.defaults.adapter = replyWith(200, new Blob(['%PDF-1.7'], { type: 'application/pdf' }), {
+    httpClient.defaults.adapter = replyWith(200, new Blob(['%PDF-1.7'], { type: 'application/pdf' }), {
       'content-disposition': disposition,
     });
     const result = await processFiles(defaultAutoRenameParameters, [input], autoRenameOperationConfig);

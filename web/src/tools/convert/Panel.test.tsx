@@ -4,7 +4,7 @@ import { act, cleanup, fireEvent, screen, waitFor } from '@testing-library/react
 import type { AxiosAdapter } from 'axios';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 
-import { apiClient } from '../../server/apiClient';
+import { httpClient } from '../../server/httpClient';
 import { resetBackendStatusForTests, setBackendStatus } from '../../server/backendStatus';
 import { replyWith } from '../../server/testReplies';
 import { resetRecommendationsForTests } from '../framework/recommendationStore';
@@ -13,7 +13,7 @@ import { resetEndpointAvailabilityForTests } from '../registry/endpointAvailabil
 import ConvertPanel from './Panel';
 
 describe('Convert panel', () => {
-  const original = apiClient.defaults.adapter;
+  const original = httpClient.defaults.adapter;
   let posted: Array<{ url: string; files: string[] }>;
 
   beforeEach(() => {
@@ -33,11 +33,11 @@ describe('Convert panel', () => {
       }
       return replyWith(404, null)(config);
     };
-    apiClient.defaults.adapter = server;
+    httpClient.defaults.adapter = server;
   });
   afterEach(() => {
     cleanup();
-    apiClient.defaults.adapter = original;
+    httpClient.defaults.adapter = original;
     resetBackendStatusForTests();
   });
 

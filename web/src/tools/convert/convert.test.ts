@@ -2,7 +2,7 @@
 import type { AxiosAdapter } from 'axios';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
-import { apiClient } from '../../server/apiClient';
+import { httpClient } from '../../server/httpClient';
 import { resetBackendStatusForTests, setBackendStatus } from '../../server/backendStatus';
 import { resetHttpErrorStateForTests } from '../../server/handleHttpError';
 import { formEntries as fields, replyInTurn, replyWith } from '../../server/testReplies';
@@ -285,7 +285,7 @@ describe('convert smart detection', () => {
 });
 
 describe('convert run', () => {
-  const original = apiClient.defaults.adapter;
+  const original = httpClient.defaults.adapter;
   let sent: Array<{ url: string; files: string[] }>;
 
   beforeEach(() => {
@@ -295,14 +295,14 @@ describe('convert run', () => {
     vi.spyOn(console, 'error').mockImplementation(() => {});
   });
   afterEach(() => {
-    apiClient.defaults.adapter = original;
+    httpClient.defaults.adapter = original;
     resetBackendStatusForTests();
     vi.restoreAllMocks();
   });
 
   function answer(...adapters: AxiosAdapter[]) {
     const inTurn = replyInTurn(...adapters);
-    apiClient.defaults.adapter = (config) => {
+    httpClient.defaults.adapter = (config) => {
       const form = config.data as FormData;
       sent.push({
         url: config.url ?? '',
@@ -375,7 +375,7 @@ describe('convert run', () => {
 
   it('drops the image descriptions when several files go out', async () => {
     const alt: string[] = [];
-    apiClient.defaults.adapter = (config) => {
+    httpClient.defaults.adapter = (config) => {
       alt.push(String((config.data as FormData).get('altText')));
       return pdf()(config);
     };

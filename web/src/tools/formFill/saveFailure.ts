@@ -1,4 +1,4 @@
-import { isAxiosError } from 'axios';
+import { isAxiosError } from '../../server/httpErrors';
 
 import { translate } from '../../i18n/translate';
 import { readBlobText } from '../../lib/readBlob';

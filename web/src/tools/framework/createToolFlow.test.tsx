@@ -3,7 +3,7 @@ import 'fake-indexeddb/auto';
 import { act, cleanup, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 
-import { apiClient } from '../../server/apiClient';
+import { httpClient } from '../../server/httpClient';
 import { resetBackendStatusForTests, setBackendStatus } from '../../server/backendStatus';
 import { replyWith } from '../../server/testReplies';
 import { createToolFlow, type ToolFlowDescription } from './createToolFlow';
@@ -51,15 +51,15 @@ const reasonOf = (button: HTMLButtonElement) => {
 const done = { files: [new File(['%PDF'], 'out.pdf', { type: 'application/pdf' })] };
 
 describe('tool flow', () => {
-  const original = apiClient.defaults.adapter;
+  const original = httpClient.defaults.adapter;
   beforeEach(() => {
     setBackendStatus({ status: 'healthy', baseUrl: 'http://127.0.0.1:9', error: null });
-    apiClient.defaults.adapter = replyWith(404, { message: 'no recommendations here' });
+    httpClient.defaults.adapter = replyWith(404, { message: 'no recommendations here' });
     resetRecommendationsForTests();
   });
   afterEach(() => {
     cleanup();
-    apiClient.defaults.adapter = original;
+    httpClient.defaults.adapter = original;
     resetBackendStatusForTests();
   });
 

@@ -2,13 +2,13 @@
 import type { AxiosAdapter } from 'axios';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 
-import { apiClient } from '../../server/apiClient';
+import { httpClient } from '../../server/httpClient';
 import { resetBackendStatusForTests, setBackendStatus } from '../../server/backendStatus';
 import { replyWith } from '../../server/testReplies';
 import { loadRecommendations, recordToolUsage, resetRecommendationsForTests } from './recommendationStore';
 
 describe('recommendations and usage records against the server', () => {
-  const original = apiClient.defaults.adapter;
+  const original = httpClient.defaults.adapter;
   let requests: Array<{ method: string; url: string; params?: unknown; data?: unknown }>;
   let statuses: number[];
 
@@ -30,10 +30,10 @@ describe('recommendations and usage records against the server', () => {
         status === 200 ? { recommendations: [{ toolKey: 'compress', score: 2 }] } : {},
       )(config);
     };
-    apiClient.defaults.adapter = adapter;
+    httpClient.defaults.adapter = adapter;
   });
   afterEach(() => {
-    apiClient.defaults.adapter = original;
+    httpClient.defaults.adapter = original;
     resetBackendStatusForTests();
   });
 

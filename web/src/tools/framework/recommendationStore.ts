@@ -2,7 +2,7 @@
  * The server's recommendations and usage records, shared by every panel for
  * the page's life: one switch, one cache, one refresh counter.
  */
-import { isAxiosError } from 'axios';
+import { isAxiosError } from '../../server/httpErrors';
 import { useEffect, useState, useSyncExternalStore } from 'react';
 
 import { apiClient } from '../../server/apiClient';

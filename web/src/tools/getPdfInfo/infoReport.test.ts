@@ -2,7 +2,7 @@
 import type { InternalAxiosRequestConfig } from 'axios';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 
-import { apiClient } from '../../server/apiClient';
+import { httpClient } from '../../server/httpClient';
 import { resetBackendStatusForTests, setBackendStatus } from '../../server/backendStatus';
 import { readBlobText } from '../../lib/readBlob';
 import { replyWith } from '../../server/testReplies';
@@ -11,13 +11,13 @@ import { reportJsonFile, reportSections, runInfoReport } from './infoReport';
 const input = (fileId: string, name: string) => ({ fileId, file: new File(['%PDF'], name) });
 
 describe('information report', () => {
-  const original = apiClient.defaults.adapter;
+  const original = httpClient.defaults.adapter;
   let asked: string[];
 
   beforeEach(() => {
     setBackendStatus({ status: 'healthy', baseUrl: 'http://127.0.0.1:9', error: null });
     asked = [];
-    apiClient.defaults.adapter = (config: InternalAxiosRequestConfig) => {
+    httpClient.defaults.adapter = (config: InternalAxiosRequestConfig) => {
       const name = ((config.data as FormData).get('fileInput') as File).name;
       asked.push(name);
       if (name === 'bad.pdf') return replyWith(500, new Blob(['{"message":"cannot read"}']))(config);
@@ -25,7 +25,7 @@ describe('information report', () => {
     };
   });
   afterEach(() => {
-    apiClient.defaults.adapter = original;
+    httpClient.defaults.adapter = original;
     resetBackendStatusForTests();
   });
 

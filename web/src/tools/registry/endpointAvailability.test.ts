@@ -1,7 +1,7 @@
 // @vitest-environment node
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 
-import { apiClient } from '../../server/apiClient';
+import { httpClient } from '../../server/httpClient';
 import { resetBackendStatusForTests, setBackendStatus } from '../../server/backendStatus';
 import { replyWith } from '../../server/testReplies';
 import {
@@ -11,7 +11,7 @@ import {
 } from './endpointAvailability';
 
 describe('endpoint availability', () => {
-  const original = apiClient.defaults.adapter;
+  const original = httpClient.defaults.adapter;
   let asked: string[];
 
   beforeEach(() => {
@@ -20,13 +20,13 @@ describe('endpoint availability', () => {
     asked = [];
   });
   afterEach(() => {
-    apiClient.defaults.adapter = original;
+    httpClient.defaults.adapter = original;
     resetBackendStatusForTests();
   });
 
   function answer(status: number, data: unknown) {
     const reply = replyWith(status, data);
-    apiClient.defaults.adapter = (config) => {
+    httpClient.defaults.adapter = (config) => {
       asked.push(config.url ?? '');
       return reply(config);
     };

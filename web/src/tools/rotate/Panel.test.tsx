@@ -4,7 +4,7 @@ import { act, cleanup, fireEvent, screen, waitFor } from '@testing-library/react
 import type { AxiosAdapter } from 'axios';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 
-import { apiClient } from '../../server/apiClient';
+import { httpClient } from '../../server/httpClient';
 import { resetBackendStatusForTests, setBackendStatus } from '../../server/backendStatus';
 import { replyWith } from '../../server/testReplies';
 import { resetRecommendationsForTests } from '../framework/recommendationStore';
@@ -23,17 +23,17 @@ const server: AxiosAdapter = (config) => {
 };
 
 describe('Rotate panel', () => {
-  const original = apiClient.defaults.adapter;
+  const original = httpClient.defaults.adapter;
   beforeEach(() => {
     setBackendStatus({ status: 'healthy', baseUrl: 'http://127.0.0.1:9', error: null });
-    apiClient.defaults.adapter = server;
+    httpClient.defaults.adapter = server;
     resetRecommendationsForTests();
     resetEndpointAvailabilityForTests();
     Object.assign(URL, { createObjectURL: () => 'blob:test/out', revokeObjectURL: () => undefined });
   });
   afterEach(() => {
     cleanup();
-    apiClient.defaults.adapter = original;
+    httpClient.defaults.adapter = original;
     resetBackendStatusForTests();
   });
 

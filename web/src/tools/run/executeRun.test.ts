@@ -2,6 +2,7 @@ import { AxiosError, type AxiosAdapter, type InternalAxiosRequestConfig } from '
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 
 import { apiClient } from '../../server/apiClient';
+import { httpClient } from '../../server/httpClient';
 import { errorMessageWithFallback } from '../../server/replyHelpers';
 import { resetBackendStatusForTests, setBackendStatus } from '../../server/backendStatus';
 import { resetHttpErrorStateForTests } from '../../server/handleHttpError';
@@ -23,7 +24,7 @@ const pdf = (fileId: string, name: string, content = '%PDF-1.7'): RunInput => ({
 const ok = (text = '%PDF out') => replyWith(200, new Blob([text], { type: 'application/pdf' }));
 
 describe('a tool run', () => {
-  const original = apiClient.defaults.adapter;
+  const original = httpClient.defaults.adapter;
   let marks: string[];
   let reports: Array<{ operation: string; fileIds: string[] }>;
   let host: RunHost;
@@ -40,12 +41,12 @@ describe('a tool run', () => {
     };
   });
   afterEach(() => {
-    apiClient.defaults.adapter = original;
+    httpClient.defaults.adapter = original;
     resetBackendStatusForTests();
   });
 
   const answer = (...adapters: AxiosAdapter[]) => {
-    apiClient.defaults.adapter = replyInTurn(...adapters);
+    httpClient.defaults.adapter = replyInTurn(...adapters);
   };
 
   it('makes versions of every input of a per-file run', async () => {

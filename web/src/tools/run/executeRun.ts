@@ -3,7 +3,7 @@
  * checks, the requests, pairing outputs with inputs, file-error marks, failure
  * texts and reports. The caller hands the outcome to the file model.
  */
-import { isAxiosError } from 'axios';
+import { isAxiosError } from '../../server/httpErrors';
 
 import { translate } from '../../i18n/translate';
 import { bootstrapBackend } from '../../server/bootstrapBackend';

@@ -3,7 +3,7 @@ import { AxiosError, type AxiosAdapter } from 'axios';
 import JSZip from 'jszip';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 
-import { apiClient } from '../../server/apiClient';
+import { httpClient } from '../../server/httpClient';
 import { resetBackendStatusForTests, setBackendStatus } from '../../server/backendStatus';
 import { resetHttpErrorStateForTests } from '../../server/handleHttpError';
 import { readBlobBytes, readBlobText } from '../../lib/readBlob';
@@ -32,7 +32,7 @@ const rotate: PerFileConfig<{ angle: number }> = {
 const pdfReply = (text: string) => replyWith(200, new Blob([text], { type: 'application/pdf' }));
 
 describe('processFiles', () => {
-  const original = apiClient.defaults.adapter;
+  const original = httpClient.defaults.adapter;
   let sent: string[];
 
   beforeEach(() => {
@@ -41,13 +41,13 @@ describe('processFiles', () => {
     sent = [];
   });
   afterEach(() => {
-    apiClient.defaults.adapter = original;
+    httpClient.defaults.adapter = original;
     resetBackendStatusForTests();
   });
 
   function answer(...adapters: AxiosAdapter[]) {
     const inTurn = replyInTurn(...adapters);
-    apiClient.defaults.adapter = (config) => {
+    httpClient.defaults.adapter = (config) => {
       const form = config.data as FormData;
       sent.push(`${config.url} ${(form.get('fileInput') as File).name} angle=${String(form.get('angle'))}`);
       return inTurn(config);

@@ -4,7 +4,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createNewStub } from '../../files/model/stubs';
 import { toTarnwellFile } from '../../files/model/tarnwellFile';
 import type { TarnwellFileStub } from '../../files/model/types';
-import { apiClient } from '../../server/apiClient';
+import { httpClient } from '../../server/httpClient';
 import { resetBackendStatusForTests, setBackendStatus } from '../../server/backendStatus';
 import { replyWith } from '../../server/testReplies';
 import { rotateOperationConfig } from '../rotate/operation';
@@ -24,15 +24,15 @@ const modelWith = (overrides: Partial<RunModelSide> = {}): RunModelSide => ({
 });
 
 describe('useToolOperation', () => {
-  const original = apiClient.defaults.adapter;
+  const original = httpClient.defaults.adapter;
   beforeEach(() => {
     setBackendStatus({ status: 'healthy', baseUrl: 'http://127.0.0.1:9', error: null });
-    apiClient.defaults.adapter = replyWith(200, new Blob(['%PDF rotated'], { type: 'application/pdf' }));
+    httpClient.defaults.adapter = replyWith(200, new Blob(['%PDF rotated'], { type: 'application/pdf' }));
     Object.assign(URL, { createObjectURL: () => 'blob:test/out', revokeObjectURL: () => undefined });
   });
   afterEach(() => {
     vi.restoreAllMocks();
-    apiClient.defaults.adapter = original;
+    httpClient.defaults.adapter = original;
     resetBackendStatusForTests();
   });
 
@@ -98,7 +98,7 @@ describe('useToolOperation', () => {
     const model = modelWith({ isEncrypted: (id) => id === 'locked' });
     beforeEach(() => {
       sent.length = 0;
-      apiClient.defaults.adapter = async (request) => {
+      httpClient.defaults.adapter = async (request) => {
         sent.push(((request.data as FormData).get('fileInput') as File).name);
         return replyWith(200, new Blob(['%PDF rotated'], { type: 'application/pdf' }))(request);
       };

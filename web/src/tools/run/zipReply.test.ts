@@ -1,7 +1,7 @@
 import JSZip from 'jszip';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 
-import { apiClient } from '../../server/apiClient';
+import { httpClient } from '../../server/httpClient';
 import { resetBackendStatusForTests, setBackendStatus } from '../../server/backendStatus';
 import { replyWith } from '../../server/testReplies';
 import { PREFERENCES_KEY } from '../../ui/preferences/preferences';
@@ -35,13 +35,13 @@ const mergeLike = multiFileOperation<Record<string, never>>({
 });
 
 describe('archive replies', () => {
-  const original = apiClient.defaults.adapter;
+  const original = httpClient.defaults.adapter;
   beforeEach(() => {
     setBackendStatus({ status: 'healthy', baseUrl: 'http://127.0.0.1:9', error: null });
     localStorage.removeItem(PREFERENCES_KEY);
   });
   afterEach(() => {
-    apiClient.defaults.adapter = original;
+    httpClient.defaults.adapter = original;
     resetBackendStatusForTests();
     localStorage.removeItem(PREFERENCES_KEY);
   });
@@ -52,7 +52,7 @@ describe('archive replies', () => {
     ['stay one archive when unzipping is off', { autoUnzip: false }, ['a.zip']],
   ])('of a per-file tool %s', async (_, preferences, names) => {
     localStorage.setItem(PREFERENCES_KEY, JSON.stringify(preferences));
-    apiClient.defaults.adapter = replyWith(200, await zipOf(['a_1.pdf', 'a_2.pdf', 'a_3.pdf', 'a_4.pdf']));
+    httpClient.defaults.adapter = replyWith(200, await zipOf(['a_1.pdf', 'a_2.pdf', 'a_3.pdf', 'a_4.pdf']));
     const outcome = await executeRun(splitLike, {}, [input('a', 'a.pdf')], host);
     expect(outcome.outputs.map((file) => file.name)).toEqual(names);
     expect(outcome).toMatchObject({ successfulInputIds: ['a'], asVersions: false, errorMessage: null });
@@ -61,20 +61,20 @@ describe('archive replies', () => {
   });
 
   it('of a per-file tool that answers with one PDF give that file under the input’s name', async () => {
-    apiClient.defaults.adapter = replyWith(200, new Blob(['%PDF-1.7 one'], { type: 'application/pdf' }));
+    httpClient.defaults.adapter = replyWith(200, new Blob(['%PDF-1.7 one'], { type: 'application/pdf' }));
     const outcome = await executeRun(splitLike, {}, [input('a', 'a.pdf')], host);
     expect(outcome.outputs.map((file) => [file.name, file.type])).toEqual([['a.pdf', 'application/pdf']]);
     expect(outcome.sources).toEqual(['a']);
   });
 
   it('of a whole-batch tool are unpacked without a handler; a PDF reply is not', async () => {
-    apiClient.defaults.adapter = replyWith(200, await zipOf(['x.pdf', 'y.pdf', 'z.pdf']), {
+    httpClient.defaults.adapter = replyWith(200, await zipOf(['x.pdf', 'y.pdf', 'z.pdf']), {
       'content-type': 'application/octet-stream',
     });
     const zipped = await executeRun(mergeLike, {}, [input('a', 'a.pdf'), input('b', 'b.pdf')], host);
     expect(zipped.outputs.map((file) => file.name)).toEqual(['x.pdf', 'y.pdf', 'z.pdf']);
 
-    apiClient.defaults.adapter = replyWith(200, new Blob(['%PDF-1.7 merged'], { type: 'application/zip' }));
+    httpClient.defaults.adapter = replyWith(200, new Blob(['%PDF-1.7 merged'], { type: 'application/zip' }));
     const single = await executeRun(mergeLike, {}, [input('a', 'a.pdf'), input('b', 'b.pdf')], host);
     expect(single.outputs.map((file) => [file.name, file.type])).toEqual([['a.pdf', 'application/pdf']]);
   });

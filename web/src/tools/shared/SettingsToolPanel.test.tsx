@@ -5,7 +5,7 @@ import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-libra
 import type { AxiosAdapter } from 'axios';
 import { afterEach, describe, expect, it } from 'vitest';
 
-import { apiClient } from '../../server/apiClient';
+import { httpClient } from '../../server/httpClient';
 import { multiFileOperation } from '../framework/operationBuilders';
 import type { ToolPanelProps } from '../../services/toolRegistry/types';
 import { renderTool } from '../framework/toolFlowHarness';
@@ -104,9 +104,9 @@ describe('settings-driven panel', () => {
 
   it("shows the tool's own failure text when the server's reply says nothing", async () => {
     server = installPanelServer(() => new Blob(['%PDF']));
-    const healthy = apiClient.defaults.adapter as AxiosAdapter;
+    const healthy = httpClient.defaults.adapter as AxiosAdapter;
     // A failure that carries no words at all, not even a status line.
-    apiClient.defaults.adapter = (request) =>
+    httpClient.defaults.adapter = (request) =>
       request.method === 'post' ? Promise.reject(new Error('')) : healthy(request);
     const view = renderTool(<ShadePanel />);
     await view.addPdfs('a.pdf');

@@ -1,6 +1,6 @@
 import type { AxiosAdapter, InternalAxiosRequestConfig } from 'axios';
 
-import { apiClient } from '../../server/apiClient';
+import { httpClient } from '../../server/httpClient';
 import { resetBackendStatusForTests, setBackendStatus } from '../../server/backendStatus';
 import { replyWith } from '../../server/testReplies';
 import { resetRecommendationsForTests } from '../framework/recommendationStore';
@@ -17,7 +17,7 @@ export interface PostedRequest {
  */
 export function installPanelServer(reply: (request: PostedRequest) => unknown) {
   const posted: PostedRequest[] = [];
-  const original = apiClient.defaults.adapter;
+  const original = httpClient.defaults.adapter;
   const adapter: AxiosAdapter = (config: InternalAxiosRequestConfig) => {
     const url = config.url ?? '';
     if (url.includes('endpoint-enabled')) return replyWith(200, true)(config);
@@ -29,14 +29,14 @@ export function installPanelServer(reply: (request: PostedRequest) => unknown) {
     return replyWith(404, null)(config);
   };
   setBackendStatus({ status: 'healthy', baseUrl: 'http://127.0.0.1:9', error: null });
-  apiClient.defaults.adapter = adapter;
+  httpClient.defaults.adapter = adapter;
   resetRecommendationsForTests();
   resetEndpointAvailabilityForTests();
   Object.assign(URL, { createObjectURL: () => 'blob:test/out', revokeObjectURL: () => undefined });
   return {
     posted,
     restore: () => {
-      apiClient.defaults.adapter = original;
+      httpClient.defaults.adapter = original;
       resetBackendStatusForTests();
     },
   };
