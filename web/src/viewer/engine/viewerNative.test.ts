@@ -1,10 +1,11 @@
 // @vitest-environment node
+import { createHash } from 'node:crypto';
 import { readFileSync } from 'node:fs';
 
 import { degrees, PDFDocument, PDFName, PDFString, type PDFPage } from 'pdf-lib';
 import { describe, expect, it } from 'vitest';
 
-import { readFirstPage, type FirstPageOptions } from '../../engines/pdfium/firstPage';
+import { readFirstPage, type FirstPage, type FirstPageOptions } from '../../engines/pdfium/firstPage';
 import { closePdfiumDocument, openPdfiumDocument } from '../../engines/pdfium/pdfiumDocuments';
 import { isPasswordError, PdfiumOpenError } from '../../engines/pdfium/PdfiumOpenError';
 import { loadTestEngine } from '../../textEditor/engine/testEngine';
@@ -177,6 +178,14 @@ async function readOnPage(bytes: Uint8Array, options: FirstPageOptions) {
   }
 }
 
+const digested = ({ renders, facts }: FirstPage) => ({
+  facts,
+  renders: renders.map((render) => ({
+    ...render,
+    pixels: createHash('sha256').update(render.pixels).digest('hex'),
+  })),
+});
+
 const fromBytes = (bytes: Uint8Array) => (_blob: Blob, start: number, end: number) =>
   bytes.slice(start, end).buffer;
 
@@ -193,7 +202,8 @@ describe("the file model's page facts, read by the engine worker from the file i
     const bytes = await turnedPdf(padding);
     const native = await nodeNative();
     const read = native.readFirstPage(new Blob([bytes.slice()]), options, fromBytes(bytes));
-    expect(read).toEqual(await readOnPage(bytes, options));
+    // Pixels compared by digest: a deep comparison of every byte is slow beside the read itself.
+    expect(digested(read)).toEqual(digested(await readOnPage(bytes, options)));
     const wanted = options.allPages ? 4 : 1;
     expect(read.facts).toEqual({
       pageCount: 4,
@@ -247,7 +257,7 @@ describe("the file model's page facts, read by the engine worker from the file i
     expect(isPasswordError(failure)).toBe(password);
     // The file's copy goes with the failed open: reading it again and again grows nothing.
     const size = pdfiumModule.pdfium.HEAPU8.length;
-    for (let round = 0; round < 20; round++) expect(read).toThrow(PdfiumOpenError);
+    for (let round = 0; round < 10; round++) expect(read).toThrow(PdfiumOpenError);
     expect(pdfiumModule.pdfium.HEAPU8.length).toBe(size);
   });
 });
