@@ -193,11 +193,7 @@ describe("the file model's page facts, read by the engine worker from the file i
   it.each([
     ['every page, both turns', 0, { scale: 0.5, rotationFlags: [false, true], allPages: true }],
     ['page 1 only (a very large file)', 0, { scale: 0.25, rotationFlags: [true], allPages: false }],
-    [
-      'a file read in several pieces',
-      20 * 1024 * 1024,
-      { scale: 0.5, rotationFlags: [true], allPages: true },
-    ],
+    ['a file read in several pieces', 9 * 1024 * 1024, { scale: 0.5, rotationFlags: [true], allPages: true }],
   ])('are what the page reads: %s', async (_, padding, options: FirstPageOptions) => {
     const bytes = await turnedPdf(padding);
     const native = await nodeNative();
