@@ -233,8 +233,10 @@ describe('Compare in the browser', () => {
       });
       await choosePixelMode(page);
       await page.getByTestId('compare-dpi').fill('300');
+      // The comparison's own workers: the application's PDF engine worker stays for its life.
+      const comparing = () => page.workers().filter((worker) => !/engineWorker/.test(worker.url())).length;
       await runCompare(page);
-      await expect.poll(() => page.workers().length, { timeout: 20_000 }).toBeGreaterThan(0);
+      await expect.poll(comparing, { timeout: 20_000 }).toBeGreaterThan(0);
       await page.waitForFunction(
         () =>
           document.querySelector('[data-testid="compare-status"]')?.getAttribute('data-status') ===
@@ -247,7 +249,7 @@ describe('Compare in the browser', () => {
           'cancelled',
       );
       expect(await page.getByTestId('compare-error').count()).toBe(0);
-      await expect.poll(() => page.workers().length, { timeout: 20_000 }).toBe(0);
+      await expect.poll(comparing, { timeout: 20_000 }).toBe(0);
       await page.context().close();
     },
     RUN_LIMIT_MS,

@@ -6,6 +6,7 @@ import {
   importPage,
   openPdfiumDocument,
   pageCount,
+  pageFacts,
   renderPdfiumPage,
   runPdfiumTask,
   savePdfiumDocument,
@@ -15,7 +16,7 @@ import {
   PageThumbnailService,
   ThumbnailRequestQueue,
 } from '../src/files/thumbnails';
-import { encodeRendered, pageFacts } from '../src/files/thumbnails/pdfPageRender';
+import { encodeRendered } from '../src/files/thumbnails/pdfPageRender';
 import { fixture } from './engineChecks';
 
 /** A PDF of `pages` pages made by repeating the plain fixture's pages. */

@@ -1,9 +1,11 @@
 // The viewer's engine is started once per application: a file open in the viewer, then
 // the page editor, then the viewer again draws the page anew without the engine's
-// loading text showing a second time.
+// loading text showing a second time. The file's page facts and thumbnail come from that
+// same engine: showing a file starts no PDFium in the page itself.
 import assert from 'node:assert/strict';
 
 import { viewerWith } from '../lib/annotate.js';
+import { STORED_RECORDS } from '../lib/open-files.js';
 import { CLICK } from '../lib/page-actions.js';
 import { scenario } from '../lib/scenario.js';
 import { numberedPagesPdf } from '../lib/small-pdf.js';
@@ -25,6 +27,18 @@ const PAGE_ONE_DRAWN = `return Boolean(document.querySelector('.vq-page[data-pag
 scenario('switching viewer, page editor and viewer again starts the engine once', {}, async (sandbox) => {
   const app = await viewerWith(sandbox, 'report.pdf', numberedPagesPdf(PAGES));
   assert.ok(await app.inPage(WATCH_ENGINE_TEXT));
+  await waitFor('the file stored with its thumbnail', () =>
+    app.inPage(
+      `return (await ${STORED_RECORDS}).some((record) => record.thumbnail?.startsWith('data:image/'));`,
+    ),
+  );
+  assert.deepEqual(
+    await app.inPage(
+      `return ['vq-viewer:engine', 'vq-pdfium:page-engine'].map((name) => performance.getEntriesByName(name).length);`,
+    ),
+    [1, 0],
+    "one engine, the viewer's, read the file for the viewer and for its thumbnail",
+  );
 
   await waitFor('the Multi-Tool entry to open the page editor', () =>
     app.inPage(CLICK, '[data-tool-id="multiTool"] .vq-tool-button'),

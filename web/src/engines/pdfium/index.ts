@@ -31,3 +31,15 @@ export {
 } from './pageOperations';
 export { choosePageBox, normaliseBox, rotationToQuarterTurns, type PageBox } from './pageGeometry';
 export { renderGeometry, renderPdfiumPage, type RenderedPage, type RenderOptions } from './renderPage';
+export {
+  pageFacts,
+  readFirstPage,
+  readFirstPageNow,
+  readFirstPageOfBlob,
+  thumbnailScale,
+  THUMBNAIL_MAX_SIDE,
+  type FirstPage,
+  type FirstPageOptions,
+  type PageFacts,
+  type ReadPiece,
+} from './firstPage';

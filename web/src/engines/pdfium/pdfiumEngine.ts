@@ -21,6 +21,9 @@ interface EngineOverrides {
  */
 export const PDFIUM_IDLE_MS = 10_000;
 
+/** Marked in the page's timeline each time the page's own instance starts. */
+export const PAGE_ENGINE_MARK = 'vq-pdfium:page-engine';
+
 let engine: Promise<PdfiumEngine> | null = null;
 /** The started instance `engine` settled with. */
 let liveEngine: PdfiumEngine | null = null;
@@ -47,6 +50,9 @@ async function startEngine(): Promise<PdfiumEngine> {
     };
   }
   const started = await init(overrides as Partial<PdfiumModule>);
+  // Each instance in the page is compiled code and memory beside the viewer's engine
+  // worker: the journeys check which paths start one.
+  performance.mark(PAGE_ENGINE_MARK);
   try {
     started.PDFiumExt_Init();
   } catch {

@@ -1,7 +1,15 @@
 // Thumbnails and page facts of files as they are added to the workbench. Every
 // function here degrades to an empty thumbnail instead of failing.
-import { fileHasEncryptMarker, isPasswordError, LARGE_PDF_PARSE_LIMIT, readFileBytes } from '../../engines';
+import {
+  fileHasEncryptMarker,
+  isPasswordError,
+  LARGE_PDF_PARSE_LIMIT,
+  readFileBytes,
+  type FirstPage,
+  type FirstPageOptions,
+} from '../../engines';
 import { readBlobBytes } from '../../lib/readBlob';
+import { firstPageReaderSeam } from '../model/firstPageReader';
 import { blobToDataUrl } from './encodeImage';
 import { generateImageThumbnail, IMAGE_THUMBNAIL_SIDE } from './imageThumbnail';
 import { encodeRendered, renderFirstPage } from './pdfPageRender';
@@ -13,10 +21,22 @@ export const LARGE_PDF_HEAD_BYTES = 2_097_152;
 const isPdf = (file: File) => file.type.startsWith('application/pdf');
 const isLarge = (file: File) => file.size >= LARGE_PDF_PARSE_LIMIT;
 
-function headBytes(file: File): Promise<ArrayBuffer> {
+function headOf(file: File): Blob {
   // A slice is a new blob the browser registers (about 1.5 ms each in Chromium): a file
   // within the limit is read as it stands.
-  return readBlobBytes(file.size <= LARGE_PDF_HEAD_BYTES ? file : file.slice(0, LARGE_PDF_HEAD_BYTES));
+  return file.size <= LARGE_PDF_HEAD_BYTES ? file : file.slice(0, LARGE_PDF_HEAD_BYTES);
+}
+
+/**
+ * Page 1's pictures and the page facts of `source`: by the reader the application set
+ * (the viewer's engine, handed the blob itself, never a copy of its bytes), else by the
+ * page's own engine.
+ */
+async function readFirstPage(source: Blob, options: FirstPageOptions): Promise<FirstPage> {
+  const reader = firstPageReaderSeam.get();
+  if (reader) return reader(source, options);
+  const bytes = source instanceof File ? await readFileBytes(source) : await readBlobBytes(source);
+  return renderFirstPage(bytes, options);
 }
 
 function warnFailed(file: File, error: unknown): void {
@@ -25,15 +45,17 @@ function warnFailed(file: File, error: unknown): void {
 
 async function pdfThumbnail(file: File): Promise<string> {
   const scale = calculateScaleFromFileSize(file.size);
-  const render = async (bytes: ArrayBuffer) =>
-    encodeRendered((await renderFirstPage(bytes, scale, [true], false)).renders[0]!);
+  const render = async (source: Blob) =>
+    encodeRendered(
+      (await readFirstPage(source, { scale, rotationFlags: [true], allPages: false })).renders[0]!,
+    );
   try {
-    return await render(await headBytes(file));
+    return await render(headOf(file));
   } catch (error) {
     if (isPasswordError(error)) return '';
   }
   try {
-    return await render(await readFileBytes(file));
+    return await render(file);
   } catch (error) {
     if (!isPasswordError(error)) warnFailed(file, error);
     return '';
@@ -54,11 +76,11 @@ export async function generateThumbnailForFile(file: File): Promise<string> {
   return '';
 }
 
-/** The bytes to parse: the first 2 MiB of a large PDF (after the encryption check), else the whole file. */
-async function pdfSource(file: File): Promise<{ bytes: ArrayBuffer; large: boolean } | 'encrypted'> {
-  if (!isLarge(file)) return { bytes: await readFileBytes(file), large: false };
+/** What to parse: the first 2 MiB of a large PDF (after the encryption check), else the whole file. */
+async function pdfSource(file: File): Promise<{ source: Blob; large: boolean } | 'encrypted'> {
+  if (!isLarge(file)) return { source: file, large: false };
   if (await fileHasEncryptMarker(file)) return 'encrypted';
-  return { bytes: await headBytes(file), large: true };
+  return { source: headOf(file), large: true };
 }
 
 function failureOf(file: File, large: boolean, error: unknown): ThumbnailWithMetadata {
@@ -80,7 +102,11 @@ export async function generateThumbnailWithMetadata(
     if (source === 'encrypted') return emptyThumbnail(1, true);
     large = source.large;
     const scale = calculateScaleFromFileSize(file.size);
-    const { renders, facts } = await renderFirstPage(source.bytes, scale, [applyRotation], !large);
+    const { renders, facts } = await readFirstPage(source.source, {
+      scale,
+      rotationFlags: [applyRotation],
+      allPages: !large,
+    });
     return {
       thumbnail: await encodeRendered(renders[0]!),
       pageCount: facts.pageCount,
@@ -104,7 +130,11 @@ export async function generateThumbnailPairWithMetadata(file: File): Promise<Thu
     const source = await pdfSource(file);
     if (source === 'encrypted') return both(emptyThumbnail(1, true));
     const scale = calculateScaleFromFileSize(file.size);
-    const { renders, facts } = await renderFirstPage(source.bytes, scale, [false, true], !source.large);
+    const { renders, facts } = await readFirstPage(source.source, {
+      scale,
+      rotationFlags: [false, true],
+      allPages: !source.large,
+    });
     const [unrotated, rotated] = await Promise.all(renders.map((render) => encodeRendered(render)));
     const record = (thumbnail: string): ThumbnailWithMetadata => ({
       thumbnail,

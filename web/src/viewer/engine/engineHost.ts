@@ -10,6 +10,7 @@ import {
   type PdfPageObject,
 } from '@embedpdf/models';
 
+import type { FirstPageOptions } from '../../engines/pdfium/firstPage';
 import { PDFIUM_WASM_URL } from '../../engines/pdfium/pdfiumWasm';
 import ENGINE_WORKER_URL from './engineWorker?worker&url';
 import { fontFallbackConfig } from './fontFallback';
@@ -168,6 +169,8 @@ function withWorkerCalls(engine: PdfEngine, worker: Worker | null): ViewerEngine
       channel ? channel.readGlyphs(doc, page) : noWorker(),
     readExistingAnnotations: (doc: PdfDocumentObject) =>
       channel ? channel.readAnnotations(doc) : noWorker(),
+    readFirstPage: (source: Blob, options: FirstPageOptions) =>
+      channel ? channel.readFirstPage(source, options) : noWorker(),
     destroy: destroy
       ? () => {
           channel?.close(new Error('The engine has shut down'));

@@ -2,12 +2,14 @@
 // The viewer's engine worker: the engine package's PDFium bindings answering the
 // package's own messages (its client on the page is unchanged), and calls of the viewer's
 // own on a port of their own: a page's character boxes in one pass (`readGlyphs`), which
-// the package's bindings can only read object by object, and the annotations an open
-// document holds, read here so the page never parses the file a second time.
+// the package's bindings can only read object by object, the annotations an open
+// document holds, read here so the page never parses the file a second time, and the
+// file model's page facts and page 1's pictures, so the page starts no PDFium of its own.
 import { ConsoleLogger, LevelLogger, LogLevel, PdfErrorCode, type Task } from '@embedpdf/models';
 import { init } from '@embedpdf/pdfium';
 
 import type { FontFallbackConfig } from '@embedpdf/engines/pdfium';
+import { PdfiumOpenError } from '../../engines/pdfium/PdfiumOpenError';
 import { ViewerNative } from './viewerNative';
 import type { WorkerReply, WorkerRequest } from './workerChannel';
 
@@ -38,6 +40,18 @@ const READY_ID = '0';
 
 let native: ViewerNative | null = null;
 let starting = false;
+let markStarted: (started: ViewerNative) => void = () => undefined;
+let markFailed: (error: unknown) => void = () => undefined;
+/**
+ * Settles once PDFium has started. The package's client holds its calls until then; the
+ * page's own calls may come first (the file model asks for a file's page facts as the
+ * engine starts), so they wait for it here.
+ */
+const started = new Promise<ViewerNative>((resolve, reject) => {
+  markStarted = resolve;
+  markFailed = reject;
+});
+started.catch(() => undefined);
 
 const failure = (code: PdfErrorCode, message: string) => ({ type: 'reject', reason: { code, message } });
 
@@ -82,15 +96,26 @@ function answer(reply: WorkerReply, port: MessagePort): void {
       glyphs.runSizes.buffer,
       glyphs.runFonts.buffer,
     ]);
-  } else port.postMessage(reply);
+  } else if ('firstPage' in reply)
+    port.postMessage(
+      reply,
+      reply.firstPage.renders.map((render) => render.pixels.buffer),
+    );
+  else port.postMessage(reply);
 }
 
+/** A blob's piece read at once: the read stays one task (see `readFirstPageOfBlob`). */
+const readPiece = (blob: Blob, start: number, end: number) =>
+  new FileReaderSync().readAsArrayBuffer(blob.slice(start, end));
+
 async function reply(request: WorkerRequest): Promise<WorkerReply> {
-  const { id, docId } = request;
-  if (!native) throw new Error('PDFium not initialized');
+  const { id } = request;
+  const engine = await started;
+  if (request.call === 'firstPage')
+    return { id, firstPage: engine.readFirstPage(request.source, request.options, readPiece) };
   if (request.call === 'glyphs')
-    return { id, glyphs: native.readPageGlyphs({ id: docId }, { index: request.pageIndex }) };
-  return { id, annotations: await native.readExistingAnnotations({ id: docId }, pause) };
+    return { id, glyphs: engine.readPageGlyphs({ id: request.docId }, { index: request.pageIndex }) };
+  return { id, annotations: await engine.readExistingAnnotations({ id: request.docId }, pause) };
 }
 
 function answerCalls(port: MessagePort): void {
@@ -103,6 +128,7 @@ function answerCalls(port: MessagePort): void {
         port.postMessage({
           id,
           error: error instanceof Error ? error.message : String(error),
+          ...(error instanceof PdfiumOpenError ? { code: error.code } : {}),
         } satisfies WorkerReply),
       );
   };
@@ -117,6 +143,7 @@ async function start(request: StartRequest): Promise<void> {
     // Never the package's default, which fetches fonts from a CDN.
     ...(request.fontFallback ? { fontFallback: request.fontFallback } : {}),
   });
+  markStarted(native);
   scope.postMessage({ id: READY_ID, type: 'ready' });
 }
 
@@ -126,9 +153,10 @@ scope.onmessage = (event: MessageEvent<StartRequest | ExecuteRequest | WorkerPor
   else if (request.type === 'vq-worker-port') answerCalls(request.port);
   else if (request.type === 'wasmInit' && !starting) {
     starting = true;
-    start(request).catch((error: unknown) =>
+    start(request).catch((error: unknown) => {
+      markFailed(error);
       // The page watches for this message: the package's client would otherwise wait for ever.
-      scope.postMessage({ type: 'wasmError', error: error instanceof Error ? error.message : String(error) }),
-    );
+      scope.postMessage({ type: 'wasmError', error: error instanceof Error ? error.message : String(error) });
+    });
   }
 };

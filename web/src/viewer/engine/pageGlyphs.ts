@@ -6,6 +6,7 @@
 import type { PdfDocumentObject, PdfEngine, PdfPageObject } from '@embedpdf/models';
 import type { WrappedPdfiumModule } from '@embedpdf/pdfium';
 
+import type { FirstPage, FirstPageOptions } from '../../engines/pdfium/firstPage';
 import type { ExistingAnnotation } from '../existing/existingAnnotation';
 
 /** Glyph flags: a space character, and a character the engine gave no box (a line end it inserted). */
@@ -191,4 +192,6 @@ export function readGlyphs(module: WrappedPdfiumModule, textPage: number): PageG
 export interface ViewerEngine extends PdfEngine {
   readPageGlyphs(doc: PdfDocumentObject, page: PdfPageObject): Promise<PageGlyphs>;
   readExistingAnnotations(doc: PdfDocumentObject): Promise<ExistingAnnotation[]>;
+  /** A file's page facts and page 1's pictures, read apart from the documents shown. */
+  readFirstPage(source: Blob, options: FirstPageOptions): Promise<FirstPage>;
 }

@@ -1,8 +1,13 @@
 // @vitest-environment node
+import { createHash } from 'node:crypto';
+import { readFileSync } from 'node:fs';
+
 import { degrees, PDFDocument, PDFName, PDFString, type PDFPage } from 'pdf-lib';
 import { describe, expect, it } from 'vitest';
 
+import { readFirstPage, type FirstPage, type FirstPageOptions } from '../../engines/pdfium/firstPage';
 import { closePdfiumDocument, openPdfiumDocument } from '../../engines/pdfium/pdfiumDocuments';
+import { isPasswordError, PdfiumOpenError } from '../../engines/pdfium/PdfiumOpenError';
 import { loadTestEngine } from '../../textEditor/engine/testEngine';
 import { AnnotationReader } from '../existing/annotationReader';
 import { identify, type RawAnnotation } from '../existing/existingAnnotation';
@@ -137,5 +142,118 @@ describe('the annotations of a document the viewer shows, read where it is open'
         .toPromise()
         .then(() => undefined);
     await expect(native.readExistingAnnotations(doc, closing, 0)).rejects.toThrow(/is not open/);
+  });
+});
+
+/** Pages of four sizes and turns, and (when asked) a stream of incompressible bytes making the file `padding` bytes longer. */
+async function turnedPdf(padding = 0): Promise<Uint8Array> {
+  const pdf = await PDFDocument.create();
+  const pages: Array<[number, number, number]> = [
+    [612, 792, 90],
+    [300, 200, 0],
+    [842, 595, 270],
+    [400, 400, 180],
+  ];
+  for (const [width, height, turn] of pages) {
+    const page = pdf.addPage([width, height]);
+    page.setRotation(degrees(turn));
+    page.drawRectangle({ x: 10, y: 10, width: 50, height: 80 });
+  }
+  if (padding > 0) {
+    const noise = new Uint8Array(padding);
+    for (let at = 0; at < padding; at += 65_536) crypto.getRandomValues(noise.subarray(at, at + 65_536));
+    pdf.catalog.set(PDFName.of('VQPadding'), pdf.context.register(pdf.context.stream(noise)));
+  }
+  return pdf.save({ useObjectStreams: false });
+}
+
+/** What the page's own engine reads of the same bytes. */
+async function readOnPage(bytes: Uint8Array, options: FirstPageOptions) {
+  const engine = await loadTestEngine();
+  const document = openPdfiumDocument(engine, bytes);
+  try {
+    return await readFirstPage(document, options, () => Promise.resolve());
+  } finally {
+    closePdfiumDocument(document);
+  }
+}
+
+const digested = ({ renders, facts }: FirstPage) => ({
+  facts,
+  renders: renders.map((render) => ({
+    ...render,
+    pixels: createHash('sha256').update(render.pixels).digest('hex'),
+  })),
+});
+
+const fromBytes = (bytes: Uint8Array) => (_blob: Blob, start: number, end: number) =>
+  bytes.slice(start, end).buffer;
+
+describe("the file model's page facts, read by the engine worker from the file itself", () => {
+  it.each([
+    ['every page, both turns', 0, { scale: 0.5, rotationFlags: [false, true], allPages: true }],
+    ['page 1 only (a very large file)', 0, { scale: 0.25, rotationFlags: [true], allPages: false }],
+    ['a file read in several pieces', 9 * 1024 * 1024, { scale: 0.5, rotationFlags: [true], allPages: true }],
+  ])('are what the page reads: %s', async (_, padding, options: FirstPageOptions) => {
+    const bytes = await turnedPdf(padding);
+    const native = await nodeNative();
+    const read = native.readFirstPage(new Blob([bytes.slice()]), options, fromBytes(bytes));
+    // Pixels compared by digest: a deep comparison of every byte is slow beside the read itself.
+    expect(digested(read)).toEqual(digested(await readOnPage(bytes, options)));
+    const wanted = options.allPages ? 4 : 1;
+    expect(read.facts).toEqual({
+      pageCount: 4,
+      rotations: [90, 0, 270, 180].slice(0, wanted),
+      sizes: [
+        { width: 792, height: 612 },
+        { width: 300, height: 200 },
+        { width: 595, height: 842 },
+        { width: 400, height: 400 },
+      ].slice(0, wanted),
+    });
+    // The file's copy goes with the document: reading it again grows nothing.
+    const heap = () =>
+      (native as unknown as { pdfiumModule: { pdfium: { HEAPU8: Uint8Array } } }).pdfiumModule.pdfium.HEAPU8
+        .length;
+    const size = heap();
+    for (let round = 0; round < 3; round++)
+      native.readFirstPage(new Blob([bytes.slice()]), options, fromBytes(bytes));
+    expect(heap()).toBe(size);
+    // Page 1 is turned a quarter: its picture as stored stands up, as shown lies down.
+    expect(read.renders.map(({ width, height }) => width > height)).toEqual(
+      options.rotationFlags.map((turned) => turned),
+    );
+  });
+
+  it.each([
+    [
+      'a file that asks for a password',
+      () => readFileSync(new URL('../../../../testing/fixtures/encrypted/secret.pdf', import.meta.url)),
+      true,
+    ],
+    [
+      'bytes that are no PDF',
+      () => new TextEncoder().encode('%PDF-1.7 '.padEnd(4 * 1024 * 1024, 'x')),
+      false,
+    ],
+  ])("fails with the engine's reason for %s and keeps no memory of it", async (_, make, password) => {
+    const bytes = new Uint8Array(make());
+    const native = await nodeNative();
+    const { pdfiumModule } = native as unknown as { pdfiumModule: { pdfium: { HEAPU8: Uint8Array } } };
+    const options = { scale: 0.5, rotationFlags: [true], allPages: true };
+    const read = () => native.readFirstPage(new Blob([bytes.slice()]), options, fromBytes(bytes));
+    const failure = (() => {
+      try {
+        read();
+      } catch (error) {
+        return error;
+      }
+    })();
+    expect(failure).toBeInstanceOf(PdfiumOpenError);
+    expect(isPasswordError(failure)).toBe(password);
+    // The file's copy goes with the failed open: reading it again and again grows nothing.
+    const size = pdfiumModule.pdfium.HEAPU8.length;
+    for (let round = 0; round < 10; round++) expect(read).toThrow(PdfiumOpenError);
+    expect(pdfiumModule.pdfium.HEAPU8.length).toBe(size);
   });
 });

@@ -1,11 +1,18 @@
 // The engine package's PDFium bindings with calls of the viewer's own: a page's character
-// boxes read in one pass (`readGlyphs`), and the annotations the open document already
-// holds. The viewer's engine worker runs this class; tests run it in Node. The package
+// boxes read in one pass (`readGlyphs`), the annotations the open document already
+// holds, and the file model's page facts of a file. The viewer's engine worker runs this class; tests run it in Node. The package
 // keeps its open documents and pages private; the glyph call reaches them through the
 // same page cache its own text calls use, so the text page is shared.
 import { PdfiumNative } from '@embedpdf/engines/pdfium';
 import type { PdfDocumentObject, PdfPageObject } from '@embedpdf/models';
 import type { WrappedPdfiumModule } from '@embedpdf/pdfium';
+
+import {
+  readFirstPageOfBlob,
+  type FirstPage,
+  type FirstPageOptions,
+  type ReadPiece,
+} from '../../engines/pdfium/firstPage';
 
 import { AnnotationReader } from '../existing/annotationReader';
 import { identify, type ExistingAnnotation, type RawAnnotation } from '../existing/existingAnnotation';
@@ -69,6 +76,14 @@ export class ViewerNative extends PdfiumNative {
       reader.dispose();
     }
     return identify(raw);
+  }
+
+  /**
+   * A file's page facts and page 1's pictures for the file model, from a document of its
+   * own opened and closed here: the file model asks before and apart from any view.
+   */
+  readFirstPage(source: Blob, options: FirstPageOptions, readPiece: ReadPiece): FirstPage {
+    return readFirstPageOfBlob((this as unknown as NativeInternals).pdfiumModule, source, options, readPiece);
   }
 
   private context(docId: string): DocumentContext {

@@ -1,19 +1,24 @@
 // The page's side of the engine worker's own calls (a page's character boxes, the file's
-// annotations): requests on a port of their own, so the package's client never sees
-// replies it did not ask for.
+// annotations, a file's page facts and page 1's pictures for the file model): requests on
+// a port of their own, so the package's client never sees replies it did not ask for.
 import type { PdfDocumentObject, PdfPageObject } from '@embedpdf/models';
 
+import type { FirstPage, FirstPageOptions } from '../../engines/pdfium/firstPage';
+import { PdfiumOpenError } from '../../engines/pdfium/PdfiumOpenError';
 import type { ExistingAnnotation } from '../existing/existingAnnotation';
 import type { PageGlyphs } from './pageGlyphs';
 
 export type WorkerRequest =
   | { id: number; call: 'glyphs'; docId: string; pageIndex: number }
-  | { id: number; call: 'annotations'; docId: string };
+  | { id: number; call: 'annotations'; docId: string }
+  | { id: number; call: 'firstPage'; source: Blob; options: FirstPageOptions };
 
 export type WorkerReply =
   | { id: number; glyphs: PageGlyphs }
   | { id: number; annotations: ExistingAnnotation[] }
-  | { id: number; error: string };
+  | { id: number; firstPage: FirstPage }
+  /** `code`: PDFium's reason a file could not be opened (a password among them). */
+  | { id: number; error: string; code?: number };
 
 /** A request as sent, before the channel numbers it. */
 type Unnumbered<T> = T extends { id: number } ? Omit<T, 'id'> : never;
@@ -35,7 +40,8 @@ export class WorkerChannel {
       const waiter = this.waiting.get(reply.id);
       if (!waiter) return;
       this.waiting.delete(reply.id);
-      if ('error' in reply) waiter.reject(new Error(reply.error));
+      if ('error' in reply)
+        waiter.reject(reply.code === undefined ? new Error(reply.error) : new PdfiumOpenError(reply.code));
       else waiter.resolve(reply);
     };
     worker.postMessage({ type: 'vq-worker-port', port: channel.port2 }, [channel.port2]);
@@ -52,6 +58,13 @@ export class WorkerChannel {
       'annotations' in reply
         ? reply.annotations
         : Promise.reject(new Error('The engine answered another call')),
+    );
+  }
+
+  /** Opens `source` apart from the documents shown, reads it and closes it (see `readFirstPageOfBlob`). */
+  readFirstPage(source: Blob, options: FirstPageOptions): Promise<FirstPage> {
+    return this.ask({ call: 'firstPage', source, options }).then((reply) =>
+      'firstPage' in reply ? reply.firstPage : Promise.reject(new Error('The engine answered another call')),
     );
   }
 

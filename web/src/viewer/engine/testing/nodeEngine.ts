@@ -6,6 +6,7 @@ import { PdfEngine, type ImageDataConverter } from '@embedpdf/engines/pdfium';
 import type { PdfDocumentObject } from '@embedpdf/models';
 import { init } from '@embedpdf/pdfium';
 
+import type { FirstPageOptions } from '../../../engines/pdfium/firstPage';
 import { ViewerNative } from '../viewerNative';
 import type { ViewerEngine } from '../pageGlyphs';
 
@@ -36,6 +37,12 @@ function started(): Promise<{ api: ViewerEngine; native: ViewerNative }> {
         Promise.resolve(native.readPageGlyphs(doc, page)),
       readExistingAnnotations: (doc: PdfDocumentObject) =>
         native.readExistingAnnotations(doc, () => new Promise<void>((resolve) => setTimeout(resolve, 0))),
+      readFirstPage: (source: Blob, options: FirstPageOptions) =>
+        source
+          .arrayBuffer()
+          .then((bytes) =>
+            native.readFirstPage(source, options, (_blob, start, end) => bytes.slice(start, end)),
+          ),
     });
     return { api, native };
   })();

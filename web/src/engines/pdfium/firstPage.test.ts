@@ -1,7 +1,7 @@
 // @vitest-environment node
 import { describe, expect, it } from 'vitest';
 
-import { THUMBNAIL_MAX_SIDE, thumbnailScale } from './pdfPageRender';
+import { THUMBNAIL_MAX_SIDE, thumbnailScale } from './firstPage';
 
 describe('thumbnail scale', () => {
   it.each([
