@@ -33,6 +33,7 @@ import {
 } from './libraryTypes';
 import { folderCounts, visibleFiles, visibleFolders } from './listing';
 import { moveFilesTo as planMove, type MoveDeps } from './moveFiles';
+import { storedLeavesSourceFor } from './storedLeavesSource';
 import { useFileOps } from './useFileOps';
 
 export type FolderNameDialog =
@@ -241,21 +242,29 @@ export function FilesPageProvider({ children }: { children: ReactNode }) {
         skipMetadataHydration: true,
         folderId: target?.id ?? null,
       });
-      if (target && folderKind(target) === 'server' && added.length > 0) {
-        const stubs = await Promise.all(added.map((file) => db.loadMetadata(file.fileId)));
-        const known = stubs.filter((stub): stub is LibraryFile => Boolean(stub));
+      const stubs = await Promise.all(added.map((file) => db.loadMetadata(file.fileId)));
+      const known = stubs.filter((stub): stub is LibraryFile => Boolean(stub));
+      // Listed now: a read of the whole store (thousands of records) would come later.
+      storedLeavesSourceFor(db.loadLeafMetadata).include(known);
+      if (target && folderKind(target) === 'server' && known.length > 0) {
         const outcome = await planMove(known, target, moveDeps);
         for (const notice of outcome.notices) showToast({ alertType: 'warning', title: notice });
         for (const error of outcome.uploadErrors) showToast({ alertType: 'error', title: error });
       }
       db.bumpRevision();
       if (!target) {
-        patchState({ originFilter: 'all', search: '' });
-        setStates((current) => ({
-          ...current,
-          recent: { ...(current.recent ?? initialViewState()), originFilter: 'all', search: '' },
-        }));
-        go(null, 'recent');
+        // Set only where it changes: each change redraws the page, and an upload from
+        // "Recent" with nothing filtered changes nothing.
+        const filtered = (state: LibraryViewState | undefined) =>
+          state !== undefined && (state.originFilter !== 'all' || state.search !== '');
+        if (filtered(states[currentTab]) || filtered(states.recent))
+          setStates((current) => ({
+            ...current,
+            [currentTab]: { ...(current[currentTab] ?? initialViewState()), originFilter: 'all', search: '' },
+            recent: { ...(current.recent ?? initialViewState()), originFilter: 'all', search: '' },
+          }));
+        const recent = filesRoutePath({ folderId: null, tab: 'recent' });
+        if (`${location.pathname}${location.search}` !== recent) go(null, 'recent');
         showToast({
           alertType: 'neutral',
           title: translate(
@@ -265,7 +274,18 @@ export function FilesPageProvider({ children }: { children: ReactNode }) {
         });
       }
     },
-    [currentTab, route.folderId, folders.foldersById, actions, db, moveDeps, patchState, go],
+    [
+      currentTab,
+      route.folderId,
+      folders.foldersById,
+      actions,
+      db,
+      moveDeps,
+      states,
+      location.pathname,
+      location.search,
+      go,
+    ],
   );
 
   const submitFolderName = useCallback(
