@@ -11,6 +11,7 @@ import {
 import { useLocation, useNavigate } from 'react-router';
 
 import { useFileActions, useFileContext } from '../files/model/hooks';
+import { createNewStub } from '../files/model/stubs';
 import { useIndexedDB } from '../files/store/IndexedDBProvider';
 import { translate } from '../i18n/translate';
 import { useAppConfig } from '../server/AppConfigProvider';
@@ -242,11 +243,18 @@ export function FilesPageProvider({ children }: { children: ReactNode }) {
         skipMetadataHydration: true,
         folderId: target?.id ?? null,
       });
-      const stubs = await Promise.all(added.map((file) => db.loadMetadata(file.fileId)));
-      const known = stubs.filter((stub): stub is LibraryFile => Boolean(stub));
-      // Listed now: a read of the whole store (thousands of records) would come later.
-      storedLeavesSourceFor(db.loadLeafMetadata).include(known);
-      if (target && folderKind(target) === 'server' && known.length > 0) {
+      // Listed now, as the file model stored them: a read of the whole store (thousands of
+      // records) would come later, and reading each back would wait for its data's check.
+      storedLeavesSourceFor(db.loadLeafMetadata).include(
+        added.map((file) => ({
+          ...createNewStub(file, file.fileId),
+          toolHistory: [],
+          folderId: target?.id ?? null,
+        })),
+      );
+      if (target && folderKind(target) === 'server' && added.length > 0) {
+        const stubs = await Promise.all(added.map((file) => db.loadMetadata(file.fileId)));
+        const known = stubs.filter((stub): stub is LibraryFile => Boolean(stub));
         const outcome = await planMove(known, target, moveDeps);
         for (const notice of outcome.notices) showToast({ alertType: 'warning', title: notice });
         for (const error of outcome.uploadErrors) showToast({ alertType: 'error', title: error });
