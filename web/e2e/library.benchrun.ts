@@ -2,6 +2,8 @@
 // first rows painted, and from a new file's record stored to its row painted, against a
 // bare page drawing the same records with TanStack Virtual alone, in the same run
 // (bench/library_bench.mjs runs this; it is no test and CTest does not list it).
+// VQ_BENCH_TIMELINE=1 prints, for each new file's row, the page's performance marks and
+// long tasks from the record stored to the row painted.
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { loadavg, tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -96,6 +98,20 @@ const watchNewRow = (page: Page, name: string) =>
     };
     watched.vqWatchedName = wanted;
     delete watched.vqStoredAt;
+    const long: PerformanceEntry[] = [];
+    new PerformanceObserver((list) => long.push(...list.getEntries())).observe({ type: 'longtask' });
+    const timeline = () => {
+      const from = watched.vqStoredAt ?? 0;
+      (window as unknown as { vqTimeline?: string[] }).vqTimeline = [
+        ...performance.getEntriesByType('mark').filter((mark) => mark.startTime >= from),
+        ...long.filter((task) => task.startTime + task.duration >= from),
+      ]
+        .sort((a, b) => a.startTime - b.startTime)
+        .map(
+          (entry) =>
+            `${Math.round(entry.startTime - from)} ${entry.name}${entry.duration ? ` ${Math.round(entry.duration)} ms` : ''}`,
+        );
+    };
     watched.vqNewRowMs = new Promise<number>((resolve, reject) => {
       const seen = () => {
         const rows = document.querySelectorAll(
@@ -107,7 +123,7 @@ const watchNewRow = (page: Page, name: string) =>
           requestAnimationFrame(() =>
             storedAt === undefined
               ? reject(new Error(`${wanted} was listed before it was stored`))
-              : resolve(performance.now() - storedAt),
+              : (timeline(), resolve(performance.now() - storedAt)),
           ),
         );
         return true;
@@ -117,8 +133,14 @@ const watchNewRow = (page: Page, name: string) =>
     });
   }, name);
 
-const newRowMs = (page: Page) =>
-  page.evaluate(() => (window as unknown as { vqNewRowMs: Promise<number> }).vqNewRowMs);
+async function newRowMs(page: Page): Promise<number> {
+  const ms = await page.evaluate(() => (window as unknown as { vqNewRowMs: Promise<number> }).vqNewRowMs);
+  if (process.env.VQ_BENCH_TIMELINE)
+    console.log(
+      `timeline from the record stored:\n${(await page.evaluate(() => (window as unknown as { vqTimeline: string[] }).vqTimeline)).join('\n')}\n${Math.round(ms)} row painted`,
+    );
+  return ms;
+}
 
 it('paints the library within 1.5x of a bare virtual list', { timeout: 900_000 }, async () => {
   const binary = standinBinary();

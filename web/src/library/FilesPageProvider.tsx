@@ -11,6 +11,7 @@ import {
 import { useLocation, useNavigate } from 'react-router';
 
 import { useFileActions, useFileContext } from '../files/model/hooks';
+import { createNewStub } from '../files/model/stubs';
 import { useIndexedDB } from '../files/store/IndexedDBProvider';
 import { translate } from '../i18n/translate';
 import { useAppConfig } from '../server/AppConfigProvider';
@@ -33,6 +34,7 @@ import {
 } from './libraryTypes';
 import { folderCounts, visibleFiles, visibleFolders } from './listing';
 import { moveFilesTo as planMove, type MoveDeps } from './moveFiles';
+import { storedLeavesSourceFor } from './storedLeavesSource';
 import { useFileOps } from './useFileOps';
 
 export type FolderNameDialog =
@@ -241,6 +243,15 @@ export function FilesPageProvider({ children }: { children: ReactNode }) {
         skipMetadataHydration: true,
         folderId: target?.id ?? null,
       });
+      // Listed now, as the file model stored them: a read of the whole store (thousands of
+      // records) would come later, and reading each back would wait for its data's check.
+      storedLeavesSourceFor(db.loadLeafMetadata).include(
+        added.map((file) => ({
+          ...createNewStub(file, file.fileId),
+          toolHistory: [],
+          folderId: target?.id ?? null,
+        })),
+      );
       if (target && folderKind(target) === 'server' && added.length > 0) {
         const stubs = await Promise.all(added.map((file) => db.loadMetadata(file.fileId)));
         const known = stubs.filter((stub): stub is LibraryFile => Boolean(stub));
@@ -250,12 +261,18 @@ export function FilesPageProvider({ children }: { children: ReactNode }) {
       }
       db.bumpRevision();
       if (!target) {
-        patchState({ originFilter: 'all', search: '' });
-        setStates((current) => ({
-          ...current,
-          recent: { ...(current.recent ?? initialViewState()), originFilter: 'all', search: '' },
-        }));
-        go(null, 'recent');
+        // Set only where it changes: each change redraws the page, and an upload from
+        // "Recent" with nothing filtered changes nothing.
+        const filtered = (state: LibraryViewState | undefined) =>
+          state !== undefined && (state.originFilter !== 'all' || state.search !== '');
+        if (filtered(states[currentTab]) || filtered(states.recent))
+          setStates((current) => ({
+            ...current,
+            [currentTab]: { ...(current[currentTab] ?? initialViewState()), originFilter: 'all', search: '' },
+            recent: { ...(current.recent ?? initialViewState()), originFilter: 'all', search: '' },
+          }));
+        const recent = filesRoutePath({ folderId: null, tab: 'recent' });
+        if (`${location.pathname}${location.search}` !== recent) go(null, 'recent');
         showToast({
           alertType: 'neutral',
           title: translate(
@@ -265,7 +282,18 @@ export function FilesPageProvider({ children }: { children: ReactNode }) {
         });
       }
     },
-    [currentTab, route.folderId, folders.foldersById, actions, db, moveDeps, patchState, go],
+    [
+      currentTab,
+      route.folderId,
+      folders.foldersById,
+      actions,
+      db,
+      moveDeps,
+      states,
+      location.pathname,
+      location.search,
+      go,
+    ],
   );
 
   const submitFolderName = useCallback(

@@ -87,4 +87,34 @@ describe('the shared stored-leaves source', () => {
     ]);
     expect(source.snapshot().files.map((file) => file.id)).toEqual(['a']);
   });
+
+  it('lists files just stored at once, and keeps them through a read that began before they were', async () => {
+    let finishRead: (files: LibraryFile[]) => void = () => undefined;
+    const load = vi.fn(() => new Promise<LibraryFile[]>((resolve) => (finishRead = resolve)));
+    const source = createStoredLeavesSource(load);
+    source.request();
+    await vi.waitFor(() => expect(load).toHaveBeenCalledTimes(1));
+    finishRead([stub('a')]);
+    await vi.waitFor(() => expect(source.snapshot().loading).toBe(false));
+    const readAt = source.snapshot().readAt;
+
+    // A read begins (some other change), then the upload's record lands and is listed.
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    source.request();
+    await vi.waitFor(() => expect(load).toHaveBeenCalledTimes(2));
+    source.include([stub('new')]);
+    expect(source.snapshot().files.map((file) => file.id)).toEqual(['a', 'new']);
+    // Listed without a read: views waiting for a newer read of the store are not told of one.
+    expect(source.snapshot().readAt).toBe(readAt);
+    finishRead([stub('a')]);
+    await vi.waitFor(() => expect(source.snapshot().readAt).toBeGreaterThan(readAt));
+    expect(source.snapshot().files.map((file) => file.id)).toEqual(['a', 'new']);
+
+    // A read begun after it is the store's word: the file was removed meanwhile.
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    source.request();
+    await vi.waitFor(() => expect(load).toHaveBeenCalledTimes(3));
+    finishRead([stub('a')]);
+    await vi.waitFor(() => expect(source.snapshot().files.map((file) => file.id)).toEqual(['a']));
+  });
 });

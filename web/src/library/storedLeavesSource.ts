@@ -14,6 +14,11 @@ export interface StoredLeavesSource {
   subscribe(listener: () => void): () => void;
   /** Asks for a list at least as new as the store is now; asks made together share one read. */
   request(): void;
+  /**
+   * Files just stored, listed at once rather than after the next read of the whole store
+   * (thousands of records); a read begun before they were stored keeps them.
+   */
+  include(files: LibraryFile[]): void;
   onError(report: (error: unknown) => void): () => void;
 }
 
@@ -58,18 +63,36 @@ export function createStoredLeavesSource(load: () => Promise<LibraryFile[]>): St
   const listeners = new Set<() => void>();
   const reporters = new Set<(error: unknown) => void>();
   let asked = false;
+  let readsBegun = 0;
+  /** Files included, with the number of reads begun before: those reads may not know of them. */
+  const included = new Map<string, { file: LibraryFile; readsBefore: number }>();
 
   const publish = (next: StoredLeaves) => {
     state = next;
     for (const listener of [...listeners]) listener();
   };
+  const withIncluded = (files: LibraryFile[], read: number) => {
+    for (const [id, entry] of included) if (read > entry.readsBefore) included.delete(id);
+    if (included.size === 0) return files;
+    const listed = new Set(files.map((file) => file.id));
+    return [
+      ...files,
+      ...[...included.values()].map(({ file }) => file).filter((file) => !listed.has(file.id)),
+    ];
+  };
   const reload = createThrottledReload(
     () => {
       const readAt = Date.now();
-      return load().then((files) => ({ files, readAt }));
+      const read = ++readsBegun;
+      return load().then((files) => ({ files, readAt, read }));
     },
-    ({ files, readAt }) =>
-      publish({ files: keepUnchanged(state.files, files), readAt, loading: false, failed: false }),
+    ({ files, readAt, read }) =>
+      publish({
+        files: keepUnchanged(state.files, withIncluded(files, read)),
+        readAt,
+        loading: false,
+        failed: false,
+      }),
     (error) => {
       for (const report of [...reporters]) report(error);
       publish({ ...state, loading: false, failed: true });
@@ -89,6 +112,15 @@ export function createStoredLeavesSource(load: () => Promise<LibraryFile[]>): St
         asked = false;
         reload.request();
       });
+    },
+    include(files) {
+      if (files.length === 0) return;
+      for (const file of files) included.set(file.id, { file, readsBefore: readsBegun });
+      // Before the first read there is no list to add to: that read brings them.
+      if (state.loading) return;
+      const ids = new Set(files.map((file) => file.id));
+      const next = [...state.files.filter((file) => !ids.has(file.id)), ...files];
+      publish({ ...state, files: keepUnchanged(state.files, next) });
     },
     onError(report) {
       reporters.add(report);

@@ -1,14 +1,7 @@
 // Page thumbnails for the page editor: documents kept open while pages render, and
-// rendered thumbnails cached up to 1 GiB.
-import {
-  closePdfiumDocument,
-  openPdfiumDocument,
-  renderPdfiumPage,
-  runPdfiumTask,
-  type PdfiumDocument,
-  type RenderedPage,
-} from '../../engines';
-import { encodeRenderedNow } from './pdfPageRender';
+// rendered thumbnails cached up to 1 GiB. The pages are drawn and encoded in a worker
+// (see thumbnailRenderer.ts), so the window stays free for the views waiting on them.
+import { WorkerThumbnailRenderer, type RenderedThumbnail, type ThumbnailRenderer } from './thumbnailRenderer';
 
 export const MAX_THUMBNAIL_CACHE_BYTES = 1_073_741_824;
 export const MAX_CACHED_DOCUMENTS = 10;
@@ -34,7 +27,8 @@ interface CachedThumbnail {
 }
 
 interface CachedDocument {
-  document: PdfiumDocument;
+  /** The renderer's handle. */
+  document: number;
   lastUsed: number;
   refCount: number;
 }
@@ -45,7 +39,10 @@ export class PageThumbnailService {
   private documents = new Map<string, CachedDocument>();
   private clock = 0;
 
-  constructor(private readonly maxCacheBytes = MAX_THUMBNAIL_CACHE_BYTES) {}
+  constructor(
+    private readonly maxCacheBytes = MAX_THUMBNAIL_CACHE_BYTES,
+    private readonly renderer: ThumbnailRenderer = new WorkerThumbnailRenderer(),
+  ) {}
 
   async generateThumbnails(
     fileId: string,
@@ -69,14 +66,10 @@ export class PageThumbnailService {
     try {
       for (let start = 0; start < pageNumbers.length; start += RENDER_GROUP) {
         const group = pageNumbers.slice(start, start + RENDER_GROUP);
-        const rendered = await runPdfiumTask(() =>
-          group.map((pageNumber) =>
-            renderPdfiumPage(cached.document, pageNumber - 1, { scale, applyRotation: false }),
-          ),
-        );
-        const groupResults = await Promise.all(
-          group.map((pageNumber, index) => this.encodeResult(pageNumber, rendered[index] ?? null, quality)),
-        );
+        const rendered = await this.renderer
+          .render(cached.document, group, scale, quality)
+          .catch((error: unknown) => group.map(() => ({ error: errorText(error) })));
+        const groupResults = group.map((pageNumber, index) => this.result(pageNumber, rendered[index]));
         results.push(...groupResults);
         onProgress?.({
           completed: results.length,
@@ -125,14 +118,14 @@ export class PageThumbnailService {
   clearPDFCache(): void {
     const all = [...this.documents.values()];
     this.documents.clear();
-    if (all.length > 0) void runPdfiumTask(() => all.forEach((entry) => closePdfiumDocument(entry.document)));
+    for (const entry of all) this.closeQuietly(entry.document);
   }
 
   clearPDFCacheForFile(fileId: string): void {
     const entry = this.documents.get(fileId);
     if (!entry) return;
     this.documents.delete(fileId);
-    void runPdfiumTask(() => closePdfiumDocument(entry.document));
+    this.closeQuietly(entry.document);
   }
 
   destroy(): void {
@@ -152,27 +145,16 @@ export class PageThumbnailService {
     this.thumbnailBytes -= entry.sizeBytes;
   }
 
-  private async encodeResult(
-    pageNumber: number,
-    rendered: RenderedPage | null,
-    quality: number,
-  ): Promise<PageThumbnailResult> {
-    try {
-      if (!rendered) throw new Error(`Could not render page ${pageNumber}`);
-      return {
-        pageNumber,
-        thumbnail: await encodeRenderedNow(rendered, 'image/jpeg', quality),
-        success: true,
-      };
-    } catch (error) {
-      console.error(`Failed to generate thumbnail for page ${pageNumber}:`, error);
-      return {
-        pageNumber,
-        thumbnail: '',
-        success: false,
-        error: error instanceof Error ? error.message : String(error),
-      };
-    }
+  private result(pageNumber: number, rendered: RenderedThumbnail | undefined): PageThumbnailResult {
+    if (rendered && 'thumbnail' in rendered)
+      return { pageNumber, thumbnail: rendered.thumbnail, success: true };
+    const error = rendered?.error ?? `Could not render page ${pageNumber}`;
+    console.error(`Failed to generate thumbnail for page ${pageNumber}:`, new Error(error));
+    return { pageNumber, thumbnail: '', success: false, error };
+  }
+
+  private closeQuietly(document: number): void {
+    this.renderer.close(document).catch((error: unknown) => console.warn('[thumbnails] close failed', error));
   }
 
   /**
@@ -187,22 +169,18 @@ export class PageThumbnailService {
       existing.lastUsed = ++this.clock;
       return existing;
     }
-    const evicted: PdfiumDocument[] = [];
     while (this.documents.size >= MAX_CACHED_DOCUMENTS) {
       const idle = [...this.documents.entries()]
         .filter(([, entry]) => entry.refCount === 0)
         .sort(([, a], [, b]) => a.lastUsed - b.lastUsed)[0];
       if (!idle) break;
       this.documents.delete(idle[0]);
-      evicted.push(idle[1].document);
+      this.closeQuietly(idle[1].document);
     }
-    const document = await runPdfiumTask((engine) => {
-      evicted.forEach(closePdfiumDocument);
-      return openPdfiumDocument(engine, bytes);
-    });
+    const document = await this.renderer.open(fileId, bytes);
     const raced = this.documents.get(fileId);
     if (raced) {
-      await runPdfiumTask(() => closePdfiumDocument(document));
+      await this.renderer.close(document);
       raced.refCount += 1;
       raced.lastUsed = ++this.clock;
       return raced;
@@ -216,8 +194,12 @@ export class PageThumbnailService {
     entry.refCount -= 1;
     if (entry.refCount > 0) return;
     if (this.documents.get(fileId) === entry) this.documents.delete(fileId);
-    await runPdfiumTask(() => closePdfiumDocument(entry.document));
+    await this.renderer.close(entry.document);
   }
+}
+
+function errorText(error: unknown): string {
+  return error instanceof Error ? error.message : String(error);
 }
 
 /** The page's one service. */

@@ -31,7 +31,8 @@ function context2d(surface: Surface): OffscreenCanvasRenderingContext2D | Canvas
 }
 
 async function encodeSurface(surface: Surface, format: ImageFormat, quality: number): Promise<string> {
-  if (surface instanceof HTMLCanvasElement) return surface.toDataURL(format, quality);
+  // A worker has no page canvases (nor their class) to test against.
+  if (!('convertToBlob' in surface)) return surface.toDataURL(format, quality);
   return blobToDataUrl(await surface.convertToBlob({ type: format, quality }));
 }
 
