@@ -75,6 +75,17 @@ it('reads a stored 100 MiB file back byte for byte after a reload', async () => 
   await page.context().close();
 }, 120_000);
 
+it("moves a large file's bytes to a worker to make, read and copy it, every byte arriving", async () => {
+  const page = await openPage(session, {});
+  await page.goto(`${session.baseUrl}/e2e/harness.html`);
+  await page.waitForFunction(() => Boolean(window.vqHarness));
+  expect(await page.evaluate(() => window.vqHarness!.runCheck('largeBytesOffThread'))).toEqual({
+    ok: true,
+    value: { moved: true, whole: true, copiedApart: true, copy: true, pageReads: 0 },
+  });
+  await page.context().close();
+}, 120_000);
+
 it('lines up the titles of a row of file cards whatever the shapes of their pages', async () => {
   const { PDFDocument } = await import('pdf-lib');
   const pdf = async (size: [number, number]) => {

@@ -1,6 +1,8 @@
 // Checks of the browser file store that need a real IndexedDB and a page reload
 // between them; they run in the harness page.
 import { fileStorage } from '../src/files/store';
+import { copyFileAndScan, fileOfBytes } from '../src/lib/copyFilePart';
+import { readBlobBytes } from '../src/lib/readBlob';
 import { toTarnwellFile } from '../src/files/model/tarnwellFile';
 import type { Check } from './engineChecks';
 
@@ -50,4 +52,43 @@ async function readLargeFileBack(): Promise<unknown> {
   return { name: file.name, type: file.type, lastModified: file.lastModified };
 }
 
-export const filesStoreChecks: Record<string, Check> = { storeLargeFile, readLargeFileBack };
+/** Whether `bytes` hold the pattern from their first to their last byte. */
+function holdsPattern(bytes: Uint8Array, size: number): boolean {
+  if (bytes.length !== size) return false;
+  for (let i = 0; i < bytes.length; i++) if (bytes[i] !== patternByte(i)) return false;
+  return true;
+}
+
+/**
+ * A large file's bytes made into a file, read whole and copied into memory as a file is
+ * taken in, by the worker: the page's buffer is moved there (empty afterwards) and the
+ * page reads no blob itself, yet every byte arrives.
+ */
+async function largeBytesOffThread(): Promise<unknown> {
+  const size = 40 * 1024 * 1024 + 3;
+  const bytes = new Uint8Array(size);
+  for (let i = 0; i < size; i++) bytes[i] = patternByte(i);
+  let pageReads = 0;
+  const read = Blob.prototype.arrayBuffer;
+  Blob.prototype.arrayBuffer = function (this: Blob) {
+    if (this.size > 1024 * 1024) pageReads += 1;
+    return read.call(this);
+  };
+  try {
+    const file = await fileOfBytes(bytes, 'handed.pdf', { type: 'application/pdf' });
+    const moved = bytes.byteLength === 0;
+    const whole = holdsPattern(new Uint8Array(await readBlobBytes(file)), size);
+    const picked = new File([file], 'picked.pdf', { type: 'application/pdf' });
+    const copied = await copyFileAndScan(picked);
+    const copy = holdsPattern(new Uint8Array(await readBlobBytes(copied.file)), size);
+    return { moved, whole, copiedApart: copied.file !== picked, copy, pageReads };
+  } finally {
+    Blob.prototype.arrayBuffer = read;
+  }
+}
+
+export const filesStoreChecks: Record<string, Check> = {
+  storeLargeFile,
+  readLargeFileBack,
+  largeBytesOffThread,
+};

@@ -67,6 +67,8 @@ interface Figures {
   longestTask: number;
   /** The longest task from the file's bytes reaching the page to the sidebar's answer. */
   longestSinceBytes: number;
+  /** The tasks over 200 ms meanwhile. */
+  longSinceBytes: number;
   grown: number;
 }
 
@@ -111,7 +113,16 @@ async function measure(
       ...tasks.filter(([start, duration]) => start + duration >= from).map(([, duration]) => duration),
     );
   await page.context().close();
-  return { ms, longestTask: longestFrom(clickedAt), longestSinceBytes: longestFrom(bytesAt), grown };
+  const longSinceBytes = tasks.filter(
+    ([start, duration]) => start + duration >= bytesAt && duration > 200,
+  ).length;
+  return {
+    ms,
+    longestTask: longestFrom(clickedAt),
+    longestSinceBytes: longestFrom(bytesAt),
+    longSinceBytes,
+    grown,
+  };
 }
 
 const spread = (values: number[]) => {
@@ -134,7 +145,7 @@ it('sidebars on files with huge trees', { timeout: 7_200_000 }, async () => {
       );
       tree.push(await measure(bytes, entry.button, entry.shown));
       console.info(
-        `${entry.name} run ${run + 1}: grew ${mib(tree.at(-1)!.grown).toFixed(1)} MiB, no tree ${mib(base.at(-1)!.grown).toFixed(1)} MiB; load ${loadavg()
+        `${entry.name} run ${run + 1}: grew ${mib(tree.at(-1)!.grown).toFixed(1)} MiB, no tree ${mib(base.at(-1)!.grown).toFixed(1)} MiB; tasks over 200 ms from the bytes to the answer ${tree.at(-1)!.longSinceBytes}, no tree ${base.at(-1)!.longSinceBytes}; load ${loadavg()
           .map((value) => value.toFixed(1))
           .join(' ')}`,
       );

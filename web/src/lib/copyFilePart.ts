@@ -1,5 +1,6 @@
+import { blobOfBytes, copyInWorker } from './bytesOffThread';
 import { fileHasEncryptMarker } from './encryptMarker';
-import { blobInSteps, STEP_BYTES } from './inSteps';
+import { STEP_BYTES } from './inSteps';
 import { readBlobPiece } from './readBlob';
 
 export const MAX_IN_MEMORY_PART_BYTES = 268_435_456;
@@ -16,9 +17,12 @@ const heldInMemory = new WeakSet<File>();
 
 /**
  * A blob holding the bytes of `blob`, read and copied a piece at a time (a blob built of
- * blobs shares their memory): the whole copy held the window for seconds.
+ * blobs shares their memory), by a worker where one runs: the whole copy held the window
+ * for seconds.
  */
 async function copyInPieces(blob: Blob): Promise<Blob> {
+  const copied = blob.size > 2 * STEP_BYTES ? await copyInWorker(blob, STEP_BYTES) : null;
+  if (copied) return copied;
   const parts: Blob[] = [];
   for (let at = 0; at < blob.size; at += STEP_BYTES)
     parts.push(new Blob([await readBlobPiece(blob, at, at + STEP_BYTES)]));
@@ -57,11 +61,12 @@ export async function copyFilePart(file: File): Promise<File> {
 }
 
 /**
- * A file of bytes already in the page (a file the shell handed over), made in steps. It
- * is held in memory from the start, so adding or sending it copies it no more.
+ * A file of bytes already in the page (a file the shell handed over), made off the page's
+ * thread: `bytes` are moved, not copied, and are empty afterwards. It is held in memory
+ * from the start, so adding or sending it copies it no more.
  */
 export async function fileOfBytes(bytes: Uint8Array, name: string, options: FilePropertyBag): Promise<File> {
-  const file = new File([await blobInSteps(bytes, options.type ?? '')], name, options);
+  const file = new File([await blobOfBytes(bytes, options.type ?? '')], name, options);
   heldInMemory.add(file);
   return file;
 }

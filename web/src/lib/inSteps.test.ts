@@ -2,7 +2,7 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
 import { copyFileAndScan, copyFilePart, fileOfBytes } from './copyFilePart';
-import { blobInSteps, copyInSteps, STEP_BYTES } from './inSteps';
+import { blobInSteps, STEP_BYTES } from './inSteps';
 import { readBlobBytes } from './readBlob';
 
 /** Bytes of a file larger than a few steps, each byte telling its place, "/Encrypt" near the end. */
@@ -64,15 +64,9 @@ describe('a large file copied on the page', () => {
     expect((await copyFilePart(file)) === file).toBe(true);
   });
 
-  it.each([
-    ['a copy', async (bytes: Uint8Array) => new Uint8Array(await copyInSteps(bytes.slice().buffer))],
-    [
-      'a blob',
-      async (bytes: Uint8Array) => new Uint8Array(await (await blobInSteps(bytes, '')).arrayBuffer()),
-    ],
-  ])('made in steps, %s holds the same bytes', async (_, make) => {
+  it('made in steps, a blob holds the same bytes', async () => {
     const bytes = largeBytes();
-    expect(same(await make(bytes), bytes)).toBe(true);
+    expect(same(await (await blobInSteps(bytes, '')).arrayBuffer(), bytes)).toBe(true);
   });
 
   it('made from bytes the shell handed over is held in memory: adding or sending it copies it no more', async () => {

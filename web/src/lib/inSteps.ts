@@ -20,16 +20,6 @@ export function nextTask(): Promise<void> {
   });
 }
 
-/** A copy of `bytes` made in steps; `bytes` is left as it was. */
-export async function copyInSteps(bytes: ArrayBuffer): Promise<ArrayBuffer> {
-  const copy = new Uint8Array(bytes.byteLength);
-  for (let at = 0; at < bytes.byteLength; at += STEP_BYTES) {
-    if (at > 0) await nextTask();
-    copy.set(new Uint8Array(bytes, at, Math.min(STEP_BYTES, bytes.byteLength - at)), at);
-  }
-  return copy.buffer;
-}
-
 /**
  * A blob of `bytes` made in steps: a blob built of blobs shares their memory, so only the
  * pieces are copied, each in a task of its own.

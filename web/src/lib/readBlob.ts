@@ -1,3 +1,4 @@
+import { readInWorker } from './bytesOffThread';
 import { STEP_BYTES } from './inSteps';
 
 function readWithFileReader<T>(read: (reader: FileReader) => void): Promise<T> {
@@ -30,12 +31,14 @@ export async function readBlobPiece(blob: Blob, start: number, end: number): Pro
 }
 
 /**
- * A blob's bytes. A large blob is read in pieces into one buffer: its whole read ended in
- * one task that held the window for a third of a second per hundred megabytes, more on a
- * busy machine.
+ * A blob's bytes. A large blob is read by a worker, or without one in pieces into one
+ * buffer: its whole read on the page ended in one task that held the window for a third
+ * of a second per hundred megabytes, more on a busy machine.
  */
 export async function readBlobBytes(blob: Blob): Promise<ArrayBuffer> {
   if (!(blob.size > 2 * STEP_BYTES)) return readWhole(blob);
+  const read = await readInWorker(blob);
+  if (read) return read;
   const bytes = new Uint8Array(blob.size);
   for (let at = 0; at < blob.size; at += STEP_BYTES)
     bytes.set(new Uint8Array(await readBlobPiece(blob, at, at + STEP_BYTES)), at);

@@ -121,11 +121,19 @@ export function installFakeBridge(config: FakeBridgeConfig = {}): FakeBridge {
         if (typeof content !== 'string')
           return fetch(content.url).then((reply) =>
             reply.ok
-              ? reply.arrayBuffer().then((bytes) => {
-                  // Where the shell's work ends and the page's begins, for checks that time the page.
-                  performance.mark('vq-fake-bridge:file-read');
-                  return bytes;
-                })
+              ? reply.arrayBuffer().then(
+                  (bytes) =>
+                    // Handed over in a task of its own, as the shell hands bytes over: the
+                    // fetch's own last task (seconds for a hundred megabytes) is this stand-in's
+                    // work, and the page's begins where the mark is.
+                    new Promise<ArrayBuffer>((resolve) =>
+                      setTimeout(() => {
+                        // Where the shell's work ends and the page's begins, for checks that time the page.
+                        performance.mark('vq-fake-bridge:file-read');
+                        resolve(bytes);
+                      }),
+                    ),
+                )
               : Promise.reject(`failed to read file at path: ${String(args.path)}`),
           );
         return Promise.resolve(decodeBase64(content));

@@ -1,4 +1,5 @@
 import { invokeCommand } from '../../boot/bridge';
+import { fileOfBytes } from '../../lib/copyFilePart';
 import { getMimeTypeFromExtension } from '../model/enginesAdapter';
 
 interface DiskFileInfo {
@@ -46,7 +47,7 @@ async function readDiskFile(path: string): Promise<File> {
   if (info?.isFile === false) throw new Error('not a file');
   const bytes = bytesOf(await invokeCommand('plugin:fs|read_file', { path }));
   const name = path.split('/').filter(Boolean).pop() ?? path;
-  return new File([bytes as BlobPart], name, {
+  return fileOfBytes(bytes, name, {
     type: getMimeTypeFromExtension(name),
     lastModified: typeof info?.mtime === 'number' ? info.mtime : Date.now(),
   });

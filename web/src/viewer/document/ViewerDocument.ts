@@ -12,7 +12,7 @@ import type { PDFDocumentProxy, PDFPageProxy } from 'pdfjs-dist/types/src/displa
 import { pdfDocumentManager } from '../../engines';
 import { translate } from '../../i18n/translate';
 import { ByteBoundedCache } from '../../lib/byteBoundedCache';
-import { copyInSteps } from '../../lib/inSteps';
+import { readBlobBytes } from '../../lib/readBlob';
 import type { PageSize } from '../layout/pageLayout';
 import { FontEncodings } from '../engine/fontEncodings';
 import type { ViewerEngine } from '../engine/pageGlyphs';
@@ -112,9 +112,9 @@ export class ViewerDocument {
   }
 
   /**
-   * Opens the file's bytes in the engine. The engine takes its own copy of them, made in
-   * steps (made at once, it held the window for seconds for a large file); the viewer
-   * keeps the original for what reads with PDF.js.
+   * Opens the file's bytes in the engine. The engine takes its own copy of them, read from
+   * the file off the page's thread (copied on the page, even in steps, it held the window
+   * for seconds for a large file); the viewer keeps the original for what reads with PDF.js.
    */
   static async open(
     engine: ViewerEngine,
@@ -126,7 +126,7 @@ export class ViewerDocument {
     const id = `${key}#${++opened}`;
     let document: PdfDocumentObject;
     try {
-      const content = await copyInSteps(bytes);
+      const content = await readBlobBytes(file);
       document = await engine
         .openDocumentBuffer({ id, content }, password ? { password } : undefined)
         .toPromise();
@@ -157,7 +157,7 @@ export class ViewerDocument {
   pdfjs(): Promise<PDFDocumentProxy> {
     if (this.destroyed) return Promise.reject(new Error('The document is closed'));
     if (!this.pdfjsDocument) {
-      const opening = copyInSteps(this.bytes).then((copy) =>
+      const opening = readBlobBytes(this.file).then((copy) =>
         pdfDocumentManager.createDocument(copy, { disableAutoFetch: true }),
       );
       this.pdfjsDocument = opening;

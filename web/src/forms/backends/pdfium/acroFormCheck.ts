@@ -3,6 +3,7 @@
 import { PDFName } from 'pdf-lib';
 
 import { runPdfiumTask } from '../../../engines/pdfium';
+import { nextTask, STEP_BYTES } from '../../../lib/inSteps';
 import { closePdfiumDocument, openPdfiumDocument } from '../../../engines/pdfium';
 import { catalogHasAcroForm } from './catalogProbe';
 import { loadWithPdfLib } from './pdfLibDetails';
@@ -13,8 +14,11 @@ export const PDFIUM_FALLBACK_LIMIT = 104_857_600;
 
 const F_AT = NAME.indexOf(0x46); // "F", rare in page content: the scan jumps between them
 
-/** "/AcroForm" as a whole name: followed by the end of the data or a delimiter. */
-export function bytesMentionAcroForm(bytes: Uint8Array): boolean {
+/**
+ * "/AcroForm" as a whole name: followed by a delimiter, or by the end of the data when
+ * `complete` (a piece of a file ends before the byte that would tell).
+ */
+export function bytesMentionAcroForm(bytes: Uint8Array, complete = true): boolean {
   let at = bytes.indexOf(0x46, F_AT);
   while (at >= 0) {
     const start = at - F_AT;
@@ -27,8 +31,23 @@ export function bytesMentionAcroForm(bytes: Uint8Array): boolean {
         break;
       }
     }
-    if (matched && (after === bytes.length || DELIMITERS.has(bytes[after]!))) return true;
+    if (matched && (after === bytes.length ? complete : DELIMITERS.has(bytes[after]!))) return true;
     at = bytes.indexOf(0x46, at + 1);
+  }
+  return false;
+}
+
+/**
+ * The same search over a large file a piece at a time, so the window answers in between:
+ * at once it held the window for over half a second in a file of a hundred megabytes
+ * with a million entries. Pieces overlap by the name's length, so a name across a
+ * boundary is found in the piece it starts in.
+ */
+export async function mentionsAcroFormInSteps(bytes: Uint8Array): Promise<boolean> {
+  for (let at = 0; at < bytes.length; at += STEP_BYTES) {
+    if (at > 0) await nextTask();
+    const end = Math.min(bytes.length, at + STEP_BYTES + NAME.length);
+    if (bytesMentionAcroForm(bytes.subarray(at, end), end === bytes.length)) return true;
   }
   return false;
 }
@@ -58,7 +77,7 @@ function pdfiumFormType(bytes: Uint8Array): Promise<boolean> {
 }
 
 async function check(bytes: Uint8Array): Promise<boolean> {
-  if (bytesMentionAcroForm(bytes)) return true;
+  if (await mentionsAcroFormInSteps(bytes)) return true;
   const fromCatalog = await catalogNamesAcroForm(bytes);
   if (fromCatalog !== null) return fromCatalog;
   if (bytes.byteLength >= PDFIUM_FALLBACK_LIMIT) return false;

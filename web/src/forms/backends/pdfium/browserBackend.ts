@@ -1,5 +1,6 @@
 // The in-browser back end: PDFium reads and fills, pdf-lib's objects add a few dictionary entries.
 import { getPdfiumEngine, runPdfiumTask } from '../../../engines/pdfium';
+import { readBlobBytes } from '../../../lib/readBlob';
 import type { FormFieldRecord, FormValues } from '../../types';
 import { hasAcroForm } from './acroFormCheck';
 import { detailObjects, readWidgets, toFieldRecords } from './extractFields';
@@ -9,7 +10,7 @@ import { addDetailsByNumber, addPdfLibDetails, loadWithPdfLib, wantsDetails } fr
 import { renderWidgetAppearances, type WidgetAppearance } from './widgetAppearances';
 
 async function bytesOf(file: Blob): Promise<Uint8Array> {
-  return new Uint8Array(await file.arrayBuffer());
+  return new Uint8Array(await readBlobBytes(file));
 }
 
 /** The form's fields; an empty list when the document has no form or cannot be read. */
