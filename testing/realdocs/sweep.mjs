@@ -494,7 +494,7 @@ const stats = (values) => {
 const all = fetchPdfs();
 let sample = pickSample(all, Number(options.files));
 if (options.only)
-  sample = sample.filter((entry) => entry.file.includes(options.only));
+  sample = sample.filter((entry) => new RegExp(options.only).test(entry.file));
 mkdirSync(path.dirname(options.out), { recursive: true });
 const records = [];
 let load = startLoad();
