@@ -1,0 +1,446 @@
+// Walks real PDFs that nobody here made through the real application, as a user meets
+// them: each file handed over to a fresh window, page 1 and the last page drawn, the page
+// count, a word found by search, the bookmarks, the page editor's tiles and the file
+// editor's card. Not a CI check: it downloads Debian's documentation packages at run time
+// (into /tmp, never committed) and takes long. See README.md beside it.
+//
+// usage (from the repository root, after ./scripts/build.sh ci):
+//   testing/e2e/lib/own-desktop.sh node testing/realdocs/sweep.mjs [--files N] [--load] [--out FILE]
+import { execFileSync, spawn } from 'node:child_process';
+import { existsSync, mkdirSync, readFileSync, readdirSync, statSync, writeFileSync } from 'node:fs';
+import { availableParallelism } from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { parseArgs } from 'node:util';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const root = path.resolve(here, '..', '..');
+process.env.VQ_E2E_APP ??= path.join(root, 'build/ci/shell/app/vasten-quire');
+process.env.VQ_E2E_STANDIN ??= path.join(root, 'build/ci/testing/standin-server/vq_standin_server');
+
+const { App, runDirectly } = await import('../e2e/lib/app.js');
+const { Sandbox } = await import('../e2e/lib/sandbox.js');
+const { killAllWithMarker } = await import('../e2e/lib/processes.js');
+const { waitFor } = await import('../e2e/lib/wait.js');
+
+const { values: options } = parseArgs({
+  options: {
+    files: { type: 'string', default: '50' },
+    load: { type: 'boolean', default: false },
+    out: { type: 'string', default: '/tmp/realdocs/sweep.json' },
+    only: { type: 'string' },
+  },
+});
+
+// Documentation packages with many kinds of PDF: TeX manuals (outlines, forms, attached
+// sources, hundreds of pages), Asymptote's and gnuplot's (vector figures), Metapost's.
+const PACKAGES = [
+  'texlive-latex-recommended-doc',
+  'asymptote-doc',
+  'gnuplot-doc',
+  'texlive-fonts-recommended-doc',
+  'texlive-humanities-doc',
+  'texlive-metapost-doc',
+];
+const WORK = '/tmp/realdocs';
+const STEP_LIMIT_MS = 90000;
+
+function run(command, args, extra = {}) {
+  return execFileSync(command, args, {
+    encoding: 'latin1',
+    maxBuffer: 256 << 20,
+    ...extra,
+  });
+}
+
+function fetchPdfs() {
+  const debs = path.join(WORK, 'debs');
+  const tree = path.join(WORK, 'tree');
+  mkdirSync(debs, { recursive: true });
+  for (const name of PACKAGES) {
+    if (readdirSync(debs).some((file) => file.startsWith(`${name}_`))) continue;
+    run('apt-get', ['download', name], { cwd: debs, stdio: 'ignore' });
+  }
+  if (!existsSync(tree)) {
+    for (const file of readdirSync(debs)) run('dpkg-deb', ['-x', path.join(debs, file), tree]);
+  }
+  return run('find', [tree, '-name', '*.pdf', '-type', 'f']).split('\n').filter(Boolean).sort();
+}
+
+/** What poppler and MuPDF say of a file: the facts the application must agree with. */
+function facts(file) {
+  let info;
+  try {
+    info = run('pdfinfo', [file], { stdio: ['ignore', 'pipe', 'ignore'] });
+  } catch {
+    return null;
+  }
+  const field = (name) => new RegExp(`^${name}:\\s*(.*)$`, 'm').exec(info)?.[1]?.trim() ?? '';
+  const pages = Number(field('Pages'));
+  let outline = [];
+  try {
+    outline = run('mutool', ['show', file, 'outline'], {
+      stdio: ['ignore', 'pipe', 'ignore'],
+    })
+      .split('\n')
+      .filter((line) => /^\S/.test(line) && line.includes('\t'));
+  } catch {
+    // No outline, or one MuPDF cannot read.
+  }
+  let attachments = 0;
+  try {
+    attachments = Number(/^(\d+) embedded files/m.exec(run('pdfdetach', ['-list', file]))?.[1] ?? 0);
+  } catch {
+    // None readable.
+  }
+  return {
+    pages,
+    bytes: statSync(file).size,
+    form: field('Form'),
+    encrypted: field('Encrypted').startsWith('yes'),
+    outline: outline.length,
+    attachments,
+  };
+}
+
+/** A word of page `page` (1-based) poppler reads, and how many times it is in the whole text. */
+function searchWord(file, pages) {
+  const pick = (page) => {
+    const text = run('pdftotext', ['-f', String(page), '-l', String(page), file, '-']);
+    const words = [...text.matchAll(/(?<![\w-])[A-Za-z]{6,12}(?![\w-])/g)].map((m) => m[0]);
+    // A rarer word says more than "function": the least frequent on the page, lower case.
+    const counts = new Map();
+    for (const word of words) counts.set(word, (counts.get(word) ?? 0) + 1);
+    return [...counts.keys()]
+      .filter((word) => /^[a-z]+$/.test(word))
+      .sort((a, b) => counts.get(a) - counts.get(b))[0];
+  };
+  for (const page of [Math.ceil(pages / 2), pages, 1]) {
+    const word = pick(page);
+    if (!word) continue;
+    const whole = run('pdftotext', [file, '-']).toLowerCase();
+    const expected = whole.split(word).length - 1;
+    return { word, page, expected };
+  }
+  return null;
+}
+
+/** Whether poppler draws ink on page `page` (some last pages are blank). */
+function hasInk(file, page) {
+  const ppm = execFileSync('pdftoppm', ['-f', String(page), '-l', String(page), '-r', '12', '-gray', file]);
+  // PGM: header of three lines, then one byte per pixel.
+  let at = 0;
+  for (let lines = 0; lines < 3; at += 1) if (ppm[at] === 0x0a) lines += 1;
+  for (; at < ppm.length; at += 1) if (ppm[at] < 200) return true;
+  return false;
+}
+
+// Reading the facts of a few hundred files takes minutes on a busy machine: kept between runs.
+function allFacts(all) {
+  const cacheFile = path.join(WORK, 'facts.json');
+  const cache = existsSync(cacheFile) ? JSON.parse(readFileSync(cacheFile, 'utf8')) : {};
+  for (const file of all) if (!(file in cache)) cache[file] = facts(file);
+  writeFileSync(cacheFile, JSON.stringify(cache));
+  return all.map((file) => ({ file, facts: cache[file] }));
+}
+
+function pickSample(all, count) {
+  const known = allFacts(all).filter((entry) => entry.facts?.pages > 0);
+  const chosen = new Set();
+  const take = (filter, n) => {
+    for (const entry of known.filter(filter).slice(0, n)) chosen.add(entry);
+  };
+  const bySize = [...known].sort((a, b) => a.facts.bytes - b.facts.bytes);
+  take((e) => e.facts.form !== 'none' && e.facts.form !== '', 3);
+  take((e) => e.facts.attachments > 0, 3);
+  take((e) => e.facts.encrypted, 3);
+  for (const entry of [...bySize].sort((a, b) => b.facts.pages - a.facts.pages).slice(0, 5))
+    chosen.add(entry);
+  for (const entry of bySize.slice(-4)) chosen.add(entry);
+  for (const entry of bySize.slice(0, 4)) chosen.add(entry);
+  // The rest spread evenly over the sizes.
+  const step = Math.max(1, Math.floor(bySize.length / Math.max(1, count - chosen.size)));
+  for (let index = 0; chosen.size < count && index < bySize.length; index += step) chosen.add(bySize[index]);
+  return [...chosen].slice(0, count);
+}
+
+const CONSOLE_HOOK = `
+  if (!window.__sweepConsole) {
+    const seen = (window.__sweepConsole = []);
+    for (const level of ['error', 'warn']) {
+      const original = console[level].bind(console);
+      console[level] = (...parts) => {
+        seen.push(level + ': ' + parts.map((part) => (part instanceof Error ? part.stack || part.message : typeof part === 'object' ? (() => { try { return JSON.stringify(part); } catch { return String(part); } })() : String(part))).join(' ').slice(0, 600));
+        original(...parts);
+      };
+    }
+    window.addEventListener('error', (event) => seen.push('uncaught: ' + (event.error?.stack || event.message)));
+    window.addEventListener('unhandledrejection', (event) => seen.push('unhandled rejection: ' + (event.reason?.stack || event.reason)));
+  }`;
+
+const PAGE_INK = `
+  const [index, needInk] = args;
+  const canvas = document.querySelector('.vq-page[data-page-index="' + index + '"] .vq-page-canvas-host[data-rendered] canvas');
+  if (!canvas || canvas.width === 0) return false;
+  if (!needInk) return true;
+  const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+  for (let offset = 0; offset < data.length; offset += 16) if (data[offset] < 200 || data[offset + 1] < 200 || data[offset + 2] < 200) return true;
+  return false;`;
+
+const CLICK = `
+  const [selector, text] = args;
+  const target = [...document.querySelectorAll(selector)].find((element) => !text || element.textContent.includes(text));
+  if (!target || target.disabled) return false;
+  target.click();
+  return true;`;
+
+const TEXT = `return document.querySelector(args[0])?.textContent ?? null;`;
+
+async function step(record, name, work) {
+  const started = Date.now();
+  try {
+    const detail = await work();
+    record.steps[name] = {
+      ok: true,
+      ms: Date.now() - started,
+      ...(detail && typeof detail === 'object' ? detail : {}),
+    };
+  } catch (error) {
+    record.steps[name] = {
+      ok: false,
+      ms: Date.now() - started,
+      error: String(error?.message ?? error)
+        .split('\n')[0]
+        .slice(0, 400),
+    };
+  }
+  return record.steps[name].ok;
+}
+
+async function sweepOne(entry) {
+  const { file, facts: known } = entry;
+  const record = { file: path.relative(WORK, file), ...known, steps: {} };
+  const sandbox = new Sandbox();
+  const fixtures = path.join(sandbox.stateDir, 'fixtures.json');
+  writeFileSync(fixtures, '{}');
+  let app;
+  try {
+    const launched = await step(record, 'launch', async () => {
+      app = await App.launch(sandbox, {
+        env: { VQ_STANDIN_FIXTURES: fixtures },
+      });
+      await app.inPage(CONSOLE_HOOK);
+    });
+    if (!launched) return record;
+    const handedAt = Date.now();
+    await step(record, 'handover', async () => {
+      const second = await runDirectly(sandbox, [file]);
+      if (second.code !== 0) throw new Error(`second launch ended ${second.code}: ${second.output}`);
+    });
+    const drawn = await step(record, 'page1', async () => {
+      await waitFor('page 1 drawn with ink', () => app.inPage(PAGE_INK, 0, hasInk(file, 1)), {
+        timeoutMs: STEP_LIMIT_MS,
+      });
+      return { sinceHandover: Date.now() - handedAt };
+    });
+    if (drawn) record.timeToPage1 = record.steps.page1.sinceHandover;
+    await step(record, 'pageCount', async () => {
+      const shown = await waitFor('the page count', () =>
+        app.inPage(TEXT, '[data-testid="viewer-page-count"]'),
+      );
+      if (shown.trim() !== `/ ${known.pages}`)
+        throw new Error(`shows "${shown}", poppler reads ${known.pages} pages`);
+    });
+    if (known.pages > 1) {
+      await step(record, 'lastPage', async () => {
+        await waitFor('the page field', () =>
+          app.inPage(
+            `
+            const field = document.querySelector('input[aria-label="Page number"]');
+            if (!field) return false;
+            const setter = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set;
+            field.focus();
+            setter.call(field, String(args[0]));
+            field.dispatchEvent(new Event('input', { bubbles: true }));
+            field.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }));
+            return true;`,
+            known.pages,
+          ),
+        );
+        const ink = hasInk(file, known.pages);
+        await waitFor(`page ${known.pages} drawn`, () => app.inPage(PAGE_INK, known.pages - 1, ink), {
+          timeoutMs: STEP_LIMIT_MS,
+        });
+      });
+    }
+    const wanted = searchWord(file, known.pages);
+    if (wanted) {
+      record.search = wanted;
+      await step(record, 'search', async () => {
+        await waitFor('the search button', () => app.inPage(CLICK, 'button[aria-label="Search"]'));
+        await waitFor('the search field', () =>
+          app.inPage(
+            `
+            const field = document.querySelector('input[aria-label="Search in document"]');
+            if (!field) return false;
+            const setter = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set;
+            setter.call(field, args[0]);
+            field.dispatchEvent(new Event('input', { bubbles: true }));
+            return true;`,
+            wanted.word,
+          ),
+        );
+        let last = 'nothing';
+        const count = await waitFor(
+          `a hit for "${wanted.word}"`,
+          async () => {
+            const text = await app.inPage(TEXT, '[data-testid="viewer-search-count"]');
+            const running = await app.inPage(
+              `return Boolean(document.querySelector('[role="status"][aria-label="Searching"]'));`,
+            );
+            const found = /of (\d+)/.exec(text ?? '');
+            last = `"${text}"${running ? ' (still searching)' : ''}`;
+            return !running && found && Number(found[1]) > 0 ? Number(found[1]) : null;
+          },
+          { timeoutMs: STEP_LIMIT_MS },
+        ).catch((error) => {
+          throw new Error(`${error.message}; the count shows ${last}`);
+        });
+        return { hits: count };
+      });
+    }
+    if (known.outline > 0) {
+      await step(record, 'bookmarks', async () => {
+        await waitFor('the Bookmarks button', () => app.inPage(CLICK, 'button[aria-label="Bookmarks"]'));
+        const items = await waitFor(
+          'bookmarks listed',
+          async () => {
+            const count = await app.inPage(
+              `return document.querySelectorAll('[data-sidebar="bookmarks"] [data-bookmark-id]').length;`,
+            );
+            return count > 0 ? count : null;
+          },
+          { timeoutMs: STEP_LIMIT_MS },
+        );
+        return { items };
+      });
+    }
+    await step(record, 'pageEditor', async () => {
+      await waitFor('the page editor entry', () =>
+        app.inPage(CLICK, '[data-tool-id="multiTool"] .vq-tool-button'),
+      );
+      const tiles = await waitFor(
+        'the page tiles',
+        async () => {
+          const count = await app.inPage(`return document.querySelectorAll('[data-page-id]').length;`);
+          return count > 0 ? count : null;
+        },
+        { timeoutMs: STEP_LIMIT_MS },
+      );
+      await waitFor(
+        'a thumbnail drawn',
+        () => app.inPage(`return document.querySelectorAll('[data-page-id] img').length > 0;`),
+        {
+          timeoutMs: STEP_LIMIT_MS,
+        },
+      );
+      const settled = await app.inPage(`return document.querySelectorAll('[data-page-id]').length;`);
+      if (settled !== known.pages)
+        throw new Error(`${settled} tiles (first ${tiles}) for ${known.pages} pages`);
+      return { tiles: settled };
+    });
+    await step(record, 'fileEditor', async () => {
+      // The Editor entry leads back to the viewer with one file; the file list's "Show in
+      // viewer" of the file shown there leads on to the file editor. Leaving the page editor
+      // asks only about changes, and nothing was changed.
+      await waitFor('the Editor entry', () => app.inPage(CLICK, 'nav [aria-label="Editor"]'));
+      const card = await waitFor(
+        'the file card',
+        async () => {
+          const workbench = await app.inPage(
+            `return document.querySelector('[data-workbench]')?.getAttribute('data-workbench');`,
+          );
+          if (workbench === 'viewer')
+            await app.inPage(CLICK, '.vq-library-row button[aria-label="Show in viewer"]');
+          const text = await app.inPage(TEXT, '[data-file-card]');
+          return text && /\d+ pages?/.test(text) ? text : null;
+        },
+        { timeoutMs: STEP_LIMIT_MS },
+      ).catch(async (error) => {
+        const seen = await app.inPage(`return {
+          workbench: document.querySelector('[data-workbench]')?.getAttribute('data-workbench'),
+          card: document.querySelector('[data-file-card]')?.textContent,
+          dialogs: [...document.querySelectorAll('[role="dialog"]')].map((d) => d.textContent.slice(0, 200)) };`);
+        throw new Error(`${error.message}; the window shows ${JSON.stringify(seen)}`);
+      });
+      const shown = Number(/(\d+) pages?/.exec(card)[1]);
+      if (shown !== known.pages)
+        throw new Error(`the card says ${shown} pages, poppler reads ${known.pages}`);
+    });
+  } finally {
+    if (app) {
+      record.crash = app.pageCrashReport();
+      try {
+        record.console = (await app.inPage('return window.__sweepConsole ?? [];')) ?? [];
+      } catch (error) {
+        record.console = [`(page did not answer: ${String(error?.message ?? error).split('\n')[0]})`];
+      }
+    }
+    record.shellErrors = sandbox
+      .shellLog()
+      .filter((line) => /error|fail|panic|crash/i.test(line))
+      .slice(0, 30);
+    for (const running of [...sandbox.running]) await running.dispose();
+    await killAllWithMarker(sandbox.marker);
+    sandbox.remove();
+  }
+  return record;
+}
+
+function startLoad() {
+  if (!options.load) return null;
+  return spawn('stress-ng', ['--cpu', String(availableParallelism()), '--timeout', '300s', '--quiet'], {
+    stdio: 'ignore',
+  });
+}
+
+const stats = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  if (sorted.length === 0) return 'n/a';
+  return `${sorted[0]} / ${sorted[Math.floor(sorted.length / 2)]} / ${sorted[sorted.length - 1]} ms`;
+};
+
+const all = fetchPdfs();
+let sample = pickSample(all, Number(options.files));
+if (options.only) sample = sample.filter((entry) => new RegExp(options.only).test(entry.file));
+mkdirSync(path.dirname(options.out), { recursive: true });
+const records = [];
+let load = startLoad();
+for (const [index, entry] of sample.entries()) {
+  // The generator is bounded in time; a long sweep starts a new one as each ends.
+  if (options.load && load && load.exitCode !== null) load = startLoad();
+  const record = await sweepOne(entry);
+  records.push(record);
+  const failed = Object.entries(record.steps)
+    .filter(([, s]) => !s.ok)
+    .map(([name, s]) => `${name}: ${s.error}`);
+  console.log(
+    `[${index + 1}/${sample.length}] ${record.file} (${record.pages} p, ${Math.round(record.bytes / 1024)} KiB) page 1 in ${record.timeToPage1 ?? '-'} ms; ${failed.length ? `FAILED ${failed.join(' | ')}` : 'all steps passed'}${record.crash ? ` CRASH ${record.crash}` : ''}`,
+  );
+  writeFileSync(options.out, JSON.stringify(records, null, 1));
+}
+load?.kill('SIGTERM');
+
+const names = [...new Set(records.flatMap((r) => Object.keys(r.steps)))];
+console.log(`\n${records.length} files${options.load ? ' under load' : ''}`);
+for (const name of names) {
+  const ran = records.filter((r) => r.steps[name]);
+  console.log(`${name}: ${ran.filter((r) => r.steps[name].ok).length}/${ran.length} passed`);
+}
+console.log(
+  `time to page 1 (min / median / max): ${stats(records.map((r) => r.timeToPage1).filter((v) => v !== undefined))}`,
+);
+console.log(
+  `files with console errors: ${records.filter((r) => r.console?.some((line) => line.startsWith('error') || line.startsWith('uncaught') || line.startsWith('unhandled'))).length}`,
+);
+console.log(`crashes: ${records.filter((r) => r.crash).length}`);
