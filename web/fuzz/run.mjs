@@ -89,23 +89,41 @@ function currentInput(state) {
   return new Uint8Array(state.shared, CONTROL_BYTES, length).slice();
 }
 
+/** Threads runnable on the machine at this instant (the kernel's count in /proc/loadavg). */
+function runnableNow() {
+  try {
+    const [running] = readFileSync('/proc/loadavg', 'utf8').split(' ')[3].split('/');
+    return Number(running) || 0;
+  } catch {
+    return loadavg()[0];
+  }
+}
+
 /**
  * The time limit for a second look at a slow input: on a machine with more runnable
  * threads than cores, a thread gets only its share of one, and wall time stretches by as
- * much.
+ * much. The load average alone lags a minute behind: a test run that had just started
+ * filled every core while it still read as quiet, and an input that takes a second on a
+ * quiet machine was taken for a hang. The threads runnable while the input runs count too.
  */
-function loadedTimeLimit() {
-  return timeLimit * Math.max(1, loadavg()[0] / availableParallelism());
+function loadedTimeLimit(runnable = []) {
+  const during = runnable.length ? runnable.reduce((sum, count) => sum + count, 0) / runnable.length : 0;
+  return timeLimit * Math.max(1, Math.max(loadavg()[0], during) / availableParallelism());
 }
 
-/** Runs one input alone on a fresh worker: 'ok', 'time' or a finding's kind; `took` gets its time. */
+/**
+ * Runs one input alone on a fresh worker; answers its verdict ('ok', 'time' or a finding's
+ * kind) and the time limit it was held to. `took` gets its time.
+ */
 function replayOnce(workerFile, target, input, took = () => undefined) {
   return new Promise((resolve) => {
     const state = startWorker(workerFile, { target, seed: 0, millis: 0, replay: input });
     let verdict = 'ok';
-    const limit = loadedTimeLimit();
+    const runnable = [];
     const timer = setInterval(() => {
-      if (Atomics.load(state.control, 0) === 1 && Date.now() - state.started[0] > limit) {
+      if (Atomics.load(state.control, 0) !== 1) return;
+      runnable.push(runnableNow());
+      if (Date.now() - state.started[0] > loadedTimeLimit(runnable)) {
         verdict = 'time';
         clearInterval(timer);
         void state.worker.terminate();
@@ -120,7 +138,7 @@ function replayOnce(workerFile, target, input, took = () => undefined) {
     });
     state.worker.on('exit', () => {
       clearInterval(timer);
-      resolve(verdict);
+      resolve({ verdict, limit: loadedTimeLimit(runnable) });
     });
   });
 }
@@ -162,11 +180,11 @@ async function fuzzTarget(workerFile, target, findings) {
           clearInterval(timer);
           void state.worker.terminate();
           pending.push(
-            replayOnce(workerFile, target, input).then((verdict) => {
+            replayOnce(workerFile, target, input).then(({ verdict, limit }) => {
               if (verdict !== 'ok')
                 note(
                   verdict === 'time' ? 'time' : 'replay',
-                  `took over ${timeLimit} ms, and over the loaded machine's ${Math.round(loadedTimeLimit())} ms alone (${verdict})`,
+                  `took over ${timeLimit} ms, and over the loaded machine's ${Math.round(limit)} ms alone (${verdict})`,
                   input,
                 );
             }),
@@ -208,7 +226,7 @@ async function main() {
       for (const target of chosen) {
         let millis = null;
         const input = new Uint8Array(readFileSync(options.replay));
-        const verdict = await replayOnce(file, target, input, (value) => (millis = value));
+        const { verdict } = await replayOnce(file, target, input, (value) => (millis = value));
         console.log(`${target}: ${verdict}${millis === null ? '' : ` in ${Math.round(millis)} ms`}`);
         if (verdict !== 'ok') process.exitCode = 1;
       }
