@@ -9,11 +9,6 @@ cd "$(dirname "$0")/.."
 ./scripts/setup.sh
 preset=${VQ_TEST_PRESET:-ci}
 ./scripts/build.sh "$preset"
-# More entries than processors: a browser check or a journey spends most of its time
-# waiting for a page (about half a processor each, measured), so one entry per
-# processor left the machine half idle while the browser and desktop slots
-# (testing/session/resources.json) set the end of the run.
-jobs=${VQ_TEST_JOBS:-$(($(nproc) * 3 / 2))}
 exec xvfb-run -a -s "-screen 0 1920x1080x24" \
   dbus-run-session -- ./testing/session/with-keyring.sh \
-  ctest --preset "$preset" -j "$jobs" --timeout 600 "$@"
+  ctest --preset "$preset" -j "${VQ_TEST_JOBS:-$(nproc)}" --timeout 600 "$@"
