@@ -361,7 +361,11 @@ describe.skipIf(!editors.available)('page editor and file editor in Chromium', (
       await page.locator(`[data-card-action="${action}"]`).click();
     };
     const labels = async (name: string) => {
+      // The menu an action just closed may still be on its way out, and a new one is drawn
+      // a moment after the click: read the items of the new one only once it is there.
+      await page.getByRole('menu').waitFor({ state: 'detached' });
       await card(name).getByRole('button', { name: 'File actions' }).click();
+      await page.getByRole('menu').waitFor();
       const texts = await page.getByRole('menuitem').allTextContents();
       await page.keyboard.press('Escape');
       await page.getByRole('menu').waitFor({ state: 'detached' });
