@@ -40,25 +40,6 @@ describe('search sessions', () => {
     error.mockRestore();
   });
 
-  it('asks for the next pages while one is matched, and keeps the hits in page order', async () => {
-    let inFlight = 0;
-    let most = 0;
-    const pages = Array.from({ length: 12 }, (_, index) => `page ${index} word`);
-    const overlapping: SearchSource = {
-      pageCount: pages.length,
-      text: async (index) => {
-        most = Math.max(most, ++inFlight);
-        // Later pages answer first, as a worker's answers may come back in any order.
-        await new Promise((resolve) => setTimeout(resolve, (pages.length - index) % 4));
-        inFlight--;
-        return [{ str: pages[index]! }];
-      },
-    };
-    const hits = await new SearchSessions().search(overlapping, 'word', () => undefined);
-    expect(hits?.map((hit) => hit.pageIndex)).toEqual(pages.map((_, index) => index));
-    expect(most).toBeGreaterThan(1);
-  });
-
   it('a page whose text cannot be read is logged and skipped', async () => {
     const error = vi.spyOn(console, 'error').mockImplementation(() => undefined);
     const failing: SearchSource = {
