@@ -104,6 +104,18 @@ function facts(file) {
 }
 
 /** A word of page `page` (1-based) poppler reads, and how many times it is in the whole text. */
+/** Waits until the page shows at least one element matching `selector`; answers how many. */
+function countShown(app, what, selector) {
+  return waitFor(
+    what,
+    async () => {
+      const count = await app.inPage(`return document.querySelectorAll(${JSON.stringify(selector)}).length;`);
+      return count > 0 ? count : null;
+    },
+    { timeoutMs: STEP_LIMIT_MS },
+  );
+}
+
 function searchWord(file, pages) {
   const pick = (page) => {
     const text = run('pdftotext', ['-f', String(page), '-l', String(page), file, '-']);
@@ -312,15 +324,10 @@ async function sweepOne(entry) {
     if (known.outline > 0) {
       await step(record, 'bookmarks', async () => {
         await waitFor('the Bookmarks button', () => app.inPage(CLICK, 'button[aria-label="Bookmarks"]'));
-        const items = await waitFor(
+        const items = await countShown(
+          app,
           'bookmarks listed',
-          async () => {
-            const count = await app.inPage(
-              `return document.querySelectorAll('[data-sidebar="bookmarks"] [data-bookmark-id]').length;`,
-            );
-            return count > 0 ? count : null;
-          },
-          { timeoutMs: STEP_LIMIT_MS },
+          '[data-sidebar="bookmarks"] [data-bookmark-id]',
         );
         return { items };
       });
@@ -329,14 +336,7 @@ async function sweepOne(entry) {
       await waitFor('the page editor entry', () =>
         app.inPage(CLICK, '[data-tool-id="multiTool"] .vq-tool-button'),
       );
-      const tiles = await waitFor(
-        'the page tiles',
-        async () => {
-          const count = await app.inPage(`return document.querySelectorAll('[data-page-id]').length;`);
-          return count > 0 ? count : null;
-        },
-        { timeoutMs: STEP_LIMIT_MS },
-      );
+      const tiles = await countShown(app, 'the page tiles', '[data-page-id]');
       await waitFor(
         'a thumbnail drawn',
         () => app.inPage(`return document.querySelectorAll('[data-page-id] img').length > 0;`),
