@@ -82,6 +82,35 @@ describe('drawing fields', () => {
   });
 });
 
+describe('a release where the last move never arrived', () => {
+  // A busy browser may drop the last move of a quick drag: the release's own point
+  // is where the gesture ended, not the last move seen.
+  const name = field('name', {
+    widgets: [{ pageIndex: 0, x: 10, y: 10, width: 100, height: 20, cropBoxHeight: 200 }],
+  });
+  it.each([
+    { what: 'drawing', mode: 'create' as const, fields: [] as FormFieldRecord[] },
+    { what: 'moving', mode: 'modify' as const, fields: [name] },
+  ])('$what ends at the release', async ({ mode, fields }) => {
+    const { form, view } = await mount(fields);
+    act(() => {
+      form().setMode(mode);
+      if (mode === 'create') form().setCreationType('text');
+    });
+    const from: [number, number] = mode === 'create' ? [20, 300] : [50, 30];
+    const target =
+      mode === 'create'
+        ? layer(view)
+        : view.container.querySelector<HTMLElement>('[data-designer-field="name"]')!;
+    fireEvent.pointerDown(target, { button: 0, pointerId: 1, clientX: from[0], clientY: from[1] });
+    fireEvent.pointerMove(layer(view), { pointerId: 1, clientX: from[0] + 50, clientY: from[1] + 20 });
+    fireEvent.pointerUp(layer(view), { pointerId: 1, clientX: from[0] + 100, clientY: from[1] + 40 });
+    if (mode === 'create')
+      expect(form().pendingFields[0]).toMatchObject({ x: 10, y: 30, width: 50, height: 20 });
+    else expect(form().modifiedFields.get('name')).toMatchObject({ x: 60, y: 150, width: 100, height: 20 });
+  });
+});
+
 describe('modifying fields', () => {
   const name = field('name', {
     widgets: [{ pageIndex: 0, x: 10, y: 10, width: 100, height: 20, cropBoxHeight: 200 }],

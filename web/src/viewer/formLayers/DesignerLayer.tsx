@@ -175,9 +175,8 @@ export function DesignerLayer({ pageIndex, viewport }: { pageIndex: number; view
     setDrag({ ...next, origin: localPoint(event, layer.current), pointerId: event.pointerId });
   };
 
-  const onPointerMove = (event: ReactPointerEvent<HTMLDivElement>) => {
-    if (!drag || event.pointerId !== drag.pointerId) return;
-    const point = localPoint(event, layer.current);
+  /** The box the drag has made once the pointer is at `point`. */
+  const draggedTo = (drag: Drag, point: { x: number; y: number }): Box => {
     const dx = point.x - drag.origin.x;
     const dy = point.y - drag.origin.y;
     const targets = targetsBesides(drag.key);
@@ -213,24 +212,32 @@ export function DesignerLayer({ pageIndex, viewport }: { pageIndex: number; view
         page,
       );
     }
-    setDrag({ ...drag, current });
+    return current;
+  };
+
+  const onPointerMove = (event: ReactPointerEvent<HTMLDivElement>) => {
+    if (!drag || event.pointerId !== drag.pointerId) return;
+    setDrag({ ...drag, current: draggedTo(drag, localPoint(event, layer.current)) });
   };
 
   const onPointerUp = (event: ReactPointerEvent<HTMLDivElement>) => {
     if (!drag || event.pointerId !== drag.pointerId) return;
     setDrag(null);
+    // The release's own point ends the gesture: a busy browser may drop the last
+    // move before it, or the render of that move may not have happened yet.
+    const point = localPoint(event, layer.current);
+    const current = draggedTo(drag, point);
     if (drag.handle === 'draw') {
       const type = form.creationType;
       if (!type) return;
-      const point = localPoint(event, layer.current);
       const size = DEFAULT_SIZES[type];
       // The drawn rectangle as shown, snapped; a click stays a click.
-      const clicked = drag.current.width < 5 && drag.current.height < 5;
+      const clicked = current.width < 5 && current.height < 5;
       const end = clicked
         ? point
         : {
-            x: drag.current.x === drag.origin.x ? drag.current.x + drag.current.width : drag.current.x,
-            y: drag.current.y === drag.origin.y ? drag.current.y + drag.current.height : drag.current.y,
+            x: current.x === drag.origin.x ? current.x + current.width : current.x,
+            y: current.y === drag.origin.y ? current.y + current.height : current.y,
           };
       const box = drawnBox(
         drag.origin,
@@ -243,7 +250,7 @@ export function DesignerLayer({ pageIndex, viewport }: { pageIndex: number; view
       return;
     }
     const outline = outlines.find((candidate) => candidate.key === drag.key);
-    if (outline && changedEnough(drag.start, drag.current)) commit(outline, drag.current);
+    if (outline && changedEnough(drag.start, current)) commit(outline, current);
   };
 
   const onSurfaceDown = (event: ReactPointerEvent<HTMLDivElement>) => {
