@@ -3,7 +3,7 @@ import { PDFDict, PDFDocument, PDFHexString, PDFName, PDFRef, PDFString } from '
 
 import { base64 } from '../viewerFixtures';
 import { openPage } from './browser';
-import type { BrowserAndServer } from './viewerRig';
+import { FIRST_PAGE_MS, type BrowserAndServer } from './viewerRig';
 import { storedLeaf } from './viewerEdits';
 
 /**
@@ -45,7 +45,9 @@ export async function openHandedOverPdf(
     return route.abort();
   });
   await page.goto(session.baseUrl);
-  await page.locator('.vq-page[data-page-index="0"] .vq-page-canvas-host[data-rendered]').waitFor();
+  await page
+    .locator('.vq-page[data-page-index="0"] .vq-page-canvas-host[data-rendered]')
+    .waitFor({ timeout: FIRST_PAGE_MS });
   return { page, outside };
 }
 

@@ -4,6 +4,13 @@ import { afterAll, beforeAll } from 'vitest';
 import { openPage, startSession, type Session } from './browser';
 import { startFakeProcessingServer } from './fakeProcessingServer';
 
+/**
+ * How long a freshly opened viewer may take to draw its first page: it starts the engine's
+ * worker, compiles PDFium and opens the file, each several times slower while the machine's
+ * every core is busy (over 30 s at a load of 57 on 8 cores).
+ */
+export const FIRST_PAGE_MS = 90_000;
+
 export interface BrowserAndServer {
   readonly session: Session;
   readonly server: Awaited<ReturnType<typeof startFakeProcessingServer>>;
@@ -52,7 +59,9 @@ export function viewerRig() {
       });
       beforeLoad?.(page);
       await page.goto(rig.session.baseUrl);
-      await page.locator('.vq-page[data-page-index="0"] .vq-page-canvas-host[data-rendered]').waitFor();
+      await page
+        .locator('.vq-page[data-page-index="0"] .vq-page-canvas-host[data-rendered]')
+        .waitFor({ timeout: FIRST_PAGE_MS });
       return page;
     },
   };
