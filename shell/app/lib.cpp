@@ -44,7 +44,6 @@
 #include "framework/plugins/window_state/window_state_plugin.h"
 #include "platform/credential_store/secret_service_store.h"
 #include "platform/os_error.h"
-#include "platform/process/allocator_defaults.h"
 #include "platform/process/user_cache.h"
 
 namespace vq::app {
@@ -161,8 +160,6 @@ void run_application(int argc, char** argv) {
         std::fprintf(stderr, "The page process shares the user's cache folder: %s\n",
                      confined.error().c_str());
     }
-    // Before WebKit starts its page process, which inherits the environment, and before any thread.
-    platform::set_page_process_allocator();
     const std::vector<std::string> launch_args(argv, argv + argc);
     const auto data_dir = framework_data_dir();
     auto stores = std::make_shared<fw::StoreRegistry>(data_dir);

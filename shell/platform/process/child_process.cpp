@@ -14,7 +14,6 @@
 #include <thread>
 
 #include "platform/os_error.h"
-#include "platform/process/allocator_defaults.h"
 #include "platform/process/child_environment.h"
 #include "platform/process/child_state.h"
 #include "platform/process/exec_in_child.h"
@@ -199,8 +198,7 @@ std::expected<void, std::string> ChildProcess::kill() const {
 }
 
 std::expected<SpawnedChild, std::string> spawn_child_process(const SpawnRequest& request) {
-    auto environment =
-        build_child_environment(without_allocator_defaults(current_environment()), request.added_env);
+    auto environment = build_child_environment(current_environment(), request.added_env);
     if (!environment) return std::unexpected(environment.error());
     std::vector<std::string> argv_items{request.program.string()};
     argv_items.insert(argv_items.end(), request.args.begin(), request.args.end());

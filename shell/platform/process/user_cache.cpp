@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include "platform/fs/private_dirs.h"
-#include "platform/process/allocator_defaults.h"
 
 namespace vq::platform {
 
@@ -52,12 +51,6 @@ std::optional<std::string> user_cache_home_before_confinement() {
 
 GAppLaunchContext* launch_context_for_user_programs() {
     GAppLaunchContext* context = g_app_launch_context_new();
-    // The page process's allocator settings are the application's, not the user's programs'.
-    const auto allocator = allocator_defaults_set();
-    if (!allocator.empty()) {
-        for (const auto& name : allocator) g_app_launch_context_unsetenv(context, name.c_str());
-        g_app_launch_context_unsetenv(context, kAllocatorDefaultsVariable);
-    }
     if (!variable(kOriginalVariable)) return context;
     if (const auto original = user_cache_home_before_confinement()) {
         g_app_launch_context_setenv(context, kCacheVariable, original->c_str());
