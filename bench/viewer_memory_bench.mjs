@@ -13,9 +13,10 @@
 //   (cd testing/e2e && npm ci)
 //   VQ_E2E_APP=$PWD/build/ci/shell/app/vasten-quire VQ_E2E_STANDIN=$PWD/build/ci/testing/standin-server/vq_standin_server \
 //     xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- ./testing/session/with-keyring.sh \
-//     node bench/viewer_memory_bench.mjs [--runs 3] [--only text|pictures] [--scroll]
+//     node bench/viewer_memory_bench.mjs [--runs 3] [--only text|pictures] [--scroll] [--env NAME=VALUE]...
 // --scroll also walks the view to the last page before measuring (the bounds of the
-// page pictures, tiles and texts kept).
+// page pictures, tiles and texts kept). --env starts the application with a variable of
+// its environment set (the C library's allocator settings, say), once per variable.
 import { randomBytes } from "node:crypto";
 import { readFileSync, writeFileSync } from "node:fs";
 import { loadavg } from "node:os";
@@ -34,6 +35,15 @@ const argument = (name, fallback) => {
 const RUNS = Number(argument("--runs", 3));
 const ONLY = argument("--only", null);
 const SCROLL = process.argv.includes("--scroll");
+const ENV = Object.fromEntries(
+  process.argv
+    .flatMap((name, at) => (name === "--env" ? [process.argv[at + 1] ?? ""] : []))
+    .map((pair) => {
+      const equals = pair.indexOf("=");
+      if (equals <= 0) throw new Error(`--env takes NAME=VALUE, not "${pair}"`);
+      return [pair.slice(0, equals), pair.slice(equals + 1)];
+    }),
+);
 const PAGES = 500;
 const MIB = 1024 * 1024;
 /** Settled: two readings this far apart that differ by less than SETTLED_MIB. */
@@ -171,7 +181,7 @@ async function run(file, bytes) {
   try {
     const handed = path.join(sandbox.root, `${file.name}.pdf`);
     writeFileSync(handed, bytes);
-    const app = await App.launch(sandbox);
+    const app = await App.launch(sandbox, { env: ENV });
     await app.driver.manage().setTimeouts({ script: 600_000 });
     const before = await settled(app);
     const shellBefore = pss(app.pid);
@@ -179,6 +189,7 @@ async function run(file, bytes) {
     const residentBefore = rssNow(app);
     const second = await runDirectly(sandbox, [handed], {
       cwd: sandbox.workDir,
+      env: ENV,
     });
     if (second.code !== 0)
       throw new Error(`hand-over failed: ${second.output}`);
@@ -229,7 +240,7 @@ for (let round = 0; round < RUNS; round += 1) {
   }
 }
 console.log(
-  `shell + web process growth with a ${PAGES}-page file in the viewer${SCROLL ? ", walked to the last page" : ""}, ${RUNS} runs (min / median / max), load ${loads.join(", ")}`,
+  `shell + web process growth with a ${PAGES}-page file in the viewer${SCROLL ? ", walked to the last page" : ""}${Object.keys(ENV).length ? `, ${Object.entries(ENV).map((pair) => pair.join("=")).join(" ")}` : ""}, ${RUNS} runs (min / median / max), load ${loads.join(", ")}`,
 );
 for (const { file, bytes } of made) {
   const figures = results.get(file.name);

@@ -25,12 +25,20 @@ export function helveticaPagePdf(content) {
   ]);
 }
 
-/** A PDF of `count` letter-size pages, each naming its number in Helvetica. */
-export function numberedPagesPdf(count) {
-  const objects = ['<< /Type /Catalog /Pages 2 0 R >>'];
+/**
+ * A PDF of `count` letter-size pages, each naming its number in Helvetica; `chapters`
+ * ({ title, page } with pages from 1) make its outline, in order.
+ */
+export function numberedPagesPdf(count, { chapters = [] } = {}) {
+  const font = 3 + count * 2;
+  const outline = font + 1;
+  const objects = [
+    chapters.length > 0
+      ? `<< /Type /Catalog /Pages 2 0 R /Outlines ${outline} 0 R >>`
+      : '<< /Type /Catalog /Pages 2 0 R >>',
+  ];
   const kids = Array.from({ length: count }, (_, index) => `${3 + index * 2} 0 R`).join(' ');
   objects.push(`<< /Type /Pages /Kids [${kids}] /Count ${count} >>`);
-  const font = 3 + count * 2;
   for (let index = 0; index < count; index += 1) {
     const content = `BT /F1 28 Tf 72 700 Td (Page ${index + 1} of the report) Tj ET`;
     objects.push(
@@ -39,5 +47,20 @@ export function numberedPagesPdf(count) {
     );
   }
   objects.push('<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>');
+  if (chapters.length > 0) {
+    const item = (index) => outline + 1 + index;
+    objects.push(
+      `<< /Type /Outlines /First ${item(0)} 0 R /Last ${item(chapters.length - 1)} 0 R /Count ${chapters.length} >>`,
+    );
+    chapters.forEach(({ title, page }, index) => {
+      const links = [
+        index > 0 ? `/Prev ${item(index - 1)} 0 R` : '',
+        index < chapters.length - 1 ? `/Next ${item(index + 1)} 0 R` : '',
+      ].join(' ');
+      objects.push(
+        `<< /Title (${title}) /Parent ${outline} 0 R ${links} /Dest [${1 + page * 2} 0 R /Fit] >>`,
+      );
+    });
+  }
   return pdfFromObjects(objects);
 }

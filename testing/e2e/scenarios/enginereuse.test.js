@@ -1,7 +1,9 @@
 // The viewer's engine is started once per application: a file open in the viewer, then
 // the page editor, then the viewer again draws the page anew without the engine's
 // loading text showing a second time. The file's page facts and thumbnail come from that
-// same engine: showing a file starts no PDFium in the page itself.
+// same engine, and so do the bookmarks sidebar's outline and the page editor's
+// thumbnails: none of them starts a PDFium in the page, nor compiles one for a worker of
+// its own.
 import assert from 'node:assert/strict';
 
 import { viewerWith } from '../lib/annotate.js';
@@ -12,6 +14,10 @@ import { numberedPagesPdf } from '../lib/small-pdf.js';
 import { waitFor } from '../lib/wait.js';
 
 const PAGES = 12;
+const CHAPTERS = [
+  { title: 'Opening', page: 1 },
+  { title: 'Findings', page: 7 },
+];
 
 // Notes every appearance of the engine's loading text from now on, however briefly it shows.
 const WATCH_ENGINE_TEXT = `
@@ -22,10 +28,15 @@ const WATCH_ENGINE_TEXT = `
   new MutationObserver(check).observe(document.body, { childList: true, subtree: true, characterData: true });
   return true;`;
 
+const PDFIUM_STARTS = `return ['vq-viewer:engine', 'vq-pdfium:page-engine', 'vq-pdfium:compile']
+  .map((name) => performance.getEntriesByName(name).length);`;
+const BOOKMARKS = `return [...document.querySelectorAll('[data-sidebar="bookmarks"] [data-bookmark-id]')]
+  .map((item) => item.textContent);`;
+
 const PAGE_ONE_DRAWN = `return Boolean(document.querySelector('.vq-page[data-page-index="0"] [data-rendered]'));`;
 
 scenario('switching viewer, page editor and viewer again starts the engine once', {}, async (sandbox) => {
-  const app = await viewerWith(sandbox, 'report.pdf', numberedPagesPdf(PAGES));
+  const app = await viewerWith(sandbox, 'report.pdf', numberedPagesPdf(PAGES, { chapters: CHAPTERS }));
   assert.ok(await app.inPage(WATCH_ENGINE_TEXT));
   await waitFor('the file stored with its thumbnail', () =>
     app.inPage(
@@ -33,11 +44,19 @@ scenario('switching viewer, page editor and viewer again starts the engine once'
     ),
   );
   assert.deepEqual(
-    await app.inPage(
-      `return ['vq-viewer:engine', 'vq-pdfium:page-engine'].map((name) => performance.getEntriesByName(name).length);`,
-    ),
-    [1, 0],
+    await app.inPage(PDFIUM_STARTS),
+    [1, 0, 0],
     "one engine, the viewer's, read the file for the viewer and for its thumbnail",
+  );
+  await waitFor('the Bookmarks button', () => app.inPage(CLICK, 'button[aria-label="Bookmarks"]'));
+  await waitFor('the outline in the bookmarks sidebar', async () => {
+    const items = await app.inPage(BOOKMARKS);
+    return items.length === 2 && items[0].startsWith('Opening') && items[1].startsWith('Findings');
+  });
+  assert.deepEqual(
+    await app.inPage(PDFIUM_STARTS),
+    [1, 0, 0],
+    "the outline was read by another PDFium than the viewer's",
   );
 
   await waitFor('the Multi-Tool entry to open the page editor', () =>
@@ -47,6 +66,16 @@ scenario('switching viewer, page editor and viewer again starts the engine once'
     `${PAGES} page tiles`,
     async () => (await app.inPage(`return document.querySelectorAll('[data-page-id]').length;`)) === PAGES,
     { timeoutMs: 60000 },
+  );
+  await waitFor(
+    'the tiles to show their pictures',
+    async () => (await app.inPage(`return document.querySelectorAll('[data-page-id] img').length;`)) > 0,
+    { timeoutMs: 60000 },
+  );
+  assert.deepEqual(
+    await app.inPage(PDFIUM_STARTS),
+    [1, 0, 0],
+    "the page editor's thumbnails were drawn by another PDFium than the viewer's",
   );
 
   await waitFor('the file shown in the viewer again', () =>

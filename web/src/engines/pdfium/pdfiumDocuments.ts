@@ -165,6 +165,16 @@ export function releaseSharedPdfiumDocument(): Promise<void> {
   });
 }
 
+/**
+ * Closes the shared document of `engine` at once if nobody holds it: for an engine whose
+ * calls do not run through `runPdfiumTask` (the viewer's engine worker's).
+ */
+export function closeIdleSharedPdfiumDocument(engine: PdfiumEngine): void {
+  if (shared?.document.engine !== engine || shared.refCount > 0) return;
+  destroy(shared.document);
+  shared = null;
+}
+
 /** Writes the document through the engine's in-memory writer and copies the bytes out. */
 export function savePdfiumDocument(document: PdfiumDocument): Uint8Array {
   const { engine } = document;

@@ -6,9 +6,16 @@ import pdfiumWasmUrl from '@embedpdf/pdfium/pdfium.wasm?url';
 /** Address of the embedded pdfium.wasm; the engine's own loader is pointed at it too. */
 export const PDFIUM_WASM_URL: string = pdfiumWasmUrl;
 
+/**
+ * Marked in the timeline of the context that compiles the module: each compile is code
+ * of its own beside the viewer's engine worker's, and the journeys check which paths make one.
+ */
+export const PDFIUM_COMPILE_MARK = 'vq-pdfium:compile';
+
 let compiled: Promise<WebAssembly.Module | null> | null = null;
 
 async function fetchAndCompile(): Promise<WebAssembly.Module> {
+  performance.mark(PDFIUM_COMPILE_MARK);
   const response = await fetch(PDFIUM_WASM_URL);
   if (!response.ok) throw new Error(`Failed to fetch WASM: ${response.status} ${response.statusText}`);
   if (typeof WebAssembly.compileStreaming === 'function') {

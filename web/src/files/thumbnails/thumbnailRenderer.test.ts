@@ -38,19 +38,21 @@ class FakeWorker {
   }
 }
 
-function renderer(idleMs = 1_000) {
+function renderer(idleMs = 1_000, borrow: () => Worker | null = () => null) {
   const workers: FakeWorker[] = [];
   const module = {} as WebAssembly.Module;
+  const compiled = vi.fn(async () => module);
   const subject = new WorkerThumbnailRenderer(
     () => {
       const worker = new FakeWorker();
       workers.push(worker);
       return worker as unknown as Worker;
     },
-    async () => module,
+    compiled,
     idleMs,
+    borrow,
   );
-  return { subject, workers, module };
+  return { subject, workers, module, compiled };
 }
 
 const opens = (worker: FakeWorker) =>
@@ -121,5 +123,32 @@ describe('WorkerThumbnailRenderer', () => {
     const fresh = await subject.open('file-a', bytes);
     expect(fresh).not.toBe(stale);
     expect(opens(workers[1]!)[0]!.bytes).not.toBeNull();
+  });
+
+  it('draws with the engine already running, compiling none, and lets its documents go there when idle', async () => {
+    vi.useFakeTimers();
+    const engine = new FakeWorker();
+    let running = true;
+    const { subject, workers, compiled } = renderer(1_000, () =>
+      running ? (engine as unknown as Worker) : null,
+    );
+    const bytes = new ArrayBuffer(8);
+    const document = await subject.open('file-a', bytes);
+    expect(await subject.render(document, [3], 1, 0.8)).toEqual([{ thumbnail: 'page 3' }]);
+    await subject.close(document);
+    // No worker of its own and no compile on the page: one PDFium serves both.
+    expect(workers).toHaveLength(0);
+    expect(compiled).not.toHaveBeenCalled();
+    expect(opens(engine).map((request) => request.module)).toEqual([null]);
+    await vi.advanceTimersByTimeAsync(1_000);
+    expect(engine.terminated).toBe(true);
+    // With the engine gone, the pages are drawn by a worker of the renderer's own.
+    running = false;
+    const again = await subject.open('file-a', bytes);
+    expect(await subject.render(again, [1], 1, 0.8)).toEqual([{ thumbnail: 'page 1' }]);
+    expect(workers).toHaveLength(1);
+    expect(opens(workers[0]!).map((request) => [request.bytes !== null, request.module !== null])).toEqual([
+      [true, true],
+    ]);
   });
 });

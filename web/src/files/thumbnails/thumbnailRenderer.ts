@@ -1,7 +1,9 @@
-// Where the page-thumbnail service's pages are drawn: a worker of its own, started on
-// first use and let go once nothing has been open in it for a while, so its engine's
-// memory goes with it.
+// Where the page-thumbnail service's pages are drawn: in the viewer's engine worker while
+// that runs (one PDFium for the application), else in a worker of its own; started on
+// first use and let go once nothing has been open in it for a while, so the file's bytes
+// and its engine's memory go with it.
 import { getCompiledPdfiumModule } from '../../engines/pdfium';
+import { createSeam } from '../../lib/createSeam';
 
 /** A page's picture as a data URL, or why there is none. */
 export type RenderedThumbnail = { thumbnail: string } | { error: string };
@@ -47,6 +49,13 @@ type Pending = { resolve: (reply: RendererReply) => void; reject: (error: Error)
 const startWorker = () =>
   new Worker(new URL('./pageThumbnailWorker.ts', import.meta.url), { type: 'module' });
 
+/**
+ * An endpoint in an engine already running that answers the renderer's messages as its
+ * own worker would (ending it lets its documents and bytes go), or null when none runs.
+ * The viewer sets it to its engine worker.
+ */
+export const borrowedThumbnailWorkerSeam = createSeam<() => Worker | null>(() => null);
+
 export class WorkerThumbnailRenderer implements ThumbnailRenderer {
   private worker: Worker | null = null;
   private readonly pending = new Map<number, Pending>();
@@ -57,11 +66,14 @@ export class WorkerThumbnailRenderer implements ThumbnailRenderer {
   /** The bytes the worker holds from the last open, by identity, and their key. */
   private sent: { key: string; bytes: ArrayBuffer } | null = null;
   private idleTimer: ReturnType<typeof setTimeout> | null = null;
+  /** Whether the current worker runs an engine of its own, which needs the compiled module. */
+  private ownEngine = false;
 
   constructor(
     private readonly start: () => Worker = startWorker,
     private readonly compiled: () => Promise<WebAssembly.Module | null> = getCompiledPdfiumModule,
     private readonly idleMs = RENDERER_IDLE_MS,
+    private readonly borrow: () => Worker | null = () => borrowedThumbnailWorkerSeam.get()(),
   ) {}
 
   async open(key: string, bytes: ArrayBuffer): Promise<number> {
@@ -69,7 +81,9 @@ export class WorkerThumbnailRenderer implements ThumbnailRenderer {
     this.live.add(document);
     this.cancelIdle();
     try {
-      const module = this.worker ? null : await this.compiled();
+      const fresh = this.worker === null;
+      this.ensureWorker();
+      const module = fresh && this.ownEngine ? await this.compiled() : null;
       const known = this.worker !== null && this.sent?.key === key && this.sent.bytes === bytes;
       // A copy goes across: the window's buffer stays the byte cache's.
       await this.call({ call: 'open', document, key, bytes: known ? null : bytes, module });
@@ -114,7 +128,9 @@ export class WorkerThumbnailRenderer implements ThumbnailRenderer {
 
   private ensureWorker(): Worker {
     if (this.worker) return this.worker;
-    const worker = this.start();
+    const borrowed = this.borrow();
+    this.ownEngine = borrowed === null;
+    const worker = borrowed ?? this.start();
     worker.onmessage = (event: MessageEvent<RendererReply>) => {
       const waiting = this.pending.get(event.data.id);
       this.pending.delete(event.data.id);

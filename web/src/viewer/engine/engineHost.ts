@@ -12,10 +12,11 @@ import {
 
 import type { FirstPageOptions } from '../../engines/pdfium/firstPage';
 import { PDFIUM_WASM_URL } from '../../engines/pdfium/pdfiumWasm';
+import { borrowedThumbnailWorkerSeam } from '../../files/thumbnails/thumbnailRenderer';
 import ENGINE_WORKER_URL from './engineWorker?worker&url';
 import { fontFallbackConfig } from './fontFallback';
 import type { ViewerEngine } from './pageGlyphs';
-import { WorkerChannel } from './workerChannel';
+import { ThumbnailPort, WorkerChannel } from './workerChannel';
 
 export interface EngineOptions {
   wasmUrl: string;
@@ -169,8 +170,10 @@ function withWorkerCalls(engine: PdfEngine, worker: Worker | null): ViewerEngine
       channel ? channel.readGlyphs(doc, page) : noWorker(),
     readExistingAnnotations: (doc: PdfDocumentObject) =>
       channel ? channel.readAnnotations(doc) : noWorker(),
+    readOutline: (doc: PdfDocumentObject) => (channel ? channel.readOutline(doc) : noWorker()),
     readFirstPage: (source: Blob, options: FirstPageOptions) =>
       channel ? channel.readFirstPage(source, options) : noWorker(),
+    thumbnailPort: () => (worker ? (new ThumbnailPort(worker) as unknown as Worker) : null),
     destroy: destroy
       ? () => {
           channel?.close(new Error('The engine has shut down'));
@@ -272,6 +275,14 @@ export class ViewerEngineHost {
 }
 
 let shared: ViewerEngineHost | null = null;
+
+/** The application's engine if it has started and runs, without starting one. */
+export function runningEngine(): ViewerEngine | null {
+  return shared && !shared.isDestroyed ? shared.engine : null;
+}
+
+// The page editor's thumbnails are drawn by this engine while it runs, not by a PDFium of their own.
+borrowedThumbnailWorkerSeam.set(() => runningEngine()?.thumbnailPort() ?? null);
 
 /**
  * The application's one engine, started on first use. Views share it and never shut it

@@ -3,15 +3,23 @@
 // package's own messages (its client on the page is unchanged), and calls of the viewer's
 // own on a port of their own: a page's character boxes in one pass (`readGlyphs`), which
 // the package's bindings can only read object by object, the annotations an open
-// document holds, read here so the page never parses the file a second time, and the
-// file model's page facts and page 1's pictures, so the page starts no PDFium of its own.
+// document holds and its outline, read here so the page never parses the file a second time, and the
+// file model's page facts and page 1's pictures, so the page starts no PDFium of its own;
+// and on ports of their own, the page editor's page thumbnails.
 import { ConsoleLogger, LevelLogger, LogLevel, PdfErrorCode, type Task } from '@embedpdf/models';
 import { init } from '@embedpdf/pdfium';
 
 import type { FontFallbackConfig } from '@embedpdf/engines/pdfium';
+import {
+  closeIdleSharedPdfiumDocument,
+  closePdfiumDocument,
+  openPdfiumDocument,
+} from '../../engines/pdfium/pdfiumDocuments';
 import { PdfiumOpenError } from '../../engines/pdfium/PdfiumOpenError';
+import { answerWith, ThumbnailResponder } from '../../files/thumbnails/thumbnailResponder';
+import type { RendererRequest } from '../../files/thumbnails/thumbnailRenderer';
 import { ViewerNative } from './viewerNative';
-import type { WorkerReply, WorkerRequest } from './workerChannel';
+import type { ThumbnailPortEnd, WorkerReply, WorkerRequest } from './workerChannel';
 
 const scope = self as unknown as DedicatedWorkerGlobalScope;
 
@@ -29,9 +37,9 @@ interface ExecuteRequest {
   args?: unknown[];
 }
 
-/** The port the page's own calls arrive on. */
+/** The port the page's own calls arrive on, or the page editor's thumbnail requests. */
 interface WorkerPortRequest {
-  type: 'vq-worker-port';
+  type: 'vq-worker-port' | 'vq-thumbnail-port';
   port: MessagePort;
 }
 
@@ -113,6 +121,7 @@ async function reply(request: WorkerRequest): Promise<WorkerReply> {
   const engine = await started;
   if (request.call === 'firstPage')
     return { id, firstPage: engine.readFirstPage(request.source, request.options, readPiece) };
+  if (request.call === 'outline') return { id, outline: engine.readOutline({ id: request.docId }) };
   if (request.call === 'glyphs')
     return { id, glyphs: engine.readPageGlyphs({ id: request.docId }, { index: request.pageIndex }) };
   return { id, annotations: await engine.readExistingAnnotations({ id: request.docId }, pause) };
@@ -134,6 +143,31 @@ function answerCalls(port: MessagePort): void {
   };
 }
 
+/**
+ * The page thumbnail renderer's requests, answered with this engine as its own worker
+ * would answer them, so the page editor starts no second PDFium.
+ */
+function answerThumbnails(port: MessagePort): void {
+  const module = started.then((engine) => engine.engineModule);
+  const responder = new ThumbnailResponder({
+    open: async (bytes) => openPdfiumDocument(await module, bytes),
+    run: async (work) => work(),
+    close: async (document) => closePdfiumDocument(document),
+  });
+  port.onmessage = (event: MessageEvent<RendererRequest | ThumbnailPortEnd>) => {
+    const request = event.data;
+    if (request.call !== 'end') {
+      answerWith(responder, request, (reply) => port.postMessage(reply));
+      return;
+    }
+    port.close();
+    void responder
+      .end()
+      .then(async () => closeIdleSharedPdfiumDocument(await module))
+      .catch((error: unknown) => console.warn('[viewer] The thumbnail documents could not close:', error));
+  };
+}
+
 async function start(request: StartRequest): Promise<void> {
   const response = await fetch(request.wasmUrl);
   if (!response.ok) throw new Error(`The engine module could not be loaded (${response.status})`);
@@ -151,6 +185,7 @@ scope.onmessage = (event: MessageEvent<StartRequest | ExecuteRequest | WorkerPor
   const request = event.data;
   if (request.type === 'execute') execute(request);
   else if (request.type === 'vq-worker-port') answerCalls(request.port);
+  else if (request.type === 'vq-thumbnail-port') answerThumbnails(request.port);
   else if (request.type === 'wasmInit' && !starting) {
     starting = true;
     start(request).catch((error: unknown) => {

@@ -8,6 +8,7 @@ import type { WrappedPdfiumModule } from '@embedpdf/pdfium';
 
 import type { FirstPage, FirstPageOptions } from '../../engines/pdfium/firstPage';
 import type { ExistingAnnotation } from '../existing/existingAnnotation';
+import type { ReadOutline } from '../panels/bookmarks/readOutline';
 
 /** Glyph flags: a space character, and a character the engine gave no box (a line end it inserted). */
 export const SPACE_GLYPH = 1;
@@ -192,6 +193,10 @@ export function readGlyphs(module: WrappedPdfiumModule, textPage: number): PageG
 export interface ViewerEngine extends PdfEngine {
   readPageGlyphs(doc: PdfDocumentObject, page: PdfPageObject): Promise<PageGlyphs>;
   readExistingAnnotations(doc: PdfDocumentObject): Promise<ExistingAnnotation[]>;
+  /** The open document's outline, up to the sidebar's limits. */
+  readOutline(doc: PdfDocumentObject): Promise<ReadOutline>;
   /** A file's page facts and page 1's pictures, read apart from the documents shown. */
   readFirstPage(source: Blob, options: FirstPageOptions): Promise<FirstPage>;
+  /** An endpoint answering the page thumbnail renderer as its own worker would (see `ThumbnailPort`), or null without a worker. */
+  thumbnailPort(): Worker | null;
 }

@@ -1,6 +1,6 @@
 // The engine package's PDFium bindings with calls of the viewer's own: a page's character
-// boxes read in one pass (`readGlyphs`), the annotations the open document already
-// holds, and the file model's page facts of a file. The viewer's engine worker runs this class; tests run it in Node. The package
+// boxes read in one pass (`readGlyphs`), the annotations and the outline the open document
+// already holds, and the file model's page facts of a file. The viewer's engine worker runs this class; tests run it in Node. The package
 // keeps its open documents and pages private; the glyph call reaches them through the
 // same page cache its own text calls use, so the text page is shared.
 import { PdfiumNative } from '@embedpdf/engines/pdfium';
@@ -15,6 +15,7 @@ import {
 } from '../../engines/pdfium/firstPage';
 
 import { AnnotationReader } from '../existing/annotationReader';
+import { readOutlineOfDocument, type ReadOutline } from '../panels/bookmarks/readOutline';
 import { identify, type ExistingAnnotation, type RawAnnotation } from '../existing/existingAnnotation';
 import { readGlyphs, type PageGlyphs } from './pageGlyphs';
 
@@ -78,12 +79,25 @@ export class ViewerNative extends PdfiumNative {
     return identify(raw);
   }
 
+  /** The outline of the open document, for the bookmarks sidebar: the file is not parsed a second time. */
+  readOutline(doc: Pick<PdfDocumentObject, 'id'>): ReadOutline {
+    return readOutlineOfDocument(
+      (this as unknown as NativeInternals).pdfiumModule,
+      this.context(doc.id).docPtr,
+    );
+  }
+
   /**
    * A file's page facts and page 1's pictures for the file model, from a document of its
    * own opened and closed here: the file model asks before and apart from any view.
    */
   readFirstPage(source: Blob, options: FirstPageOptions, readPiece: ReadPiece): FirstPage {
     return readFirstPageOfBlob((this as unknown as NativeInternals).pdfiumModule, source, options, readPiece);
+  }
+
+  /** The bindings' PDFium module, for readers that keep documents of their own in it (page thumbnails). */
+  get engineModule(): WrappedPdfiumModule {
+    return (this as unknown as NativeInternals).pdfiumModule;
   }
 
   private context(docId: string): DocumentContext {

@@ -1,24 +1,64 @@
 // The page's side of the engine worker's own calls (a page's character boxes, the file's
-// annotations, a file's page facts and page 1's pictures for the file model): requests on
+// annotations and outline, a file's page facts and page 1's pictures for the file model): requests on
 // a port of their own, so the package's client never sees replies it did not ask for.
 import type { PdfDocumentObject, PdfPageObject } from '@embedpdf/models';
 
 import type { FirstPage, FirstPageOptions } from '../../engines/pdfium/firstPage';
 import { PdfiumOpenError } from '../../engines/pdfium/PdfiumOpenError';
 import type { ExistingAnnotation } from '../existing/existingAnnotation';
+import type { ReadOutline } from '../panels/bookmarks/readOutline';
 import type { PageGlyphs } from './pageGlyphs';
 
 export type WorkerRequest =
   | { id: number; call: 'glyphs'; docId: string; pageIndex: number }
   | { id: number; call: 'annotations'; docId: string }
+  | { id: number; call: 'outline'; docId: string }
   | { id: number; call: 'firstPage'; source: Blob; options: FirstPageOptions };
 
 export type WorkerReply =
   | { id: number; glyphs: PageGlyphs }
   | { id: number; annotations: ExistingAnnotation[] }
+  | { id: number; outline: ReadOutline }
   | { id: number; firstPage: FirstPage }
   /** `code`: PDFium's reason a file could not be opened (a password among them). */
   | { id: number; error: string; code?: number };
+
+/** Ends a page thumbnail port: its documents close and its file's bytes go. */
+export interface ThumbnailPortEnd {
+  call: 'end';
+}
+
+/**
+ * A port into the engine's worker that the page thumbnail renderer takes for a worker of
+ * its own: the same messages, answered with the engine already running. Ending it lets
+ * its documents go there; the engine's worker failing fails it.
+ */
+export class ThumbnailPort {
+  onmessage: ((event: MessageEvent) => void) | null = null;
+  onerror: ((event: ErrorEvent) => void) | null = null;
+  private readonly port: MessagePort;
+  private readonly forwardError = (event: Event) => this.onerror?.(event as ErrorEvent);
+
+  constructor(
+    private readonly worker: Pick<Worker, 'postMessage' | 'addEventListener' | 'removeEventListener'>,
+  ) {
+    const channel = new MessageChannel();
+    this.port = channel.port1;
+    this.port.onmessage = (event) => this.onmessage?.(event);
+    worker.addEventListener('error', this.forwardError);
+    worker.postMessage({ type: 'vq-thumbnail-port', port: channel.port2 }, [channel.port2]);
+  }
+
+  postMessage(message: unknown): void {
+    this.port.postMessage(message);
+  }
+
+  terminate(): void {
+    this.worker.removeEventListener('error', this.forwardError);
+    this.port.postMessage({ call: 'end' } satisfies ThumbnailPortEnd);
+    this.port.close();
+  }
+}
 
 /** A request as sent, before the channel numbers it. */
 type Unnumbered<T> = T extends { id: number } ? Omit<T, 'id'> : never;
@@ -58,6 +98,12 @@ export class WorkerChannel {
       'annotations' in reply
         ? reply.annotations
         : Promise.reject(new Error('The engine answered another call')),
+    );
+  }
+
+  readOutline(doc: PdfDocumentObject): Promise<ReadOutline> {
+    return this.ask({ call: 'outline', docId: doc.id }).then((reply) =>
+      'outline' in reply ? reply.outline : Promise.reject(new Error('The engine answered another call')),
     );
   }
 

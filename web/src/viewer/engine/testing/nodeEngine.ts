@@ -37,6 +37,7 @@ function started(): Promise<{ api: ViewerEngine; native: ViewerNative }> {
         Promise.resolve(native.readPageGlyphs(doc, page)),
       readExistingAnnotations: (doc: PdfDocumentObject) =>
         native.readExistingAnnotations(doc, () => new Promise<void>((resolve) => setTimeout(resolve, 0))),
+      readOutline: (doc: PdfDocumentObject) => Promise.resolve(native.readOutline(doc)),
       readFirstPage: (source: Blob, options: FirstPageOptions) =>
         source
           .arrayBuffer()

@@ -39,7 +39,7 @@ import {
   type Bookmark,
   type BookmarkNode,
 } from './bookmarkTree';
-import { readOutlineInWorker } from './outlineInWorker';
+import { readDocumentOutline } from './documentOutline';
 
 const cache = new DocumentCache<Bookmark>();
 /** Outlines a reading limit cut short. */
@@ -220,7 +220,7 @@ export function BookmarksSidebar({ document, currentPage, onGoToPage }: Structur
     () =>
       document
         ? async () => {
-            const read = await readOutlineInWorker(document.file);
+            const read = await readDocumentOutline(document);
             if (!read.complete) partOutlines.add(read.bookmarks);
             return read.bookmarks;
           }

@@ -13,8 +13,16 @@ import {
   type Bookmark,
   type BookmarkNode,
 } from './bookmarkTree';
+import { nodeEngine, openInEngine } from '../../engine/testing/nodeEngine';
+import { readDocumentOutline } from './documentOutline';
 import { readOutlineInWorker, type OutlineReply } from './outlineInWorker';
-import { OUTLINE_DEPTH_LIMIT, OUTLINE_ENTRY_LIMIT, readOutlineFrom, type OutlineSource } from './readOutline';
+import {
+  OUTLINE_DEPTH_LIMIT,
+  OUTLINE_ENTRY_LIMIT,
+  readOutlineFrom,
+  type OutlineSource,
+  type ReadOutline,
+} from './readOutline';
 
 const page = (pageIndex: number, title: string, children: Bookmark[] = []): Bookmark => ({
   title,
@@ -357,5 +365,44 @@ describe('reading the outline away from the window', () => {
       'PDFium could not open the file',
     );
     expect(seen.terminated).toBe(true);
+  });
+});
+
+describe("the shown document's outline, read by the viewer's engine", () => {
+  it.each([
+    [
+      'an outline of a page and a web link',
+      () => mixedOutlinePdf(),
+      [page(1, 'Chapter'), link('https://example.org/', 'Website')],
+    ],
+    ['no outline at all', () => PDFDocument.create().then((empty) => (empty.addPage(), empty.save())), []],
+  ])('reads %s from the document it has open, reading no file apart', async (_, make, bookmarks) => {
+    const bytes = await make();
+    const { engine, doc } = await openInEngine(bytes);
+    const readApart = vi.fn<(file: Blob) => Promise<ReadOutline>>();
+    try {
+      const read = await readDocumentOutline(
+        { engine, engineDocument: doc, file: new Blob([bytes.slice()]) },
+        readApart,
+      );
+      expect(read).toEqual({ bookmarks, complete: true });
+      expect(readApart).not.toHaveBeenCalled();
+    } finally {
+      await engine.closeDocument(doc).toPromise();
+    }
+  });
+
+  it('reads the file apart when the engine cannot, so the sidebar still shows the outline', async () => {
+    const engine = await nodeEngine();
+    const bytes = await mixedOutlinePdf();
+    const file = new Blob([bytes.slice()]);
+    const { doc } = await openInEngine(bytes);
+    // Closed, as a document is when the viewer moves on while the sidebar asks.
+    await engine.closeDocument(doc).toPromise();
+    const apart = { bookmarks: [page(1, 'Chapter')], complete: true };
+    const readApart = vi.fn<(file: Blob) => Promise<ReadOutline>>(() => Promise.resolve(apart));
+    vi.spyOn(console, 'warn').mockImplementation(() => undefined);
+    await expect(readDocumentOutline({ engine, engineDocument: doc, file }, readApart)).resolves.toBe(apart);
+    expect(readApart).toHaveBeenCalledWith(file);
   });
 });

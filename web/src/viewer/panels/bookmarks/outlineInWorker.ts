@@ -1,7 +1,7 @@
-// The bookmarks sidebar's outline, read in a worker of its own so the window answers
-// while a large file is opened and read. The worker is handed the file itself (a blob
-// crosses without a copy) and reads it on its own thread; it ends with its answer, and its
-// engine's memory goes with it.
+// The bookmarks sidebar's outline when the viewer's engine cannot read it, read in a
+// worker of its own so the window answers while a large file is opened and read. The
+// worker is handed the file itself (a blob crosses without a copy) and reads it on its own
+// thread; it ends with its answer, and its engine's memory goes with it.
 import { getCompiledPdfiumModule } from '../../../engines/pdfium';
 import type { ReadOutline } from './readOutline';
 

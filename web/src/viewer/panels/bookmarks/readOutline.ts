@@ -132,14 +132,17 @@ function pdfiumSource(engine: PdfiumEngine, document: number, text: EngineText):
   };
 }
 
+/** The outline of a document open in `engine` (its handle), up to the limits. */
+export function readOutlineOfDocument(engine: PdfiumEngine, document: number): ReadOutline {
+  const text = new EngineText(engine);
+  try {
+    return readOutlineFrom(pdfiumSource(engine, document, text));
+  } finally {
+    text.dispose();
+  }
+}
+
 /** The outline of the file, read into the engine a piece at a time (no whole copy beside it). */
 export function readOutline(file: Blob): Promise<ReadOutline> {
-  return withPdfiumBlob(file, (document, engine) => {
-    const text = new EngineText(engine);
-    try {
-      return readOutlineFrom(pdfiumSource(engine, document.handle, text));
-    } finally {
-      text.dispose();
-    }
-  });
+  return withPdfiumBlob(file, (document, engine) => readOutlineOfDocument(engine, document.handle));
 }
