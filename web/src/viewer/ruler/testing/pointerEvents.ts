@@ -10,4 +10,11 @@ if (typeof window.PointerEvent === 'undefined') {
   window.PointerEvent = PointerEventShim as unknown as typeof PointerEvent;
 }
 
+// Nor pointer capture: the events above go to the element they are fired on anyway.
+if (typeof Element.prototype.setPointerCapture === 'undefined') {
+  Element.prototype.setPointerCapture = () => undefined;
+  Element.prototype.releasePointerCapture = () => undefined;
+  Element.prototype.hasPointerCapture = () => false;
+}
+
 export {};
