@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import '../../viewer/ruler/testing/pointerEvents';
+import '../../testing/pointerEvents';
 import { cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 

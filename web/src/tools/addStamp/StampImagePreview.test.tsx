@@ -1,4 +1,4 @@
-import '../../viewer/ruler/testing/pointerEvents';
+import '../../testing/pointerEvents';
 import { MantineProvider } from '@mantine/core';
 import { cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';

@@ -1,4 +1,4 @@
-import '../../viewer/ruler/testing/pointerEvents';
+import '../../testing/pointerEvents';
 import { fireEvent, render, screen } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
 

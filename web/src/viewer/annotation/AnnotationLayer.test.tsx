@@ -1,4 +1,4 @@
-import '../ruler/testing/pointerEvents';
+import '../../testing/pointerEvents';
 import { act, cleanup, fireEvent } from '@testing-library/react';
 import type { PageViewport } from 'pdfjs-dist/types/src/display/display_utils';
 import { afterEach, describe, expect, it } from 'vitest';

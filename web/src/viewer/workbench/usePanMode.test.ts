@@ -1,4 +1,4 @@
-import '../ruler/testing/pointerEvents';
+import '../../testing/pointerEvents';
 import { fireEvent, renderHook } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
 

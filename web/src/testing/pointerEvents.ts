@@ -2,9 +2,13 @@
 if (typeof window.PointerEvent === 'undefined') {
   class PointerEventShim extends MouseEvent {
     readonly pointerId: number;
+    readonly pointerType: string;
+    readonly isPrimary: boolean;
     constructor(type: string, init: PointerEventInit = {}) {
       super(type, init);
       this.pointerId = init.pointerId ?? 0;
+      this.pointerType = init.pointerType ?? 'mouse';
+      this.isPrimary = init.isPrimary ?? true;
     }
   }
   window.PointerEvent = PointerEventShim as unknown as typeof PointerEvent;
