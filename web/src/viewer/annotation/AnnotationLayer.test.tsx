@@ -5,7 +5,7 @@ import { afterEach, describe, expect, it } from 'vitest';
 
 import { renderInFrame } from '../../testing/frameHarness';
 import { useViewer, ViewerProvider } from '../context/ViewerProvider';
-import type { EditStore } from '../editing/editStore';
+import type { ActiveTool, EditStore } from '../editing/editStore';
 import { AnnotationLayer } from './AnnotationLayer';
 
 afterEach(cleanup);
@@ -22,7 +22,7 @@ const viewport = {
   convertToPdfPoint: (x: number, y: number) => [x, 200 - y],
 } as unknown as PageViewport;
 
-function drawWith(tool: string): { store: EditStore; layer: HTMLElement } {
+function drawWith(tool: ActiveTool): { store: EditStore; layer: HTMLElement } {
   const held: { store: EditStore | null } = { store: null };
   function Probe() {
     held.store = useViewer().editStore;
