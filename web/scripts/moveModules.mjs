@@ -69,6 +69,8 @@ export const MOVES = [
   ['viewer/workbench/ViewerBar.test.tsx', 'app/rail/ReaderRail.test.tsx'],
   // What is left of the frame is the root that mounts everything.
   ['frame', 'app'],
+  // Pointer events for jsdom serve every layer's tests.
+  ['viewer/ruler/testing/pointerEvents.ts', 'testing/pointerEvents.ts'],
 ];
 
 // Everything that imports the front end's sources by relative path.

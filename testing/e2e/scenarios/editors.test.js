@@ -128,29 +128,20 @@ scenario(
         return found ?? null;
       });
     const order = async () => (await app.inPage(TILES)).join(' ');
-    // A loaded machine can lose a whole drag before the editor sees it; only a drag that
-    // left the order untouched is made again, after a few quiet seconds.
-    for (let attempt = 1; ; attempt += 1) {
-      const third = await handle(3);
-      const first = await handle(1);
-      const firstRect = await first.getRect();
-      await app.driver
-        .actions({ async: true })
-        .move({ origin: third })
-        .press()
-        .move({ origin: third, x: 15, y: 5, duration: 100 })
-        .move({ origin: first, x: -Math.round(firstRect.width / 4), y: 0, duration: 300 })
-        .release()
-        .perform();
-      try {
-        await waitFor('page 3 to come first', async () => (await order()) === '3 1 2', {
-          timeoutMs: attempt < 3 ? 5000 : 30000,
-        });
-        break;
-      } catch (error) {
-        if (attempt >= 3 || (await order()) !== '1 2 3') throw error;
-      }
-    }
+    // One drag, however busy the machine: the editor ends it where the pointer was let go,
+    // even when the last moves, or the drag's start, had not been drawn by then.
+    const third = await handle(3);
+    const first = await handle(1);
+    const firstRect = await first.getRect();
+    await app.driver
+      .actions({ async: true })
+      .move({ origin: third })
+      .press()
+      .move({ origin: third, x: 15, y: 5, duration: 100 })
+      .move({ origin: first, x: -Math.round(firstRect.width / 4), y: 0, duration: 300 })
+      .release()
+      .perform();
+    await waitFor('page 3 to come first', async () => (await order()) === '3 1 2');
 
     // A tile's buttons are built when the pointer first comes over it.
     const tileAction = async (position, action) => {

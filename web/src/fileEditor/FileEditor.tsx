@@ -2,7 +2,6 @@ import './fileEditor.css';
 
 import {
   DndContext,
-  PointerSensor,
   KeyboardSensor,
   pointerWithin,
   useSensor,
@@ -26,6 +25,7 @@ import { useAppConfig } from '../server/AppConfigProvider';
 import { isLeftOutOfRun, toolFlowSelectionSeam } from '../services/toolWorkflow/flowSelection';
 import { DEFAULT_SUPPORTED_FORMATS } from '../tools/registry/fileFormats';
 import { useToolRegistry } from '../services/toolRegistry/toolRegistryContext';
+import { releasePoint, ReleasePointSensor } from '../ui/dragging/releasePointSensor';
 import { showToast } from '../ui/toasts/toastStore';
 import { availableCardActions, type CardAction } from './cardActions';
 import { extensionLabel } from './cardFormat';
@@ -40,6 +40,17 @@ const NO_SERVER = { storageEnabled: false, sharingEnabled: false, shareLinksEnab
 // Kept as one object: a new one each render would give the drag area new sensors, and
 // every card would be drawn again with it.
 const POINTER_OPTIONS = { activationConstraint: { distance: 6 } };
+
+/** The card a drag was let go over: the library's own answer is the last move it drew. */
+function dropTarget(event: DragEndEvent): string | null {
+  const released = releasePoint(event);
+  if (!released) return event.over ? String(event.over.id) : null;
+  for (const element of document.elementsFromPoint(released.x, released.y)) {
+    const card = element.closest<HTMLElement>('[data-file-card]');
+    if (card) return card.dataset.fileCard!;
+  }
+  return null;
+}
 
 export interface FileEditorProps {
   toolMode?: boolean;
@@ -218,12 +229,11 @@ export function FileEditor({ toolMode = false, supportedExtensions = ['pdf'] }: 
     };
   }, [settings, hasServer, hasHistory]);
 
-  const sensors = useSensors(useSensor(PointerSensor, POINTER_OPTIONS), useSensor(KeyboardSensor));
+  const sensors = useSensors(useSensor(ReleasePointSensor, POINTER_OPTIONS), useSensor(KeyboardSensor));
   const onDragEnd = (event: DragEndEvent) => {
     const moved = String(event.active.id);
-    if (!event.over) return;
-    const target = String(event.over.id);
-    if (moved === target) return;
+    const target = dropTarget(event);
+    if (target === null || moved === target) return;
     const ids = stubs.map((stub) => stub.id);
     actions.reorderFiles(reorderAfterDrop(ids, moved, target));
     showToast({

@@ -3,15 +3,16 @@
 import {
   DndContext,
   KeyboardSensor,
-  PointerSensor,
+  pointerWithin,
   useDraggable,
   useDroppable,
   useSensor,
   useSensors,
   type DragEndEvent,
 } from '@dnd-kit/core';
-import { useCallback, type ReactNode } from 'react';
+import { useCallback, useRef, type MutableRefObject, type ReactNode } from 'react';
 
+import { releasePoint, ReleasePointSensor, type ReleasePoint } from '../ui/dragging/releasePointSensor';
 import { FILES_PAGE_DRAG_TYPE, isFilesPageDrag, type FilesPageDrag } from './DragData';
 
 interface DragSource {
@@ -31,19 +32,33 @@ function dragOf(data: unknown): FilesPageDrag | null {
   return isFilesPageDrag(drag) ? drag : null;
 }
 
+/** Each drop target's element, so that a release finds the target under it. */
+const targetElements = new WeakMap<Element, MutableRefObject<DropTarget>>();
+
+function targetAt(point: ReleasePoint): DropTarget | null {
+  for (const element of document.elementsFromPoint(point.x, point.y)) {
+    const target = targetElements.get(element);
+    if (target) return target.current;
+  }
+  return null;
+}
+
 /** The area within which library items can be dragged onto folders. */
 export function LibraryDragArea({ children }: { children: ReactNode }) {
   const sensors = useSensors(
-    useSensor(PointerSensor, { activationConstraint: { distance: 6 } }),
+    useSensor(ReleasePointSensor, { activationConstraint: { distance: 6 } }),
     useSensor(KeyboardSensor),
   );
   const onDragEnd = useCallback((event: DragEndEvent) => {
     const drag = dragOf(event.active.data.current);
-    const target = event.over?.data.current as DropTarget | undefined;
+    // The target under the release: the library's own answer is the last move it drew.
+    const released = releasePoint(event);
+    const target = released ? targetAt(released) : (event.over?.data.current as DropTarget | undefined);
     if (drag && target?.accepts(drag)) target.onDrop(drag);
   }, []);
+  // The target under the pointer is marked, the one a release there drops on.
   return (
-    <DndContext sensors={sensors} onDragEnd={onDragEnd}>
+    <DndContext sensors={sensors} collisionDetection={pointerWithin} onDragEnd={onDragEnd}>
       {children}
     </DndContext>
   );
@@ -64,10 +79,17 @@ export function useLibraryDropTarget(
   onDrop: (drag: FilesPageDrag) => void,
   accepts: (drag: FilesPageDrag) => boolean = () => true,
 ) {
-  const { setNodeRef, isOver, active } = useDroppable({
-    id: `drop:${id}`,
-    data: { accepts, onDrop } satisfies DropTarget,
-  });
+  const data: DropTarget = { accepts, onDrop };
+  const latest = useRef(data);
+  latest.current = data;
+  const { setNodeRef: setDroppable, isOver, active } = useDroppable({ id: `drop:${id}`, data });
+  const setNodeRef = useCallback(
+    (element: HTMLElement | null) => {
+      setDroppable(element);
+      if (element) targetElements.set(element, latest);
+    },
+    [setDroppable],
+  );
   const drag = isOver ? dragOf(active?.data.current) : null;
   return { setNodeRef, className: drag && accepts(drag) ? 'vq-library-drop-target' : undefined };
 }

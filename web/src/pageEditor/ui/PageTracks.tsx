@@ -4,7 +4,6 @@ import {
   DndContext,
   DragOverlay,
   KeyboardSensor,
-  PointerSensor,
   useSensor,
   useSensors,
   type DragEndEvent,
@@ -21,6 +20,7 @@ import { requestThumbnail } from '../../files/thumbnails/thumbnailRequestQueue';
 import { useNavigationActions } from '../../services/navigation/NavigationProvider';
 import { useFrameFiles } from '../../services/seams/frameFiles';
 import { evaluatePageSelection } from '../../tools/pageSelection/evaluatePageSelection';
+import { releasePoint, ReleasePointSensor } from '../../ui/dragging/releasePointSensor';
 import { changedTrackIds, pagesInDisplayOrder } from '../state/pages';
 import { sourceKindOf } from '../state/sources';
 import type { EditorPage } from '../state/types';
@@ -41,6 +41,9 @@ const LANE_GAP_PX = 8;
 
 /** Where the drag ended: the pointer for a mouse drag, the dragged item's centre for the keyboard. */
 function dropPoint(event: DragEndEvent): Point | null {
+  // Where the pointer was let go: the library's own movement is the last move it drew.
+  const released = releasePoint(event);
+  if (released) return released;
   const start = event.activatorEvent as Partial<PointerEvent>;
   if (typeof start.clientX === 'number' && typeof start.clientY === 'number') {
     return { x: start.clientX + event.delta.x, y: start.clientY + event.delta.y };
@@ -253,7 +256,7 @@ export function PageTracks() {
   );
 
   const sensors = useSensors(
-    useSensor(PointerSensor, { activationConstraint: { distance: 6 } }),
+    useSensor(ReleasePointSensor, { activationConstraint: { distance: 6 } }),
     useSensor(KeyboardSensor),
   );
   const onDragStart = (event: DragStartEvent) => {

@@ -137,12 +137,22 @@ function Handle({
   const [hover, setHover] = useState(false);
   const [preview, setPreview] = useState<PixelBox | null>(null);
   const shown = grown(preview ?? box);
+  /** Where the pointer has taken the drag; a moved box's edge lands on a guide near it. */
+  const follow = (current: Drag, event: ReactPointerEvent) => {
+    const dx = event.clientX - current.x;
+    const dy = event.clientY - current.y;
+    current.travel = Math.hypot(dx, dy);
+    Object.assign(current, snap(box, dx, dy, event.altKey));
+  };
   const end = (event: ReactPointerEvent<HTMLDivElement>) => {
     const done = drag.current;
     drag.current = null;
     setOffset(null);
     if (!done) return;
     event.currentTarget.releasePointerCapture?.(event.pointerId);
+    // The release's own point ends the drag: a busy browser may drop the last move before it.
+    // A cancelled pointer has no point of its own, so the last move stands.
+    if (event.type === 'pointerup' && movable) follow(done, event);
     if (done.travel >= DRAG_THRESHOLD && movable) onMoved(done.dx, done.dy);
   };
   return (
@@ -165,10 +175,7 @@ function Handle({
         onPointerMove={(event) => {
           const current = drag.current;
           if (!current || !movable) return;
-          const dx = event.clientX - current.x;
-          const dy = event.clientY - current.y;
-          current.travel = Math.hypot(dx, dy);
-          Object.assign(current, snap(box, dx, dy, event.altKey));
+          follow(current, event);
           setOffset({ dx: current.dx, dy: current.dy });
         }}
         onPointerUp={end}

@@ -106,7 +106,12 @@ export function StampImagePreview({ parameters, file, onParameterChange }: Props
     }
   };
 
-  const end = () => {
+  // The release's own point ends the gesture: a busy browser may drop the last move before it.
+  const release = (event: ReactPointerEvent<HTMLElement>) => {
+    follow(event);
+    gesture.current = null;
+  };
+  const cancel = () => {
     gesture.current = null;
   };
 
@@ -155,8 +160,8 @@ export function StampImagePreview({ parameters, file, onParameterChange }: Props
             begin(event, { kind: 'move', startX: event.clientX, startY: event.clientY, left, top })
           }
           onPointerMove={follow}
-          onPointerUp={end}
-          onPointerCancel={end}
+          onPointerUp={release}
+          onPointerCancel={cancel}
           style={{
             position: 'absolute',
             left,
@@ -179,8 +184,8 @@ export function StampImagePreview({ parameters, file, onParameterChange }: Props
                   begin(event, { kind: 'resize', startY: event.clientY, height: parameters.fontSize })
                 }
                 onPointerMove={follow}
-                onPointerUp={end}
-                onPointerCancel={end}
+                onPointerUp={release}
+                onPointerCancel={cancel}
                 style={{
                   position: 'absolute',
                   right: -5,
@@ -196,8 +201,8 @@ export function StampImagePreview({ parameters, file, onParameterChange }: Props
                 aria-label={t('addStamp.rotateHandle', 'Rotate stamp')}
                 onPointerDown={(event) => begin(event, { kind: 'rotate', centre: centreOnScreen() })}
                 onPointerMove={follow}
-                onPointerUp={end}
-                onPointerCancel={end}
+                onPointerUp={release}
+                onPointerCancel={cancel}
                 style={{
                   position: 'absolute',
                   left: '50%',

@@ -64,13 +64,19 @@ export function CropPreview(props: {
     );
   };
 
+  // The release's own point ends the drag: a busy browser may drop the last move before it.
+  const onPointerUp = (event: PointerEvent<HTMLDivElement>) => {
+    onPointerMove(event);
+    setDrag(null);
+  };
+
   return (
     <div
       ref={box}
       data-testid="crop-preview"
       onPointerDown={onPointerDown}
       onPointerMove={onPointerMove}
-      onPointerUp={() => setDrag(null)}
+      onPointerUp={onPointerUp}
       onPointerCancel={() => setDrag(null)}
       style={{
         position: 'relative',

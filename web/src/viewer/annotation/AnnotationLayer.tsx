@@ -508,7 +508,10 @@ export function AnnotationLayer({ pageIndex, viewport }: { pageIndex: number; vi
   const viewer = useViewer();
   const { activeTool, selectedId, existing, flashId, isRedactionMode } = store.getState();
   const host = useRef<HTMLDivElement>(null);
-  const [draft, setDraft] = useState<Array<{ x: number; y: number }> | null>(null);
+  // The points of a drag under way, kept apart from what is drawn: a busy page may take
+  // several moves, and the release, before it draws again.
+  const dragPoints = useRef<Point[] | null>(null);
+  const [draft, setDraft] = useState<Point[] | null>(null);
   const [live, setLive] = useState<{ id: string; rect: PdfRect } | null>(null);
   // Corners of a polygon or polyline being placed, and where the pointer is now.
   const [corners, setCorners] = useState<Point[] | null>(null);
@@ -659,10 +662,14 @@ export function AnnotationLayer({ pageIndex, viewport }: { pageIndex: number; vi
         event.preventDefault();
         if (vertexTool) return;
         event.currentTarget.setPointerCapture(event.pointerId);
-        setDraft([local(event)]);
+        dragPoints.current = [local(event)];
+        setDraft(dragPoints.current);
       }}
       onPointerMove={(event) => {
-        if (draft) setDraft([...draft, local(event)]);
+        if (dragPoints.current) {
+          dragPoints.current = [...dragPoints.current, local(event)];
+          setDraft(dragPoints.current);
+        }
         if (corners) setPointer(local(event));
       }}
       onPointerUp={(event) => {
@@ -670,8 +677,9 @@ export function AnnotationLayer({ pageIndex, viewport }: { pageIndex: number; vi
           setCorners(addVertex(corners ?? [], local(event)));
           return;
         }
-        if (!draft) return;
-        const points = [...draft, local(event)];
+        if (!dragPoints.current) return;
+        const points = [...dragPoints.current, local(event)];
+        dragPoints.current = null;
         setDraft(null);
         const made = makeFromDrag(store, activeTool, pageIndex, viewport, points);
         if (!made) return;
@@ -679,7 +687,10 @@ export function AnnotationLayer({ pageIndex, viewport }: { pageIndex: number; vi
         store.set({ selectedId: made.id, activeTool: activeSpec?.deactivates ? 'select' : activeTool });
         if (activeSpec?.comment) openComment(made.id);
       }}
-      onPointerCancel={() => setDraft(null)}
+      onPointerCancel={() => {
+        dragPoints.current = null;
+        setDraft(null);
+      }}
       onDoubleClick={(event) => {
         if (!vertexTool) return;
         const finished = finishVertices(

@@ -1,4 +1,4 @@
-import '../ruler/testing/pointerEvents';
+import '../../testing/pointerEvents';
 import { act, fireEvent, render } from '@testing-library/react';
 import type { PageViewport } from 'pdfjs-dist/types/src/display/display_utils';
 import type { ReactNode } from 'react';

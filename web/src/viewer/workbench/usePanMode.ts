@@ -20,20 +20,25 @@ export function usePanMode(scroller: RefObject<HTMLElement | null>, isPanning: b
       element.scrollBy({ left: drag.x - event.clientX, top: drag.y - event.clientY, behavior: 'instant' });
       drag = { ...drag, x: event.clientX, y: event.clientY };
     };
-    const onUp = (event: PointerEvent) => {
+    const onEnd = (event: PointerEvent) => {
       if (!drag || event.pointerId !== drag.id) return;
       drag = null;
       delete element.dataset.dragging;
     };
+    // The release's own point ends the pan: a busy browser may drop the last move before it.
+    const onUp = (event: PointerEvent) => {
+      onMove(event);
+      onEnd(event);
+    };
     element.addEventListener('pointerdown', onDown, true);
     element.addEventListener('pointermove', onMove);
     element.addEventListener('pointerup', onUp);
-    element.addEventListener('pointercancel', onUp);
+    element.addEventListener('pointercancel', onEnd);
     return () => {
       element.removeEventListener('pointerdown', onDown, true);
       element.removeEventListener('pointermove', onMove);
       element.removeEventListener('pointerup', onUp);
-      element.removeEventListener('pointercancel', onUp);
+      element.removeEventListener('pointercancel', onEnd);
       delete element.dataset.dragging;
     };
   }, [scroller, isPanning]);

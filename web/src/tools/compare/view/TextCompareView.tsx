@@ -12,13 +12,13 @@ import {
   mapScroll,
   mergeBoxes,
   pageScrollTarget,
-  zoomAfterPinch,
   zoomAfterWheel,
   type PaneLayout,
 } from '../engine/view';
 import type { TextResult, TextSide } from '../operation/resultTypes';
 import { ChangeLists } from './ChangeLists';
 import { usePageImages } from './usePageImages';
+import { usePinchZoom } from './usePinchZoom';
 
 type Side = 'base' | 'comparison';
 const SIDES: Side[] = ['base', 'comparison'];
@@ -45,34 +45,6 @@ function highlightBoxes(side: TextSide): Map<number, Box[]> {
 function paneLayout(pane: HTMLElement | null): PaneLayout {
   const pages = pane ? [...pane.querySelectorAll<HTMLElement>('[data-compare-page]')] : [];
   return { tops: pages.map((page) => page.offsetTop), heights: pages.map((page) => page.offsetHeight) };
-}
-
-/** Two touching fingers on a pane zoom it; one finger still scrolls it natively. */
-function usePinchZoom(zoom: number, onZoom: (zoom: number) => void) {
-  const touches = useRef(new Map<number, { x: number; y: number }>());
-  const start = useRef<{ distance: number; zoom: number } | null>(null);
-  const spread = () => {
-    const [a, b] = [...touches.current.values()];
-    return a && b ? Math.hypot(a.x - b.x, a.y - b.y) : 0;
-  };
-  const lift = (event: React.PointerEvent) => {
-    touches.current.delete(event.pointerId);
-    if (touches.current.size < 2) start.current = null;
-  };
-  return {
-    onPointerDown: (event: React.PointerEvent) => {
-      if (event.pointerType !== 'touch') return;
-      touches.current.set(event.pointerId, { x: event.clientX, y: event.clientY });
-      if (touches.current.size === 2) start.current = { distance: spread(), zoom };
-    },
-    onPointerMove: (event: React.PointerEvent) => {
-      if (!touches.current.has(event.pointerId)) return;
-      touches.current.set(event.pointerId, { x: event.clientX, y: event.clientY });
-      if (start.current) onZoom(zoomAfterPinch(start.current.zoom, start.current.distance, spread()));
-    },
-    onPointerUp: lift,
-    onPointerCancel: lift,
-  };
 }
 
 function Pane({
