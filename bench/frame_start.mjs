@@ -9,6 +9,7 @@
 // VQ_DIST serves another build (a folder under web/); VQ_FRAME_DIST serves the frame from a
 // build of its own, such as the shipped one (dist): the browser-check build's extra pages
 // split the frame's code into some sixty chunks where the shipped build has three.
+// VQ_LANGUAGE=de-DE starts both pages with that language stored (the frame waits for its file).
 // VQ_PROFILE=1 also records the page's script up to the frame's first paint and prints where
 // its time went: by source module (self time), by the application's components and hooks (with
 // what they call) and by our function nearest each sample; VQ_PROFILE=bare records the bare
@@ -55,10 +56,12 @@ async function serve(root) {
       if (!file.startsWith(root)) throw new Error("outside");
       if (!(await stat(file).catch(() => null))?.isFile())
         file = path.join(root, "index.html");
+      // Read before the head is written: a missing build answers 404 instead of ending the run.
+      const body = await readFile(file);
       response.writeHead(200, {
         "Content-Type": TYPES[path.extname(file)] ?? "application/octet-stream",
       });
-      response.end(await readFile(file));
+      response.end(body);
     } catch {
       response.writeHead(404).end();
     }
@@ -101,6 +104,12 @@ async function run(browser, url, bridge, address, selector, profiler) {
     viewport: { width: 1280, height: 800 },
   });
   await context.addInitScript({ content: bridge });
+  // VQ_LANGUAGE starts the page in a stored language, whose file the frame then waits for.
+  if (process.env.VQ_LANGUAGE)
+    await context.addInitScript(
+      (code) => window.localStorage.setItem("i18nextLng", code),
+      process.env.VQ_LANGUAGE,
+    );
   const page = await context.newPage();
   const session = profiler ? await context.newCDPSession(page) : null;
   if (session) {

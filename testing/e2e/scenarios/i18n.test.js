@@ -54,9 +54,12 @@ scenario(
     const first = await App.launch(sandbox);
     await frameIn(first, 'en-US');
     // The English (US) file the executable serves carries the singular of count texts;
-    // asked for by name, since the machine's own language may be another English.
-    await waitFor('the English texts loaded', () =>
-      first.inPage(`return window.i18next.hasResourceBundle('en-US', 'translation');`),
+    // asked for by name, since the machine's own language may be another English. The
+    // frame draws English from the code's texts and reads the file once it is up.
+    await waitFor('the English file read', () =>
+      first.inPage(
+        `return Object.keys(window.i18next.getResourceBundle('en-US', 'translation') ?? {}).length > 0;`,
+      ),
     );
     assert.deepEqual(
       await first.inPage(`

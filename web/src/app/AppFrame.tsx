@@ -4,13 +4,14 @@ import '../fileEditor/register';
 import '../pageEditor/register';
 
 import { QueryClientProvider } from '@tanstack/react-query';
-import { useState } from 'react';
+import { useEffect, useState } from 'react';
 
 import { createQueryClient } from '../boot/queryClient';
 import { TitleBar } from '../boot/TitleBar';
 import { useWindowTitle } from '../boot/useWindowTitle';
 import { FileProviders, WorkbenchFileEntry } from '../files/FileProviders';
 import { FormFillProvider, FormModeFollowsTool } from '../forms';
+import { takeInEnglishFile } from '../i18n/i18n';
 import { LibraryFolders, LibraryWorkbench } from '../library/LibraryProviders';
 import { AppConfigProvider } from '../server/AppConfigProvider';
 import { ToolRegistryProvider } from '../tools/registry/ToolRegistryProvider';
@@ -38,6 +39,15 @@ function WindowTitle() {
   return null;
 }
 
+// The frame draws English from the code's own texts; the English file waits until it is up.
+function EnglishFileWhenIdle() {
+  useEffect(() => {
+    const idle = requestIdleCallback(() => void takeInEnglishFile());
+    return () => cancelIdleCallback(idle);
+  }, []);
+  return null;
+}
+
 /** The route "*": the provider tree every screen lives in, outermost first. */
 export default function AppFrame() {
   const [queryClient] = useState(createQueryClient);
@@ -57,6 +67,7 @@ export default function AppFrame() {
                       <WorkbenchFileEntry />
                       <ModernLogoLinks />
                       <WindowTitle />
+                      <EnglishFileWhenIdle />
                       <ToolRegistryProvider>
                         <NavigationProvider>
                           <LibraryWorkbench>

@@ -1,4 +1,4 @@
-import i18next, { type i18n as I18n } from 'i18next';
+import i18next, { type i18n as I18n, type ResourceKey } from 'i18next';
 import LanguageDetector from 'i18next-browser-languagedetector';
 import { initReactI18next } from 'react-i18next';
 
@@ -6,7 +6,7 @@ import { resolveDetectedLanguage } from './detectLanguage';
 import { FALLBACK_LANGUAGE, isSupportedCode, SUPPORTED_CODES, textDirection } from './languages';
 import { LANGUAGE_KEY, LanguageSource, readLanguageSource, storeLanguageChoice } from './languageSource';
 import { normalizeLanguageCode } from './normalizeLanguageCode';
-import { tomlBackend } from './tomlBackend';
+import { readTranslationFile, tomlBackend } from './tomlBackend';
 
 // The library's detector gathers the candidates (stored choice, browser, page);
 // the choice among them follows our own table rules.
@@ -30,25 +30,32 @@ declare global {
 
 let initialised = false;
 
-/** Sets up the translation library once; later calls answer the same instance. */
-export function initI18n(): I18n {
-  if (initialised) return i18next;
-  initialised = true;
-  i18next.on('languageChanged', applyDocumentLanguage);
-  i18next.on('initialized', () => {
-    if (readLanguageSource() === null) storeLanguageChoice(i18next.language, LanguageSource.Browser);
+const NAMESPACE = 'translation';
+
+/**
+ * Starts `instance` with our loader and detector. English needs no file to draw: every
+ * lookup carries its English text, and the build makes the English file from those same
+ * texts. So English counts as present from the start and the page draws at once; another
+ * language is still awaited (its readers would otherwise see English replaced by their
+ * own words). The English file is read once the page is up (`takeInEnglishFile`).
+ */
+export function startTranslations(instance: I18n): void {
+  instance.on('languageChanged', applyDocumentLanguage);
+  instance.on('initialized', () => {
+    if (readLanguageSource() === null) storeLanguageChoice(instance.language, LanguageSource.Browser);
   });
-  void i18next
+  void instance
     .use(tomlBackend)
     .use(TableLanguageDetector)
-    .use(initReactI18next)
     .init({
       supportedLngs: [...SUPPORTED_CODES],
       fallbackLng: FALLBACK_LANGUAGE,
       load: 'currentOnly',
       nonExplicitSupportedLngs: false,
-      ns: ['translation'],
-      defaultNS: 'translation',
+      ns: [NAMESPACE],
+      defaultNS: NAMESPACE,
+      resources: { [FALLBACK_LANGUAGE]: { [NAMESPACE]: {} } },
+      partialBundledLanguages: true,
       interpolation: { escapeValue: false },
       returnEmptyString: true,
       detection: {
@@ -62,6 +69,38 @@ export function initI18n(): I18n {
         bindI18nStore: 'added removed',
       },
     });
+}
+
+const englishFiles = new WeakMap<I18n, Promise<void>>();
+
+/**
+ * Reads the English file into `instance`, once, for the few lookups whose keys come from
+ * tables. It joins without a redraw: its other texts read as drawn.
+ */
+export function takeInEnglishFile(instance: I18n = i18next): Promise<void> {
+  let reading = englishFiles.get(instance);
+  if (!reading) {
+    reading = readTranslationFile(FALLBACK_LANGUAGE, NAMESPACE, { urgent: false }).then(
+      // Into the store as it is: the library's own call would copy the texts and redraw.
+      (resources) => {
+        instance.store.data[FALLBACK_LANGUAGE] = {
+          ...instance.store.data[FALLBACK_LANGUAGE],
+          [NAMESPACE]: resources as ResourceKey,
+        };
+      },
+      // Without the file every English lookup keeps its own text, as drawn.
+      () => undefined,
+    );
+    englishFiles.set(instance, reading);
+  }
+  return reading;
+}
+
+/** Sets up the translation library once; later calls answer the same instance. */
+export function initI18n(): I18n {
+  if (initialised) return i18next;
+  initialised = true;
+  startTranslations(i18next.use(initReactI18next));
   globalThis.i18next = i18next;
   return i18next;
 }

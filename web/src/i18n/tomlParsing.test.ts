@@ -71,4 +71,16 @@ describe('translation parsing beside a worker', () => {
     workers[0]!.answer();
     await expect(parsed).resolves.toEqual({ cancel: 'Cancel' });
   });
+
+  it('leaves a file read in the background to the worker however slow it is', async () => {
+    const workers = stubWorker();
+    const { parseTranslations: parse, WORKER_ANSWER_MS } = await import('./tomlParsing');
+    vi.useFakeTimers();
+    const parsed = parse(text, { urgent: false });
+    vi.advanceTimersByTime(WORKER_ANSWER_MS * 10);
+    vi.useRealTimers();
+    expect(workers[0]!.terminated).toBe(false);
+    workers[0]!.answer();
+    await expect(parsed).resolves.toEqual({ cancel: 'From the worker' });
+  });
 });

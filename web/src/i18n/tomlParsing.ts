@@ -3,7 +3,8 @@
 // page's own start; the page only receives the finished object. On a busy machine the
 // worker's thread can take over a second to start, while the page sits waiting for the
 // frame's code: a worker that has not answered in a fifth of a second leaves the file to
-// the page (the frame cannot draw before the texts are there).
+// the page (the frame cannot draw in a language other than English before its texts are
+// there).
 
 export interface ParseRequest {
   id: number;
@@ -75,8 +76,14 @@ export function startTranslationParser(): void {
   };
 }
 
-/** The TOML text as an object, parsed off the page's thread where it can be. */
-export function parseTranslations(text: string): Promise<Record<string, unknown>> {
+/**
+ * The TOML text as an object, parsed off the page's thread where it can be. The page takes
+ * an urgent file over from a worker slow to answer; any other waits for the worker.
+ */
+export function parseTranslations(
+  text: string,
+  { urgent }: { urgent: boolean } = { urgent: true },
+): Promise<Record<string, unknown>> {
   startTranslationParser();
   return new Promise((resolve, reject) => {
     const entry = { resolve, reject, text };
@@ -87,6 +94,7 @@ export function parseTranslations(text: string): Promise<Record<string, unknown>
     const id = nextId++;
     waiting.set(id, entry);
     parser.postMessage({ id, text } satisfies ParseRequest);
+    if (!urgent) return;
     // The page's own parser is fetched meanwhile, ready for a worker too slow to answer.
     void loadParser().catch(() => undefined);
     setTimeout(() => takeOver(id), WORKER_ANSWER_MS);
