@@ -23,7 +23,6 @@ const WideMainView = memo(function WideMainView() {
 
 /** The main work view: the tool panel and the workbench, laid out for the window's width. */
 export function MainView() {
-  performance.mark('render MainView');
   const narrow = useMediaQuery(NARROW_QUERY, window.matchMedia?.(NARROW_QUERY).matches ?? false, {
     getInitialValueInEffect: false,
   });
