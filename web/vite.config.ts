@@ -112,17 +112,6 @@ export default defineConfig({
   },
   test: {
     environment: 'jsdom',
-    // Each file still gets its own module graph and its own DOM, in a fresh context of a
-    // worker that lives on: a new process per file spent most of the suite's CPU loading
-    // jsdom, React and Mantine from their hundreds of files again and again.
-    pool: 'vmForks',
-    // Node resolves a require() to a package's ES module build where it offers one
-    // (`module-sync`); the context's own CommonJS loader cannot run those, so the CommonJS
-    // build is taken as before require(esm) (axios's form-data chain needs it).
-    execArgv: ['--no-experimental-require-module'],
-    // Left alone, each worker may grow to half the machine's memory before it is replaced;
-    // four shards of two workers run beside the other suites.
-    vmMemoryLimit: '1GB',
     setupFiles: ['src/testing/setupTests.ts'],
     include: ['src/**/*.test.{ts,tsx}', 'scripts/**/*.test.{ts,mts}'],
     // The suites run beside the browser and native suites on a loaded machine;
