@@ -1,5 +1,5 @@
 // @vitest-environment node
-import { describe, expect, it } from 'vitest';
+import { afterAll, describe, expect, it, vi } from 'vitest';
 
 import { formEntries } from '../../server/testReplies';
 import { changeMetadataOperationConfig } from './operation';
@@ -18,8 +18,10 @@ const withChange = (change: Partial<ChangeMetadataParameters>) => ({
 });
 const row = (id: string, key: string, value: string) => ({ id, key, value });
 
-// Node takes a new zone as soon as TZ is set: Berlin is UTC+1 in winter.
-process.env.TZ = 'Europe/Berlin';
+// Node takes a new zone as soon as TZ is set: Berlin is UTC+1 in winter. The worker's
+// process runs other files after this one, so the zone is handed back when it ends.
+vi.stubEnv('TZ', 'Europe/Berlin');
+afterAll(() => vi.unstubAllEnvs());
 
 describe('PDF dates', () => {
   it('runs in the zone the expectations are written for', () => {
