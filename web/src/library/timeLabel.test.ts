@@ -1,7 +1,7 @@
 // @vitest-environment node
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 
-import { formatTimeLabel, sizeAndTimeLine } from './timeLabel';
+import { formatTimeLabel, prepareTimeLabels, sizeAndTimeLine } from './timeLabel';
 
 const now = new Date(2026, 4, 15, 16, 30).getTime();
 
@@ -26,5 +26,51 @@ describe('time labels', () => {
 
   it('keeps a size and a time whole in right-to-left text', () => {
     expect(sizeAndTimeLine('1.2 KB', '7:44 am')).toBe('\u20681.2 KB\u2069 · \u20687:44 am\u2069');
+  });
+});
+
+describe('time label formats', () => {
+  it('are made ahead at idle moments, one at a time, and not again when a label is drawn', () => {
+    const idle: Array<() => void> = [];
+    vi.stubGlobal('requestIdleCallback', (callback: () => void) => idle.push(callback));
+    vi.stubGlobal('cancelIdleCallback', () => undefined);
+    const Native = Intl.DateTimeFormat;
+    let made = 0;
+    class Counted extends Native {
+      constructor(...args: ConstructorParameters<typeof Native>) {
+        super(...args);
+        made += 1;
+      }
+    }
+    vi.stubGlobal('Intl', { ...Intl, DateTimeFormat: Counted });
+    try {
+      prepareTimeLabels('fr-FR');
+      expect(made).toBe(0);
+      for (let step = 1; idle.length > 0; step += 1) {
+        idle.shift()!();
+        expect(made).toBe(step);
+      }
+      made = 0;
+      const labels = [15, 12, 1].map((day) =>
+        formatTimeLabel(new Date(2026, 4, day, 15, 7).getTime(), now, 'fr-FR'),
+      );
+      expect(made).toBe(0);
+      expect(labels).toEqual(['15:07', 'mardi', '1 mai']);
+    } finally {
+      vi.unstubAllGlobals();
+    }
+  });
+
+  it('stop being made when the language changes first', () => {
+    const idle: Array<() => void> = [];
+    const cancelled = vi.fn();
+    vi.stubGlobal('requestIdleCallback', (callback: () => void) => idle.push(callback));
+    vi.stubGlobal('cancelIdleCallback', cancelled);
+    try {
+      prepareTimeLabels('it-IT')();
+      expect(cancelled).toHaveBeenCalledWith(1);
+    } finally {
+      vi.unstubAllGlobals();
+    }
   });
 });

@@ -8,6 +8,58 @@ function startOfDay(ms: number): number {
   return date.getTime();
 }
 
+const LABEL_FORMATS = {
+  time: { hour: 'numeric', minute: '2-digit' },
+  weekday: { weekday: 'long' },
+  monthDay: { month: 'short', day: 'numeric' },
+} satisfies Record<string, Intl.DateTimeFormatOptions>;
+
+type LabelFormat = keyof typeof LABEL_FORMATS;
+
+/**
+ * Formats made once per language: making the first one loads the language's date patterns,
+ * 90 to 270 ms that held the window while the file list drew its first row.
+ */
+const formats = new Map<string, Intl.DateTimeFormat>();
+
+function labelFormat(locale: string, kind: LabelFormat): Intl.DateTimeFormat {
+  const key = `${locale}\n${kind}`;
+  let format = formats.get(key);
+  if (!format) {
+    format = new Intl.DateTimeFormat(locale, LABEL_FORMATS[kind]);
+    formats.set(key, format);
+  }
+  return format;
+}
+
+/**
+ * Makes the formats of `locale` ahead, one per idle moment, so the first label drawn finds
+ * them ready. Answers a function that stops what has not run yet.
+ */
+export function prepareTimeLabels(locale: string): () => void {
+  const kinds = Object.keys(LABEL_FORMATS) as LabelFormat[];
+  let handle: number | null = null;
+  const next = () => {
+    const kind = kinds.shift();
+    handle =
+      kind === undefined
+        ? null
+        : requestIdleCallback(() => {
+            try {
+              labelFormat(locale, kind);
+            } catch {
+              // A language the browser cannot format; the label itself says so when drawn.
+              return;
+            }
+            next();
+          });
+  };
+  next();
+  return () => {
+    if (handle !== null) cancelIdleCallback(handle);
+  };
+}
+
 /**
  * A row's modification time: the hour today, "Yesterday", the weekday this week, else month
  * and day; in the interface's language, which may differ from the system's.
@@ -18,7 +70,7 @@ export function formatTimeLabel(ms: number, now: number, locale: string): string
   if (day === today) {
     // The language's own clock (12 or 24 hours, its own words for am and pm), with a
     // Latin am or pm in lower case.
-    return new Intl.DateTimeFormat(locale, { hour: 'numeric', minute: '2-digit' })
+    return labelFormat(locale, 'time')
       .formatToParts(new Date(ms))
       .map((part) =>
         part.type === 'dayPeriod' ? part.value.toLowerCase() : part.value.replace('\u202f', ' '),
@@ -28,8 +80,8 @@ export function formatTimeLabel(ms: number, now: number, locale: string): string
   // Days are counted by calendar, so a change to summer time cannot shift them.
   const daysAgo = Math.round((today - day) / DAY_MS);
   if (daysAgo === 1) return translate('fileSidebar.time.yesterday', 'Yesterday');
-  if (daysAgo > 1 && daysAgo < 7) return new Date(ms).toLocaleDateString(locale, { weekday: 'long' });
-  return new Date(ms).toLocaleDateString(locale, { month: 'short', day: 'numeric' });
+  if (daysAgo > 1 && daysAgo < 7) return labelFormat(locale, 'weekday').format(ms);
+  return labelFormat(locale, 'monthDay').format(ms);
 }
 
 /**
