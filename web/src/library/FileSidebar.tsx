@@ -2,7 +2,7 @@ import './library.css';
 
 import { Box, Group, Progress, Stack, Text, TextInput, UnstyledButton } from '@mantine/core';
 import { Eye, FolderOpen, PanelLeftClose, PanelLeftOpen, Plus, Search } from 'lucide-react';
-import { useCallback, useEffect, useMemo, useRef, useState, useSyncExternalStore } from 'react';
+import { useCallback, useMemo, useRef, useState, useSyncExternalStore } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { getAddProgress, subscribeAddProgress } from '../files/model/addProgress';
@@ -17,7 +17,7 @@ import { formatFileSize } from '../lib/formatFileSize';
 import type { LibraryFile } from './libraryTypes';
 import { sidebarEntries } from './listing';
 import { readSidebarCollapsed, writeSidebarCollapsed } from './sidebarCollapsed';
-import { formatTimeLabel, prepareTimeLabels, sizeAndTimeLine } from './timeLabel';
+import { formatTimeLabel, sizeAndTimeLine } from './timeLabel';
 import { VirtualRows } from './VirtualRows';
 import { showDataUnavailable, useOpenFromSidebar } from './useLibraryOpen';
 import { useStoredLeaves } from './useStoredLeaves';
@@ -54,8 +54,6 @@ export function FileSidebar() {
   const { openFileDialog } = useFilesModalContext();
   const progress = useSyncExternalStore(subscribeProgress, () => progressSnapshot);
   const runScope = toolFlowSelectionSeam.use();
-  // Rows come with a file, often while it is taken in: the labels' formats are made before.
-  useEffect(() => prepareTimeLabels(i18n.language), [i18n.language]);
 
   const entries = useMemo(() => {
     const workbenchById = new Map(workbenchStubs.map((stub) => [stub.id, stub]));

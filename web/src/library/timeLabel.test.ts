@@ -29,8 +29,24 @@ describe('time labels', () => {
   });
 });
 
+/** A worker that answers when the test says so. */
+function fakeWorker() {
+  const seen = { locale: null as string | null, terminated: false };
+  const worker = {
+    onmessage: null as (() => void) | null,
+    onerror: null as (() => void) | null,
+    postMessage: (locale: string) => {
+      seen.locale = locale;
+    },
+    terminate: () => {
+      seen.terminated = true;
+    },
+  };
+  return { seen, worker, start: () => worker as unknown as Worker };
+}
+
 describe('time label formats', () => {
-  it('are made ahead at idle moments, one at a time, and not again when a label is drawn', () => {
+  it('are made after a worker loaded the language, one per idle moment, and not again when drawn', () => {
     const idle: Array<() => void> = [];
     vi.stubGlobal('requestIdleCallback', (callback: () => void) => idle.push(callback));
     vi.stubGlobal('cancelIdleCallback', () => undefined);
@@ -43,9 +59,13 @@ describe('time label formats', () => {
       }
     }
     vi.stubGlobal('Intl', { ...Intl, DateTimeFormat: Counted });
+    const { seen, worker, start } = fakeWorker();
     try {
-      prepareTimeLabels('fr-FR');
-      expect(made).toBe(0);
+      prepareTimeLabels('fr-FR', start);
+      expect(seen.locale).toBe('fr-FR');
+      expect(idle).toHaveLength(0);
+      worker.onmessage!();
+      expect(seen.terminated).toBe(true);
       for (let step = 1; idle.length > 0; step += 1) {
         idle.shift()!();
         expect(made).toBe(step);
@@ -56,6 +76,38 @@ describe('time label formats', () => {
       );
       expect(made).toBe(0);
       expect(labels).toEqual(['15:07', 'mardi', '1 mai']);
+      // Made once: a second start has nothing to do.
+      const again = fakeWorker();
+      prepareTimeLabels('fr-FR', again.start);
+      expect(again.seen.locale).toBeNull();
+    } finally {
+      vi.unstubAllGlobals();
+    }
+  });
+
+  it.each([
+    [
+      'a worker that cannot start',
+      () => {
+        throw new Error('no workers here');
+      },
+    ],
+    [
+      'a worker that fails',
+      () => {
+        const { worker } = fakeWorker();
+        queueMicrotask(() => worker.onerror!());
+        return worker as unknown as Worker;
+      },
+    ],
+  ])('are made on the page with %s', async (_, start) => {
+    const idle: Array<() => void> = [];
+    vi.stubGlobal('requestIdleCallback', (callback: () => void) => idle.push(callback));
+    vi.stubGlobal('cancelIdleCallback', () => undefined);
+    try {
+      prepareTimeLabels('nl-NL', start);
+      await Promise.resolve();
+      expect(idle).toHaveLength(1);
     } finally {
       vi.unstubAllGlobals();
     }
@@ -66,8 +118,12 @@ describe('time label formats', () => {
     const cancelled = vi.fn();
     vi.stubGlobal('requestIdleCallback', (callback: () => void) => idle.push(callback));
     vi.stubGlobal('cancelIdleCallback', cancelled);
+    const { seen, worker, start } = fakeWorker();
     try {
-      prepareTimeLabels('it-IT')();
+      const stop = prepareTimeLabels('it-IT', start);
+      worker.onmessage!();
+      stop();
+      expect(seen.terminated).toBe(true);
       expect(cancelled).toHaveBeenCalledWith(1);
     } finally {
       vi.unstubAllGlobals();

@@ -1,4 +1,5 @@
 import { translate } from '../i18n/translate';
+import { LABEL_FORMATS, type LabelFormat } from './timeLabelFormats';
 
 const DAY_MS = 86_400_000;
 
@@ -8,22 +9,16 @@ function startOfDay(ms: number): number {
   return date.getTime();
 }
 
-const LABEL_FORMATS = {
-  time: { hour: 'numeric', minute: '2-digit' },
-  weekday: { weekday: 'long' },
-  monthDay: { month: 'short', day: 'numeric' },
-} satisfies Record<string, Intl.DateTimeFormatOptions>;
-
-type LabelFormat = keyof typeof LABEL_FORMATS;
-
 /**
  * Formats made once per language: making the first one loads the language's date patterns,
  * 90 to 270 ms that held the window while the file list drew its first row.
  */
 const formats = new Map<string, Intl.DateTimeFormat>();
 
+const formatKey = (locale: string, kind: LabelFormat) => `${locale}\n${kind}`;
+
 function labelFormat(locale: string, kind: LabelFormat): Intl.DateTimeFormat {
-  const key = `${locale}\n${kind}`;
+  const key = formatKey(locale, kind);
   let format = formats.get(key);
   if (!format) {
     format = new Intl.DateTimeFormat(locale, LABEL_FORMATS[kind]);
@@ -32,14 +27,25 @@ function labelFormat(locale: string, kind: LabelFormat): Intl.DateTimeFormat {
   return format;
 }
 
+export type StartWorker = () => Worker;
+
+const startFormatsWorker: StartWorker = () =>
+  new Worker(new URL('./timeFormatsWorker.ts', import.meta.url), { type: 'module' });
+
 /**
- * Makes the formats of `locale` ahead, one per idle moment, so the first label drawn finds
- * them ready. Answers a function that stops what has not run yet.
+ * Makes the formats of `locale` ahead, before a file's row needs them: a worker loads the
+ * language's date patterns first, then the page makes its formats one per idle moment.
+ * Answers a function that stops what has not run yet.
  */
-export function prepareTimeLabels(locale: string): () => void {
-  const kinds = Object.keys(LABEL_FORMATS) as LabelFormat[];
+export function prepareTimeLabels(locale: string, start: StartWorker = startFormatsWorker): () => void {
+  const kinds = (Object.keys(LABEL_FORMATS) as LabelFormat[]).filter(
+    (kind) => !formats.has(formatKey(locale, kind)),
+  );
   let handle: number | null = null;
+  let worker: Worker | null = null;
   const next = () => {
+    worker?.terminate();
+    worker = null;
     const kind = kinds.shift();
     handle =
       kind === undefined
@@ -54,8 +60,18 @@ export function prepareTimeLabels(locale: string): () => void {
             next();
           });
   };
-  next();
+  if (kinds.length === 0) return () => undefined;
+  try {
+    worker = start();
+    worker.onmessage = next;
+    worker.onerror = next;
+    worker.postMessage(locale);
+  } catch {
+    // Without a worker the page loads the patterns itself, at an idle moment.
+    next();
+  }
   return () => {
+    worker?.terminate();
     if (handle !== null) cancelIdleCallback(handle);
   };
 }
