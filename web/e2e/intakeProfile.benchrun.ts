@@ -145,6 +145,14 @@ function report(events: TraceEvent[]): void {
   const tasks = onMain.filter(
     (event) => event.ph === 'X' && event.name === 'RunTask' && (event.dur ?? 0) > LIMIT_MS * 1000,
   );
+  // The figure the intake is judged by: from the bytes on, through the sidebar's answer
+  // (the trace ends there).
+  const sinceBytes = onMain.filter(
+    (event) => event.ph === 'X' && event.name === 'RunTask' && event.ts >= (bytesMark?.ts ?? 0),
+  );
+  console.info(
+    `SUMMARY longest task since the bytes ${(Math.max(0, ...sinceBytes.map((task) => task.dur ?? 0)) / 1000).toFixed(0)} ms; ${sinceBytes.filter((task) => (task.dur ?? 0) > LIMIT_MS * 1000).length} tasks over ${LIMIT_MS} ms`,
+  );
   for (const task of tasks) {
     const end = task.ts + (task.dur ?? 0);
     const inside = onMain.filter(

@@ -1,4 +1,5 @@
 import { lazy, Suspense, useEffect, type ComponentType, type ReactNode } from 'react';
+import { useTranslation } from 'react-i18next';
 
 import { fileSidebarSlot } from '../services/workbench/FileSidebarSlot';
 import { registerWorkbenchView } from '../services/workbench/workbenchViews';
@@ -11,6 +12,7 @@ import { FolderProvider } from './FolderProvider';
 import { phoneUploadSeam } from './librarySeams';
 import { LibraryActionsProvider } from './LibraryActionsProvider';
 import { retireLegacyWorker } from './retireLegacyWorker';
+import { prepareTimeLabels } from './timeLabel';
 import { useWarmStoredLeaves } from './useStoredLeaves';
 
 let loadedFileManagerView: ComponentType | null = null;
@@ -60,8 +62,12 @@ export function LibraryFolders({ children }: { children: ReactNode }) {
 
 /** Server storage, the per-file actions and the file picker; registers the sidebar and the library page. */
 export function LibraryWorkbench({ children }: { children: ReactNode }) {
+  const { i18n } = useTranslation();
   const warmStoredLeaves = useWarmStoredLeaves();
   useServerListsAhead();
+  // The file list's first row often comes with a file being taken in: its time formats are
+  // ready before.
+  useEffect(() => prepareTimeLabels(i18n.language), [i18n.language]);
   useEffect(() => {
     // The library page's code and its list are ready before the first visit.
     const idle = requestIdleCallback(() => {

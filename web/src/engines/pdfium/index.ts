@@ -1,4 +1,9 @@
-export { adoptCompiledPdfiumModule, getCompiledPdfiumModule, PDFIUM_WASM_URL } from './pdfiumWasm';
+export {
+  adoptCompiledPdfiumModule,
+  compiledPdfiumModuleSoFar,
+  getCompiledPdfiumModule,
+  PDFIUM_WASM_URL,
+} from './pdfiumWasm';
 export { getPdfiumEngine, onPdfiumReset, runPdfiumTask, type PdfiumEngine } from './pdfiumEngine';
 export {
   closePdfiumDocument,

@@ -45,6 +45,15 @@ export function getCompiledPdfiumModule(): Promise<WebAssembly.Module | null> {
 }
 
 /**
+ * The module this context has compiled or is compiling, else null, without starting a
+ * compile: a worker that is handed null compiles on its own thread, where a compile here
+ * for the worker's sake held the window for over half a second.
+ */
+export function compiledPdfiumModuleSoFar(): Promise<WebAssembly.Module | null> {
+  return compiled ?? Promise.resolve(null);
+}
+
+/**
  * Takes a module compiled elsewhere (a worker is handed the page's), so this context
  * neither compiles it again nor keeps a second copy of its code.
  */

@@ -251,6 +251,65 @@ describe("engine start on page 1's path", () => {
     expect(received.filter((message) => typeof message === 'string')).toEqual(['one', 'two']);
   });
 
+  it("never writes the engine's unused script, and writes an encoder's when it starts", async () => {
+    const blobs = new Map<string, Blob>();
+    const createUrl = (blob: Blob) => {
+      const url = `blob:${blobs.size}`;
+      blobs.set(url, blob);
+      return url;
+    };
+    const revokeUrl = (url: string) => blobs.delete(url);
+    const native = { create: URL.createObjectURL, revoke: URL.revokeObjectURL, Blob: globalThis.Blob };
+    URL.createObjectURL = createUrl as typeof URL.createObjectURL;
+    URL.revokeObjectURL = revokeUrl;
+    const started: string[] = [];
+    vi.stubGlobal(
+      'Worker',
+      class {
+        constructor(url: string) {
+          started.push(url);
+        }
+        addEventListener() {}
+        postMessage() {}
+        terminate() {}
+      },
+    );
+    try {
+      await loadEngineLibrary();
+      const script = (text: string) =>
+        URL.createObjectURL(new Blob([text], { type: 'application/javascript' }));
+      let engineBlobSize = -1;
+      let encoders: Worker[] = [];
+      startWorker.mockImplementation(() => {
+        // As the package does: its engine's whole script in a blob, then the encoders' one.
+        const engineUrl = script('var engine = "' + 'x'.repeat(100_000) + '";');
+        engineBlobSize = blobs.get(engineUrl)!.size;
+        new Worker(engineUrl);
+        const encoderUrl = script('self.onmessage = () => {};');
+        encoders = [new Worker(encoderUrl), new Worker(encoderUrl)];
+        return fakeEngine().engine;
+      });
+      await createWorkerEngine(engineOptions('/', 'http://127.0.0.1/'), () => undefined);
+      expect(engineBlobSize).toBe(0);
+      // Everything the package replaced for its start is the browser's again.
+      expect(globalThis.Blob).toBe(native.Blob);
+      expect(URL.createObjectURL).toBe(createUrl);
+      encoders[0]!.postMessage('encode');
+      encoders[1]!.postMessage('encode');
+      const [, first, second] = started;
+      expect(first).toBe(second);
+      const text = await new Promise<string>((resolve) => {
+        const reader = new FileReader();
+        reader.onload = () => resolve(String(reader.result));
+        reader.readAsText(blobs.get(first!)!);
+      });
+      expect(text).toBe('self.onmessage = () => {};');
+    } finally {
+      URL.createObjectURL = native.create;
+      URL.revokeObjectURL = native.revoke;
+    }
+  });
+
   it('a worker that cannot be made fails the start instead of throwing into the view', async () => {
     await loadEngineLibrary();
     startWorker.mockImplementation(() => {

@@ -84,7 +84,8 @@ class WorkerOnFirstUse {
 
   constructor(
     private readonly NativeWorker: typeof Worker,
-    private readonly url: string | URL,
+    /** The script's address, asked for when the worker starts. */
+    private readonly url: () => string | URL,
     private readonly options?: WorkerOptions,
   ) {}
 
@@ -102,11 +103,18 @@ class WorkerOnFirstUse {
   }
 
   private start(): Worker {
-    const worker = new this.NativeWorker(this.url, this.options);
+    const worker = new this.NativeWorker(this.url(), this.options);
     worker.onmessage = (event) => this.onmessage?.(event);
     worker.onerror = (event) => this.onerror?.(event);
     return worker;
   }
+}
+
+/** A worker's script, its blob written only when the worker starts. */
+interface Script {
+  parts: BlobPart[];
+  options: BlobPropertyBag;
+  written?: string;
 }
 
 /**
@@ -144,19 +152,55 @@ function watchingWorkers<T>(
       else super.postMessage(message, options);
     }
   }
+  // The package writes each worker's script into a blob as it starts, its engine's 700 KB
+  // of it too, which is never run: writing that blob held the window for 70 to 150 ms. The
+  // scripts' blobs are made empty while the package starts, their text kept, and a
+  // worker's real blob is written only when that worker starts.
+  const NativeBlob = globalThis.Blob;
+  const nativeCreateUrl = URL.createObjectURL;
+  const scripts = new WeakMap<Blob, Script>();
+  const scriptsByUrl = new Map<string, Script>();
+  class ScriptBlob extends NativeBlob {
+    constructor(parts?: BlobPart[], options?: BlobPropertyBag) {
+      const script = options?.type === 'application/javascript' && parts !== undefined;
+      super(script ? [] : parts, options);
+      if (script) scripts.set(this, { parts, options });
+    }
+  }
+  const scriptUrl = (url: string | URL) => {
+    const script = scriptsByUrl.get(String(url));
+    if (!script) return url;
+    script.written ??= nativeCreateUrl.call(URL, new NativeBlob(script.parts, script.options));
+    return script.written;
+  };
   let engineWorker: Worker | null = null;
   // Called with `new`, a function that answers an object makes that object.
   const Replacement = function (url: string | URL, options?: WorkerOptions): object {
-    if (engineWorker) return new WorkerOnFirstUse(NativeWorker, url, options);
+    if (engineWorker) return new WorkerOnFirstUse(NativeWorker, () => scriptUrl(url), options);
     engineWorker = new EngineWorker(url);
     return engineWorker;
   };
   globalThis.Worker = Replacement as unknown as typeof Worker;
+  // Where blobs have no addresses (tests), scripts are left as they are.
+  const keepScripts = typeof nativeCreateUrl === 'function';
+  if (keepScripts) {
+    globalThis.Blob = ScriptBlob;
+    URL.createObjectURL = (object: Blob | MediaSource) => {
+      const url = nativeCreateUrl.call(URL, object);
+      const script = object instanceof NativeBlob ? scripts.get(object) : undefined;
+      if (script) scriptsByUrl.set(url, script);
+      return url;
+    };
+  }
   try {
     const created = create();
     return { created, engineWorker };
   } finally {
     globalThis.Worker = NativeWorker;
+    if (keepScripts) {
+      globalThis.Blob = NativeBlob;
+      URL.createObjectURL = nativeCreateUrl;
+    }
   }
 }
 

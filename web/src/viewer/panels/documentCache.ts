@@ -35,8 +35,25 @@ export class DocumentCache<T> {
     for (const key of [...this.entries.keys()]) if (!keep.includes(key)) this.entries.delete(key);
   }
 
+  /**
+   * The entry once its fetch has answered (success or error), or undefined once it is gone:
+   * what acts on a list waits for it rather than taking a list not yet read for an empty one.
+   */
+  settled(key: string): Promise<CacheEntry<T> | undefined> {
+    return new Promise((resolve) => {
+      const check = () => {
+        const entry = this.entries.get(key);
+        if (entry && entry.status !== 'success' && entry.status !== 'error') return;
+        stop();
+        resolve(entry);
+      };
+      const stop = this.subscribe(check);
+      check();
+    });
+  }
+
   subscribe(listener: Listener): () => void {
     this.listeners.add(listener);
-    return () => this.listeners.delete(listener);
+    return () => void this.listeners.delete(listener);
   }
 }

@@ -61,6 +61,28 @@ describe('per-document cache', () => {
       'error',
     ]);
   });
+
+  it.each([
+    [
+      'answered',
+      (cache: DocumentCache<string>) => cache.set('a', { status: 'success', items: ['x'] }),
+      ['x'],
+    ],
+    ['failed', (cache: DocumentCache<string>) => cache.set('a', { status: 'error', error: 'bad' }), null],
+    ['dropped', (cache: DocumentCache<string>) => cache.drop('a'), undefined],
+  ])('what acts on a list waits while it loads, until it is %s', async (_, then, items) => {
+    const cache = new DocumentCache<string>();
+    cache.set('a', { status: 'loading' });
+    let answer: unknown = 'waiting';
+    const settled = cache
+      .settled('a')
+      .then((entry) => (answer = entry === undefined ? undefined : entry.items));
+    await Promise.resolve();
+    expect(answer).toBe('waiting');
+    then(cache);
+    await settled;
+    expect(answer).toEqual(items);
+  });
 });
 
 describe('sidebar stacking', () => {

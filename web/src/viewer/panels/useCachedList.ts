@@ -1,5 +1,5 @@
 // Loads a sidebar's list for the shown document once, keeps it per document, and retries.
-import { useCallback, useEffect, useSyncExternalStore } from 'react';
+import { useCallback, useDeferredValue, useEffect, useMemo, useSyncExternalStore } from 'react';
 
 import type { DocumentCache } from './documentCache';
 import { fetchWithRetry } from './fetchWithRetry';
@@ -33,5 +33,18 @@ export function useCachedList<T>(
     );
   }, [cache, key, load, status, fallbackError]);
   const retry = useCallback(() => key && cache.drop(key), [cache, key]);
-  return { status, items: entry?.items ?? null, error: entry?.error ?? null, retry };
+  // What the sidebar draws follows a step behind, in a render that gives way to input: a
+  // store's update renders in one go, and the answer's rows (hundreds of components) held
+  // the window for a quarter to half a second. Status, items and error come from one entry,
+  // so a list is never drawn with another answer's status; another document's list is
+  // never drawn for this one.
+  const current = useMemo(() => ({ key, entry }), [key, entry]);
+  const deferred = useDeferredValue(current);
+  const shown = deferred.key === key ? deferred.entry : entry;
+  return {
+    status: shown?.status ?? 'idle',
+    items: shown?.items ?? null,
+    error: shown?.error ?? null,
+    retry,
+  };
 }

@@ -1,8 +1,13 @@
 // @vitest-environment node
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 
-import { STEP_BYTES } from '../../../lib/inSteps';
-import { mentionsAcroFormInSteps } from './acroFormCheck';
+const turnsGiven = vi.hoisted(() => vi.fn(() => Promise.resolve()));
+vi.mock('../../../lib/inSteps', async (original) => ({
+  ...(await original<typeof import('../../../lib/inSteps')>()),
+  nextTask: turnsGiven,
+}));
+
+import { mentionsAcroFormInSteps, SEARCH_PIECE_BYTES as STEP_BYTES } from './acroFormCheck';
 
 /** Bytes of a large file of spaces with `text` written at `at` (negative: from the end). */
 function bytesWith(text: string, at: number): Uint8Array {
@@ -25,5 +30,16 @@ describe('the form check over a large file, a piece at a time', () => {
     { case: 'the name at the very end of the data', text: '/AcroForm', at: -9, found: true },
   ])('$case → $found', async ({ text, at, found }) => {
     expect(await mentionsAcroFormInSteps(bytesWith(text, at))).toBe(found);
+  });
+
+  it.each([
+    { case: 'each piece takes 4 ms', step: 4, turns: 1 },
+    { case: 'the pieces take no time', step: 0, turns: 0 },
+  ])('lets the window answer once its budget is spent: $case → $turns', async ({ step, turns }) => {
+    let clock = 0;
+    const now = () => (clock += step);
+    turnsGiven.mockClear();
+    expect(await mentionsAcroFormInSteps(bytesWith('/AcroForm', -9), now)).toBe(true);
+    expect(turnsGiven).toHaveBeenCalledTimes(turns);
   });
 });

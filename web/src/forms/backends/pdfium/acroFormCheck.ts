@@ -3,7 +3,7 @@
 import { PDFName } from 'pdf-lib';
 
 import { runPdfiumTask } from '../../../engines/pdfium';
-import { nextTask, STEP_BYTES } from '../../../lib/inSteps';
+import { nextTask } from '../../../lib/inSteps';
 import { closePdfiumDocument, openPdfiumDocument } from '../../../engines/pdfium';
 import { catalogHasAcroForm } from './catalogProbe';
 import { loadWithPdfLib } from './pdfLibDetails';
@@ -37,16 +37,29 @@ export function bytesMentionAcroForm(bytes: Uint8Array, complete = true): boolea
   return false;
 }
 
+/** Bytes searched per piece: a few milliseconds on a quiet machine. */
+export const SEARCH_PIECE_BYTES = 262_144;
+/** How long the search holds the window before it lets it answer. */
+const SEARCH_BUDGET_MS = 10;
+
 /**
  * The same search over a large file a piece at a time, so the window answers in between:
  * at once it held the window for over half a second in a file of a hundred megabytes
- * with a million entries. Pieces overlap by the name's length, so a name across a
- * boundary is found in the piece it starts in.
+ * with a million entries, and steps of a fixed 4 MiB still took up to half a second each
+ * on a busy machine (every "/Fit" of such an outline is a candidate). Pieces overlap by
+ * the name's length, so a name across a boundary is found in the piece it starts in.
  */
-export async function mentionsAcroFormInSteps(bytes: Uint8Array): Promise<boolean> {
-  for (let at = 0; at < bytes.length; at += STEP_BYTES) {
-    if (at > 0) await nextTask();
-    const end = Math.min(bytes.length, at + STEP_BYTES + NAME.length);
+export async function mentionsAcroFormInSteps(
+  bytes: Uint8Array,
+  now: () => number = () => performance.now(),
+): Promise<boolean> {
+  let since = now();
+  for (let at = 0; at < bytes.length; at += SEARCH_PIECE_BYTES) {
+    if (now() - since >= SEARCH_BUDGET_MS) {
+      await nextTask();
+      since = now();
+    }
+    const end = Math.min(bytes.length, at + SEARCH_PIECE_BYTES + NAME.length);
     if (bytesMentionAcroForm(bytes.subarray(at, end), end === bytes.length)) return true;
   }
   return false;

@@ -112,17 +112,21 @@ const BookmarkLine = memo(function BookmarkLine({
   );
 });
 
+/** The outline as read, for an add: its entries and whether they are all of it. */
+interface ReadForAdd {
+  existing: readonly Bookmark[];
+  complete: boolean;
+}
+
 function AddBookmarkForm({
   currentPage,
   pageCount,
-  existing,
-  complete,
+  outline,
   onDone,
 }: {
   currentPage: number;
   pageCount: number;
-  existing: readonly Bookmark[];
-  complete: boolean;
+  outline: () => Promise<ReadForAdd>;
   onDone: () => void;
 }) {
   const { t } = useTranslation();
@@ -146,6 +150,7 @@ function AddBookmarkForm({
     setSaving(true);
     setError(null);
     try {
+      const { existing, complete } = await outline();
       const bytes = await addBookmark(
         { title, pageNumber: page, existing, complete, file: shown.file },
         {
@@ -246,6 +251,16 @@ export function BookmarksSidebar({ document, currentPage, onGoToPage }: Structur
     40,
     `${complete} ${adding} ${list.status}`,
   );
+  // An add sends the whole outline back: it waits for the outline to be read, since one
+  // not yet read (or drawn) is no empty outline, and sending it as one erased every entry.
+  // One that could not be read is left as it is in the file.
+  const outlineForAdd = useCallback(async (): Promise<ReadForAdd> => {
+    const entry = document ? await cache.settled(document.key) : undefined;
+    const items = entry?.status === 'success' ? entry.items : null;
+    return items
+      ? { existing: items, complete: !partOutlines.has(items) }
+      : { existing: [], complete: false };
+  }, [document]);
   const toggle = useCallback(
     (id: string) =>
       setCollapsed((current) => {
@@ -350,8 +365,7 @@ export function BookmarksSidebar({ document, currentPage, onGoToPage }: Structur
         <AddBookmarkForm
           currentPage={currentPage}
           pageCount={document.pageCount}
-          existing={list.items ?? []}
-          complete={complete}
+          outline={outlineForAdd}
           onDone={() => setAdding(false)}
         />
       )}

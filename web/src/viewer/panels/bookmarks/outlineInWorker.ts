@@ -2,12 +2,15 @@
 // worker of its own so the window answers while a large file is opened and read. The
 // worker is handed the file itself (a blob crosses without a copy) and reads it on its own
 // thread; it ends with its answer, and its engine's memory goes with it.
-import { getCompiledPdfiumModule } from '../../../engines/pdfium';
+import { compiledPdfiumModuleSoFar } from '../../../engines/pdfium';
 import type { ReadOutline } from './readOutline';
 
 export interface OutlineRequest {
   file: Blob;
-  /** The page's compiled engine: the worker instantiates it rather than compiling its own. */
+  /**
+   * The page's compiled engine when it has one: the worker instantiates it rather than
+   * compiling a second copy. Without one, the worker compiles on its own thread.
+   */
   module: WebAssembly.Module | null;
 }
 
@@ -22,7 +25,7 @@ const startOutlineWorker: StartWorker = () =>
 export async function readOutlineInWorker(
   file: Blob,
   start: StartWorker = startOutlineWorker,
-  compiled: () => Promise<WebAssembly.Module | null> = getCompiledPdfiumModule,
+  compiled: () => Promise<WebAssembly.Module | null> = compiledPdfiumModuleSoFar,
 ): Promise<ReadOutline> {
   const module = await compiled();
   return new Promise((resolve, reject) => {
