@@ -15,6 +15,7 @@ import {
   SPACE_GLYPH,
   TIGHT_GLYPH,
   type PageGlyphs,
+  type PageTextRead,
   type ViewerEngine,
 } from './pageGlyphs';
 
@@ -315,8 +316,8 @@ function fillSpaceWidths(items: PageTextItem[]): void {
 }
 
 /**
- * Reads a page's text runs through the engine in one pass over its glyphs (their boxes,
- * origins and text objects) and, in one further call, the strings each text object shows.
+ * Reads a page's text runs through the engine in one call: one pass over its glyphs
+ * (their boxes, origins and text objects) and the strings each text object shows.
  */
 export async function readPageText(
   engine: ViewerEngine,
@@ -324,18 +325,20 @@ export async function readPageText(
   page: PdfPageObject,
   fonts?: FontEncodings,
 ): Promise<PageTextItem[]> {
-  const glyphs = await engine.readPageGlyphs(doc, page);
+  const [read] = await engine.readPageTexts(doc, [page.index]);
+  return read ? pageTextItems(read, fonts) : [];
+}
+
+/** A page's text runs from what the engine read of it (see `readPageText`). */
+export function pageTextItems(
+  { pageIndex, glyphs, texts }: PageTextRead,
+  fonts?: FontEncodings,
+): PageTextItem[] {
   const runs = glyphRuns(glyphs);
   if (runs.length === 0) return [];
-  const texts = await engine
-    .getTextSlices(
-      doc,
-      runs.map((run) => ({ pageIndex: page.index, charIndex: run.start, charCount: run.end - run.start })),
-    )
-    .toPromise();
   const read = texts.map((text, index) => withWideLetters(text, glyphs.codes, runs[index]!));
   if (read.every((text) => text.trim() === '')) return [];
-  const spelling = read.some(hasBareCode) ? spellingOf(glyphs, page.index, fonts) : plainSpelling;
+  const spelling = read.some(hasBareCode) ? spellingOf(glyphs, pageIndex, fonts) : plainSpelling;
   return textItems(glyphs, read, spelling);
 }
 
