@@ -22,6 +22,11 @@ export class ByteBoundedCache<K, V> {
     return entry.value;
   }
 
+  /** Whether the key is kept; it is not counted as a use. */
+  has(key: K): boolean {
+    return this.entries.has(key);
+  }
+
   /** Keeps a value of `bytes` (0 while its size is not known yet, see `resize`). */
   set(key: K, value: V, bytes = 0): void {
     this.delete(key);

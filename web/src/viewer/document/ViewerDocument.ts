@@ -15,8 +15,8 @@ import { ByteBoundedCache } from '../../lib/byteBoundedCache';
 import { readBlobBytes } from '../../lib/readBlob';
 import type { PageSize } from '../layout/pageLayout';
 import { FontEncodings } from '../engine/fontEncodings';
-import type { ViewerEngine } from '../engine/pageGlyphs';
-import { readPageText } from '../engine/pageText';
+import type { PageTextRead, ViewerEngine } from '../engine/pageGlyphs';
+import { pageTextItems, readPageText } from '../engine/pageText';
 import { RenderTurns } from './renderTurns';
 import type { TextRun } from '../search/searchMatch';
 
@@ -44,6 +44,12 @@ export function textBytes(runs: readonly TextItemBox[]): number {
   for (const run of runs) bytes += TEXT_RUN_BYTES + run.str.length * 2;
   return bytes;
 }
+
+/**
+ * Pages read ahead and not yet asked for are kept up to this many; a reader that stopped
+ * asking (a search overtaken by another) leaves no more behind.
+ */
+export const MOST_READ_AHEAD = 32;
 
 /** Text layers wait until pictures have rested this long (see `textLayerTurn`). */
 const TEXT_LAYER_QUIET_MS = 120;
@@ -77,6 +83,8 @@ export class ViewerDocument {
   private pdfjsDocument: Promise<PDFDocumentProxy> | null = null;
   private pages = new Map<number, Promise<PDFPageProxy>>();
   private texts = new ByteBoundedCache<number, Promise<TextItemBox[]>>(TEXT_CACHE_BYTES);
+  /** What the engine read of pages ahead of their turn (see `readAhead`), until each is asked for. */
+  private readonly ahead = new Map<number, Promise<PageTextRead | undefined>>();
   /** The file's font encodings, read only for a page whose text has codes the engine gave no letters. */
   private readonly fontEncodings: FontEncodings;
   private destroyed = false;
@@ -185,12 +193,11 @@ export class ViewerDocument {
   text(pageIndex: number): Promise<TextItemBox[]> {
     let text = this.texts.get(pageIndex);
     if (!text) {
-      const reading = readPageText(
-        this.engine,
-        this.engineDocument,
-        this.enginePage(pageIndex),
-        this.fontEncodings,
-      );
+      const ahead = this.ahead.get(pageIndex);
+      this.ahead.delete(pageIndex);
+      const reading = ahead
+        ? ahead.then((read) => (read ? pageTextItems(read, this.fontEncodings) : []))
+        : readPageText(this.engine, this.engineDocument, this.enginePage(pageIndex), this.fontEncodings);
       this.texts.set(pageIndex, reading);
       reading.then(
         (runs) => this.texts.resize(pageIndex, reading, textBytes(runs)),
@@ -199,6 +206,38 @@ export class ViewerDocument {
       text = reading;
     }
     return text;
+  }
+
+  /**
+   * Reads these pages' text in one call to the engine, for a reader that asks for each in
+   * turn next (search): asked for one at a time, each page's text was two crossings to the
+   * engine's worker and back, each waiting on a busy machine for both threads to get a
+   * processor again, and the waits, not the reading, took most of a long search. Pages
+   * already read or on their way are left out. What each page's text is made of stays with
+   * the engine's answer until `text` asks for it.
+   */
+  readAhead(pageIndices: readonly number[]): void {
+    if (this.destroyed) return;
+    const wanted = pageIndices.filter(
+      (pageIndex) =>
+        pageIndex >= 0 &&
+        pageIndex < this.pageCount &&
+        !this.texts.has(pageIndex) &&
+        !this.ahead.has(pageIndex),
+    );
+    if (wanted.length === 0) return;
+    const reading = this.engine.readPageTexts(this.engineDocument, wanted);
+    // A failed read is met again, page by page, where `text` is asked.
+    reading.catch(() => undefined);
+    wanted.forEach((pageIndex, at) => {
+      const page = reading.then((reads) => reads[at]);
+      page.catch(() => undefined);
+      this.ahead.set(pageIndex, page);
+    });
+    for (const pageIndex of this.ahead.keys()) {
+      if (this.ahead.size <= MOST_READ_AHEAD) break;
+      this.ahead.delete(pageIndex);
+    }
   }
 
   /** A page's picture is complete (or failed for good). */
@@ -326,6 +365,7 @@ export class ViewerDocument {
     this.destroyed = true;
     this.pages.clear();
     this.texts.clear();
+    this.ahead.clear();
     const pdfjs = this.pdfjsDocument;
     this.pdfjsDocument = null;
     await Promise.all([

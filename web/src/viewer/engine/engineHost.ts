@@ -7,7 +7,6 @@ import {
   LogLevel,
   type PdfDocumentObject,
   type PdfEngine,
-  type PdfPageObject,
 } from '@embedpdf/models';
 
 import type { FirstPageOptions } from '../../engines/pdfium/firstPage';
@@ -210,8 +209,8 @@ function withWorkerCalls(engine: PdfEngine, worker: Worker | null): ViewerEngine
   const noWorker = () => Promise.reject(new Error('The engine has no worker to read in'));
   const destroy = engine.destroy?.bind(engine);
   return Object.assign(engine, {
-    readPageGlyphs: (doc: PdfDocumentObject, page: PdfPageObject) =>
-      channel ? channel.readGlyphs(doc, page) : noWorker(),
+    readPageTexts: (doc: PdfDocumentObject, pageIndices: readonly number[]) =>
+      channel ? channel.readTexts(doc, pageIndices) : noWorker(),
     readExistingAnnotations: (doc: PdfDocumentObject) =>
       channel ? channel.readAnnotations(doc) : noWorker(),
     readOutline: (doc: PdfDocumentObject) => (channel ? channel.readOutline(doc) : noWorker()),

@@ -1,11 +1,11 @@
 /// <reference lib="webworker" />
 // The viewer's engine worker: the engine package's PDFium bindings answering the
 // package's own messages (its client on the page is unchanged), and calls of the viewer's
-// own on a port of their own: a page's character boxes in one pass (`readGlyphs`), which
-// the package's bindings can only read object by object, the annotations an open
-// document holds and its outline, read here so the page never parses the file a second time, and the
-// file model's page facts and page 1's pictures, so the page starts no PDFium of its own;
-// and on ports of their own, the page editor's page thumbnails.
+// own on a port of their own: pages' character boxes in one pass (`readGlyphs`), which
+// the package's bindings can only read object by object, with their text, the annotations an
+// open document holds and its outline, read here so the page never parses the file a second
+// time, and the file model's page facts and page 1's pictures, so the page starts no PDFium
+// of its own; and on ports of their own, the page editor's page thumbnails.
 import { ConsoleLogger, LevelLogger, LogLevel, PdfErrorCode, type Task } from '@embedpdf/models';
 import { init } from '@embedpdf/pdfium';
 
@@ -94,16 +94,18 @@ function execute(request: ExecuteRequest): void {
 const pause = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
 
 function answer(reply: WorkerReply, port: MessagePort): void {
-  if ('glyphs' in reply) {
-    const { glyphs } = reply;
-    port.postMessage(reply, [
-      glyphs.boxes.buffer,
-      glyphs.flags.buffer,
-      glyphs.codes.buffer,
-      glyphs.runStarts.buffer,
-      glyphs.runSizes.buffer,
-      glyphs.runFonts.buffer,
-    ]);
+  if ('texts' in reply) {
+    port.postMessage(
+      reply,
+      reply.texts.flatMap(({ glyphs }) => [
+        glyphs.boxes.buffer,
+        glyphs.flags.buffer,
+        glyphs.codes.buffer,
+        glyphs.runStarts.buffer,
+        glyphs.runSizes.buffer,
+        glyphs.runFonts.buffer,
+      ]),
+    );
   } else if ('firstPage' in reply)
     port.postMessage(
       reply,
@@ -122,8 +124,8 @@ async function reply(request: WorkerRequest): Promise<WorkerReply> {
   if (request.call === 'firstPage')
     return { id, firstPage: engine.readFirstPage(request.source, request.options, readPiece) };
   if (request.call === 'outline') return { id, outline: engine.readOutline({ id: request.docId }) };
-  if (request.call === 'glyphs')
-    return { id, glyphs: engine.readPageGlyphs({ id: request.docId }, { index: request.pageIndex }) };
+  if (request.call === 'texts')
+    return { id, texts: engine.readPageTexts({ id: request.docId }, request.pageIndices) };
   return { id, annotations: await engine.readExistingAnnotations({ id: request.docId }, pause) };
 }
 

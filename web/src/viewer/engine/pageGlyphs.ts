@@ -3,7 +3,7 @@
 // allocations and some thirty wrapped calls per character (each looking its C function
 // up by name): on a page of plotted points, 47,000 characters, seconds of work and
 // garbage. This reads through the module's raw exports with one scratch block per page.
-import type { PdfDocumentObject, PdfEngine, PdfPageObject } from '@embedpdf/models';
+import type { PdfDocumentObject, PdfEngine } from '@embedpdf/models';
 import type { WrappedPdfiumModule } from '@embedpdf/pdfium';
 
 import type { FirstPage, FirstPageOptions } from '../../engines/pdfium/firstPage';
@@ -44,6 +44,14 @@ export interface PageGlyphs {
   runFonts: Int32Array;
   /** The base names of the page's fonts. */
   fonts: string[];
+}
+
+/** A page's glyphs and the string each of its runs shows, read in one call to the engine's worker. */
+export interface PageTextRead {
+  pageIndex: number;
+  glyphs: PageGlyphs;
+  /** One string per run of `glyphs` (a text object's stretch), as the engine's text writes it. */
+  texts: string[];
 }
 
 /** The raw entry points used here; their C signatures are PDFium's public text API. */
@@ -191,7 +199,12 @@ export function readGlyphs(module: WrappedPdfiumModule, textPage: number): PageG
  * the annotations the open document already holds, read where it is open.
  */
 export interface ViewerEngine extends PdfEngine {
-  readPageGlyphs(doc: PdfDocumentObject, page: PdfPageObject): Promise<PageGlyphs>;
+  /**
+   * The glyphs and run strings of several pages in one call: each call crosses to the
+   * worker and back, and on a busy machine each crossing waits for both threads to be
+   * given a processor again, far longer than a page takes to read.
+   */
+  readPageTexts(doc: PdfDocumentObject, pageIndices: readonly number[]): Promise<PageTextRead[]>;
   readExistingAnnotations(doc: PdfDocumentObject): Promise<ExistingAnnotation[]>;
   /** The open document's outline, up to the sidebar's limits. */
   readOutline(doc: PdfDocumentObject): Promise<ReadOutline>;

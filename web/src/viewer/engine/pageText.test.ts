@@ -3,6 +3,7 @@ import { describe, expect, it, vi } from 'vitest';
 
 import { pageSpeech } from '../readAloud/textOrder';
 import { findInPage } from '../search/searchMatch';
+import { READ_BATCH, SearchSessions } from '../search/searchSession';
 import { documentText } from '../selection/textPicking';
 import { hitRects, type PdfRect } from '../pages/textGeometry';
 import { ViewerDocument } from '../document/ViewerDocument';
@@ -11,8 +12,8 @@ import { fontPagePdf } from '../../textEditor/testing/assemblePdf';
 import { textPdf, toUnicodeCMap, type1Font, type1Program, type TextPage } from './testing/fixtures';
 import { nodeEngine, openInEngine, pdfjsText, type PdfjsItem } from './testing/nodeEngine';
 
-/** The engine calls that read a page's places: the one pass, and the package's own readers. */
-const PAGE_READERS = ['readPageGlyphs', 'getPageGeometry', 'getPageTextRects', 'getPageTextRuns'] as const;
+/** The engine calls that read a page's places: the one call, and the package's own readers. */
+const PAGE_READERS = ['readPageTexts', 'getPageGeometry', 'getPageTextRects', 'getPageTextRuns'] as const;
 
 /** Both readers' runs of each page, and how many times ours read each page's places. */
 async function bothReaders(pages: TextPage[]) {
@@ -387,4 +388,42 @@ describe('words as they read', () => {
       for (const word of finds) expect(findInPage(items, word, 0)).toHaveLength(1);
     },
   );
+});
+
+describe('searching a viewer document', () => {
+  it('reads the pages a batch per call to the engine and finds what reading each page alone finds', async () => {
+    const pages: TextPage[] = Array.from({ length: 3 * READ_BATCH + 3 }, (_, index) => ({
+      lines: [
+        { text: `Page ${index + 1} of the haystack`, x: 72, y: 700, size: 12 },
+        { text: index % 4 === 1 ? 'a needle in it' : 'only hay', x: 72, y: 680, size: 12 },
+      ],
+    }));
+    const bytes = await textPdf(pages);
+    const engine = await nodeEngine();
+    const document = await ViewerDocument.open(
+      engine,
+      { bytes: bytes.slice().buffer, file: new Blob([bytes.slice()]) },
+      `search-${Math.random()}`,
+    );
+    const { doc } = await openInEngine(bytes);
+    // Every call that crosses to the engine's worker.
+    const calls = (['readPageTexts', 'getTextSlices'] as const).map((name) => vi.spyOn(engine, name));
+    try {
+      const hits = await new SearchSessions().search(document, 'needle', () => undefined);
+      const crossings = calls.reduce((sum, spy) => sum + spy.mock.calls.length, 0);
+      expect(crossings).toBe(Math.ceil(pages.length / READ_BATCH));
+      calls.forEach((spy) => spy.mockRestore());
+      const alone = [];
+      for (const page of doc.pages)
+        alone.push(...findInPage(await readPageText(engine, doc, page), 'needle', page.index));
+      expect(hits).toEqual(alone);
+      expect(hits?.map((hit) => hit.pageIndex)).toEqual(
+        pages.flatMap((_, index) => (index % 4 === 1 ? [index] : [])),
+      );
+    } finally {
+      calls.forEach((spy) => spy.mockRestore());
+      await document.destroy();
+      await engine.closeDocument(doc).toPromise();
+    }
+  });
 });

@@ -15,6 +15,7 @@ import {
   SPACE_GLYPH,
   TIGHT_GLYPH,
   type PageGlyphs,
+  type PageTextRead,
   type ViewerEngine,
 } from './pageGlyphs';
 
@@ -147,11 +148,25 @@ function place(boxes: Box[], u: Point, fontSize: number | undefined) {
   const along = (point: Point) => point[0] * u[0] + point[1] * u[1];
   const across = (point: Point) => point[0] * v[0] + point[1] * v[1];
   if (u[0] !== 0 && u[1] !== 0) return placeAslant(boxes, u, v, along, across, fontSize);
-  const corners = boxes.flatMap((box) => box.corners);
-  const start = Math.min(...corners.map(along));
-  const end = Math.max(...corners.map(along));
-  const low = Math.min(...corners.map(across));
-  const high = Math.max(...corners.map(across));
+  // One loop, no spread: spreading a run's corners into Math.min copied each twice (the
+  // search's main-thread time on long books), and past some 100,000 corners overflows the stack.
+  let [start, end, low, high] = [Infinity, -Infinity, Infinity, -Infinity];
+  const origins: number[] = [];
+  const bottoms: number[] = [];
+  for (const box of boxes) {
+    for (const corner of box.corners) {
+      const [at, off] = [along(corner), across(corner)];
+      start = Math.min(start, at);
+      end = Math.max(end, at);
+      low = Math.min(low, off);
+      high = Math.max(high, off);
+    }
+    if (box.origin) origins.push(across(box.origin));
+    if (box.tight)
+      bottoms.push(
+        Math.min(across(box.tight[0]!), across(box.tight[2]!), across(box.tight[1]!), across(box.tight[3]!)),
+      );
+  }
   const extent = high - low;
   const fits =
     fontSize !== undefined &&
@@ -161,8 +176,6 @@ function place(boxes: Box[], u: Point, fontSize: number | undefined) {
   const height = fits ? fontSize : extent / LINE_BOX_RATIO;
   // The glyphs' origins lie on the baseline; else it is where most outlines end (letters
   // with descenders are the few).
-  const origins = boxes.flatMap((box) => (box.origin ? [across(box.origin)] : []));
-  const bottoms = boxes.flatMap((box) => (box.tight ? [Math.min(...box.tight.map(across))] : []));
   const baseline =
     origins.length > 0
       ? median(origins)
@@ -254,15 +267,26 @@ export function textItems(
  */
 function letterGapSpaces(glyphs: PageGlyphs, run: GlyphRun, text: string, u: Point, size: number): number[] {
   if (text.length !== run.end - run.start) return [];
-  const along = (point: Point) => point[0] * u[0] + point[1] * u[1];
+  const { boxes } = glyphs;
+  const [ux, uy] = u;
   const spans: Array<readonly [number, number] | null> = [];
   for (let index = run.start; index < run.end; index++) {
     if ((glyphs.flags[index]! & EMPTY_GLYPH) !== 0) {
       spans.push(null);
       continue;
     }
-    const positions = boxCorners(glyphs.boxes, index * BOX_STRIDE).map(along);
-    spans.push([Math.min(...positions), Math.max(...positions)] as const);
+    // Along a line the box's nearest and farthest corners take each axis's nearer and farther side.
+    const at = index * BOX_STRIDE;
+    const [left, bottom, right, top] = [
+      boxes[at]! * ux,
+      boxes[at + 1]! * uy,
+      boxes[at + 2]! * ux,
+      boxes[at + 3]! * uy,
+    ];
+    spans.push([
+      Math.min(left, right) + Math.min(bottom, top),
+      Math.max(left, right) + Math.max(bottom, top),
+    ] as const);
   }
   const gaps: number[] = [];
   let last: readonly [number, number] | null = null;
@@ -315,8 +339,8 @@ function fillSpaceWidths(items: PageTextItem[]): void {
 }
 
 /**
- * Reads a page's text runs through the engine in one pass over its glyphs (their boxes,
- * origins and text objects) and, in one further call, the strings each text object shows.
+ * Reads a page's text runs through the engine in one call: one pass over its glyphs
+ * (their boxes, origins and text objects) and the strings each text object shows.
  */
 export async function readPageText(
   engine: ViewerEngine,
@@ -324,18 +348,20 @@ export async function readPageText(
   page: PdfPageObject,
   fonts?: FontEncodings,
 ): Promise<PageTextItem[]> {
-  const glyphs = await engine.readPageGlyphs(doc, page);
+  const [read] = await engine.readPageTexts(doc, [page.index]);
+  return read ? pageTextItems(read, fonts) : [];
+}
+
+/** A page's text runs from what the engine read of it (see `readPageText`). */
+export function pageTextItems(
+  { pageIndex, glyphs, texts }: PageTextRead,
+  fonts?: FontEncodings,
+): PageTextItem[] {
   const runs = glyphRuns(glyphs);
   if (runs.length === 0) return [];
-  const texts = await engine
-    .getTextSlices(
-      doc,
-      runs.map((run) => ({ pageIndex: page.index, charIndex: run.start, charCount: run.end - run.start })),
-    )
-    .toPromise();
   const read = texts.map((text, index) => withWideLetters(text, glyphs.codes, runs[index]!));
   if (read.every((text) => text.trim() === '')) return [];
-  const spelling = read.some(hasBareCode) ? spellingOf(glyphs, page.index, fonts) : plainSpelling;
+  const spelling = read.some(hasBareCode) ? spellingOf(glyphs, pageIndex, fonts) : plainSpelling;
   return textItems(glyphs, read, spelling);
 }
 

@@ -17,7 +17,9 @@ import {
 import { AnnotationReader } from '../existing/annotationReader';
 import { readOutlineOfDocument, type ReadOutline } from '../panels/bookmarks/readOutline';
 import { identify, type ExistingAnnotation, type RawAnnotation } from '../existing/existingAnnotation';
-import { readGlyphs, type PageGlyphs } from './pageGlyphs';
+import { readGlyphs, type PageGlyphs, type PageTextRead } from './pageGlyphs';
+
+type PageTextSlice = Parameters<PdfiumNative['getTextSlices']>[1][number];
 
 interface PageContext {
   getTextPage(): number;
@@ -47,6 +49,35 @@ export class ViewerNative extends PdfiumNative {
     } finally {
       pageContext.release();
     }
+  }
+
+  /**
+   * Each page's glyphs and the strings of its runs, read through the package's own text
+   * call here in the worker, so that a page's text is one crossing from the page.
+   */
+  readPageTexts(doc: Pick<PdfDocumentObject, 'id'>, pageIndices: readonly number[]): PageTextRead[] {
+    return pageIndices.map((pageIndex) => {
+      const glyphs = this.readPageGlyphs(doc, { index: pageIndex });
+      const { runStarts, count } = glyphs;
+      const slices = Array.from(runStarts, (charIndex, index) => ({
+        pageIndex,
+        charIndex,
+        charCount: (runStarts[index + 1] ?? count) - charIndex,
+      }));
+      return { pageIndex, glyphs, texts: slices.length ? this.runTexts(doc, slices) : [] };
+    });
+  }
+
+  /** The package's text call answers at once here, where the document is open. */
+  private runTexts(doc: Pick<PdfDocumentObject, 'id'>, slices: PageTextSlice[]): string[] {
+    let texts: string[] | null = null;
+    let failure = 'no answer';
+    this.getTextSlices(doc as PdfDocumentObject, slices).wait(
+      (read) => (texts = read),
+      (error) => (failure = error.type === 'reject' ? error.reason.message : 'aborted'),
+    );
+    if (!texts) throw new Error(`The page's text could not be read: ${failure}`);
+    return texts;
   }
 
   /**

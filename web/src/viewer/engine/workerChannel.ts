@@ -1,22 +1,23 @@
-// The page's side of the engine worker's own calls (a page's character boxes, the file's
-// annotations and outline, a file's page facts and page 1's pictures for the file model): requests on
-// a port of their own, so the package's client never sees replies it did not ask for.
-import type { PdfDocumentObject, PdfPageObject } from '@embedpdf/models';
+// The page's side of the engine worker's own calls (pages' character boxes and text, the
+// file's annotations and outline, a file's page facts and page 1's pictures for the file
+// model): requests on a port of their own, so the package's client never sees replies it did
+// not ask for.
+import type { PdfDocumentObject } from '@embedpdf/models';
 
 import type { FirstPage, FirstPageOptions } from '../../engines/pdfium/firstPage';
 import { PdfiumOpenError } from '../../engines/pdfium/PdfiumOpenError';
 import type { ExistingAnnotation } from '../existing/existingAnnotation';
 import type { ReadOutline } from '../panels/bookmarks/readOutline';
-import type { PageGlyphs } from './pageGlyphs';
+import type { PageTextRead } from './pageGlyphs';
 
 export type WorkerRequest =
-  | { id: number; call: 'glyphs'; docId: string; pageIndex: number }
+  | { id: number; call: 'texts'; docId: string; pageIndices: number[] }
   | { id: number; call: 'annotations'; docId: string }
   | { id: number; call: 'outline'; docId: string }
   | { id: number; call: 'firstPage'; source: Blob; options: FirstPageOptions };
 
 export type WorkerReply =
-  | { id: number; glyphs: PageGlyphs }
+  | { id: number; texts: PageTextRead[] }
   | { id: number; annotations: ExistingAnnotation[] }
   | { id: number; outline: ReadOutline }
   | { id: number; firstPage: FirstPage }
@@ -87,9 +88,9 @@ export class WorkerChannel {
     worker.postMessage({ type: 'vq-worker-port', port: channel.port2 }, [channel.port2]);
   }
 
-  readGlyphs(doc: PdfDocumentObject, page: PdfPageObject): Promise<PageGlyphs> {
-    return this.ask({ call: 'glyphs', docId: doc.id, pageIndex: page.index }).then((reply) =>
-      'glyphs' in reply ? reply.glyphs : Promise.reject(new Error('The engine answered another call')),
+  readTexts(doc: PdfDocumentObject, pageIndices: readonly number[]): Promise<PageTextRead[]> {
+    return this.ask({ call: 'texts', docId: doc.id, pageIndices: [...pageIndices] }).then((reply) =>
+      'texts' in reply ? reply.texts : Promise.reject(new Error('The engine answered another call')),
     );
   }
 

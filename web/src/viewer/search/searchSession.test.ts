@@ -1,7 +1,7 @@
 // @vitest-environment node
 import { describe, expect, it, vi } from 'vitest';
 
-import { SearchSessions, type SearchSource } from './searchSession';
+import { READ_BATCH, SearchSessions, type SearchSource } from './searchSession';
 
 function source(pages: string[], gate?: Promise<void>): SearchSource {
   return {
@@ -50,5 +50,29 @@ describe('search sessions', () => {
     expect((await new SearchSessions().search(failing, 'word', () => undefined))?.length).toBe(1);
     expect(error).toHaveBeenCalledWith('Search failed:', expect.any(Error));
     error.mockRestore();
+  });
+
+  it('asks for the next batch of pages as one starts, every page once, hits in page order', async () => {
+    const pageCount = 2 * READ_BATCH + 3;
+    const asked: number[][] = [];
+    const readAt: number[] = [];
+    const reading: SearchSource = {
+      pageCount,
+      readAhead: (pages) => {
+        const fresh = pages.filter((page) => !asked.flat().includes(page));
+        if (fresh.length) asked.push(fresh);
+      },
+      text: async (index) => {
+        readAt.push(asked.flat().length);
+        return [{ str: index % 5 === 0 ? 'word' : 'other' }];
+      },
+    };
+    const hits = await new SearchSessions().search(reading, 'word', () => undefined);
+    expect(hits?.map((hit) => hit.pageIndex)).toEqual([0, 5, 10, 15].filter((page) => page < pageCount));
+    const range = (start: number, count: number) => Array.from({ length: count }, (_, at) => start + at);
+    expect(asked).toEqual([range(0, READ_BATCH), range(READ_BATCH, READ_BATCH), range(2 * READ_BATCH, 3)]);
+    // Page 0 is read with the second batch already asked for; the last batch before its own first page.
+    expect(readAt[0]).toBe(2 * READ_BATCH);
+    expect(readAt[READ_BATCH]).toBe(pageCount);
   });
 });

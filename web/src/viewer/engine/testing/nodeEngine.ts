@@ -33,8 +33,8 @@ function started(): Promise<{ api: ViewerEngine; native: ViewerNative }> {
     const native = new ViewerNative(pdfium);
     const api = new PdfEngine(native, { imageConverter }) as unknown as ViewerEngine;
     Object.assign(api, {
-      readPageGlyphs: (doc: PdfDocumentObject, page: { index: number }) =>
-        Promise.resolve(native.readPageGlyphs(doc, page)),
+      readPageTexts: (doc: PdfDocumentObject, pageIndices: readonly number[]) =>
+        Promise.resolve().then(() => native.readPageTexts(doc, pageIndices)),
       readExistingAnnotations: (doc: PdfDocumentObject) =>
         native.readExistingAnnotations(doc, () => new Promise<void>((resolve) => setTimeout(resolve, 0))),
       readOutline: (doc: PdfDocumentObject) => Promise.resolve(native.readOutline(doc)),
