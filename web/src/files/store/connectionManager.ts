@@ -15,6 +15,17 @@ import { migrateFileRecords } from './migration';
 
 const connections = new Map<string, IDBDatabase>();
 const openings = new Map<string, Promise<IDBDatabase>>();
+// One notice per spell of silence: a write that opens again after a silent open must not
+// stack a toast per try.
+const silenceReported = new Set<string>();
+
+/** An open the browser left unanswered past its limit; a later open may well succeed. */
+export class DatabaseNotAnsweringError extends Error {
+  constructor(name: string) {
+    super(`Opening ${name} did not answer in ${OPEN_ANSWER_LIMIT_MS}ms.`);
+    this.name = 'DatabaseNotAnsweringError';
+  }
+}
 
 function forget(name: string, connection: IDBDatabase): void {
   if (connections.get(name) === connection) connections.delete(name);
@@ -82,7 +93,7 @@ function openVersioned(config: DatabaseConfig): Promise<IDBDatabase> {
     let silenceTimer: ReturnType<typeof setTimeout> | undefined = setTimeout(() => {
       gaveUp = true;
       reportSilentOpen(name);
-      reject(new Error(`Opening ${name} did not answer in ${OPEN_ANSWER_LIMIT_MS}ms.`));
+      reject(new DatabaseNotAnsweringError(name));
     }, OPEN_ANSWER_LIMIT_MS);
     const answered = () => {
       clearTimeout(silenceTimer);
@@ -122,6 +133,7 @@ function openVersioned(config: DatabaseConfig): Promise<IDBDatabase> {
         return;
       }
       console.info(`Successfully opened ${name}`);
+      silenceReported.delete(name);
       watchConnection(name, connection);
       resolve(connection);
     };
@@ -132,6 +144,8 @@ function reportSilentOpen(name: string): void {
   console.error(
     `Opening ${name} did not answer in ${OPEN_ANSWER_LIMIT_MS}ms; giving up so a later attempt can retry.`,
   );
+  if (silenceReported.has(name)) return;
+  silenceReported.add(name);
   showToast({
     alertType: 'error',
     title: translate('fileStorage.notAnswering.title', 'Browser storage is not answering'),

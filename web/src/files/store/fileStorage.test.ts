@@ -378,6 +378,59 @@ describe('FileStorage Blob defences', () => {
     },
   );
 
+  it.each([
+    ['the open goes unanswered', 'silent'],
+    ['the connection closes under the write', 'closing'],
+  ] as const)(
+    'stores every queued file when %s on a busy machine: the store is opened again, not the file dropped',
+    async (_, trouble) => {
+      const storage = new FileStorage();
+      const [first, second] = [pdf('first.pdf'), pdf('second.pdf')];
+      if (trouble === 'silent') {
+        // On a busy machine creating the database can outlast the open's limit: the version
+        // probe and the first write's open get no answer in time.
+        let unanswered = 2;
+        restores.push(
+          overrideIdbSeam({
+            factory: () =>
+              ({
+                open: (name: string, version?: number) =>
+                  unanswered-- > 0
+                    ? ({} as IDBOpenDBRequest)
+                    : version === undefined
+                      ? fresh.factory.open(name)
+                      : fresh.factory.open(name, version),
+              }) as unknown as IDBFactory,
+          }),
+        );
+      } else {
+        const connection = await openDatabase(FILES_DATABASE_CONFIG);
+        let closings = 1;
+        restores.push(
+          overrideIdbSeam({
+            write: (store, value, kind) => {
+              if (closings-- > 0) {
+                connection.close();
+                throw new DOMException('The database connection is closing.', 'InvalidStateError');
+              }
+              return defaultSeam.write(store, value, kind);
+            },
+          }),
+        );
+      }
+      vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] });
+      const storing = Promise.allSettled([
+        storage.storeTarnwellFile(first, { id: first.fileId }),
+        storage.storeTarnwellFile(second, { id: second.fileId }),
+      ]);
+      await vi.advanceTimersByTimeAsync(10_000);
+      vi.useRealTimers();
+      expect((await storing).map((outcome) => outcome.status)).toEqual(['fulfilled', 'fulfilled']);
+      expect((await rawRecord(first.fileId))?.name).toBe('first.pdf');
+      expect((await rawRecord(second.fileId))?.name).toBe('second.pdf');
+    },
+  );
+
   it('starts the stall clock of a write only when the write before it has landed', async () => {
     // The database commits writes to one store one after another: the first is slow.
     let releaseFirst: () => void = () => undefined;

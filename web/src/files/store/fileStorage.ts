@@ -14,7 +14,7 @@ import {
   UNREADABLE_WARNING,
   withTimeout,
 } from './blobValues';
-import { openDatabase } from './connectionManager';
+import { closeDatabase, DatabaseNotAnsweringError, openDatabase } from './connectionManager';
 import {
   FILES_DATABASE_CONFIG,
   FILES_STORE,
@@ -38,6 +38,29 @@ import { orphanedAncestorIds } from './orphanedAncestors';
 const BLOB_STALL_ATTEMPTS = 3;
 /** The longest a single try of a write may take before it is issued again. */
 const MAX_STALL_LIMIT_MS = 120_000;
+
+/** How long a write waits before opening the store again after its connection closed. */
+const REOPEN_PAUSE_MS = 250;
+
+/**
+ * The store could not be reached at all: its open went unanswered (a busy machine can
+ * take longer to create the database than an open may wait), or the connection was
+ * closing when the write began. Nothing was written, so the write is issued again on a
+ * fresh connection rather than its file reported as not stored.
+ */
+function isStoreOutOfReach(error: unknown): boolean {
+  return (
+    error instanceof DatabaseNotAnsweringError ||
+    (error as { name?: unknown } | null)?.name === 'InvalidStateError'
+  );
+}
+
+async function reachStoreAgain(error: unknown, what: string): Promise<void> {
+  console.warn(`[fileStorage] the store could not be reached for ${what}; trying again:`, error);
+  if (error instanceof DatabaseNotAnsweringError) return;
+  closeDatabase(FILES_DATABASE_CONFIG.name);
+  await new Promise((resolve) => setTimeout(resolve, REOPEN_PAUSE_MS));
+}
 
 export class StalledWriteError extends Error {
   constructor(ms: number) {
@@ -189,6 +212,10 @@ export class FileStorage {
           disableBlobValues(REFUSED_WARNING);
           continue;
         }
+        if (isStoreOutOfReach(error)) {
+          await reachStoreAgain(error, `"${file.name}" (${file.fileId})`);
+          continue;
+        }
         // A stalled add that landed after all is the file stored.
         if (stalls > 0 && (error as { name?: unknown }).name === 'ConstraintError') return;
         if (!(error instanceof StalledWriteError || error instanceof TimeoutError)) throw error;
@@ -227,9 +254,18 @@ export class FileStorage {
         ),
       ),
     );
-    await (
-      await this.issueWrites(records, 'add')
-    ).done;
+    for (;;) {
+      let issued: Awaited<ReturnType<FileStorage['issueWrites']>>;
+      try {
+        issued = await this.issueWrites(records, 'add');
+      } catch (error) {
+        if (!isStoreOutOfReach(error)) throw error;
+        await reachStoreAgain(error, `${records.length} linked versions`);
+        continue;
+      }
+      await issued.done;
+      return;
+    }
   }
 
   private async verifyReadBack(file: TarnwellFile): Promise<void> {
