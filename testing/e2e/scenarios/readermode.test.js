@@ -26,10 +26,17 @@ async function press(app, label) {
 }
 
 async function waitWhere(app, what, path, current) {
-  return waitFor(what, async () => {
-    const where = await app.inPage(WHERE);
-    return where.path === path && where.current.join(',') === current.join(',') ? where : null;
-  });
+  let last;
+  try {
+    return await waitFor(what, async () => {
+      last = await app.inPage(WHERE);
+      return last.path === path && last.current.join(',') === current.join(',') ? last : null;
+    });
+  } catch (error) {
+    // What the window showed instead tells a slow page from a wrong one.
+    error.message += `; last seen: ${JSON.stringify(last)}`;
+    throw error;
+  }
 }
 
 scenario('leaving the reader by another address shows the tools again', {}, async (sandbox) => {

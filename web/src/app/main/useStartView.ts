@@ -1,4 +1,4 @@
-import { useEffect, useRef } from 'react';
+import { useEffect } from 'react';
 import { useLocation } from 'react-router';
 
 import { usePreferences } from '../../ui/preferences/PreferencesProvider';
@@ -10,17 +10,20 @@ export function isPageReload(): boolean {
   return (entry as PerformanceNavigationTiming | undefined)?.type === 'reload';
 }
 
+// Once per page, not per mount: the main view mounts afresh each time the user comes back
+// from the settings or the documentation, and the Editor entry must not land in the reader.
+let decided = false;
+
 /** On a fresh start at the root, the start-view preference decides once. */
 export function useStartView(): void {
   const { preferences } = usePreferences();
   const { pathname } = useLocation();
   const workflow = useToolWorkflowActions();
   const { selectToolOrGo } = useFrameCommands();
-  const decided = useRef(false);
 
   useEffect(() => {
-    if (decided.current) return;
-    decided.current = true;
+    if (decided) return;
+    decided = true;
     if (pathname !== '/' || isPageReload()) return;
     if (preferences.defaultStartupView === 'read') workflow.setReaderMode(true);
     else if (preferences.defaultStartupView === 'automate') selectToolOrGo('automate', '/automate');

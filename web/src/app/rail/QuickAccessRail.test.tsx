@@ -3,6 +3,10 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 import { renderInFrame } from '../../testing/frameHarness';
 import { signingUnreadSeam } from '../../services/seams/workbenchSeams';
+import {
+  useToolWorkflowActions,
+  useToolWorkflowState,
+} from '../../services/toolWorkflow/ToolWorkflowProvider';
 import { QuickAccessRail } from './QuickAccessRail';
 import { computeRailReasons, RAIL_CAUSES_KEY, readCachedRailReasons } from '../../services/rail/railReasons';
 
@@ -95,6 +99,35 @@ describe('marked entry', () => {
     expect(marked()).toEqual(['Automate']);
     act(() => fireEvent.click(screen.getByRole('button', { name: 'Editor' })));
     expect(marked()).toEqual(['Editor']);
+    view.unmount();
+  });
+});
+
+describe('the Editor entry outside the main view', () => {
+  it('shows the tools from the documentation even when reader mode is still on', async () => {
+    // The main view may never have drawn the reader's address (its code still loading when
+    // the user went on), so nothing there ends reader mode: the entry itself does.
+    function ReaderState() {
+      const { readerMode } = useToolWorkflowState();
+      const workflow = useToolWorkflowActions();
+      return (
+        <>
+          <output data-testid="reader">{readerMode ? 'reader' : 'tools'}</output>
+          <button onClick={() => workflow.setReaderMode(true)}>reader on</button>
+        </>
+      );
+    }
+    const view = renderInFrame(
+      <>
+        <QuickAccessRail />
+        <ReaderState />
+      </>,
+      { route: '/docs' },
+    );
+    act(() => screen.getByRole('button', { name: 'reader on' }).click());
+    act(() => screen.getByRole('button', { name: 'Editor' }).click());
+    await vi.waitFor(() => expect(view.history.at(-1)?.path).toBe('/'));
+    expect(screen.getByTestId('reader').textContent).toBe('tools');
     view.unmount();
   });
 });

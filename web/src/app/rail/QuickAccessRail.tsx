@@ -85,7 +85,14 @@ export function QuickAccessRail() {
           label={t('quickNav.editor', 'Editor')}
           icon={<Pencil {...ICON} />}
           active={editorMarked}
-          onClick={() => (inMain ? goToEditor() : void navigate('/'))}
+          onClick={() => {
+            if (inMain) return goToEditor();
+            // The way back from the settings or the documentation keeps the tool and the
+            // workbench, never the reader: the main view may not have drawn the reader's
+            // address at all (its code still loading), so it cannot be left to end it.
+            workflow.setReaderMode(false);
+            void navigate('/');
+          }}
         />
         {openFromComputer && (
           <RailEntry
