@@ -1,4 +1,13 @@
-import { createContext, useCallback, useContext, useMemo, useState, type ReactNode } from 'react';
+import {
+  createContext,
+  lazy,
+  Suspense,
+  useCallback,
+  useContext,
+  useMemo,
+  useState,
+  type ReactNode,
+} from 'react';
 
 import { openInNewWindow } from '../boot/desktop';
 import { useFileActions } from '../files/model/hooks';
@@ -6,12 +15,20 @@ import { useNavigationActions } from '../services/navigation/NavigationProvider'
 import { translate } from '../i18n/translate';
 import { showToast } from '../ui/toasts/toastStore';
 import { deletePrompt, executeDelete, type DeletePrompt, type DeleteScope } from './deleteFlow';
-import { DeleteFilesModal } from './dialogs/DeleteFilesModal';
-import { RenameFileModal } from './dialogs/RenameFileModal';
-import { VersionJourneyModal } from './dialogs/VersionJourneyModal';
 import type { LibraryFile } from './libraryTypes';
 import { showDataUnavailable } from './useLibraryOpen';
 import { useFileOps } from './useFileOps';
+
+// The dialogs' code loads when one is first asked for: the frame starts without them.
+const DeleteFilesModal = lazy(() =>
+  import('./dialogs/DeleteFilesModal').then((module) => ({ default: module.DeleteFilesModal })),
+);
+const RenameFileModal = lazy(() =>
+  import('./dialogs/RenameFileModal').then((module) => ({ default: module.RenameFileModal })),
+);
+const VersionJourneyModal = lazy(() =>
+  import('./dialogs/VersionJourneyModal').then((module) => ({ default: module.VersionJourneyModal })),
+);
 
 export interface LibraryActions {
   download: (file: LibraryFile) => Promise<void>;
@@ -95,28 +112,30 @@ export function LibraryActionsProvider({ children }: { children: ReactNode }) {
   return (
     <LibraryActionsContext.Provider value={actions}>
       {children}
-      {dialog?.kind === 'rename' && (
-        <RenameFileModal file={dialog.file} onRename={ops.rename} onClose={close} />
-      )}
-      {dialog?.kind === 'versions' && (
-        <VersionJourneyModal
-          file={dialog.file}
-          onClose={close}
-          onRemove={ops.removeVersion}
-          onAdd={async (version) => {
-            await addTarnwellFileStubs([version], { selectFiles: true });
-            setWorkbench('fileEditor');
-          }}
-        />
-      )}
-      {dialog?.kind === 'delete' && (
-        <DeleteFilesModal
-          count={dialog.files.length}
-          prompt={dialog.prompt}
-          onClose={close}
-          onDelete={(scope) => runDelete(dialog.files, scope)}
-        />
-      )}
+      <Suspense fallback={null}>
+        {dialog?.kind === 'rename' && (
+          <RenameFileModal file={dialog.file} onRename={ops.rename} onClose={close} />
+        )}
+        {dialog?.kind === 'versions' && (
+          <VersionJourneyModal
+            file={dialog.file}
+            onClose={close}
+            onRemove={ops.removeVersion}
+            onAdd={async (version) => {
+              await addTarnwellFileStubs([version], { selectFiles: true });
+              setWorkbench('fileEditor');
+            }}
+          />
+        )}
+        {dialog?.kind === 'delete' && (
+          <DeleteFilesModal
+            count={dialog.files.length}
+            prompt={dialog.prompt}
+            onClose={close}
+            onDelete={(scope) => runDelete(dialog.files, scope)}
+          />
+        )}
+      </Suspense>
     </LibraryActionsContext.Provider>
   );
 }

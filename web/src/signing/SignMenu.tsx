@@ -1,102 +1,21 @@
 // The rail's Sign menu: the two signing tools, and the group-signing sessions
 // the user takes part in with marks for what changed since they last looked.
-import {
-  Badge,
-  Button,
-  Group,
-  Popover,
-  ScrollArea,
-  Stack,
-  Tabs,
-  Text,
-  TextInput,
-  UnstyledButton,
-} from '@mantine/core';
-import { FileText, PenTool, Users } from 'lucide-react';
-import { cloneElement, useEffect, useMemo, useState, type ReactElement } from 'react';
-import { useTranslation } from 'react-i18next';
+import { Popover } from '@mantine/core';
+import { cloneElement, lazy, Suspense, useEffect, useState, type ReactElement } from 'react';
 import { useNavigate } from 'react-router';
 
 import { useFrameCommands } from '../services/workbench/useFrameCommands';
 import { useNavigationActions } from '../services/navigation/NavigationProvider';
-import { railReasonText } from '../services/rail/railReasons';
 import { useRailReasons } from '../services/rail/useRailReasons';
 import { signingUnreadSeam } from '../services/seams/workbenchSeams';
-import {
-  isClosed,
-  itemState,
-  needsMySignature,
-  searchText,
-  signedCount,
-  type SigningItem,
-} from './signingItems';
-import { stateText } from './stateTexts';
+import type { Tab } from './SignMenuPanel';
 import { useSigningData } from './useSigningData';
 import { useUnreadItems } from './useUnreadItems';
 
-type Tab = 'active' | 'unread' | 'completed';
-
-const STATE_COLOUR = {
-  orange: 'orange',
-  green: 'green',
-  yellow: 'yellow',
-  blue: 'blue',
-  red: 'red',
-} as const;
-
-function ItemRow({ item, unread, onOpen }: { item: SigningItem; unread: boolean; onOpen: () => void }) {
-  const { t } = useTranslation();
-  const state = itemState(item);
-  const Icon = needsMySignature(item) ? PenTool : item.kind === 'session' ? Users : FileText;
-  const name = item.kind === 'session' ? item.session.documentName : item.request.documentName;
-  const participants = item.kind === 'session' ? (item.session.participants ?? []) : [];
-  return (
-    <UnstyledButton
-      onClick={onOpen}
-      data-testid="sign-menu-item"
-      data-session-id={item.sessionId}
-      py={6}
-      px={4}
-    >
-      <Group gap="sm" wrap="nowrap" align="flex-start">
-        <Icon size={18} />
-        <Stack gap={0} style={{ minWidth: 0, flex: 1 }}>
-          <Group gap={6} wrap="nowrap">
-            <Text size="sm" fw={600} truncate>
-              {name}
-            </Text>
-            {unread && (
-              <span
-                className="vq-signing-unread-dot"
-                role="img"
-                aria-label={t('signMenu.unread', 'New activity since you last viewed this session')}
-                title={t('signMenu.unread', 'New activity since you last viewed this session')}
-                style={{
-                  width: 8,
-                  height: 8,
-                  borderRadius: 4,
-                  background: 'var(--mantine-color-orange-6)',
-                  flex: 'none',
-                }}
-              />
-            )}
-          </Group>
-          <Text size="xs" c={STATE_COLOUR[state.colour]}>
-            {stateText(t, state)}
-          </Text>
-          <Text size="xs" c="dimmed">
-            {item.kind === 'request'
-              ? `${t('signMenu.from', 'From: ')}${item.request.ownerUsername ?? ''}`
-              : t('signMenu.ownRequest', 'Your request · {{signed}} / {{total}} signed', {
-                  signed: signedCount(participants),
-                  total: participants.length,
-                })}
-          </Text>
-        </Stack>
-      </Group>
-    </UnstyledButton>
-  );
-}
+// The menu's contents load at the first idle moment, or when it is first opened before that:
+// the rail shows only the menu's button.
+const loadPanel = () => import('./SignMenuPanel');
+const SignMenuPanel = lazy(() => loadPanel().then((module) => ({ default: module.SignMenuPanel })));
 
 export function SignMenu({
   trigger,
@@ -107,7 +26,6 @@ export function SignMenu({
   position?: 'right-start' | 'top';
   onToolChosen?: () => void;
 }) {
-  const { t } = useTranslation();
   const [opened, setOpened] = useState(false);
   const [tab, setTab] = useState<Tab>('active');
   const [search, setSearch] = useState('');
@@ -121,6 +39,10 @@ export function SignMenu({
   useEffect(() => {
     signingUnreadSeam.set(unread.size);
   }, [unread.size]);
+  useEffect(() => {
+    const idle = requestIdleCallback(() => void loadPanel());
+    return () => cancelIdleCallback(idle);
+  }, []);
 
   const open = (next: boolean) => {
     if (next) {
@@ -133,32 +55,6 @@ export function SignMenu({
     setOpened(false);
     navigation.requestNavigation(() => void navigate('/shared-sign', { state }));
   };
-
-  const createdByMe = t('signMenu.createdByMe', 'Created by me');
-  const query = search.trim().toLocaleLowerCase();
-  const shown = useMemo(
-    () =>
-      items
-        .filter((item) =>
-          tab === 'unread'
-            ? unread.has(item.sessionId)
-            : tab === 'completed'
-              ? isClosed(item)
-              : !isClosed(item),
-        )
-        .filter((item) => !query || searchText(item, createdByMe).includes(query)),
-    [items, tab, unread, query, createdByMe],
-  );
-  const empty = query
-    ? t('signMenu.noMatches', 'No matching sessions')
-    : tab === 'active'
-      ? t('signMenu.noActive', 'No active sessions')
-      : tab === 'unread'
-        ? t('signMenu.caughtUp', "You're all caught up")
-        : t('signMenu.noCompleted', 'No completed sessions');
-  const toolReasons = [
-    ...new Set([reasons.sign, reasons.certSign].filter(Boolean).map((reason) => railReasonText(reason!))),
-  ];
 
   return (
     <Popover
@@ -174,116 +70,24 @@ export function SignMenu({
         {cloneElement(trigger as ReactElement<{ onClick?: () => void }>, { onClick: () => open(!opened) })}
       </Popover.Target>
       <Popover.Dropdown data-testid="sign-menu">
-        <Stack gap="sm">
-          <Text size="sm" fw={700}>
-            {t('signWorkspace.personalHeading', 'Sign a document')}
-          </Text>
-          <Group grow gap="xs">
-            <Button
-              variant="light"
-              data-testid="sign-menu-personal"
-              disabled={!!reasons.sign}
-              onClick={() => {
-                setOpened(false);
-                selectToolOrGo('sign', '/sign');
-                onToolChosen?.();
-              }}
-            >
-              <Stack gap={0} align="center">
-                <span>{t('signMenu.personal', 'Personal signature')}</span>
-                <Text size="xs" c="dimmed">
-                  {t('signMenu.personalHint', 'Draw, type or upload')}
-                </Text>
-              </Stack>
-            </Button>
-            <Button
-              variant="light"
-              data-testid="sign-menu-digital"
-              disabled={!!reasons.certSign}
-              onClick={() => {
-                setOpened(false);
-                selectToolOrGo('certSign', '/cert-sign');
-                onToolChosen?.();
-              }}
-            >
-              <Stack gap={0} align="center">
-                <span>{t('signMenu.digital', 'Digital signature')}</span>
-                <Text size="xs" c="dimmed">
-                  {t('signMenu.digitalHint', 'Use a certificate')}
-                </Text>
-              </Stack>
-            </Button>
-          </Group>
-          {toolReasons.length > 0 && (
-            <Text size="xs" c="dimmed">
-              {toolReasons.join(' · ')}
-            </Text>
-          )}
-          <Group justify="space-between">
-            <Text size="sm" fw={700}>
-              {t('signMenu.sessions', 'Signing sessions')}
-            </Text>
-            {enabled && (
-              <Group gap={4}>
-                <Button
-                  size="compact-xs"
-                  variant="subtle"
-                  onClick={() => goSigning()}
-                  data-testid="sign-menu-expand"
-                >
-                  {t('signMenu.expand', 'Expand signing sessions')}
-                </Button>
-                <Button size="compact-xs" variant="subtle" onClick={() => goSigning({ create: true })}>
-                  {t('signMenu.request', 'Request signatures')}
-                </Button>
-              </Group>
-            )}
-          </Group>
-          {reasons.sharedSign ? (
-            <Text size="sm" c="dimmed">
-              {railReasonText(reasons.sharedSign)}
-            </Text>
-          ) : (
-            <>
-              <Tabs value={tab} onChange={(value) => setTab((value as Tab) ?? 'active')}>
-                <Tabs.List>
-                  <Tabs.Tab value="active">{t('signMenu.active', 'Active')}</Tabs.Tab>
-                  <Tabs.Tab
-                    value="unread"
-                    rightSection={unread.size > 0 ? <Badge size="xs">{unread.size}</Badge> : null}
-                  >
-                    {t('signMenu.unreadTab', 'Unread')}
-                  </Tabs.Tab>
-                  <Tabs.Tab value="completed">{t('signMenu.completed', 'Completed')}</Tabs.Tab>
-                </Tabs.List>
-              </Tabs>
-              <TextInput
-                size="xs"
-                placeholder={t('signMenu.search', 'Find a document or person')}
-                value={search}
-                onChange={(event) => setSearch(event.currentTarget.value)}
-              />
-              <ScrollArea.Autosize mah={320}>
-                <Stack gap={2}>
-                  {shown.length === 0 ? (
-                    <Text size="sm" c="dimmed" ta="center" py="sm">
-                      {empty}
-                    </Text>
-                  ) : (
-                    shown.map((item) => (
-                      <ItemRow
-                        key={item.sessionId}
-                        item={item}
-                        unread={unread.has(item.sessionId)}
-                        onOpen={() => goSigning({ sessionId: item.sessionId })}
-                      />
-                    ))
-                  )}
-                </Stack>
-              </ScrollArea.Autosize>
-            </>
-          )}
-        </Stack>
+        <Suspense fallback={null}>
+          <SignMenuPanel
+            items={items}
+            unread={unread}
+            enabled={enabled}
+            reasons={reasons}
+            tab={tab}
+            setTab={setTab}
+            search={search}
+            setSearch={setSearch}
+            chooseTool={(tool, path) => {
+              setOpened(false);
+              selectToolOrGo(tool, path);
+              onToolChosen?.();
+            }}
+            goSigning={goSigning}
+          />
+        </Suspense>
       </Popover.Dropdown>
     </Popover>
   );

@@ -28,7 +28,8 @@ describe('update rail button and dialog', () => {
     expect(screen.queryByTestId('app-update-button')).toBeNull();
     await act(() => checkForUpdate());
     fireEvent.click(screen.getByTestId('app-update-button'));
-    expect(screen.getByText('Update to version 3.4.0')).toBeTruthy();
+    // The dialog's code loads on first opening.
+    expect(await screen.findByText('Update to version 3.4.0')).toBeTruthy();
     expect(
       screen.getByText('Vasten Quire restarts to finish. Your files stay in the PDF Library.'),
     ).toBeTruthy();
@@ -67,6 +68,7 @@ describe('update rail button and dialog', () => {
     const button = screen.getByTestId('app-update-button');
     expect(button.textContent).toBe(railLabel);
     fireEvent.click(button);
+    await screen.findByText('Update to version 3.4.0');
     if (installButton) {
       expect(screen.getByText(installButton)).toBeTruthy();
       expect(screen.queryByTestId('update-system-managed-text')).toBeNull();

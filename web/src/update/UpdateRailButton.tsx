@@ -2,8 +2,10 @@ import { UnstyledButton } from '@mantine/core';
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
-import { UpdateDialog } from './UpdateDialog';
+import { lazyDialog } from '../ui/shared/lazyDialog';
 import { useUpdateState, type UpdatePhase } from './updateStore';
+
+const UpdateDialog = lazyDialog(() => import('./UpdateDialog').then((module) => module.UpdateDialog));
 
 const SHOWN_PHASES: readonly UpdatePhase[] = ['available', 'downloading', 'installing', 'failed'];
 

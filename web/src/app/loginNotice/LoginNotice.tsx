@@ -1,4 +1,4 @@
-import { Button, Group, ScrollArea, Stack, Text } from '@mantine/core';
+import { Button, Group, Stack, Text } from '@mantine/core';
 import { useQuery } from '@tanstack/react-query';
 import { lazy, Suspense, useState } from 'react';
 import { ErrorBoundary } from 'react-error-boundary';
@@ -16,8 +16,8 @@ import {
 } from './loginNotice';
 import { LazyModal } from '../../ui/shared/LazyModal';
 
-// The notice is rare: its Markdown reader loads only when one is shown.
-const Markdown = lazy(() => import('../../ui/Markdown').then((module) => ({ default: module.Markdown })));
+// The notice is rare: its text's reader and scroll area load only when one is shown.
+const NoticeText = lazy(() => import('./NoticeText'));
 
 function readStorage(kind: 'localStorage' | 'sessionStorage', key: string): string | null {
   try {
@@ -111,13 +111,9 @@ export function LoginNotice() {
     >
       <ErrorBoundary fallback={failed}>
         <Stack>
-          <ScrollArea.Autosize mah="50vh" type="auto">
-            <div className="vq-login-notice-content">
-              <Suspense fallback={null}>
-                <Markdown>{data?.content ?? ''}</Markdown>
-              </Suspense>
-            </div>
-          </ScrollArea.Autosize>
+          <Suspense fallback={null}>
+            <NoticeText content={data?.content ?? ''} />
+          </Suspense>
           <Text size="sm" c="dimmed">
             {t('loginAgreementProvider', 'This notice is provided by your administrator, not Vasten Quire')}
           </Text>

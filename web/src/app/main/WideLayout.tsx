@@ -1,6 +1,5 @@
-import { useEffect, useRef, useState } from 'react';
+import { lazy, Suspense, useEffect, useRef, useState } from 'react';
 
-import { ReaderRail } from '../rail/ReaderRail';
 import { useNavigationState } from '../../services/navigation/NavigationProvider';
 import { isCustomWorkbench } from '../../services/navigation/workbench';
 import { useFrameFiles } from '../../services/seams/frameFiles';
@@ -9,6 +8,11 @@ import { FileSidebarSlot } from '../../services/workbench/FileSidebarSlot';
 import { ToolPanel } from './ToolPanel';
 import { WorkbenchHost } from './WorkbenchHost';
 import { wingsTransitionMs } from './readerWings';
+
+// Shown only while reading: the frame starts without it and its menu.
+const ReaderRail = lazy(() =>
+  import('../rail/ReaderRail').then((module) => ({ default: module.ReaderRail })),
+);
 
 type Wings = 'shown' | 'leaving' | 'hidden' | 'returning';
 
@@ -60,7 +64,11 @@ export function WideLayout() {
       {showSidebar && <FileSidebarSlot />}
       <WorkbenchHost />
       {showToolPanel && <ToolPanel />}
-      {readerMode && <ReaderRail />}
+      {readerMode && (
+        <Suspense fallback={null}>
+          <ReaderRail />
+        </Suspense>
+      )}
     </div>
   );
 }

@@ -1,4 +1,4 @@
-import { useCallback, useMemo, useState, type ReactNode } from 'react';
+import { lazy, Suspense, useCallback, useMemo, useState, type ReactNode } from 'react';
 
 import { useIndexedDB } from '../../files/store/IndexedDBProvider';
 import { translate } from '../../i18n/translate';
@@ -7,8 +7,12 @@ import { useFileOps } from '../useFileOps';
 import { useAppConfig } from '../../server/AppConfigProvider';
 import { showToast } from '../../ui/toasts/toastStore';
 import { ServerStorageActionsContext, type ServerStorageActions } from './ServerStorageActions';
-import { ShareDialogs } from './ShareDialogs';
 import { storeChains, storeFailureText } from './storeChains';
+
+// Loads when a file is first shared: the frame starts without the sharing dialogs.
+const ShareDialogs = lazy(() =>
+  import('./ShareDialogs').then((module) => ({ default: module.ShareDialogs })),
+);
 
 export const UPLOADED_TOAST_MS = 3_000;
 
@@ -60,11 +64,13 @@ export function ServerStorageProvider({ children }: { children: ReactNode }) {
     <ServerStorageActionsContext.Provider value={actions}>
       {children}
       {sharing && (
-        <ShareDialogs
-          file={sharing}
-          storeFiles={(files) => storeFiles(files)}
-          onClose={() => setSharing(null)}
-        />
+        <Suspense fallback={null}>
+          <ShareDialogs
+            file={sharing}
+            storeFiles={(files) => storeFiles(files)}
+            onClose={() => setSharing(null)}
+          />
+        </Suspense>
       )}
     </ServerStorageActionsContext.Provider>
   );
