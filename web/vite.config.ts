@@ -1,8 +1,9 @@
 import react from '@vitejs/plugin-react';
+import { readdirSync, readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import type { Plugin } from 'vite';
 import { viteStaticCopy } from 'vite-plugin-static-copy';
-import { defineConfig } from 'vitest/config';
+import { configDefaults, defineConfig } from 'vitest/config';
 
 import { landingPages } from './scripts/landingPages.mjs';
 import { bundledFonts } from './scripts/bundledFonts.mjs';
@@ -47,6 +48,39 @@ function englishReference(): Plugin {
   };
 }
 
+const UNIT_TEST_FILES = ['src/**/*.test.{ts,tsx}', 'scripts/**/*.test.{ts,mts}'];
+const UNIT_TEST_NAMES = { src: /\.test\.tsx?$/, scripts: /\.test\.m?ts$/ };
+
+// Files that run a PDF engine keep a process each as well: beside the other threads of one
+// process their work ran up to half as long again, with a third more system time (the
+// files without an engine ran as fast as in a process of their own).
+const RUNS_AN_ENGINE = /testEngine|nodeEngine|installedPdfium|pdfium|pdfjs/;
+// A zone set in a worker thread never reaches the thread's clock.
+const OWN_PROCESS_FILES = new Set(['src/tools/changeMetadata/changeMetadata.test.ts']);
+
+/**
+ * The unit test files that may share a process: those that declare Node's own environment
+ * (read the way the test runner reads the declaration), run no engine and change nothing
+ * process-wide.
+ */
+function threadSafeTestFiles(): string[] {
+  const root = fileURLToPath(new URL('.', import.meta.url));
+  return Object.entries(UNIT_TEST_NAMES)
+    .flatMap(([folder, name]) =>
+      readdirSync(`${root}${folder}`, { recursive: true, encoding: 'utf8' })
+        .filter((file) => name.test(file))
+        .map((file) => `${folder}/${file}`),
+    )
+    .filter((file) => !OWN_PROCESS_FILES.has(file))
+    .filter((file) => {
+      const code = readFileSync(`${root}${file}`, 'utf8');
+      return (
+        code.match(/@(?:vitest|jest)-environment\s+([\w-]+)\b/)?.[1] === 'node' && !RUNS_AN_ENGINE.test(code)
+      );
+    })
+    .sort();
+}
+
 /** PDF.js resource folders the engine reads at run time, served from the page's own origin. */
 export const PDFJS_RESOURCE_FOLDERS = ['cmaps', 'standard_fonts', 'wasm', 'iccs'] as const;
 
@@ -81,6 +115,8 @@ function engineAssetCheck(): Plugin {
   };
 }
 
+const threadTestFiles = threadSafeTestFiles();
+
 export default defineConfig({
   plugins: [
     react(),
@@ -111,12 +147,30 @@ export default defineConfig({
     target: 'es2022',
   },
   test: {
-    environment: 'jsdom',
     setupFiles: ['src/testing/setupTests.ts'],
-    include: ['src/**/*.test.{ts,tsx}', 'scripts/**/*.test.{ts,mts}'],
     // The suites run beside the browser and native suites on a loaded machine;
     // a rendering test that takes seconds there is slow, not wrong.
     testTimeout: 30_000,
     hookTimeout: 30_000,
+    // Every file starts afresh. Light files without a page run in worker threads, which
+    // start far cheaper than a process each; files with a page stay in processes, where
+    // the test DOM was no cheaper in a thread and ran slower beside the others.
+    projects: [
+      {
+        extends: true,
+        test: { name: 'threads', include: threadTestFiles, environment: 'node', pool: 'threads' },
+      },
+      {
+        extends: true,
+        test: {
+          name: 'processes',
+          include: UNIT_TEST_FILES,
+          exclude: [...configDefaults.exclude, ...threadTestFiles],
+          // Files without a declaration get the test DOM.
+          environment: 'jsdom',
+          pool: 'forks',
+        },
+      },
+    ],
   },
 });
