@@ -254,17 +254,22 @@ export class FileStorage {
         ),
       ),
     );
+    const { done } = await this.issueReachingStore(records, `${records.length} linked versions`);
+    await done;
+  }
+
+  /** Issues the writes, opening the store again for as long as it cannot be reached. */
+  private async issueReachingStore(
+    records: FileRecord[],
+    what: string,
+  ): Promise<{ transaction: IDBTransaction; done: Promise<void> }> {
     for (;;) {
-      let issued: Awaited<ReturnType<FileStorage['issueWrites']>>;
       try {
-        issued = await this.issueWrites(records, 'add');
+        return await this.issueWrites(records, 'add');
       } catch (error) {
         if (!isStoreOutOfReach(error)) throw error;
-        await reachStoreAgain(error, `${records.length} linked versions`);
-        continue;
+        await reachStoreAgain(error, what);
       }
-      await issued.done;
-      return;
     }
   }
 
