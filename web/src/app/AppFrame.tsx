@@ -22,6 +22,7 @@ import { ViewerProvider } from '../viewer/context/ViewerProvider';
 import '../viewer/register';
 import '../signing/register';
 import { BannerProvider } from './BannerProvider';
+import { watchFileIntent } from './fileIntent';
 import { FrameContent } from './FrameContent';
 import { FrameErrorBoundary } from './FrameErrorBoundary';
 import { LoginNotice } from './loginNotice/LoginNotice';
@@ -48,6 +49,11 @@ function EnglishFileWhenIdle() {
   return null;
 }
 
+function FileIntent() {
+  useEffect(() => watchFileIntent(), []);
+  return null;
+}
+
 /** The route "*": the provider tree every screen lives in, outermost first. */
 export default function AppFrame() {
   const [queryClient] = useState(createQueryClient);
@@ -68,6 +74,7 @@ export default function AppFrame() {
                       <ModernLogoLinks />
                       <WindowTitle />
                       <EnglishFileWhenIdle />
+                      <FileIntent />
                       <ToolRegistryProvider>
                         <NavigationProvider>
                           <LibraryWorkbench>

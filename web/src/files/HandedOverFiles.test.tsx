@@ -4,6 +4,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installFakeBridge, removeFakeBridge, type FakeBridge } from '../testing/fakeBridge';
 import { fileNameOfPath, fileTypeOfName } from '../boot/handedOverFiles';
 import { HandedOverFiles } from './HandedOverFiles';
+import { enginePreloadSeam, resetEnginePreloadForTests } from './model/enginePreload';
 
 const PDF = btoa('%PDF-1.7');
 
@@ -62,6 +63,61 @@ describe('HandedOverFiles', () => {
     await flush();
     expect(fake.listenerCount('files-changed')).toBe(0);
     expect(fake.listenerCount('window-files-ready')).toBe(0);
+  });
+
+  it.each([
+    ['files-changed', 'pop_opened_files'],
+    ['window-files-ready', 'pop_window_file_ids'],
+  ])('misses no %s sent between its first ask and its listening', async (event, ask) => {
+    // The shell receives a handover just after answering the page's first ask, and tells
+    // the page at once: before the page listens, the news would be lost and the file
+    // left waiting in the shell.
+    const waiting = [ask === 'pop_opened_files' ? '/in/Report.PDF' : 'a'];
+    let asked = 0;
+    fake.handle(ask, () => {
+      asked += 1;
+      if (asked === 1) {
+        fake.emit(event);
+        return [];
+      }
+      return waiting.splice(0);
+    });
+    const addFiles = vi.fn();
+    const addStoredFiles = vi.fn();
+    render(
+      <HandedOverFiles
+        addFiles={addFiles}
+        loadStoredFile={async (id) => ({ id })}
+        addStoredFiles={addStoredFiles}
+      />,
+    );
+    await flush();
+    await flush();
+    if (ask === 'pop_opened_files')
+      expect(addFiles.mock.calls.flat(2).map((file) => (file as File).name)).toEqual(['Report.PDF']);
+    else expect(addStoredFiles).toHaveBeenCalledWith([{ id: 'a' }]);
+  });
+
+  it('starts the engine once the paths are known, before the files are read', async () => {
+    const order: string[] = [];
+    enginePreloadSeam.set(() => order.push('engine'));
+    fake.handle('plugin:fs|read_file', () => {
+      order.push('read');
+      return new TextEncoder().encode('%PDF-1.7');
+    });
+    try {
+      render(
+        <HandedOverFiles addFiles={vi.fn()} loadStoredFile={async () => null} addStoredFiles={vi.fn()} />,
+      );
+      await flush();
+      expect(order).toEqual([]);
+      fake.queueOpenedFiles(['/in/Report.PDF', '/in/notes.txt']);
+      fake.emit('files-changed');
+      await flush();
+      expect(order).toEqual(['engine', 'read', 'read']);
+    } finally {
+      resetEnginePreloadForTests();
+    }
   });
 
   it('adds the stored records of the window file ids that have one', async () => {

@@ -1,6 +1,7 @@
 import { useEffect, useRef } from 'react';
 
 import { listenShellEvent, type Unsubscribe } from '../boot/bridge';
+import { preloadEngine } from './model/enginePreload';
 import { pendingWrites } from './store/pendingWrites';
 import { takeHandedOverFiles, takeWindowFileIds } from '../boot/handedOverFiles';
 
@@ -40,7 +41,7 @@ export function HandedOverFiles({ addFiles, loadStoredFile, addStoredFiles }: Ha
 
     const openHandedOverFiles = async () => {
       try {
-        const files = await takeHandedOverFiles();
+        const files = await takeHandedOverFiles(() => preloadEngine());
         if (mounted && files.length > 0) await callbacks.current.addFiles(files);
       } catch (error) {
         console.error('[native] opening handed-over files failed', error);
@@ -65,10 +66,17 @@ export function HandedOverFiles({ addFiles, loadStoredFile, addStoredFiles }: Ha
 
     // The shell forgets the paths once taken: the window must not close before they are stored.
     const takeHandedOver = () => pendingWrites.track(openHandedOverFiles());
-    void takeHandedOver();
-    void openQueuedFiles();
-    subscriptions.push(listen('files-changed', takeHandedOver));
-    subscriptions.push(listen('window-files-ready', openQueuedFiles));
+    // Asked once listening, not before: the shell tells of a handover only once, and one
+    // that landed between an earlier ask and the listening would wait unseen in the shell.
+    const askWhenListening = (event: string, take: () => Promise<void>) => {
+      const subscription = listen(event, take);
+      subscriptions.push(subscription);
+      void subscription.then(() => {
+        if (mounted) void take();
+      });
+    };
+    askWhenListening('files-changed', takeHandedOver);
+    askWhenListening('window-files-ready', openQueuedFiles);
     retireLegacyWorkers().catch((error: unknown) =>
       console.warn('Could not retire the legacy folder retry worker', error),
     );

@@ -11,9 +11,6 @@ export const fileDialogSeam = createSeam<(() => void) | null>(null);
 /** How many signing items are unread (the sign menu supplies it). */
 export const signingUnreadSeam = createSeam<number>(0);
 
-/** Starts loading the PDF engine; the engines register it. */
-export const enginePreloadSeam = createSeam<(() => void) | null>(null);
-
 /** The sign menu, anchored on the trigger it is given (the rail's or the bottom bar's Sign entry). */
 export const signMenuSeam = createSeam<
   | import('react').ComponentType<{
