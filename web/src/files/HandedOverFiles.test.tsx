@@ -4,7 +4,6 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installFakeBridge, removeFakeBridge, type FakeBridge } from '../testing/fakeBridge';
 import { fileNameOfPath, fileTypeOfName } from '../boot/handedOverFiles';
 import { HandedOverFiles } from './HandedOverFiles';
-import { enginePreloadSeam, resetEnginePreloadForTests } from './model/enginePreload';
 
 const PDF = btoa('%PDF-1.7');
 
@@ -96,28 +95,6 @@ describe('HandedOverFiles', () => {
     if (ask === 'pop_opened_files')
       expect(addFiles.mock.calls.flat(2).map((file) => (file as File).name)).toEqual(['Report.PDF']);
     else expect(addStoredFiles).toHaveBeenCalledWith([{ id: 'a' }]);
-  });
-
-  it('starts the engine once the paths are known, before the files are read', async () => {
-    const order: string[] = [];
-    enginePreloadSeam.set(() => order.push('engine'));
-    fake.handle('plugin:fs|read_file', () => {
-      order.push('read');
-      return new TextEncoder().encode('%PDF-1.7');
-    });
-    try {
-      render(
-        <HandedOverFiles addFiles={vi.fn()} loadStoredFile={async () => null} addStoredFiles={vi.fn()} />,
-      );
-      await flush();
-      expect(order).toEqual([]);
-      fake.queueOpenedFiles(['/in/Report.PDF', '/in/notes.txt']);
-      fake.emit('files-changed');
-      await flush();
-      expect(order).toEqual(['engine', 'read', 'read']);
-    } finally {
-      resetEnginePreloadForTests();
-    }
   });
 
   it('adds the stored records of the window file ids that have one', async () => {

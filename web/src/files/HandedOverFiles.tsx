@@ -1,7 +1,6 @@
 import { useEffect, useRef } from 'react';
 
 import { listenShellEvent, type Unsubscribe } from '../boot/bridge';
-import { preloadEngine } from './model/enginePreload';
 import { pendingWrites } from './store/pendingWrites';
 import { takeHandedOverFiles, takeWindowFileIds } from '../boot/handedOverFiles';
 
@@ -41,7 +40,7 @@ export function HandedOverFiles({ addFiles, loadStoredFile, addStoredFiles }: Ha
 
     const openHandedOverFiles = async () => {
       try {
-        const files = await takeHandedOverFiles(() => preloadEngine());
+        const files = await takeHandedOverFiles();
         if (mounted && files.length > 0) await callbacks.current.addFiles(files);
       } catch (error) {
         console.error('[native] opening handed-over files failed', error);

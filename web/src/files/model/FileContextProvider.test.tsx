@@ -1,10 +1,13 @@
 import { MantineProvider } from '@mantine/core';
-import { render } from '@testing-library/react';
+import { act, render } from '@testing-library/react';
+import { useContext } from 'react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
 import { showToast } from '../../ui/toasts/toastStore';
 import { fileStorage } from '../store/fileStorage';
-import { FileContextProvider } from './FileContextProvider';
+import { FileContext, FileContextProvider } from './FileContextProvider';
+import { enginePreloadSeam, resetEnginePreloadForTests } from './enginePreload';
+import { createNewStub } from './stubs';
 
 vi.mock('../../ui/toasts/toastStore', () => ({ showToast: vi.fn() }));
 
@@ -33,5 +36,41 @@ describe('FileContextProvider', () => {
       }),
     );
     view.unmount();
+  });
+
+  it('starts the engine once a file is open, once per page', async () => {
+    // The test DOM has no browser store to read the stubs' bytes from.
+    for (const level of ['error', 'warn'] as const)
+      vi.spyOn(console, level).mockImplementation(() => undefined);
+    const start = vi.fn();
+    enginePreloadSeam.set(start);
+    let context: React.ContextType<typeof FileContext> = null;
+    function Grab() {
+      context = useContext(FileContext);
+      return null;
+    }
+    const view = render(
+      <MantineProvider>
+        <FileContextProvider enablePersistence={false}>
+          <Grab />
+        </FileContextProvider>
+      </MantineProvider>,
+    );
+    try {
+      expect(start).not.toHaveBeenCalled();
+      const pdf = (name: string) => new File(['%PDF-1.7'], name, { type: 'application/pdf' });
+      await act(async () => {
+        await context?.actions.addTarnwellFileStubs([createNewStub(pdf('a.pdf'), 'a')]);
+      });
+      expect(start).toHaveBeenCalledTimes(1);
+      await act(async () => {
+        await context?.actions.removeFiles(['a'], false);
+        await context?.actions.addTarnwellFileStubs([createNewStub(pdf('b.pdf'), 'b')]);
+      });
+      expect(start).toHaveBeenCalledTimes(1);
+    } finally {
+      view.unmount();
+      resetEnginePreloadForTests();
+    }
   });
 });

@@ -1,8 +1,9 @@
-import { createContext, useEffect, useRef, useState, type ReactNode } from 'react';
+import { createContext, useEffect, useRef, useState, useSyncExternalStore, type ReactNode } from 'react';
 
 import { useOptionalIndexedDB } from '../store/IndexedDBProvider';
 import { fileStorage } from '../store/fileStorage';
 import { warnUnreadable } from '../store/notStoredWarning';
+import { preloadEngine } from './enginePreload';
 import { FifoLock } from './addLock';
 import { createFileActions, type FileActions } from './fileActions';
 import { FileStateStore } from './fileStateStore';
@@ -84,6 +85,16 @@ export function FileContextProvider({ children, enablePersistence = true }: File
       }),
     [storage, value],
   );
+
+  // An open file is about to be shown: the engine starts once the file is in the workbench,
+  // as a passive effect, so that its start does not hold back the file's own card.
+  const anyOpen = useSyncExternalStore(
+    value.store.subscribe,
+    () => value.store.getState().files.ids.length > 0,
+  );
+  useEffect(() => {
+    if (anyOpen) preloadEngine();
+  }, [anyOpen]);
 
   const mounts = useRef(0);
   useEffect(() => {

@@ -8,7 +8,6 @@ import { FileStorage } from '../store/fileStorage';
 import { defaultSeam, overrideIdbSeam } from '../store/idbSeam';
 import { useFreshIndexedDb } from '../store/storeTestSupport';
 import { FifoLock } from './addLock';
-import { enginePreloadSeam, resetEnginePreloadForTests } from './enginePreload';
 import { computePageMetadata, detectPdfEncryption } from './enginesAdapter';
 import { createFileActions } from './fileActions';
 import { FileStateStore } from './fileStateStore';
@@ -125,34 +124,6 @@ describe('addFiles', () => {
     expect(showToast).toHaveBeenCalledWith(
       expect.objectContaining({ alertType: 'warning', body: expect.stringContaining('"locked.pdf"') }),
     );
-  });
-});
-
-describe('the engine ahead of an added file', () => {
-  afterEach(() => resetEnginePreloadForTests());
-
-  it('starts once per page as the first add begins, before an earlier add lets it in', async () => {
-    const { actions } = setup();
-    const start = vi.fn();
-    enginePreloadSeam.set(start);
-    expect(await actions.addFiles([])).toEqual([]);
-    expect(start).not.toHaveBeenCalled();
-
-    const first = actions.addFiles([pdf('a.pdf')]);
-    const second = actions.addFilesWithOptions([pdf('b.pdf')]);
-    expect(start).toHaveBeenCalledTimes(1);
-    await Promise.all([first, second]);
-    await actions.addTarnwellFileStubs([createNewStub(pdf('c.pdf'), 'c-id')]);
-    expect(start).toHaveBeenCalledTimes(1);
-  });
-
-  it('starts for stored files opened again, and waits for a viewer to say how', async () => {
-    const { actions } = setup();
-    await actions.addFiles([pdf('a.pdf')]);
-    const start = vi.fn();
-    enginePreloadSeam.set(start);
-    void actions.addTarnwellFileStubs([createNewStub(pdf('c.pdf'), 'c-id')]);
-    expect(start).toHaveBeenCalledTimes(1);
   });
 });
 

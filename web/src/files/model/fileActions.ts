@@ -3,7 +3,6 @@ import type { FileStorage, StoredLeaf } from '../store/fileStorage';
 import { warnNotStored } from '../store/notStoredWarning';
 import { pendingWrites } from '../store/pendingWrites';
 import { setAddProgress } from './addProgress';
-import { preloadEngine } from './enginePreload';
 import type { FifoLock } from './addLock';
 import { copyFileAndScan, type CopiedFile } from '../../lib/copyFilePart';
 import {
@@ -259,16 +258,11 @@ export function createFileActions(context: FileActionContext) {
   }
 
   // An add counts as a pending write from the start: its files are stored only at its end.
-  // The engine starts with it, not behind an earlier add's lock or this one's reading.
-  const addFiles = (inputs: File[], options: AddFilesOptions = {}) => {
-    if (inputs.length > 0) preloadEngine();
-    return pendingWrites.track(context.lock.run(() => addInLock(inputs, options, true)));
-  };
+  const addFiles = (inputs: File[], options: AddFilesOptions = {}) =>
+    pendingWrites.track(context.lock.run(() => addInLock(inputs, options, true)));
 
-  const addFilesWithOptions = (inputs: File[], options: AddFilesOptions = {}) => {
-    if (inputs.length > 0) preloadEngine();
-    return pendingWrites.track(context.lock.run(() => addInLock(inputs, options, false)));
-  };
+  const addFilesWithOptions = (inputs: File[], options: AddFilesOptions = {}) =>
+    pendingWrites.track(context.lock.run(() => addInLock(inputs, options, false)));
 
   const queuePageMetadata = (stub: TarnwellFileStub) => {
     if (!hasPageFacts(stub.processedFile) && !stub.processedFile?.isEncrypted) {
@@ -320,9 +314,8 @@ export function createFileActions(context: FileActionContext) {
     if (stubOf(stub.id)) queuePageMetadata(stub);
   };
 
-  const addTarnwellFileStubs = (stubs: TarnwellFileStub[], options: AddStubsOptions = {}) => {
-    if (stubs.length > 0) preloadEngine();
-    return context.lock.run(async () => {
+  const addTarnwellFileStubs = (stubs: TarnwellFileStub[], options: AddStubsOptions = {}) =>
+    context.lock.run(async () => {
       if (stubs.length > 0) store.dispatch({ type: 'SET_PROCESSING', isProcessing: true, progress: 0 });
       const added: TarnwellFileStub[] = [];
       const preloadedChecks: Array<() => Promise<void>> = [];
@@ -364,7 +357,6 @@ export function createFileActions(context: FileActionContext) {
         }, 0);
       return added;
     });
-  };
 
   const freeFile = (id: string) => lifecycle.freeFile(id, stubOf(id), files as Map<string, File>);
 
