@@ -13,12 +13,15 @@
 //   (cd testing/e2e && npm ci)
 //   VQ_E2E_APP=$PWD/build/ci/shell/app/vasten-quire VQ_E2E_STANDIN=$PWD/build/ci/testing/standin-server/vq_standin_server \
 //     xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- ./testing/session/with-keyring.sh \
-//     node bench/viewer_memory_bench.mjs [--runs 3] [--only text|pictures] [--scroll] [--env NAME=VALUE]...
+//     node bench/viewer_memory_bench.mjs [--runs 3] [--only text|pictures] [--scroll] [--env NAME=VALUE]... [--pages N] [--map]
 // --scroll also walks the view to the last page before measuring (the bounds of the
 // page pictures, tiles and texts kept). --env starts the application with a variable of
 // its environment set (the C library's allocator settings, say), once per variable.
+// --pages N makes the files N pages long instead of 500 (one page: the fixed cost of a
+// document shown). --map prints, per run, where the web process grew: its mappings by kind before the file
+// and once settled, its threads by name, and the page's canvases and pictures.
 import { randomBytes } from "node:crypto";
-import { readFileSync, writeFileSync } from "node:fs";
+import { readFileSync, readdirSync, writeFileSync } from "node:fs";
 import { loadavg } from "node:os";
 import path from "node:path";
 
@@ -35,6 +38,7 @@ const argument = (name, fallback) => {
 const RUNS = Number(argument("--runs", 3));
 const ONLY = argument("--only", null);
 const SCROLL = process.argv.includes("--scroll");
+const MAP = process.argv.includes("--map");
 const ENV = Object.fromEntries(
   process.argv
     .flatMap((name, at) => (name === "--env" ? [process.argv[at + 1] ?? ""] : []))
@@ -44,7 +48,7 @@ const ENV = Object.fromEntries(
       return [pair.slice(0, equals), pair.slice(equals + 1)];
     }),
 );
-const PAGES = 500;
+const PAGES = Number(argument("--pages", 500));
 const MIB = 1024 * 1024;
 /** Settled: two readings this far apart that differ by less than SETTLED_MIB. */
 const SETTLE_STEP_MS = 1500;
@@ -139,6 +143,121 @@ const rssNow = (app) =>
 const rssPeak = (app) =>
   processesOf(app).reduce((sum, pid) => sum + status(pid, "VmHWM"), 0);
 
+/** The process's mappings: start address → { kind, size, rss, pss } in bytes. */
+function mappings(pid) {
+  const found = new Map();
+  let text = "";
+  try {
+    text = readFileSync(`/proc/${pid}/smaps`, "utf8");
+  } catch {
+    return found;
+  }
+  let current = null;
+  for (const line of text.split("\n")) {
+    const head = /^([0-9a-f]+)-([0-9a-f]+) (\S+) \S+ \S+ \d+\s*(.*)$/.exec(line);
+    if (head) {
+      const start = BigInt(`0x${head[1]}`);
+      const size = Number(BigInt(`0x${head[2]}`) - start);
+      const name = head[4];
+      let kind;
+      if (name.startsWith("/memfd:") || name.startsWith("/dev/shm")) kind = "shared memory";
+      else if (name.startsWith("/")) kind = `file ${path.basename(name)}`;
+      else if (name) kind = name;
+      // JavaScriptCore reserves large spans (its gigacage, a WebAssembly memory's guard).
+      else if (size >= 1024 * MIB) kind = "anonymous, reservation of 1 GiB or more";
+      // glibc's arenas of other threads sit at 64 MiB boundaries.
+      else if (start % BigInt(64 * MIB) === 0n && size <= 64 * MIB) kind = "anonymous, at 64 MiB boundary (malloc arena)";
+      else kind = "anonymous";
+      current = { kind, size, rss: 0, pss: 0, perms: head[3] };
+      found.set(head[1], current);
+      continue;
+    }
+    const field = /^(Rss|Pss):\s+(\d+) kB/.exec(line);
+    if (field && current) current[field[1].toLowerCase()] = Number(field[2]) * 1024;
+  }
+  return found;
+}
+
+const webProcess = (app) => descendantsRunning(app.pid, "WebKitWebProcess")[0];
+
+function threads(pid) {
+  const names = new Map();
+  try {
+    for (const task of readdirSync(`/proc/${pid}/task`)) {
+      const name = readFileSync(`/proc/${pid}/task/${task}/comm`, "utf8").trim().replace(/\d+$/, "#");
+      names.set(name, (names.get(name) ?? 0) + 1);
+    }
+  } catch {
+    // gone
+  }
+  return names;
+}
+
+const PAGE_PICTURES = `
+  const canvases = [...document.querySelectorAll('canvas')].map((c) => c.width * c.height * 4);
+  const images = [...document.querySelectorAll('img')].filter((i) => i.complete && i.naturalWidth)
+    .map((i) => i.naturalWidth * i.naturalHeight * 4);
+  const sum = (list) => list.reduce((a, b) => a + b, 0);
+  return { canvases: canvases.length, canvasBytes: sum(canvases), images: images.length, imageBytes: sum(images),
+    pages: document.querySelectorAll('.vq-page').length,
+    drawn: document.querySelectorAll('.vq-page [data-rendered]').length };`;
+
+/** Where the web process grew between two readings of its mappings, printed. */
+function printGrowth(before, after, threadsBefore, threadsAfter, picture) {
+  const mib = (bytes) => (bytes / MIB).toFixed(1);
+  const kinds = new Map();
+  const add = (kind, field, value) => {
+    const entry = kinds.get(kind) ?? { pssBefore: 0, pssAfter: 0, rssAfter: 0, count: 0, newCount: 0 };
+    entry[field] += value;
+    kinds.set(kind, entry);
+  };
+  for (const m of before.values()) add(m.kind, "pssBefore", m.pss);
+  for (const [start, m] of after) {
+    add(m.kind, "pssAfter", m.pss);
+    add(m.kind, "rssAfter", m.rss);
+    add(m.kind, "count", 1);
+    if (!before.has(start)) add(m.kind, "newCount", 1);
+  }
+  const rows = [...kinds].map(([kind, e]) => ({ kind, ...e, grown: e.pssAfter - e.pssBefore }))
+    .filter((row) => Math.abs(row.grown) >= 0.5 * MIB)
+    .sort((a, b) => b.grown - a.grown);
+  console.log("  web process, Pss growth by kind of mapping (MiB): grown, after, mappings (new)");
+  for (const row of rows)
+    console.log(`    ${mib(row.grown).padStart(7)} ${mib(row.pssAfter).padStart(7)}  ${String(row.count).padStart(4)} (${row.newCount})  ${row.kind}`);
+  const grownMappings = [...after]
+    .map(([start, m]) => ({ start, ...m, grown: m.pss - (before.get(start)?.pss ?? 0), fresh: !before.has(start) }))
+    .filter((m) => m.grown >= 2 * MIB && !m.kind.startsWith("file"))
+    .sort((a, b) => b.grown - a.grown);
+  console.log("  anonymous mappings grown by 2 MiB or more: grown Pss, size, kind");
+  for (const m of grownMappings)
+    console.log(`    ${mib(m.grown).padStart(7)} ${mib(m.size).padStart(9)} ${m.perms} ${m.fresh ? "new" : "   "} ${m.start} ${m.kind}`);
+  // Many small new mappings: their sizes tell the allocator (a malloc block mapped apart,
+  // a painting tile, JavaScriptCore's pages).
+  const bySize = new Map();
+  for (const [start, m] of after) {
+    if (before.has(start) || m.kind !== "anonymous") continue;
+    const bucket = `${m.perms} ${m.size < 256 * 1024 ? "<256K" : m.size < MIB ? "256K-1M" : m.size < 4 * MIB ? "1-4M" : ">=4M"} ${m.size === 16 * 1024 || m.size % (4 * MIB) === 0 ? m.size : ""}`;
+    const entry = bySize.get(bucket) ?? { count: 0, pss: 0 };
+    entry.count += 1;
+    entry.pss += m.pss;
+    bySize.set(bucket, entry);
+  }
+  console.log("  new anonymous mappings by permissions and size: count, Pss MiB");
+  for (const [bucket, e] of [...bySize].sort((a, b) => b[1].pss - a[1].pss))
+    console.log(`    ${String(e.count).padStart(5)} ${mib(e.pss).padStart(7)}  ${bucket}`);
+  const sizes = new Map();
+  for (const [start, m] of after) {
+    if (before.has(start) || m.kind !== "anonymous") continue;
+    sizes.set(m.size, (sizes.get(m.size) ?? 0) + m.pss);
+  }
+  console.log(`  commonest new sizes (KiB: Pss MiB): ${[...sizes].sort((a, b) => b[1] - a[1]).slice(0, 12).map(([size, p]) => `${size / 1024}: ${mib(p)}`).join(", ")}`);
+  const names = new Set([...threadsBefore.keys(), ...threadsAfter.keys()]);
+  const changed = [...names].filter((name) => threadsBefore.get(name) !== threadsAfter.get(name))
+    .map((name) => `${name} ${threadsBefore.get(name) ?? 0}→${threadsAfter.get(name) ?? 0}`);
+  console.log(`  threads: ${[...threadsAfter.values()].reduce((a, b) => a + b, 0)}; changed: ${changed.join(", ")}`);
+  console.log(`  page: ${JSON.stringify(picture)}`);
+}
+
 /** The total once it stops moving (the collector and the viewer's background reads done). */
 async function settled(app) {
   const deadline = Date.now() + SETTLE_LIMIT_MS;
@@ -187,6 +306,8 @@ async function run(file, bytes) {
     const shellBefore = pss(app.pid);
     resetPeaks(app);
     const residentBefore = rssNow(app);
+    const mapBefore = MAP ? mappings(webProcess(app)) : null;
+    const threadsBefore = MAP ? threads(webProcess(app)) : null;
     const second = await runDirectly(sandbox, [handed], {
       cwd: sandbox.workDir,
       env: ENV,
@@ -203,9 +324,17 @@ async function run(file, bytes) {
     if (SCROLL) await app.inPage(WALK);
     const after = await settled(app);
     const shell = pss(app.pid) - shellBefore;
+    if (MAP)
+      printGrowth(mapBefore, mappings(webProcess(app)), threadsBefore, threads(webProcess(app)),
+        await app.inPage(PAGE_PICTURES));
     await sleep(READING_MS);
     const reading = await settled(app);
     const shellReading = pss(app.pid) - shellBefore;
+    if (MAP) {
+      console.log("  20 s later:");
+      printGrowth(mapBefore, mappings(webProcess(app)), threadsBefore, threads(webProcess(app)),
+        await app.inPage(PAGE_PICTURES));
+    }
     return {
       grown: after - before,
       shell,
