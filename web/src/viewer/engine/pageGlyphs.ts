@@ -151,7 +151,10 @@ export function readGlyphs(module: WrappedPdfiumModule, textPage: number): PageG
       // The heap may have grown (and been replaced) during the calls: read it afresh.
       const floats = raw.HEAPF32;
       const f = (scratch + LOOSE) >> 2;
-      const [left, top, right, bottom] = [floats[f]!, floats[f + 1]!, floats[f + 2]!, floats[f + 3]!];
+      const left = floats[f]!;
+      const top = floats[f + 1]!;
+      const right = floats[f + 2]!;
+      const bottom = floats[f + 3]!;
       if (left === right || top === bottom) {
         flags[index] = EMPTY_GLYPH;
         continue;

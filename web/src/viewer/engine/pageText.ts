@@ -144,39 +144,65 @@ function place(glyphs: PageGlyphs, boxed: readonly number[], u: Point, fontSize:
   const { boxes, flags } = glyphs;
   // One loop, no spread: spreading a run's corners into Math.min copied each twice (the
   // search's main-thread time on long books), and past some 100,000 corners overflows the stack.
-  let [start, end, low, high] = [Infinity, -Infinity, Infinity, -Infinity];
+  let start = Infinity;
+  let end = -Infinity;
+  let low = Infinity;
+  let high = -Infinity;
   const origins: number[] = [];
   const bottoms: number[] = [];
-  // Along and across the baseline, each corner of a box: their least and greatest reach.
-  const reach = (x: number, y: number) => {
-    const [along, off] = [x * ux + y * uy, x * vx + y * vy];
-    start = Math.min(start, along);
-    end = Math.max(end, along);
-    low = Math.min(low, off);
-    high = Math.max(high, off);
-  };
+  // Plain numbers throughout, no pairs: this runs for every glyph of every page searched.
   for (const index of boxed) {
     const at = index * BOX_STRIDE;
-    const [left, bottom, right, top] = [boxes[at]!, boxes[at + 1]!, boxes[at + 2]!, boxes[at + 3]!];
-    reach(left, top);
-    reach(right, top);
-    reach(left, bottom);
-    reach(right, bottom);
+    // Each corner's reach along the baseline and across it is the sum of its two sides'.
+    const leftAlong = boxes[at]! * ux;
+    const rightAlong = boxes[at + 2]! * ux;
+    const bottomAlong = boxes[at + 1]! * uy;
+    const topAlong = boxes[at + 3]! * uy;
+    const leftAcross = boxes[at]! * vx;
+    const rightAcross = boxes[at + 2]! * vx;
+    const bottomAcross = boxes[at + 1]! * vy;
+    const topAcross = boxes[at + 3]! * vy;
+    start = Math.min(
+      start,
+      leftAlong + topAlong,
+      rightAlong + topAlong,
+      leftAlong + bottomAlong,
+      rightAlong + bottomAlong,
+    );
+    end = Math.max(
+      end,
+      leftAlong + topAlong,
+      rightAlong + topAlong,
+      leftAlong + bottomAlong,
+      rightAlong + bottomAlong,
+    );
+    low = Math.min(
+      low,
+      leftAcross + topAcross,
+      rightAcross + topAcross,
+      leftAcross + bottomAcross,
+      rightAcross + bottomAcross,
+    );
+    high = Math.max(
+      high,
+      leftAcross + topAcross,
+      rightAcross + topAcross,
+      leftAcross + bottomAcross,
+      rightAcross + bottomAcross,
+    );
     const flag = flags[index]!;
     if ((flag & ORIGIN_GLYPH) !== 0) origins.push(boxes[at + 8]! * vx + boxes[at + 9]! * vy);
     if ((flag & SPACE_GLYPH) === 0 && (flag & TIGHT_GLYPH) !== 0) {
-      const [tightLeft, tightBottom, tightRight, tightTop] = [
-        boxes[at + 4]!,
-        boxes[at + 5]!,
-        boxes[at + 6]!,
-        boxes[at + 7]!,
-      ];
+      const tightLeft = boxes[at + 4]! * vx;
+      const tightRight = boxes[at + 6]! * vx;
+      const tightBottom = boxes[at + 5]! * vy;
+      const tightTop = boxes[at + 7]! * vy;
       bottoms.push(
         Math.min(
-          tightLeft * vx + tightTop * vy,
-          tightLeft * vx + tightBottom * vy,
-          tightRight * vx + tightTop * vy,
-          tightRight * vx + tightBottom * vy,
+          tightLeft + tightTop,
+          tightLeft + tightBottom,
+          tightRight + tightTop,
+          tightRight + tightBottom,
         ),
       );
     }
@@ -282,20 +308,19 @@ export function textItems(
   return items;
 }
 
-/** Where a glyph's box starts and ends along a line of direction `u`. */
-function spanAlong(boxes: Float64Array, index: number, [ux, uy]: Point): { low: number; high: number } {
-  // Along a line the box's nearest and farthest corners take each axis's nearer and farther side.
+/**
+ * Where a glyph's box starts (`end` 0) or ends (`end` 1) along a line of direction `u`:
+ * along a line the box's nearest and farthest corners take each axis's nearer and farther side.
+ */
+function reachAlong(boxes: Float64Array, index: number, u: Point, end: 0 | 1): number {
   const at = index * BOX_STRIDE;
-  const [left, bottom, right, top] = [
-    boxes[at]! * ux,
-    boxes[at + 1]! * uy,
-    boxes[at + 2]! * ux,
-    boxes[at + 3]! * uy,
-  ];
-  return {
-    low: Math.min(left, right) + Math.min(bottom, top),
-    high: Math.max(left, right) + Math.max(bottom, top),
-  };
+  const left = boxes[at]! * u[0];
+  const right = boxes[at + 2]! * u[0];
+  const bottom = boxes[at + 1]! * u[1];
+  const top = boxes[at + 3]! * u[1];
+  return end === 0
+    ? Math.min(left, right) + Math.min(bottom, top)
+    : Math.max(left, right) + Math.max(bottom, top);
 }
 
 /**
@@ -317,7 +342,7 @@ function letterGapSpaces(
   const { boxes } = glyphs;
   const gaps: number[] = [];
   for (let at = 1; at < boxed.length; at++)
-    gaps.push(spanAlong(boxes, boxed[at]!, u).low - spanAlong(boxes, boxed[at - 1]!, u).high);
+    gaps.push(reachAlong(boxes, boxed[at]!, u, 0) - reachAlong(boxes, boxed[at - 1]!, u, 1));
   const typical = median(gaps);
   if (typical < SPACED_LETTERS * size) return [];
   const letterGap = LETTER_GAP[0] * typical + LETTER_GAP[1] * size;
@@ -329,12 +354,12 @@ function letterGapSpaces(
     const glyph = run.start + offset;
     while (next < boxed.length && boxed[next]! < glyph) next++;
     if (boxed[next] === glyph) {
-      before = spanAlong(boxes, glyph, u).high;
+      before = reachAlong(boxes, glyph, u, 1);
       continue;
     }
     const after = boxed[next];
     if (before === null || after === undefined || !/^[^\S\r\n]$/u.test(text[offset]!)) continue;
-    if (spanAlong(boxes, after, u).low - before < letterGap) dropped.push(offset);
+    if (reachAlong(boxes, after, u, 0) - before < letterGap) dropped.push(offset);
   }
   return dropped;
 }
