@@ -3,7 +3,7 @@
 // allocations and some thirty wrapped calls per character (each looking its C function
 // up by name): on a page of plotted points, 47,000 characters, seconds of work and
 // garbage. This reads through the module's raw exports with one scratch block per page.
-import type { PdfDocumentObject, PdfEngine } from '@embedpdf/models';
+import { stripPdfUnwantedMarkers, type PdfDocumentObject, type PdfEngine } from '@embedpdf/models';
 import type { WrappedPdfiumModule } from '@embedpdf/pdfium';
 
 import type { FirstPage, FirstPageOptions } from '../../engines/pdfium/firstPage';
@@ -64,6 +64,7 @@ interface TextExports {
   FPDFText_GetTextObject(textPage: number, index: number): number;
   FPDFText_GetFontSize(textPage: number, index: number): number;
   FPDFText_GetUnicode(textPage: number, index: number): number;
+  FPDFText_GetText(textPage: number, start: number, count: number, result: number): number;
   FPDFText_GetLooseCharBox(textPage: number, index: number, rect: number): number;
   FPDFText_GetCharOrigin(textPage: number, index: number, x: number, y: number): number;
   FPDFText_GetCharBox(
@@ -78,6 +79,7 @@ interface TextExports {
 
 interface RawModule {
   wasmExports: TextExports;
+  UTF16ToString(ptr: number): string;
   HEAPU8: Uint8Array;
   HEAPF32: Float32Array;
   HEAPF64: Float64Array;
@@ -149,7 +151,10 @@ export function readGlyphs(module: WrappedPdfiumModule, textPage: number): PageG
       // The heap may have grown (and been replaced) during the calls: read it afresh.
       const floats = raw.HEAPF32;
       const f = (scratch + LOOSE) >> 2;
-      const [left, top, right, bottom] = [floats[f]!, floats[f + 1]!, floats[f + 2]!, floats[f + 3]!];
+      const left = floats[f]!;
+      const top = floats[f + 1]!;
+      const right = floats[f + 2]!;
+      const bottom = floats[f + 3]!;
       if (left === right || top === bottom) {
         flags[index] = EMPTY_GLYPH;
         continue;
@@ -192,6 +197,35 @@ export function readGlyphs(module: WrappedPdfiumModule, textPage: number): PageG
     runFonts: Int32Array.from(runFonts),
     fonts,
   };
+}
+
+/**
+ * The string each run of `glyphs` shows, as the package's text call writes a stretch of
+ * the page (the same conversion and the same markers dropped), through one buffer for the
+ * whole page: the package's call allocated and tracked a buffer per run and looked its C
+ * function up by name each time, for pages of thousands of runs.
+ */
+export function readRunTexts(module: WrappedPdfiumModule, textPage: number, glyphs: PageGlyphs): string[] {
+  const raw = module.pdfium as unknown as RawModule;
+  const exports = raw.wasmExports;
+  const { runStarts, count } = glyphs;
+  let longest = 0;
+  for (let index = 0; index < runStarts.length; index++)
+    longest = Math.max(longest, (runStarts[index + 1] ?? count) - runStarts[index]!);
+  // Two bytes a character and the closing zero.
+  const buffer = exports.malloc(2 * (longest + 1));
+  if (!buffer) throw new Error('PDFium: out of memory reading a page of text');
+  try {
+    return Array.from(runStarts, (start, index) => {
+      // A stretch the engine declines to write reads as no text.
+      raw.HEAPU8[buffer] = 0;
+      raw.HEAPU8[buffer + 1] = 0;
+      exports.FPDFText_GetText(textPage, start, (runStarts[index + 1] ?? count) - start, buffer);
+      return stripPdfUnwantedMarkers(raw.UTF16ToString(buffer));
+    });
+  } finally {
+    exports.free(buffer);
+  }
 }
 
 /**

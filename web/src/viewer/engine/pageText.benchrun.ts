@@ -11,8 +11,9 @@ import { PDFDocument, StandardFonts } from 'pdf-lib';
 import { it } from 'vitest';
 
 import { findInPage } from '../search/searchMatch';
-import { readPageText } from './pageText';
-import { openInEngine } from './testing/nodeEngine';
+import { FontEncodings } from './fontEncodings';
+import { pageTextItems } from './pageText';
+import { nodeNative, openInEngine } from './testing/nodeEngine';
 
 const PAGES = Number(process.env.VQ_BENCH_PAGES ?? 500);
 const RUNS = Number(process.env.VQ_BENCH_RUNS ?? 5);
@@ -35,11 +36,32 @@ async function makePdf(pages: number): Promise<Uint8Array> {
   return document.save();
 }
 
+/** Each reader's time by part, summed over the runs: where a search's time goes. */
+const parts: Record<string, number> = {};
+const timed = <T>(part: string, work: () => T): T => {
+  const start = performance.now();
+  try {
+    return work();
+  } finally {
+    parts[part] = (parts[part] ?? 0) + performance.now() - start;
+  }
+};
+
+/**
+ * The viewer's search, its parts apart: the engine worker's reading of a page (the
+ * native call `readPageTexts` answers), placing its runs, finding the query.
+ */
 async function searchWithEngine(bytes: Uint8Array, pages: number): Promise<number> {
   const { engine, doc } = await openInEngine(bytes);
+  const native = await nodeNative();
+  // As the viewer reads them: a code the engine gave no letters for is looked up in the file.
+  const fonts = new FontEncodings(bytes);
   let hits = 0;
-  for (const page of doc.pages.slice(0, pages))
-    hits += findInPage(await readPageText(engine, doc, page), QUERY, page.index).length;
+  for (const page of doc.pages.slice(0, pages)) {
+    const [read] = timed('engine: worker reading', () => native.readPageTexts(doc, [page.index]));
+    const items = timed('engine: placing runs', () => pageTextItems(read!, fonts));
+    hits += timed('engine: finding', () => findInPage(items, QUERY, page.index)).length;
+  }
   await engine.closeDocument(doc).toPromise();
   return hits;
 }
@@ -49,9 +71,11 @@ async function searchWithPdfjs(bytes: Uint8Array, pages: number): Promise<number
   const document = await pdfjs.getDocument({ data: bytes.slice(), verbosity: 0 }).promise;
   let hits = 0;
   for (let number = 1; number <= Math.min(pages, document.numPages); number++) {
+    const start = performance.now();
     const content = await (await document.getPage(number)).getTextContent();
+    parts['pdfjs: text content'] = (parts['pdfjs: text content'] ?? 0) + performance.now() - start;
     const runs = content.items.flatMap((item) => ('str' in item ? [item] : []));
-    hits += findInPage(runs, QUERY, number - 1).length;
+    hits += timed('pdfjs: finding', () => findInPage(runs, QUERY, number - 1)).length;
   }
   await document.destroy();
   return hits;
@@ -101,6 +125,8 @@ it(`searches ${FILE || `${PAGES} made pages`}`, async () => {
       ...readers.map(([kind]) => `  ${kind}: ${spread(times[kind]!)}`),
       `  engine / PDF.js ${ratio('pdfjs')}x${FILE ? `, engine / pdftotext ${ratio('pdftotext')}x` : ''}`,
       `  load ${Math.min(...loads).toFixed(1)}–${Math.max(...loads).toFixed(1)}`,
+      '  parts, per run (mean):',
+      ...Object.entries(parts).map(([part, total]) => `    ${part}: ${(total / RUNS).toFixed(0)} ms`),
     ].join('\n'),
   );
 });

@@ -59,27 +59,16 @@ const RTL_SCRIPT = /[\p{Script=Hebrew}\p{Script=Arabic}\p{Script=Syriac}\p{Scrip
 
 /** A run is right-to-left when its first letter is of a right-to-left script. */
 function directionOf(text: string): 'ltr' | 'rtl' {
-  for (const char of text) if (LETTER.test(char)) return RTL_SCRIPT.test(char) ? 'rtl' : 'ltr';
+  for (const char of text) {
+    // Most text starts with a Latin letter: no need to ask the patterns.
+    const code = char.charCodeAt(0);
+    if (code < 0x80) {
+      if ((code | 0x20) >= 0x61 && (code | 0x20) <= 0x7a) return 'ltr';
+      continue;
+    }
+    if (LETTER.test(char)) return RTL_SCRIPT.test(char) ? 'rtl' : 'ltr';
+  }
   return 'ltr';
-}
-
-interface Box {
-  corners: Point[];
-  /** Corners of the glyph's outline, when the engine gave them and it is no space. */
-  tight: Point[] | null;
-  /** The point of the baseline the glyph is drawn from, when the engine gave it. */
-  origin: Point | null;
-}
-
-/** The four corners of the box that starts at `at` (a character's loose box, or at `at + 4` its outline). */
-function boxCorners(boxes: Float64Array, at: number): Point[] {
-  const [left, bottom, right, top] = [boxes[at]!, boxes[at + 1]!, boxes[at + 2]!, boxes[at + 3]!];
-  return [
-    [left, top],
-    [right, top],
-    [left, bottom],
-    [right, bottom],
-  ];
 }
 
 /** A stretch of one text object's characters on the page. */
@@ -98,32 +87,33 @@ function glyphRuns(glyphs: PageGlyphs): GlyphRun[] {
   }));
 }
 
-function glyphBoxes(glyphs: PageGlyphs, run: GlyphRun): Box[] {
-  const boxes: Box[] = [];
-  for (let index = run.start; index < run.end; index++) {
-    const flags = glyphs.flags[index]!;
-    if ((flags & EMPTY_GLYPH) !== 0) continue;
-    const at = index * BOX_STRIDE;
-    boxes.push({
-      corners: boxCorners(glyphs.boxes, at),
-      tight:
-        (flags & SPACE_GLYPH) === 0 && (flags & TIGHT_GLYPH) !== 0 ? boxCorners(glyphs.boxes, at + 4) : null,
-      origin: (flags & ORIGIN_GLYPH) !== 0 ? [glyphs.boxes[at + 8]!, glyphs.boxes[at + 9]!] : null,
-    });
-  }
-  return boxes;
+/**
+ * The run's characters that have a box, written into `into` (kept from run to run: an
+ * object per glyph made placing a page's runs mostly garbage).
+ */
+function boxedGlyphs(glyphs: PageGlyphs, run: GlyphRun, into: number[]): number[] {
+  into.length = 0;
+  for (let index = run.start; index < run.end; index++)
+    if ((glyphs.flags[index]! & EMPTY_GLYPH) === 0) into.push(index);
+  return into;
 }
 
-const centre = (corners: Point[]): Point => [
-  corners.reduce((sum, [x]) => sum + x, 0) / corners.length,
-  corners.reduce((sum, [, y]) => sum + y, 0) / corners.length,
-];
+/** The middle of a character's loose box, its corners summed one by one. */
+const middleX = (boxes: Float64Array, index: number) => {
+  const at = index * BOX_STRIDE;
+  return (0 + boxes[at]! + boxes[at + 2]! + boxes[at]! + boxes[at + 2]!) / 4;
+};
+const middleY = (boxes: Float64Array, index: number) => {
+  const at = index * BOX_STRIDE;
+  return (0 + boxes[at + 3]! + boxes[at + 3]! + boxes[at + 1]! + boxes[at + 1]!) / 4;
+};
 
 /** The unit vector from the first glyph to the last, or null when they share a place. */
-function progression(boxes: Box[]): Point | null {
-  if (boxes.length < 2) return null;
-  const [x0, y0] = centre(boxes[0]!.corners);
-  const [x1, y1] = centre(boxes[boxes.length - 1]!.corners);
+function progression(boxes: Float64Array, boxed: readonly number[]): Point | null {
+  if (boxed.length < 2) return null;
+  const [first, last] = [boxed[0]!, boxed[boxed.length - 1]!];
+  const [x0, y0] = [middleX(boxes, first), middleY(boxes, first)];
+  const [x1, y1] = [middleX(boxes, last), middleY(boxes, last)];
   const length = Math.hypot(x1 - x0, y1 - y0);
   if (length < 0.5) return null;
   let [ux, uy] = [(x1 - x0) / length, (y1 - y0) / length];
@@ -133,6 +123,9 @@ function progression(boxes: Box[]): Point | null {
 }
 
 const median = (values: number[]): number => {
+  // Most runs' origins all lie on one baseline: nothing to sort.
+  const first = values[0]!;
+  if (values.every((value) => Object.is(value, first))) return first;
   const sorted = [...values].sort((a, b) => a - b);
   return sorted[Math.floor(sorted.length / 2)]!;
 };
@@ -143,29 +136,76 @@ const median = (values: number[]): number => {
  * with descenders are the few); the height is the stated font size when the boxes
  * agree with it.
  */
-function place(boxes: Box[], u: Point, fontSize: number | undefined) {
+function place(glyphs: PageGlyphs, boxed: readonly number[], u: Point, fontSize: number | undefined) {
   const v: Point = [-u[1], u[0]];
-  const along = (point: Point) => point[0] * u[0] + point[1] * u[1];
-  const across = (point: Point) => point[0] * v[0] + point[1] * v[1];
-  if (u[0] !== 0 && u[1] !== 0) return placeAslant(boxes, u, v, along, across, fontSize);
+  const [ux, uy] = u;
+  const [vx, vy] = v;
+  if (ux !== 0 && uy !== 0) return placeAslant(glyphs.boxes, boxed, u, v, fontSize);
+  const { boxes, flags } = glyphs;
   // One loop, no spread: spreading a run's corners into Math.min copied each twice (the
   // search's main-thread time on long books), and past some 100,000 corners overflows the stack.
-  let [start, end, low, high] = [Infinity, -Infinity, Infinity, -Infinity];
+  let start = Infinity;
+  let end = -Infinity;
+  let low = Infinity;
+  let high = -Infinity;
   const origins: number[] = [];
   const bottoms: number[] = [];
-  for (const box of boxes) {
-    for (const corner of box.corners) {
-      const [at, off] = [along(corner), across(corner)];
-      start = Math.min(start, at);
-      end = Math.max(end, at);
-      low = Math.min(low, off);
-      high = Math.max(high, off);
-    }
-    if (box.origin) origins.push(across(box.origin));
-    if (box.tight)
+  // Plain numbers throughout, no pairs: this runs for every glyph of every page searched.
+  for (const index of boxed) {
+    const at = index * BOX_STRIDE;
+    // Each corner's reach along the baseline and across it is the sum of its two sides'.
+    const leftAlong = boxes[at]! * ux;
+    const rightAlong = boxes[at + 2]! * ux;
+    const bottomAlong = boxes[at + 1]! * uy;
+    const topAlong = boxes[at + 3]! * uy;
+    const leftAcross = boxes[at]! * vx;
+    const rightAcross = boxes[at + 2]! * vx;
+    const bottomAcross = boxes[at + 1]! * vy;
+    const topAcross = boxes[at + 3]! * vy;
+    start = Math.min(
+      start,
+      leftAlong + topAlong,
+      rightAlong + topAlong,
+      leftAlong + bottomAlong,
+      rightAlong + bottomAlong,
+    );
+    end = Math.max(
+      end,
+      leftAlong + topAlong,
+      rightAlong + topAlong,
+      leftAlong + bottomAlong,
+      rightAlong + bottomAlong,
+    );
+    low = Math.min(
+      low,
+      leftAcross + topAcross,
+      rightAcross + topAcross,
+      leftAcross + bottomAcross,
+      rightAcross + bottomAcross,
+    );
+    high = Math.max(
+      high,
+      leftAcross + topAcross,
+      rightAcross + topAcross,
+      leftAcross + bottomAcross,
+      rightAcross + bottomAcross,
+    );
+    const flag = flags[index]!;
+    if ((flag & ORIGIN_GLYPH) !== 0) origins.push(boxes[at + 8]! * vx + boxes[at + 9]! * vy);
+    if ((flag & SPACE_GLYPH) === 0 && (flag & TIGHT_GLYPH) !== 0) {
+      const tightLeft = boxes[at + 4]! * vx;
+      const tightRight = boxes[at + 6]! * vx;
+      const tightBottom = boxes[at + 5]! * vy;
+      const tightTop = boxes[at + 7]! * vy;
       bottoms.push(
-        Math.min(across(box.tight[0]!), across(box.tight[2]!), across(box.tight[1]!), across(box.tight[3]!)),
+        Math.min(
+          tightLeft + tightTop,
+          tightLeft + tightBottom,
+          tightRight + tightTop,
+          tightRight + tightBottom,
+        ),
       );
+    }
   }
   const extent = high - low;
   const fits =
@@ -191,20 +231,25 @@ function place(boxes: Box[], u: Point, fontSize: number | undefined) {
  * the advance.
  */
 function placeAslant(
-  boxes: Box[],
+  boxes: Float64Array,
+  boxed: readonly number[],
   u: Point,
   v: Point,
-  along: (point: Point) => number,
-  across: (point: Point) => number,
   fontSize: number | undefined,
 ) {
-  const middles = boxes.map((box) => centre(box.corners));
-  const first = Math.min(...middles.map(along));
-  const last = Math.max(...middles.map(along));
+  let [first, last, across] = [Infinity, -Infinity, 0];
+  for (const index of boxed) {
+    const [x, y] = [middleX(boxes, index), middleY(boxes, index)];
+    const along = x * u[0] + y * u[1];
+    first = Math.min(first, along);
+    last = Math.max(last, along);
+    across += x * v[0] + y * v[1];
+  }
+  const count = boxed.length;
   const height =
-    fontSize !== undefined && fontSize > 0 ? fontSize : (2 * (last - first)) / Math.max(1, boxes.length - 1);
-  const share = boxes.length > 1 ? (last - first) / (boxes.length - 1) : height / 2;
-  const middle = middles.reduce((sum, point) => sum + across(point), 0) / middles.length;
+    fontSize !== undefined && fontSize > 0 ? fontSize : (2 * (last - first)) / Math.max(1, count - 1);
+  const share = count > 1 ? (last - first) / (count - 1) : height / 2;
+  const middle = across / count;
   return placed(u, v, first - share / 2, last - first + share, middle - MIDDLE_SHARE * height, height);
 }
 
@@ -226,11 +271,12 @@ export function textItems(
   const items: PageTextItem[] = [];
   // A run of a single glyph shows no direction of its own: it follows the run before it.
   let lastDirection: Point = [1, 0];
+  const boxed: number[] = [];
   glyphRuns(glyphs).forEach((run, index) => {
     const text = texts[index] ?? '';
-    const boxes = glyphBoxes(glyphs, run);
+    boxedGlyphs(glyphs, run, boxed);
     const previous = items[items.length - 1];
-    if (boxes.length === 0) {
+    if (boxed.length === 0) {
       // Characters the engine inserted between runs: a line end or a word space.
       if (!previous) return;
       if (/[\r\n]/u.test(text)) previous.hasEOL = true;
@@ -241,21 +287,40 @@ export function textItems(
     if (text === '') return;
     const dir = directionOf(text);
     const step =
-      progression(boxes) ?? (dir === 'rtl' ? [-lastDirection[0], -lastDirection[1]] : lastDirection);
+      progression(glyphs.boxes, boxed) ??
+      (dir === 'rtl' ? [-lastDirection[0], -lastDirection[1]] : lastDirection);
     // Right-to-left text advances against its baseline: the item reads left to right as
     // shown, its string stays in reading order.
     const u: Point = dir === 'rtl' ? [-step[0], -step[1]] : step;
     lastDirection = u;
-    const placed = place(boxes, u, run.fontSize);
-    const gaps = dir === 'ltr' ? letterGapSpaces(glyphs, run, text, u, placed.height) : [];
+    const placed = place(glyphs, boxed, u, run.fontSize);
+    const gaps = dir === 'ltr' ? letterGapSpaces(glyphs, run, boxed, text, u, placed.height) : [];
     // Each stretch between two dropped spaces is written from where it starts on the page.
-    const stretches = [-1, ...gaps].map((gap, at) =>
-      spelling(text.slice(gap + 1, gaps[at] ?? text.length), run.start + gap + 1),
-    );
-    items.push({ str: stretches.join(''), hasEOL: false, dir, ...placed });
+    const str =
+      gaps.length === 0
+        ? spelling(text, run.start)
+        : [-1, ...gaps]
+            .map((gap, at) => spelling(text.slice(gap + 1, gaps[at] ?? text.length), run.start + gap + 1))
+            .join('');
+    items.push({ str, hasEOL: false, dir, ...placed });
   });
   fillSpaceWidths(items);
   return items;
+}
+
+/**
+ * Where a glyph's box starts (`end` 0) or ends (`end` 1) along a line of direction `u`:
+ * along a line the box's nearest and farthest corners take each axis's nearer and farther side.
+ */
+function reachAlong(boxes: Float64Array, index: number, u: Point, end: 0 | 1): number {
+  const at = index * BOX_STRIDE;
+  const left = boxes[at]! * u[0];
+  const right = boxes[at + 2]! * u[0];
+  const bottom = boxes[at + 1]! * u[1];
+  const top = boxes[at + 3]! * u[1];
+  return end === 0
+    ? Math.min(left, right) + Math.min(bottom, top)
+    : Math.max(left, right) + Math.max(bottom, top);
 }
 
 /**
@@ -263,55 +328,38 @@ export function textItems(
  * letter-spaced word: a space it inserted (one it found no glyph for) that stands in one
  * of the run's usual letter gaps, so that without them "E D W A R D" reads "EDWARD" and
  * the wider gap between two such words keeps its space. Runs of ordinary text, whose
- * letters mostly touch, have none.
+ * letters mostly touch, have none. `boxed` are the run's glyphs that have a box.
  */
-function letterGapSpaces(glyphs: PageGlyphs, run: GlyphRun, text: string, u: Point, size: number): number[] {
-  if (text.length !== run.end - run.start) return [];
+function letterGapSpaces(
+  glyphs: PageGlyphs,
+  run: GlyphRun,
+  boxed: readonly number[],
+  text: string,
+  u: Point,
+  size: number,
+): number[] {
+  if (text.length !== run.end - run.start || boxed.length < 4) return [];
   const { boxes } = glyphs;
-  const [ux, uy] = u;
-  const spans: Array<readonly [number, number] | null> = [];
-  for (let index = run.start; index < run.end; index++) {
-    if ((glyphs.flags[index]! & EMPTY_GLYPH) !== 0) {
-      spans.push(null);
-      continue;
-    }
-    // Along a line the box's nearest and farthest corners take each axis's nearer and farther side.
-    const at = index * BOX_STRIDE;
-    const [left, bottom, right, top] = [
-      boxes[at]! * ux,
-      boxes[at + 1]! * uy,
-      boxes[at + 2]! * ux,
-      boxes[at + 3]! * uy,
-    ];
-    spans.push([
-      Math.min(left, right) + Math.min(bottom, top),
-      Math.max(left, right) + Math.max(bottom, top),
-    ] as const);
-  }
   const gaps: number[] = [];
-  let last: readonly [number, number] | null = null;
-  for (const span of spans) {
-    if (!span) continue;
-    if (last) gaps.push(span[0] - last[1]);
-    last = span;
-  }
-  if (gaps.length < 3) return [];
+  for (let at = 1; at < boxed.length; at++)
+    gaps.push(reachAlong(boxes, boxed[at]!, u, 0) - reachAlong(boxes, boxed[at - 1]!, u, 1));
   const typical = median(gaps);
   if (typical < SPACED_LETTERS * size) return [];
   const letterGap = LETTER_GAP[0] * typical + LETTER_GAP[1] * size;
-  const following: Array<readonly [number, number] | null> = [];
-  for (let index = spans.length - 1, next = null as readonly [number, number] | null; index >= 0; index--) {
-    following[index] = next;
-    next = spans[index] ?? next;
-  }
   const dropped: number[] = [];
-  let before: readonly [number, number] | null = null;
-  for (let index = 0; index < text.length; index++) {
-    const span = spans[index];
-    if (span) before = span;
-    const after = following[index];
-    if (span || !before || !after || !/^[^\S\r\n]$/u.test(text[index]!)) continue;
-    if (after[0] - before[1] < letterGap) dropped.push(index);
+  // The end of the last boxed glyph before the character, and the first boxed one after it.
+  let before: number | null = null;
+  let next = 0;
+  for (let offset = 0; offset < text.length; offset++) {
+    const glyph = run.start + offset;
+    while (next < boxed.length && boxed[next]! < glyph) next++;
+    if (boxed[next] === glyph) {
+      before = reachAlong(boxes, glyph, u, 1);
+      continue;
+    }
+    const after = boxed[next];
+    if (before === null || after === undefined || !/^[^\S\r\n]$/u.test(text[offset]!)) continue;
+    if (reachAlong(boxes, after, u, 0) - before < letterGap) dropped.push(offset);
   }
   return dropped;
 }
@@ -359,7 +407,10 @@ export function pageTextItems(
 ): PageTextItem[] {
   const runs = glyphRuns(glyphs);
   if (runs.length === 0) return [];
-  const read = texts.map((text, index) => withWideLetters(text, glyphs.codes, runs[index]!));
+  // Letters beyond the first plane are rare: most pages need no run looked at for them.
+  const read = glyphs.codes.some(isWide)
+    ? texts.map((text, index) => withWideLetters(text, glyphs.codes, runs[index]!))
+    : texts;
   if (read.every((text) => text.trim() === '')) return [];
   const spelling = read.some(hasBareCode) ? spellingOf(glyphs, pageIndex, fonts) : plainSpelling;
   return textItems(glyphs, read, spelling);

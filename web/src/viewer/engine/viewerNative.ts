@@ -17,9 +17,7 @@ import {
 import { AnnotationReader } from '../existing/annotationReader';
 import { readOutlineOfDocument, type ReadOutline } from '../panels/bookmarks/readOutline';
 import { identify, type ExistingAnnotation, type RawAnnotation } from '../existing/existingAnnotation';
-import { readGlyphs, type PageGlyphs, type PageTextRead } from './pageGlyphs';
-
-type PageTextSlice = Parameters<PdfiumNative['getTextSlices']>[1][number];
+import { readGlyphs, readRunTexts, type PageGlyphs, type PageTextRead } from './pageGlyphs';
 
 interface PageContext {
   getTextPage(): number;
@@ -43,41 +41,33 @@ export const ANNOTATION_SLICE_MS = 20;
 export class ViewerNative extends PdfiumNative {
   /** The boxes of every character of a page; fails when the document is not open. */
   readPageGlyphs(doc: Pick<PdfDocumentObject, 'id'>, page: Pick<PdfPageObject, 'index'>): PageGlyphs {
-    const pageContext = this.context(doc.id).acquirePage(page.index);
-    try {
-      return readGlyphs((this as unknown as NativeInternals).pdfiumModule, pageContext.getTextPage());
-    } finally {
-      pageContext.release();
-    }
+    return this.withTextPage(doc, page.index, (module, textPage) => readGlyphs(module, textPage));
   }
 
   /**
-   * Each page's glyphs and the strings of its runs, read through the package's own text
-   * call here in the worker, so that a page's text is one crossing from the page.
+   * Each page's glyphs and the strings of its runs, read here in the worker from the
+   * page's one text page, so that a page's text is one crossing from the page.
    */
   readPageTexts(doc: Pick<PdfDocumentObject, 'id'>, pageIndices: readonly number[]): PageTextRead[] {
-    return pageIndices.map((pageIndex) => {
-      const glyphs = this.readPageGlyphs(doc, { index: pageIndex });
-      const { runStarts, count } = glyphs;
-      const slices = Array.from(runStarts, (charIndex, index) => ({
-        pageIndex,
-        charIndex,
-        charCount: (runStarts[index + 1] ?? count) - charIndex,
-      }));
-      return { pageIndex, glyphs, texts: slices.length ? this.runTexts(doc, slices) : [] };
-    });
+    return pageIndices.map((pageIndex) =>
+      this.withTextPage(doc, pageIndex, (module, textPage) => {
+        const glyphs = readGlyphs(module, textPage);
+        return { pageIndex, glyphs, texts: readRunTexts(module, textPage, glyphs) };
+      }),
+    );
   }
 
-  /** The package's text call answers at once here, where the document is open. */
-  private runTexts(doc: Pick<PdfDocumentObject, 'id'>, slices: PageTextSlice[]): string[] {
-    let texts: string[] | null = null;
-    let failure = 'no answer';
-    this.getTextSlices(doc as PdfDocumentObject, slices).wait(
-      (read) => (texts = read),
-      (error) => (failure = error.type === 'reject' ? error.reason.message : 'aborted'),
-    );
-    if (!texts) throw new Error(`The page's text could not be read: ${failure}`);
-    return texts;
+  private withTextPage<T>(
+    doc: Pick<PdfDocumentObject, 'id'>,
+    pageIndex: number,
+    read: (module: WrappedPdfiumModule, textPage: number) => T,
+  ): T {
+    const pageContext = this.context(doc.id).acquirePage(pageIndex);
+    try {
+      return read((this as unknown as NativeInternals).pdfiumModule, pageContext.getTextPage());
+    } finally {
+      pageContext.release();
+    }
   }
 
   /**

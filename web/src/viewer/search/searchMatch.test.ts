@@ -34,6 +34,19 @@ describe('finding a query on a page', () => {
     expect(findInPage(runs, query, 4).map((hit) => hit.spans)).toEqual(expected);
   });
 
+  it('collapses white space of any script, and keeps each hit on the characters it covers', () => {
+    const spaced = [{ str: ' alpha\u00a0\u2003beta', hasEOL: true }, { str: '\u3000gamma \u{1d44e}b' }];
+    expect(findInPage(spaced, 'beta gamma', 0).map((hit) => hit.spans)).toEqual([
+      [
+        { runIndex: 0, start: 8, end: 12 },
+        { runIndex: 1, start: 1, end: 6 },
+      ],
+    ]);
+    expect(findInPage(spaced, 'alpha beta', 0).map((hit) => hit.spans)).toEqual([
+      [{ runIndex: 0, start: 1, end: 12 }],
+    ]);
+  });
+
   it('does not count overlapping hits twice and keeps the page index', () => {
     const hits = findInPage([{ str: 'aaaa' }], 'aa', 7);
     expect(hits.map((hit) => [hit.pageIndex, hit.spans[0]!.start])).toEqual([

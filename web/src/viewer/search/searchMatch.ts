@@ -26,28 +26,53 @@ interface PageText {
 
 const fold = (text: string) => text.normalize('NFKC').toLocaleLowerCase();
 
+const SPACE = /\s/u;
+
+/** Whether a code point is white space; printable ASCII needs no pattern to tell. */
+const isSpace = (code: number) => (code > 0x7e || code < 0x21) && SPACE.test(String.fromCodePoint(code));
+
 /** The page's text as one folded string, one space between lines, whitespace runs kept one wide. */
 export function pageText(runs: readonly TextRun[]): PageText {
-  const chars: string[] = [];
-  const runOf: number[] = [];
-  const offsetOf: number[] = [];
-  const push = (char: string, run: number, offset: number) => {
-    const isSpace = /\s/u.test(char);
-    if (isSpace && (chars.length === 0 || chars[chars.length - 1] === ' ')) return;
-    chars.push(isSpace ? ' ' : char);
-    runOf.push(run);
-    offsetOf.push(offset);
+  const folds = runs.map((run) => fold(run.str));
+  // One entry per character at most, and one per line end.
+  const capacity = folds.reduce((sum, folded) => sum + folded.length + 1, 0);
+  const runOf = new Int32Array(capacity);
+  const offsetOf = new Int32Array(capacity);
+  const pieces: string[] = [];
+  let count = 0;
+  let afterSpace = false;
+  const pushSpace = (run: number, offset: number) => {
+    if (count === 0 || afterSpace) return;
+    pieces.push(' ');
+    runOf[count] = run;
+    offsetOf[count++] = offset;
+    afterSpace = true;
   };
   runs.forEach((run, runIndex) => {
-    const folded = fold(run.str);
+    const folded = folds[runIndex]!;
     // Folding may change lengths (ligatures); offsets then point at the nearest source character.
     const ratio = run.str.length / Math.max(1, folded.length);
-    Array.from(folded).forEach((char, offset) =>
-      push(char, runIndex, Math.min(run.str.length - 1, Math.floor(offset * ratio))),
-    );
-    if (run.hasEOL) push(' ', -1, -1);
+    const last = run.str.length - 1;
+    // Characters are taken a stretch at a time, up to each white space.
+    let from = 0;
+    for (let at = 0, offset = 0; at < folded.length; offset++) {
+      const code = folded.codePointAt(at)!;
+      const width = code > 0xffff ? 2 : 1;
+      if (isSpace(code)) {
+        pieces.push(folded.slice(from, at));
+        pushSpace(runIndex, Math.min(last, Math.floor(offset * ratio)));
+        from = at + width;
+      } else {
+        runOf[count] = runIndex;
+        offsetOf[count++] = Math.min(last, Math.floor(offset * ratio));
+        afterSpace = false;
+      }
+      at += width;
+    }
+    pieces.push(folded.slice(from));
+    if (run.hasEOL) pushSpace(-1, -1);
   });
-  return { text: chars.join(''), runOf: Int32Array.from(runOf), offsetOf: Int32Array.from(offsetOf) };
+  return { text: pieces.join(''), runOf: runOf.slice(0, count), offsetOf: offsetOf.slice(0, count) };
 }
 
 export function normaliseQuery(query: string): string {
