@@ -229,7 +229,8 @@ describe.skipIf(!binary)('server storage against the stand-in', () => {
     await (await menu()).and(page.locator('[data-card-action="share"]')).click();
     const share = page.getByRole('dialog', { name: 'Share File' });
     await share.getByRole('button', { name: 'Generate Link' }).click();
-    const address = share.getByRole('textbox', { name: 'Link' });
+    // Exactly "Link": the "Link access" choice before it is a text box too.
+    const address = share.getByRole('textbox', { name: 'Link', exact: true });
     await address.waitFor();
     expect(await address.inputValue()).toMatch(/\/share\/[^/]+$/);
     await page.keyboard.press('Escape');
