@@ -21,13 +21,8 @@ describe('the user reaching for a file starts the engine', () => {
   }
 
   it.each<[string, () => void, boolean]>([
-    ['files dragged over the window', () => element('<div></div>').dispatchEvent(dragWith(['Files'])), true],
-    [
-      'a desktop drag of file addresses',
-      () => element('<div></div>').dispatchEvent(dragWith(['text/uri-list'])),
-      true,
-    ],
-    ['a drag of plain text', () => element('<div></div>').dispatchEvent(dragWith(['text/plain'])), false],
+    // The drop is answered first; the file it opens starts the engine then.
+    ['files dragged over the window', () => element('<div></div>').dispatchEvent(dragWith(['Files'])), false],
     ['a hidden file input clicked by a button', () => element('<input type="file" hidden>').click(), true],
     ['a file input reached from the keyboard', () => element('<input type="file">').focus(), true],
     ['a text field focused', () => element('<input type="text">').focus(), false],
