@@ -27,7 +27,7 @@ describe('the user reaching for a file starts the engine', () => {
     ['a file input reached from the keyboard', () => element('<input type="file">').focus(), true],
     ['a text field focused', () => element('<input type="text">').focus(), false],
     ['a button clicked', () => element('<button>Go</button>').click(), false],
-  ])('%s: %s', (_, act, starts) => {
+  ])('%s', (_, act, starts) => {
     const start = vi.fn();
     stop = watchFileIntent(window, start);
     act();

@@ -1,8 +1,7 @@
 // Starting the PDF engine ahead of the file it will show. Its worker fetches and compiles
-// a module of several megabytes, seconds on a busy machine: started as the user reaches for
-// a file (drags it over the window, opens a file input), that time passes while they pick;
-// started once a file is open, it runs before the view asks. The viewer, which owns the
-// engine, fills in how to start it.
+// a module of several megabytes, seconds on a busy machine: started as the user opens a
+// file input, that time passes while they pick; started once a file is open, it runs
+// before the view asks. The viewer, which owns the engine, fills in how to start it.
 import { createSeam } from '../../lib/createSeam';
 
 export const enginePreloadSeam = createSeam<(() => void) | null>(null);
