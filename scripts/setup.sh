@@ -11,7 +11,7 @@ packages=(
   libgtest-dev libgmock-dev googletest
   xvfb xauth x11-utils webkit2gtk-driver libxtst-dev
   bubblewrap xdg-dbus-proxy
-  chromium
+  chromium chromium-headless-shell
   clang-format clang-tidy
   minisign openssl procps psmisc fuse3
   fonts-noto-core fonts-liberation2 qpdf poppler-utils mupdf-tools

@@ -1,11 +1,14 @@
-import { createRequire } from 'node:module';
 import { fileURLToPath } from 'node:url';
 import { chromium, type Browser, type BrowserContextOptions, type Page } from 'playwright-core';
 
 import { installFakeBridge, type FakeBridgeConfig } from '../../src/testing/fakeBridge';
 import { startStaticServer } from './staticServer';
 
-const CHROMIUM = process.env.VQ_CHROMIUM ?? '/usr/bin/chromium';
+// Chromium's headless shell: the checks need a page and its engine, never a browser window.
+// The full browser in headless mode still builds a window per context, with its address
+// bar and that bar's popups as pages of their own: about a second of processor time per
+// context against under half that here, and a quarter off each page of the application.
+const CHROMIUM = process.env.VQ_CHROMIUM ?? '/usr/bin/chromium-headless-shell';
 const FLAGS = [
   '--headless',
   '--no-sandbox',
@@ -15,9 +18,6 @@ const FLAGS = [
   '--no-first-run',
   '--disable-sync',
 ];
-// Every new context opens a browser window whose address bar preloads its suggestion popups
-// as pages of their own: about 4 s of processor time per context that no check looks at.
-const UNUSED_FEATURES = ['WebUIOmniboxPopup', 'WebUIOmniboxAimPopup'];
 // VQ_E2E_DIST: another build, e.g. a baseline a benchmark compares against.
 const DIST = process.env.VQ_E2E_DIST ?? fileURLToPath(new URL('../../dist-e2e', import.meta.url));
 
@@ -29,46 +29,12 @@ export interface Session {
   close(): Promise<void>;
 }
 
-interface PlaywrightInternals {
-  server: {
-    createPlaywright(options: { sdkLanguage: string }): {
-      chromium: {
-        defaultArgs(
-          options: { headless: boolean; args: string[] },
-          persistent: boolean,
-          profile: string,
-        ): Promise<string[]>;
-      };
-    };
-  };
-}
-
-/**
- * Playwright's own switch of disabled features and that switch with ours added. Chromium heeds
- * only the last such switch, so ours alone would turn Playwright's back on; its list is read
- * from the installed Playwright, which has no public way to give it.
- */
-async function disabledFeatures(): Promise<{ playwright: string; merged: string }> {
-  const internals = createRequire(import.meta.url)('playwright-core/lib/coreBundle') as PlaywrightInternals;
-  const defaults = await internals.server
-    .createPlaywright({ sdkLanguage: 'javascript' })
-    .chromium.defaultArgs({ headless: true, args: [] }, false, '/nonexistent');
-  const playwright = defaults.find((arg) => arg.startsWith('--disable-features='));
-  if (!playwright)
-    throw new Error("Playwright's default switches no longer disable features: see UNUSED_FEATURES");
-  return { playwright, merged: `${playwright},${UNUSED_FEATURES.join(',')}` };
-}
-
 /** `flags`: more Chromium switches, e.g. a fake camera. */
 export async function startSession(flags: readonly string[] = []): Promise<Session> {
   const server = await startStaticServer(DIST);
-  if (flags.some((flag) => flag.startsWith('--disable-features=')))
-    throw new Error('A second feature switch would undo the first: add the features to UNUSED_FEATURES');
-  const features = await disabledFeatures();
   const browser = await chromium.launch({
     executablePath: CHROMIUM,
-    args: [...FLAGS, features.merged, ...flags],
-    ignoreDefaultArgs: [features.playwright],
+    args: [...FLAGS, ...flags],
     headless: true,
   });
   return {
