@@ -260,6 +260,15 @@ function keepLogs(sandbox, index, file) {
   return kept;
 }
 
+/** The lines of the WebDriver logs (the application's and WebKit's output) that tell why a page died. */
+function fatalLines(sandbox) {
+  return readdirSync(sandbox.stateDir)
+    .filter((name) => name.startsWith('webdriver-'))
+    .flatMap((name) => readFileSync(path.join(sandbox.stateDir, name), 'latin1').split('\n'))
+    .filter((line) => /fatal error|Segmentation|Aborted|crashed|ASSERTION FAILED/i.test(line))
+    .slice(0, 10);
+}
+
 async function sweepOne(entry, index) {
   const { file, facts: known } = entry;
   const record = { file: path.relative(WORK, file), ...known, load: loadavg()[0], steps: {} };
@@ -422,12 +431,14 @@ async function sweepOne(entry, index) {
     }
     record.shellErrors = sandbox
       .shellLog()
-      .filter((line) => /error|fail|panic|crash/i.test(line))
+      // The sandbox points the update check at a closed port: its failure is the sandbox's.
+      .filter((line) => /error|fail|panic|crash/i.test(line) && !/Update check failed/.test(line))
       .slice(0, 30);
     record.loadAfter = loadavg()[0];
     for (const running of [...sandbox.running]) await running.dispose();
     await killAllWithMarker(sandbox.marker);
     record.logs = keepLogs(sandbox, index, file);
+    record.fatal = fatalLines(sandbox);
     sandbox.remove();
   }
   return record;
@@ -462,7 +473,7 @@ for (const [index, entry] of sample.entries()) {
     .filter(([, s]) => !s.ok)
     .map(([name, s]) => `${name}: ${s.error}`);
   console.log(
-    `[${index + 1}/${sample.length}] ${record.file} (${record.pages} p, ${Math.round(record.bytes / 1024)} KiB) page 1 in ${record.timeToPage1 ?? '-'} ms at load ${record.load.toFixed(0)}-${record.loadAfter.toFixed(0)}; ${failed.length ? `FAILED ${failed.join(' | ')}` : 'all steps passed'}${record.crash ? ` CRASH ${record.crash}` : ''}`,
+    `[${index + 1}/${sample.length}] ${record.file} (${record.pages} p, ${Math.round(record.bytes / 1024)} KiB) page 1 in ${record.timeToPage1 ?? '-'} ms at load ${record.load.toFixed(0)}-${record.loadAfter.toFixed(0)}; ${failed.length ? `FAILED ${failed.join(' | ')}` : 'all steps passed'}${record.crash ? ` CRASH ${record.crash}` : ''}${record.fatal.length ? `\n    ${record.fatal.join('\n    ')}` : ''}`,
   );
   writeFileSync(options.out, JSON.stringify(records, null, 1));
 }
