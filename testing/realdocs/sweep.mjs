@@ -7,8 +7,16 @@
 // usage (from the repository root, after ./scripts/build.sh ci):
 //   testing/e2e/lib/own-desktop.sh node testing/realdocs/sweep.mjs [--files N] [--load] [--out FILE]
 import { execFileSync, spawn } from 'node:child_process';
-import { existsSync, mkdirSync, readFileSync, readdirSync, statSync, writeFileSync } from 'node:fs';
-import { availableParallelism } from 'node:os';
+import {
+  copyFileSync,
+  existsSync,
+  mkdirSync,
+  readFileSync,
+  readdirSync,
+  statSync,
+  writeFileSync,
+} from 'node:fs';
+import { availableParallelism, loadavg } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { parseArgs } from 'node:util';
@@ -49,6 +57,8 @@ function run(command, args, extra = {}) {
   return execFileSync(command, args, {
     encoding: 'latin1',
     maxBuffer: 256 << 20,
+    // Poppler's warnings about the files' faults would bury the sweep's own lines.
+    stdio: ['ignore', 'pipe', 'ignore'],
     ...extra,
   });
 }
@@ -139,7 +149,10 @@ function searchWord(file, pages) {
 
 /** Whether poppler draws ink on page `page` (some last pages are blank). */
 function hasInk(file, page) {
-  const ppm = execFileSync('pdftoppm', ['-f', String(page), '-l', String(page), '-r', '12', '-gray', file]);
+  const ppm = execFileSync('pdftoppm', ['-f', String(page), '-l', String(page), '-r', '12', '-gray', file], {
+    stdio: ['ignore', 'pipe', 'ignore'],
+    maxBuffer: 64 << 20,
+  });
   // PGM: header of three lines, then one byte per pixel.
   let at = 0;
   for (let lines = 0; lines < 3; at += 1) if (ppm[at] === 0x0a) lines += 1;
@@ -229,9 +242,36 @@ async function step(record, name, work) {
   return record.steps[name].ok;
 }
 
-async function sweepOne(entry) {
+// Each file's shell log and WebDriver log (which holds the application's own output) are
+// kept beside the results, so that a failing step can be explained after the sandbox is gone.
+const logsDir = `${options.out.replace(/\.json$/, '')}.logs`;
+
+function keepLogs(sandbox, index, file) {
+  const prefix = path.join(logsDir, `${String(index + 1).padStart(2, '0')}-${path.basename(file, '.pdf')}`);
+  const kept = [];
+  const keep = (from, suffix) => {
+    if (!existsSync(from)) return;
+    copyFileSync(from, `${prefix}.${suffix}`);
+    kept.push(path.basename(`${prefix}.${suffix}`));
+  };
+  keep(sandbox.shellLogFile, 'shell.log');
+  for (const name of readdirSync(sandbox.stateDir).filter((n) => n.startsWith('webdriver-')))
+    keep(path.join(sandbox.stateDir, name), name);
+  return kept;
+}
+
+/** The lines of the WebDriver logs (the application's and WebKit's output) that tell why a page died. */
+function fatalLines(sandbox) {
+  return readdirSync(sandbox.stateDir)
+    .filter((name) => name.startsWith('webdriver-'))
+    .flatMap((name) => readFileSync(path.join(sandbox.stateDir, name), 'latin1').split('\n'))
+    .filter((line) => /fatal error|Segmentation|Aborted|crashed|ASSERTION FAILED/i.test(line))
+    .slice(0, 10);
+}
+
+async function sweepOne(entry, index) {
   const { file, facts: known } = entry;
-  const record = { file: path.relative(WORK, file), ...known, steps: {} };
+  const record = { file: path.relative(WORK, file), ...known, load: loadavg()[0], steps: {} };
   const sandbox = new Sandbox();
   const fixtures = path.join(sandbox.stateDir, 'fixtures.json');
   writeFileSync(fixtures, '{}');
@@ -244,13 +284,16 @@ async function sweepOne(entry) {
       await app.inPage(CONSOLE_HOOK);
     });
     if (!launched) return record;
+    // Asked of poppler once, before the clock starts: asked in every check it made the time
+    // to page 1 include a pdftoppm run per check.
+    const firstInk = hasInk(file, 1);
     const handedAt = Date.now();
     await step(record, 'handover', async () => {
       const second = await runDirectly(sandbox, [file]);
       if (second.code !== 0) throw new Error(`second launch ended ${second.code}: ${second.output}`);
     });
     const drawn = await step(record, 'page1', async () => {
-      await waitFor('page 1 drawn with ink', () => app.inPage(PAGE_INK, 0, hasInk(file, 1)), {
+      await waitFor('page 1 drawn with ink', () => app.inPage(PAGE_INK, 0, firstInk), {
         timeoutMs: STEP_LIMIT_MS,
       });
       return { sinceHandover: Date.now() - handedAt };
@@ -388,10 +431,14 @@ async function sweepOne(entry) {
     }
     record.shellErrors = sandbox
       .shellLog()
-      .filter((line) => /error|fail|panic|crash/i.test(line))
+      // The sandbox points the update check at a closed port: its failure is the sandbox's.
+      .filter((line) => /error|fail|panic|crash/i.test(line) && !/Update check failed/.test(line))
       .slice(0, 30);
+    record.loadAfter = loadavg()[0];
     for (const running of [...sandbox.running]) await running.dispose();
     await killAllWithMarker(sandbox.marker);
+    record.logs = keepLogs(sandbox, index, file);
+    record.fatal = fatalLines(sandbox);
     sandbox.remove();
   }
   return record;
@@ -414,18 +461,19 @@ const all = fetchPdfs();
 let sample = pickSample(all, Number(options.files));
 if (options.only) sample = sample.filter((entry) => new RegExp(options.only).test(entry.file));
 mkdirSync(path.dirname(options.out), { recursive: true });
+mkdirSync(logsDir, { recursive: true });
 const records = [];
 let load = startLoad();
 for (const [index, entry] of sample.entries()) {
   // The generator is bounded in time; a long sweep starts a new one as each ends.
   if (options.load && load && load.exitCode !== null) load = startLoad();
-  const record = await sweepOne(entry);
+  const record = await sweepOne(entry, index);
   records.push(record);
   const failed = Object.entries(record.steps)
     .filter(([, s]) => !s.ok)
     .map(([name, s]) => `${name}: ${s.error}`);
   console.log(
-    `[${index + 1}/${sample.length}] ${record.file} (${record.pages} p, ${Math.round(record.bytes / 1024)} KiB) page 1 in ${record.timeToPage1 ?? '-'} ms; ${failed.length ? `FAILED ${failed.join(' | ')}` : 'all steps passed'}${record.crash ? ` CRASH ${record.crash}` : ''}`,
+    `[${index + 1}/${sample.length}] ${record.file} (${record.pages} p, ${Math.round(record.bytes / 1024)} KiB) page 1 in ${record.timeToPage1 ?? '-'} ms at load ${record.load.toFixed(0)}-${record.loadAfter.toFixed(0)}; ${failed.length ? `FAILED ${failed.join(' | ')}` : 'all steps passed'}${record.crash ? ` CRASH ${record.crash}` : ''}${record.fatal.length ? `\n    ${record.fatal.join('\n    ')}` : ''}`,
   );
   writeFileSync(options.out, JSON.stringify(records, null, 1));
 }
@@ -444,3 +492,7 @@ console.log(
   `files with console errors: ${records.filter((r) => r.console?.some((line) => line.startsWith('error') || line.startsWith('uncaught') || line.startsWith('unhandled'))).length}`,
 );
 console.log(`crashes: ${records.filter((r) => r.crash).length}`);
+console.log(
+  `load average (1 min) at the files' starts: ${stats(records.map((r) => Math.round(r.load))).replace(' ms', '')}`,
+);
+console.log(`logs: ${logsDir}`);
