@@ -25,12 +25,39 @@ const POLL = { timeout: 20_000 };
 
 const WORDS = [{ lines: ['public secret public', 'keep this line'] }];
 
+/** The errors each page logged once open: a failed discard or save leaves only its log line. */
+const loggedErrors = new WeakMap<Page, string[]>();
+
 async function openWords(): Promise<Page> {
-  return rig.open('words.pdf', base64(await textPdf(WORDS)));
+  const page = await rig.open('words.pdf', base64(await textPdf(WORDS)));
+  const errors: string[] = [];
+  page.on('console', (message) => {
+    if (message.type() === 'error') errors.push(message.text());
+  });
+  loggedErrors.set(page, errors);
+  return page;
 }
 
 const bar = (page: Page) => page.locator('.vq-viewer-bar');
 const dialog = (page: Page) => page.getByRole('dialog');
+
+/**
+ * Waits for every dialog to close. A dialog still shown is named by its generated id alone
+ * in the wait's own message, so a failure adds what it says (the same question, or another)
+ * and what the page logged as errors.
+ */
+async function dialogClosed(page: Page): Promise<void> {
+  try {
+    await dialog(page).waitFor({ state: 'detached', ...POLL });
+  } catch (error) {
+    const shown = await dialog(page)
+      .allInnerTexts()
+      .catch(() => []);
+    throw new Error(
+      `${error instanceof Error ? error.message : String(error)}\nStill shown: ${JSON.stringify(shown)}\nLogged: ${JSON.stringify(loggedErrors.get(page) ?? [])}`,
+    );
+  }
+}
 
 /** Page 1's annotations as pdf-lib reads them: subtype, colour (0-255), tool and link address. */
 function annotationsOf(bytes: Uint8Array) {
@@ -116,7 +143,7 @@ describe('viewer editing in Chromium', { timeout: 120_000 }, () => {
     await page.getByRole('button', { name: 'All tools' }).click();
     await dialog(page).getByRole('button', { name: 'Discard & Leave' }).click();
     // The discard finishes before the picker comes back, so any version would be stored by now.
-    await dialog(page).waitFor({ state: 'detached', ...POLL });
+    await dialogClosed(page);
     await page.locator('[data-tool="highlight"]').waitFor({ state: 'detached', ...POLL });
     expect(await storedLeaves(page)).toEqual(['words.pdf v1']);
     await page.context().close();
@@ -249,7 +276,7 @@ describe('viewer editing in Chromium', { timeout: 120_000 }, () => {
     await dialog(page).waitFor(POLL);
     for (const key of ['Delete', 'Backspace', 'Control+z', 'End', 'PageDown']) await page.keyboard.press(key);
     await dialog(page).getByRole('button', { name: 'Cancel' }).click();
-    await dialog(page).waitFor({ state: 'detached', ...POLL });
+    await dialogClosed(page);
     expect(await highlights.count()).toBe(1);
     expect(await page.getByRole('textbox', { name: 'Page number' }).inputValue()).toBe('1');
     // With the question gone the same keys reach the viewer again.
