@@ -94,10 +94,14 @@ describe('Merge panel', { timeout: 120_000 }, () => {
     );
     act(() => view.probe().navigation.setWorkbench('fileEditor'));
     await waitFor(() => expect(screen.getByTestId('files-step-summary').textContent).toBe('✓ 2 files'));
-    expect(screen.getAllByTestId('files-step-left-out').map((line) => line.textContent)).toEqual([
-      'Not included in this tool run: locked.pdf (password-protected; unlock it first)',
-      'Not included in this tool run: notes.docx (this tool cannot take this file)',
-    ]);
+    // A file whose bytes are still being read is neither counted nor left out yet, so the
+    // count can settle before the locked file's line shows.
+    await waitFor(() =>
+      expect(screen.getAllByTestId('files-step-left-out').map((line) => line.textContent)).toEqual([
+        'Not included in this tool run: locked.pdf (password-protected; unlock it first)',
+        'Not included in this tool run: notes.docx (this tool cannot take this file)',
+      ]),
+    );
     const run = screen.getByTestId('merge-submit') as HTMLButtonElement;
     expect(run.textContent).toBe('Merge (2 files)');
     await waitFor(() => expect(run.disabled).toBe(false));
