@@ -260,15 +260,6 @@ function keepLogs(sandbox, index, file) {
   return kept;
 }
 
-/** The lines of the WebDriver logs (the application's and WebKit's output) that tell why a page died. */
-function fatalLines(sandbox) {
-  return readdirSync(sandbox.stateDir)
-    .filter((name) => name.startsWith('webdriver-'))
-    .flatMap((name) => readFileSync(path.join(sandbox.stateDir, name), 'latin1').split('\n'))
-    .filter((line) => /fatal error|Segmentation|Aborted|crashed|ASSERTION FAILED/i.test(line))
-    .slice(0, 10);
-}
-
 async function sweepOne(entry, index) {
   const { file, facts: known } = entry;
   const record = { file: path.relative(WORK, file), ...known, load: loadavg()[0], steps: {} };
@@ -438,7 +429,7 @@ async function sweepOne(entry, index) {
     for (const running of [...sandbox.running]) await running.dispose();
     await killAllWithMarker(sandbox.marker);
     record.logs = keepLogs(sandbox, index, file);
-    record.fatal = fatalLines(sandbox);
+    record.fatal = sandbox.crashLines();
     sandbox.remove();
   }
   return record;

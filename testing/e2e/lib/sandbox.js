@@ -40,6 +40,9 @@ function installStandin(resourceDir) {
   );
 }
 
+// What WebKit and its graphics library write when a page process dies.
+const CRASH_SIGNS = /sksl|skia|segmentation fault|sigsegv|sigabrt|crash|fatal error|assertion failed|aborted/i;
+
 export class Sandbox {
   constructor() {
     this.root = mkdtempSync(path.join(tmpdir(), 'vq-e2e-'));
@@ -58,6 +61,18 @@ export class Sandbox {
     installStandin(this.resourceDir);
     this.running = new Set();
     this.launches = 0;
+  }
+
+  /**
+   * The last lines of the WebDriver logs (which hold the application's own output) that
+   * tell why a page process died.
+   */
+  crashLines(limit = 10) {
+    return Array.from({ length: this.launches }, (_, i) => path.join(this.stateDir, `webdriver-${i + 1}.log`))
+      .filter((file) => existsSync(file))
+      .flatMap((file) => readFileSync(file, 'utf8').split('\n'))
+      .filter((line) => CRASH_SIGNS.test(line))
+      .slice(-limit);
   }
 
   /** The shell log's lines without their time stamps ("<seconds>: "). */

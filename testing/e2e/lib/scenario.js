@@ -33,10 +33,6 @@ function useSandbox(t) {
   return sandbox;
 }
 
-// What WebKit and its graphics library write when a page process dies (WebDriver's log
-// holds the application's own output).
-const CRASH_SIGNS = /sksl|skia|segmentation fault|sigsegv|sigabrt|crash/i;
-
 /**
  * A first line for a failure whose cause was a page process that died, with the lines
  * the logs hold about it: otherwise only the wait it cut short would be named.
@@ -44,13 +40,7 @@ const CRASH_SIGNS = /sksl|skia|segmentation fault|sigsegv|sigabrt|crash/i;
 function crashHeadline(sandbox) {
   const reports = [...sandbox.running].map((app) => app.pageCrashReport()).filter(Boolean);
   if (reports.length === 0) return null;
-  const signs = Array.from(
-    { length: sandbox.launches },
-    (_, i) => `${sandbox.stateDir}/webdriver-${i + 1}.log`,
-  )
-    .flatMap((file) => tail(file, 10000).split('\n'))
-    .filter((line) => CRASH_SIGNS.test(line));
-  return [...reports, ...signs.slice(-10)].join('\n');
+  return [...reports, ...sandbox.crashLines()].join('\n');
 }
 
 /** Shell log and WebDriver log tails for a failure message. */
