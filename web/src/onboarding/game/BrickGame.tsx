@@ -174,9 +174,12 @@ export default function BrickGame({ origin, images, onClose }: Props) {
         input.current.pointerX = (event.clientX - left) / scale;
       }
     };
-    // A lock the browser ends itself (its own Escape) counts as the first Escape.
+    // A lock the browser ends itself (its own Escape) counts as the first Escape. The browser
+    // grants a lock some time after the click asked for it: one that arrives after the player
+    // has let go again is given straight back, or the pointer would stay held.
     const onLockChange = () => {
-      if (!document.pointerLockElement && captured.current) captured.current = false;
+      if (!document.pointerLockElement) captured.current = false;
+      else if (!captured.current) document.exitPointerLock();
     };
     window.addEventListener('keyup', keyUp, true);
     window.addEventListener('mousemove', onMove);
