@@ -1,4 +1,5 @@
 // Encoding pixels or drawn images to data URLs, off screen where the browser can.
+import { pixelContext } from '../../lib/pixelCanvas';
 
 export type ImageFormat = 'image/png' | 'image/jpeg';
 
@@ -24,8 +25,7 @@ function createSurface(width: number, height: number, now = false): Surface {
 }
 
 function context2d(surface: Surface): OffscreenCanvasRenderingContext2D | CanvasRenderingContext2D {
-  const context = surface.getContext('2d') as
-    OffscreenCanvasRenderingContext2D | CanvasRenderingContext2D | null;
+  const context = pixelContext(surface);
   if (!context) throw new Error('No 2D canvas context');
   return context;
 }

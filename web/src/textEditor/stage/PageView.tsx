@@ -2,6 +2,7 @@ import { Button, Loader, Text } from '@mantine/core';
 import { memo, useCallback, useEffect, useRef, useState, type CSSProperties } from 'react';
 import { useTranslation } from 'react-i18next';
 
+import { pixelContext } from '../../lib/pixelCanvas';
 import { InsertTextCommand } from '../commands/insertText';
 import type { PageSummary } from '../model/snapshot';
 import type { WidthMode } from '../store/editorStore';
@@ -129,7 +130,7 @@ export const PageView = memo(function PageView({
         // Setting a canvas's size, even to the same size, clears and reallocates it.
         if (target.width !== pixelWidth) target.width = pixelWidth;
         if (target.height !== pixelHeight) target.height = pixelHeight;
-        target.getContext('2d')?.putImageData(image, 0, 0);
+        pixelContext(target)?.putImageData(image, 0, 0);
         drawn.current = { key, image };
         setFailure(null);
         setShown(true);

@@ -2,6 +2,7 @@
 // picture leaves it out, and this draws it as the save will write it.
 import { useEffect, useState } from 'react';
 
+import { pixelContext } from '../../lib/pixelCanvas';
 import type { ExistingEdit } from '../annotation/annotationHistory';
 import type { EditStore } from '../editing/editStore';
 import { uprightPlacement } from '../annotation/pageGeometry';
@@ -13,7 +14,7 @@ function toDataUrl({ width, height, rgba }: { width: number; height: number; rgb
   const canvas = document.createElement('canvas');
   canvas.width = width;
   canvas.height = height;
-  const context = canvas.getContext('2d');
+  const context = pixelContext(canvas);
   if (!context) return null;
   context.putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), 0, 0);
   return canvas.toDataURL('image/png');

@@ -2,6 +2,7 @@
 // encoding on the way (the worker hands over the pixel buffer itself).
 import { PdfErrorCode, type ImageDataLike, type PdfTask } from '@embedpdf/models';
 
+import { pixelContext } from '../../lib/pixelCanvas';
 import type { ViewerDocument } from '../document/ViewerDocument';
 
 export interface PictureOptions {
@@ -19,7 +20,7 @@ const CANCELLED = { code: PdfErrorCode.Cancelled, message: 'The picture is no lo
 export function paintPixels(canvas: HTMLCanvasElement, image: ImageDataLike): void {
   canvas.width = image.width;
   canvas.height = image.height;
-  const context = canvas.getContext('2d');
+  const context = pixelContext(canvas);
   if (!context) throw new Error('The page picture has no drawing context');
   context.putImageData(
     new ImageData(
