@@ -117,4 +117,43 @@ describe('the shared stored-leaves source', () => {
     finishRead([stub('a')]);
     await vi.waitFor(() => expect(source.snapshot().files.map((file) => file.id)).toEqual(['a']));
   });
+
+  it('links stored files to their new server copy at once, until a read begun after their records were written', async () => {
+    let finishRead: (files: LibraryFile[]) => void = () => undefined;
+    const load = vi.fn(() => new Promise<LibraryFile[]>((resolve) => (finishRead = resolve)));
+    const source = createStoredLeavesSource(load);
+    const readAgain = async (reads: number, files: LibraryFile[]) => {
+      await new Promise((resolve) => setTimeout(resolve, 300));
+      source.request();
+      await vi.waitFor(() => expect(load).toHaveBeenCalledTimes(reads));
+      return () => finishRead(files);
+    };
+    source.request();
+    await vi.waitFor(() => expect(load).toHaveBeenCalledTimes(1));
+    finishRead([stub('deal'), stub('other')]);
+    await vi.waitFor(() => expect(source.snapshot().loading).toBe(false));
+
+    const fields = { remoteStorageId: '12' };
+    const deal = source.link(['deal'], fields);
+    expect(source.snapshot().links).toEqual(new Map([['deal', fields]]));
+    const other = source.link(['other'], fields);
+
+    // A read begun while the records are written may miss the fields.
+    const finishEarly = await readAgain(2, [stub('deal'), stub('other')]);
+    deal.settled();
+    finishEarly();
+    await vi.waitFor(() => expect(load).toHaveBeenCalledTimes(2));
+    await vi.waitFor(() => expect(source.snapshot().files).toHaveLength(2));
+    expect([...source.snapshot().links.keys()]).toEqual(['deal', 'other']);
+
+    // A store that failed leaves no link behind.
+    other.cancel();
+    expect([...source.snapshot().links.keys()]).toEqual(['deal']);
+
+    // A read begun after the writes finds them in the store itself.
+    const readAt = source.snapshot().readAt;
+    (await readAgain(3, [stub('deal', fields), stub('other')]))();
+    await vi.waitFor(() => expect(source.snapshot().readAt).toBeGreaterThan(readAt));
+    expect(source.snapshot().links.size).toBe(0);
+  });
 });

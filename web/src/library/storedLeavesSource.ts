@@ -7,6 +7,18 @@ export interface StoredLeaves {
   readAt: number;
   loading: boolean;
   failed: boolean;
+  /**
+   * Server fields given to stored files whose records may not carry them yet in `files`:
+   * the server has the copy, the store is still being written or was read before.
+   */
+  links: ReadonlyMap<string, Partial<LibraryFile>>;
+}
+
+export interface PendingLink {
+  /** The store now holds the fields: a read begun after this brings them. */
+  settled(): void;
+  /** The fields never reached the store. */
+  cancel(): void;
 }
 
 export interface StoredLeavesSource {
@@ -19,6 +31,12 @@ export interface StoredLeavesSource {
    * (thousands of records); a read begun before they were stored keeps them.
    */
   include(files: LibraryFile[]): void;
+  /**
+   * Links stored files to their new server copy from the moment the server answers:
+   * a server list read while the store is still written would otherwise show the
+   * file twice, once as stored and once as a copy only the server has.
+   */
+  link(ids: readonly string[], fields: Partial<LibraryFile>): PendingLink;
   onError(report: (error: unknown) => void): () => void;
 }
 
@@ -59,7 +77,7 @@ export function keepUnchanged(previous: LibraryFile[], next: LibraryFile[]): Lib
  * while it is read anew).
  */
 export function createStoredLeavesSource(load: () => Promise<LibraryFile[]>): StoredLeavesSource {
-  let state: StoredLeaves = { files: [], readAt: 0, loading: true, failed: false };
+  let state: StoredLeaves = { files: [], readAt: 0, loading: true, failed: false, links: new Map() };
   const listeners = new Set<() => void>();
   const reporters = new Set<(error: unknown) => void>();
   let asked = false;
@@ -70,6 +88,18 @@ export function createStoredLeavesSource(load: () => Promise<LibraryFile[]>): St
   const publish = (next: StoredLeaves) => {
     state = next;
     for (const listener of [...listeners]) listener();
+  };
+  /** Links made, with the number of reads begun before the store held them (none while it is written). */
+  const linked = new Map<string, { fields: Partial<LibraryFile>; readsBefore: number | null }>();
+  const linkMap = () => new Map([...linked].map(([id, entry]) => [id, entry.fields]));
+  const linksAfterRead = (read: number) => {
+    let dropped = false;
+    for (const [id, entry] of linked)
+      if (entry.readsBefore !== null && read > entry.readsBefore) {
+        linked.delete(id);
+        dropped = true;
+      }
+    return dropped ? linkMap() : state.links;
   };
   const withIncluded = (files: LibraryFile[], read: number) => {
     for (const [id, entry] of included) if (read > entry.readsBefore) included.delete(id);
@@ -92,6 +122,7 @@ export function createStoredLeavesSource(load: () => Promise<LibraryFile[]>): St
         readAt,
         loading: false,
         failed: false,
+        links: linksAfterRead(read),
       }),
     (error) => {
       for (const report of [...reporters]) report(error);
@@ -121,6 +152,24 @@ export function createStoredLeavesSource(load: () => Promise<LibraryFile[]>): St
       const ids = new Set(files.map((file) => file.id));
       const next = [...state.files.filter((file) => !ids.has(file.id)), ...files];
       publish({ ...state, files: keepUnchanged(state.files, next) });
+    },
+    link(ids, fields) {
+      const entries = ids.map((id) => {
+        const entry = { fields, readsBefore: null as number | null };
+        linked.set(id, entry);
+        return [id, entry] as const;
+      });
+      const publishLinks = () => publish({ ...state, links: linkMap() });
+      publishLinks();
+      return {
+        settled() {
+          for (const [, entry] of entries) entry.readsBefore = readsBegun;
+        },
+        cancel() {
+          for (const [id, entry] of entries) if (linked.get(id) === entry) linked.delete(id);
+          publishLinks();
+        },
+      };
     },
     onError(report) {
       reporters.add(report);

@@ -3,6 +3,7 @@ import { lazy, Suspense, useCallback, useMemo, useState, type ReactNode } from '
 import { useIndexedDB } from '../../files/store/IndexedDBProvider';
 import { translate } from '../../i18n/translate';
 import type { LibraryFile } from '../libraryTypes';
+import { storedLeavesSourceFor } from '../storedLeavesSource';
 import { useFileOps } from '../useFileOps';
 import { useAppConfig } from '../../server/AppConfigProvider';
 import { showToast } from '../../ui/toasts/toastStore';
@@ -19,7 +20,7 @@ export const UPLOADED_TOAST_MS = 3_000;
 /** Storing to the server and sharing, for every place that lists files. */
 export function ServerStorageProvider({ children }: { children: ReactNode }) {
   const { config } = useAppConfig();
-  const { storage, bumpRevision } = useIndexedDB();
+  const { storage, bumpRevision, loadLeafMetadata } = useIndexedDB();
   const ops = useFileOps();
   const [sharing, setSharing] = useState<LibraryFile | null>(null);
 
@@ -29,12 +30,13 @@ export function ServerStorageProvider({ children }: { children: ReactNode }) {
         readChain: (chainId) => storage.getHistoryChainStubs(chainId),
         readBytes: ops.readBytes,
         update: ops.updateEverywhere,
+        link: (ids, fields) => storedLeavesSourceFor(loadLeafMetadata).link(ids, fields),
         forSharing,
       });
       bumpRevision();
       return id;
     },
-    [storage, ops, bumpRevision],
+    [storage, ops, bumpRevision, loadLeafMetadata],
   );
 
   const actions = useMemo<ServerStorageActions>(

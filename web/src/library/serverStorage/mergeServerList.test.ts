@@ -152,4 +152,48 @@ describe('merging the server list', () => {
     expect(links.files).toEqual(stored);
     expect(links.changed).toEqual([]);
   });
+
+  describe('a device file just stored on the server, its records still being written', () => {
+    const device: LibraryFile = { id: 'deal', name: 'deal.pdf', size: 26 };
+    const link: Partial<LibraryFile> = {
+      remoteStorageId: '12',
+      remoteStorageUpdatedAt: 5_000,
+      remoteOwnedByCurrentUser: true,
+      remoteSharedViaLink: false,
+    };
+    const newCopy = { id: 12, fileName: 'deal.pdf.zip', sizeBytes: 847, updatedAt: '1970-01-01T00:00:05Z' };
+    const otherDevice = { id: 13, fileName: 'deal.pdf.zip', sizeBytes: 900 };
+
+    it.each([
+      ['a list that names the copy, store not yet written', [newCopy], device, false],
+      ['a list that names the copy, read before the store', [newCopy], device, true],
+      ['a list asked before the server had the copy', [], device, false],
+      ['a list that names the copy, store written', [newCopy], { ...device, ...link }, false],
+    ])('%s lists it once, linked', (_case, server, stored, keepUnlisted) => {
+      const { files, changed } = mergeServerFiles(
+        [stored],
+        server,
+        folders,
+        now,
+        keepUnlisted,
+        new Map([['deal', link]]),
+      );
+      expect(files).toHaveLength(1);
+      expect(files[0]).toMatchObject({ id: 'deal', size: 26, remoteStorageId: '12' });
+      // Nothing clears the link the store is being given.
+      expect(changed.filter(({ fields }) => fields.remoteStorageId === undefined)).toEqual([]);
+    });
+
+    it('still lists a copy another device stored as a server row', () => {
+      const { files } = mergeServerFiles(
+        [device],
+        [newCopy, otherDevice],
+        folders,
+        now,
+        false,
+        new Map([['deal', link]]),
+      );
+      expect(files.map((file) => file.id)).toEqual(['deal', 'server-13']);
+    });
+  });
 });

@@ -94,7 +94,9 @@ export interface MergeResult {
 /**
  * Joins the server's list with the stored one; the server list wins on server fields.
  * A list older than the stored one (`keepUnlisted`) may miss copies stored since, so
- * the stored files it does not name keep their server fields.
+ * the stored files it does not name keep their server fields. So do the stored files
+ * just linked to a new copy (`links`, which the store may not hold yet): a list asked
+ * before the server had the copy does not name it.
  */
 export function mergeServerFiles(
   stored: readonly LibraryFile[],
@@ -102,16 +104,19 @@ export function mergeServerFiles(
   foldersById: ReadonlyMap<string, Folder>,
   now = Date.now(),
   keepUnlisted = false,
+  links: ReadonlyMap<string, Partial<LibraryFile>> = new Map(),
 ): MergeResult {
   const byServerId = new Map(server.map((entry) => [String(entry.id), entry]));
   const changed: MergeResult['changed'] = [];
   const storedRemoteIds = new Set<string>();
-  const files = stored.map((file) => {
+  const files = stored.map((read) => {
+    const link = links.get(read.id);
+    const file = link ? { ...read, ...link } : read;
     if (!file.remoteStorageId) return file;
     storedRemoteIds.add(file.remoteStorageId);
     const entry = byServerId.get(file.remoteStorageId);
     let fields: Partial<LibraryFile>;
-    if (!entry && keepUnlisted) return file;
+    if (!entry && (keepUnlisted || link)) return file;
     if (!entry) {
       if (file.remoteSharedViaLink) {
         if (file.remoteOwnedByCurrentUser === false) return file;

@@ -16,17 +16,25 @@ const chains: Record<string, LibraryFile[]> = {
 function deps(reply: { id?: unknown; updatedAt?: unknown } = { id: 5, updatedAt: '1970-01-01T00:00:09Z' }) {
   const forms: FormData[] = [];
   const updates: Array<[string, Partial<LibraryFile>]> = [];
+  const events: string[] = [];
   const value: StoreChainDeps = {
     readChain: async (id) => chains[id] ?? [],
     readBytes: async (version) => new File([version.id], version.name ?? 'x', { type: 'application/pdf' }),
-    update: async (id, fields) => void updates.push([id, fields]),
+    update: async (id, fields) => {
+      events.push(`update ${id}`);
+      updates.push([id, fields]);
+    },
+    link: (ids, fields) => {
+      events.push(`link ${ids.join(' ')} to ${fields.remoteStorageId}`);
+      return { settled: () => events.push('settled'), cancel: () => events.push('cancelled') };
+    },
     client: {
       storeFile: vi.fn(async (form: FormData) => (forms.push(form), reply as never)),
       updateFile: vi.fn(async (_id: string, form: FormData) => (forms.push(form), { updatedAt: 123 })),
     },
     now: () => 42,
   };
-  return { value, forms, updates };
+  return { value, forms, updates, events };
 }
 
 describe('storing chains', () => {
@@ -78,9 +86,10 @@ describe('storing chains', () => {
   it.each([['a reply without an id', { updatedAt: 'x' }, 'Missing stored file ID in response.']])(
     'fails on %s and marks nothing',
     async (_name, reply, message) => {
-      const { value, updates } = deps(reply);
+      const { value, updates, events } = deps(reply);
       await expect(storeChains([chains.a1![0]!], value)).rejects.toThrow(message);
       expect(updates).toEqual([]);
+      expect(events).toEqual([]);
     },
   );
 
@@ -90,6 +99,17 @@ describe('storing chains', () => {
     await expect(storeChains([chains.a1![0]!], { ...value, readBytes: async () => null })).rejects.toThrow(
       'Missing final file data for sharing.',
     );
+  });
+
+  it('links every version when the server answers, before writing their records', async () => {
+    const stored = deps();
+    await storeChains([chains.a1![1]!], stored.value);
+    expect(stored.events).toEqual(['link a1 a2 to 5', 'update a1', 'update a2', 'settled']);
+
+    const writeFails = deps();
+    const update = vi.fn().mockResolvedValueOnce(undefined).mockRejectedValueOnce(new Error('quota'));
+    await expect(storeChains([chains.a1![1]!], { ...writeFails.value, update })).rejects.toThrow('quota');
+    expect(writeFails.events).toEqual(['link a1 a2 to 5', 'cancelled']);
   });
 
   it('takes now when the reply time is unreadable', async () => {

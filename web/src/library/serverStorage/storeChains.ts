@@ -1,5 +1,6 @@
 import { translate } from '../../i18n/translate';
 import type { LibraryFile } from '../libraryTypes';
+import type { PendingLink } from '../storedLeavesSource';
 import {
   BUNDLE_MANIFEST,
   buildManifest,
@@ -17,6 +18,8 @@ export interface StoreChainDeps {
   readBytes: (version: LibraryFile) => Promise<File | null>;
   /** Writes fields to the stored record and the workbench stub. */
   update: (id: string, fields: Partial<LibraryFile>) => Promise<void>;
+  /** Shows the versions linked to the server copy before their records are written. */
+  link: (ids: readonly string[], fields: Partial<LibraryFile>) => PendingLink;
   client?: Pick<typeof storageClient, 'storeFile' | 'updateFile'>;
   now?: () => number;
   /** The copy is stored to be shared by link: every version says so. */
@@ -122,7 +125,17 @@ export async function storeChains(files: readonly LibraryFile[], deps: StoreChai
     remoteSharedViaLink: false,
     ...(deps.forSharing ? { remoteHasShareLinks: true } : {}),
   };
-  for (const version of chains.flat()) await deps.update(version.stub.id, fields);
+  // The server lists the copy from now on: a list read before the records below are
+  // written must already find them linked, or it shows the file twice.
+  const versionIds = chains.flat().map((version) => version.stub.id);
+  const pending = deps.link(versionIds, fields);
+  try {
+    for (const id of versionIds) await deps.update(id, fields);
+  } catch (error) {
+    pending.cancel();
+    throw error;
+  }
+  pending.settled();
   return serverId;
 }
 

@@ -98,13 +98,13 @@ export function useLibraryFiles(onReadError: (error: unknown) => void) {
     };
     const now = Date.now();
     if (storageEnabled && lists.files)
-      result = mergeServerFiles(result.files, lists.files, foldersById, now, !listIsCurrent);
+      result = mergeServerFiles(result.files, lists.files, foldersById, now, !listIsCurrent, stored.links);
     if (storageEnabled && linksEnabled && lists.links) {
       const linked = mergeAccessedLinks(result.files, lists.links, now, !listIsCurrent);
       result = { files: linked.files, changed: [...result.changed, ...linked.changed] };
     }
     return result;
-  }, [stored.files, lists, storageEnabled, linksEnabled, foldersById, listIsCurrent]);
+  }, [stored.files, stored.links, lists, storageEnabled, linksEnabled, foldersById, listIsCurrent]);
 
   useEffect(() => {
     if (merged.changed.length === 0 || !listIsCurrent) return;
