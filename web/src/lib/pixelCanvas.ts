@@ -3,8 +3,8 @@
 // rather than on the GPU. A GPU canvas converts every written picture in a pass of its
 // own, and WebKitGTK compiles that pass on first use inside the page's process, where it
 // has been seen to abort the process; in memory the picture is one copy. Measured in the
-// real application on software GL: less processor time painting pages, and 25–35 MiB less
-// at the peak with a 500-page file open.
+// real application on software GL with a 500-page file open: 25–45 MiB less on a busy
+// machine, no change on a quiet one.
 const PIXEL_CANVAS: CanvasRenderingContext2DSettings = { willReadFrequently: true };
 
 export function pixelContext(canvas: HTMLCanvasElement): CanvasRenderingContext2D | null;
