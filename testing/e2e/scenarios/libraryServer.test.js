@@ -115,6 +115,10 @@ scenario('a file card is uploaded to server storage and shared by a link', {}, a
   await waitFor('the Contract row in the library', async () =>
     (await app.inPage(LIBRARY_ROWS)).some((row) => row.includes('Contract.pdf')),
   );
+  // The stored file and its server copy are one file: one row, not a second server-only one.
+  const contractRows = (await app.inPage(LIBRARY_ROWS)).filter((row) => row.includes('Contract.pdf'));
+  assert.equal(contractRows.length, 1, contractRows.join('\n'));
+  assert.doesNotMatch(contractRows[0], /^server-/);
   await waitFor('the Contract row menu', () =>
     app.inPage(CLICK, '[data-testid="vq-files-list"] button[aria-label="Actions for Contract.pdf"]'),
   );
