@@ -1,6 +1,12 @@
 // The hidden game in Chromium: a flurry of clicks on the brand mark opens it only when the
 // server's configuration allows it; its bricks carry the open file's pages; a click serves,
 // and two Escapes (the first releasing the pointer) close it.
+//
+// The page here has no pointer lock, so the paddle follows the pointer as in a web view
+// without one. Chromium's headless shell stops making frames while the pointer is locked: on
+// a bare page with a drawing loop and nothing of ours, a locked pointer got 1–3 frames in
+// 1.5 s and an Escape took 3–16 s to be delivered, quiet machine, and past two minutes on a
+// busy one. The locked pointer is checked where users meet it, in the web view's journey.
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
@@ -27,6 +33,8 @@ async function clickBrandTwelveTimes(page: Page) {
   });
 }
 
+const NO_POINTER_LOCK = `Object.defineProperty(Element.prototype, 'requestPointerLock', { value: undefined });`;
+
 const game = (page: Page) =>
   page.evaluate(() => {
     const element = document.querySelector<HTMLElement>('[data-testid="brick-game"]');
@@ -51,7 +59,15 @@ describe('hidden game', { timeout: 120_000 }, () => {
   });
 
   it('opens with the pages as bricks, serves on a click, and closes on the second Escape', async () => {
-    const page = await rig.open('/rotate', 'rotate-submit', files, { appConfig: { enableEasterEggs: true } });
+    const page = await rig.open(
+      '/rotate',
+      'rotate-submit',
+      files,
+      { appConfig: { enableEasterEggs: true } },
+      undefined,
+      undefined,
+      NO_POINTER_LOCK,
+    );
     await clickBrandTwelveTimes(page);
     await page.waitForFunction(() => {
       const element = document.querySelector<HTMLElement>('[data-testid="brick-game"]');
@@ -64,7 +80,6 @@ describe('hidden game', { timeout: 120_000 }, () => {
     );
 
     await page.keyboard.press('Escape');
-    await page.waitForFunction(() => document.pointerLockElement === null);
     expect(await game(page), 'the first Escape only releases the pointer').not.toBeNull();
     await page.keyboard.press('Escape');
     await page.getByTestId('brick-game').waitFor({ state: 'detached' });
