@@ -1,5 +1,6 @@
 import { useEffect, useRef } from 'react';
 
+import { holdCardReads } from '../../files/model/cardReads';
 import { useNavigationActions } from '../../services/navigation/NavigationProvider';
 import { useFrameFiles } from '../../services/seams/frameFiles';
 import { automaticWorkbench } from '../../services/workbench/automaticWorkbench';
@@ -26,7 +27,12 @@ export function useAutomaticWorkbench(onApplied?: () => void): void {
     });
     previousCount.current = count;
     if (!plan) return;
-    if (plan.workbench === 'viewer') setActiveFileIndex(plan.activeFileIndex);
+    if (plan.workbench === 'viewer') {
+      // The viewer mounts and asks for its PDF later; the cards' reads must not go first.
+      const shown = files[plan.activeFileIndex];
+      if (shown && (shown.type === 'application/pdf' || /\.pdf$/iu.test(shown.name))) holdCardReads();
+      setActiveFileIndex(plan.activeFileIndex);
+    }
     nav.restoreWorkbench(plan.workbench);
     applied.current?.();
     // eslint-disable-next-line react-hooks/exhaustive-deps -- reacts to the number of files alone

@@ -1,0 +1,60 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+
+import {
+  CARD_READ_MOST_WAIT_MS,
+  holdCardReads,
+  releaseCardReads,
+  resetCardReadsForTests,
+} from '../../files/model/cardReads';
+import { readFirstPageInEngine } from './firstPageReader';
+
+const readFirstPage = vi.fn(async () => ({ renders: [], facts: { pageCount: 1, rotations: [0], sizes: [] } }));
+let ready: Promise<unknown> = Promise.resolve({ readFirstPage });
+vi.mock('./engineHost', () => ({ sharedEngineHost: () => ({ ready }) }));
+
+const options = { scale: 1, rotationFlags: [true], allPages: true };
+const settle = () => vi.advanceTimersByTimeAsync(0);
+
+beforeEach(() => {
+  vi.useFakeTimers();
+  readFirstPage.mockClear();
+  ready = Promise.resolve({ readFirstPage });
+  resetCardReadsForTests();
+});
+afterEach(() => {
+  resetCardReadsForTests();
+  vi.useRealTimers();
+});
+
+describe("a card's first-page read in the viewer's engine", () => {
+  it.each([
+    ['no view is bringing up a page', false, 0, 1],
+    ['a view is bringing up a page', true, 0, 0],
+    ['the view has drawn its page', true, 'released', 1],
+    ['the view never draws', true, CARD_READ_MOST_WAIT_MS, 1],
+  ] as const)('goes to the engine as it should when %s', async (_, held, then, calls) => {
+    if (held) holdCardReads();
+    const read = readFirstPageInEngine(new Blob(['%PDF-']), options);
+    await settle();
+    if (then === 'released') releaseCardReads();
+    else await vi.advanceTimersByTimeAsync(then);
+    await settle();
+    expect(readFirstPage).toHaveBeenCalledTimes(calls);
+    if (calls === 1) await expect(read).resolves.toMatchObject({ facts: { pageCount: 1 } });
+  });
+
+  it('waits for a hold taken after it was asked, while the engine was starting', async () => {
+    let start!: () => void;
+    ready = new Promise((resolve) => (start = () => resolve({ readFirstPage })));
+    const read = readFirstPageInEngine(new Blob(['%PDF-']), options);
+    await settle();
+    // The frame sends the arriving file to the viewer while the engine starts.
+    holdCardReads();
+    start();
+    await settle();
+    expect(readFirstPage).not.toHaveBeenCalled();
+    releaseCardReads();
+    await read;
+    expect(readFirstPage).toHaveBeenCalledTimes(1);
+  });
+});
