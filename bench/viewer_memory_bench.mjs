@@ -28,8 +28,8 @@ import path from "node:path";
 import { App, runDirectly } from "../testing/e2e/lib/app.js";
 import { descendantsRunning } from "../testing/e2e/lib/processes.js";
 import { Sandbox } from "../testing/e2e/lib/sandbox.js";
-import { pdfFromObjects } from "../testing/e2e/lib/small-pdf.js";
 import { sleep, waitFor } from "../testing/e2e/lib/wait.js";
+import { bookPdf, PICTURE_SIDE } from "./bookPdf.mjs";
 
 const argument = (name, fallback) => {
   const at = process.argv.indexOf(name);
@@ -60,49 +60,11 @@ const SETTLE_LIMIT_MS = 60_000;
  */
 const READING_MS = 20_000;
 
-/**
- * 500 letter pages of Helvetica text; `picture(index)` gives a page its own image
- * (raw RGB bytes of `PICTURE_SIDE` squared), drawn above the text.
- */
-const PICTURE_SIDE = 256;
-function bookPdf(lines, picture) {
-  const objects = ["<< /Type /Catalog /Pages 2 0 R >>", null];
-  const font = objects.push(
-    "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
-  );
-  const kids = [];
-  for (let index = 0; index < PAGES; index += 1) {
-    const rows = [];
-    for (let line = 0; line < lines; line += 1)
-      rows.push(
-        `BT /F1 9 Tf 50 ${760 - line * 11} Td (Page ${index + 1}, line ${line + 1}: the quick brown fox jumps over the lazy dog; pack my box with five dozen liquor jugs.) Tj ET`,
-      );
-    let resources = `/Font << /F1 ${font} 0 R >>`;
-    const bytes = picture?.(index);
-    if (bytes) {
-      const image = objects.push(
-        `<< /Type /XObject /Subtype /Image /Width ${PICTURE_SIDE} /Height ${PICTURE_SIDE} /ColorSpace /DeviceRGB /BitsPerComponent 8 /Length ${bytes.length} >>\nstream\n${bytes.toString("latin1")}\nendstream`,
-      );
-      resources += ` /XObject << /Im1 ${image} 0 R >>`;
-      rows.push(`q 200 0 0 200 350 40 cm /Im1 Do Q`);
-    }
-    const content = rows.join("\n");
-    const contents = objects.push(
-      `<< /Length ${content.length} >>\nstream\n${content}\nendstream`,
-    );
-    kids.push(
-      `${objects.push(`<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents ${contents} 0 R /Resources << ${resources} >> >>`)} 0 R`,
-    );
-  }
-  objects[1] = `<< /Type /Pages /Kids [${kids.join(" ")}] /Count ${PAGES} >>`;
-  return pdfFromObjects(objects);
-}
-
 const FILES = [
-  { name: "text", make: () => bookPdf(47) },
+  { name: "text", make: () => bookPdf(PAGES, 47) },
   {
     name: "pictures",
-    make: () => bookPdf(47, () => randomBytes(PICTURE_SIDE * PICTURE_SIDE * 3)),
+    make: () => bookPdf(PAGES, 47, () => randomBytes(PICTURE_SIDE * PICTURE_SIDE * 3)),
   },
 ].filter((file) => !ONLY || file.name === ONLY);
 
