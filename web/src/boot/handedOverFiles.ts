@@ -18,9 +18,13 @@ function toBytes(answer: unknown): Uint8Array {
   throw new Error('The shell answered no file contents');
 }
 
-/** Pops the shell's handed-over paths and reads each; unreadable paths are skipped. */
-export async function takeHandedOverFiles(): Promise<File[]> {
+/**
+ * Pops the shell's handed-over paths and reads each; unreadable paths are skipped.
+ * `onPaths` is told, before the reads, that there are paths to read.
+ */
+export async function takeHandedOverFiles(onPaths?: (paths: readonly string[]) => void): Promise<File[]> {
   const paths = await invokeCommand<string[]>('pop_opened_files');
+  if (paths && paths.length > 0) onPaths?.(paths);
   const files: File[] = [];
   for (const path of paths ?? []) {
     try {

@@ -4,6 +4,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installFakeBridge, removeFakeBridge, type FakeBridge } from '../testing/fakeBridge';
 import { fileNameOfPath, fileTypeOfName } from '../boot/handedOverFiles';
 import { HandedOverFiles } from './HandedOverFiles';
+import { enginePreloadSeam, resetEnginePreloadForTests } from './model/enginePreload';
 
 const PDF = btoa('%PDF-1.7');
 
@@ -26,6 +27,7 @@ describe('HandedOverFiles', () => {
   });
   afterEach(() => {
     removeFakeBridge();
+    resetEnginePreloadForTests();
     vi.restoreAllMocks();
   });
 
@@ -96,6 +98,29 @@ describe('HandedOverFiles', () => {
       expect(addFiles.mock.calls.flat(2).map((file) => (file as File).name)).toEqual(['Report.PDF']);
     else expect(addStoredFiles).toHaveBeenCalledWith([{ id: 'a' }]);
   });
+
+  it.each([
+    ['handed-over paths', ['/in/Report.PDF'], 1],
+    ['no paths', [], 0],
+  ])(
+    'starts the PDF engine as soon as the shell names paths, ahead of the files, with %s',
+    async (_, paths, starts) => {
+      // The engine's start is the longest part of page 1's path; the reads and the intake
+      // run beside it.
+      const order: string[] = [];
+      enginePreloadSeam.set(() => order.push('engine'));
+      fake.queueOpenedFiles(paths);
+      const read = fake.calls.length;
+      const addFiles = vi.fn(() => void order.push('added'));
+      render(
+        <HandedOverFiles addFiles={addFiles} loadStoredFile={async () => null} addStoredFiles={vi.fn()} />,
+      );
+      await flush();
+      const reads = fake.calls.slice(read).filter((call) => call.cmd === 'plugin:fs|read_file');
+      expect(reads).toHaveLength(paths.length);
+      expect(order).toEqual(starts ? ['engine', 'added'] : []);
+    },
+  );
 
   it('adds the stored records of the window file ids that have one', async () => {
     fake.queueWindowFileIds(['a', 'missing', 'b']);

@@ -1,6 +1,7 @@
 import { useEffect, useRef } from 'react';
 
 import { listenShellEvent, type Unsubscribe } from '../boot/bridge';
+import { preloadEngine } from './model/enginePreload';
 import { pendingWrites } from './store/pendingWrites';
 import { takeHandedOverFiles, takeWindowFileIds } from '../boot/handedOverFiles';
 
@@ -40,7 +41,9 @@ export function HandedOverFiles({ addFiles, loadStoredFile, addStoredFiles }: Ha
 
     const openHandedOverFiles = async () => {
       try {
-        const files = await takeHandedOverFiles();
+        // The engine's start (its worker, the module's fetch and compile) runs while the
+        // files are read and taken in, not after: it is the longest part of page 1's path.
+        const files = await takeHandedOverFiles(() => preloadEngine());
         if (mounted && files.length > 0) await callbacks.current.addFiles(files);
       } catch (error) {
         console.error('[native] opening handed-over files failed', error);
