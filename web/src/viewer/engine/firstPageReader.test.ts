@@ -8,7 +8,10 @@ import {
 } from '../../files/model/cardReads';
 import { readFirstPageInEngine } from './firstPageReader';
 
-const readFirstPage = vi.fn(async () => ({ renders: [], facts: { pageCount: 1, rotations: [0], sizes: [] } }));
+const readFirstPage = vi.fn(async () => ({
+  renders: [],
+  facts: { pageCount: 1, rotations: [0], sizes: [] },
+}));
 let ready: Promise<unknown> = Promise.resolve({ readFirstPage });
 vi.mock('./engineHost', () => ({ sharedEngineHost: () => ({ ready }) }));
 
