@@ -22,9 +22,9 @@ function toBytes(answer: unknown): Uint8Array {
  * Pops the shell's handed-over paths and reads each; unreadable paths are skipped.
  * `onPaths` is told, before the reads, that there are paths to read.
  */
-export async function takeHandedOverFiles(onPaths?: (paths: readonly string[]) => void): Promise<File[]> {
+export async function takeHandedOverFiles(onPaths?: () => void): Promise<File[]> {
   const paths = await invokeCommand<string[]>('pop_opened_files');
-  if (paths && paths.length > 0) onPaths?.(paths);
+  if (paths && paths.length > 0) onPaths?.();
   const files: File[] = [];
   for (const path of paths ?? []) {
     try {

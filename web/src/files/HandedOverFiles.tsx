@@ -43,7 +43,7 @@ export function HandedOverFiles({ addFiles, loadStoredFile, addStoredFiles }: Ha
       try {
         // The engine's start (its worker, the module's fetch and compile) runs while the
         // files are read and taken in, not after: it is the longest part of page 1's path.
-        const files = await takeHandedOverFiles(() => preloadEngine());
+        const files = await takeHandedOverFiles(preloadEngine);
         if (mounted && files.length > 0) await callbacks.current.addFiles(files);
       } catch (error) {
         console.error('[native] opening handed-over files failed', error);

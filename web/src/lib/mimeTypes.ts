@@ -42,3 +42,8 @@ export function getMimeTypeFromExtension(fileName: string): string {
   if (dot < 0 || dot < fileName.lastIndexOf('/')) return 'application/octet-stream';
   return mimeTypeOfExtension(fileName.slice(dot + 1)) ?? 'application/octet-stream';
 }
+
+/** A PDF by its type or, failing that, its name's extension, in any case. */
+export function isPdfTypeOrName(file: { type: string; name: string }): boolean {
+  return file.type === 'application/pdf' || /\.pdf$/iu.test(file.name);
+}

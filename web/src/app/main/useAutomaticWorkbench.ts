@@ -1,6 +1,7 @@
 import { useEffect, useRef } from 'react';
 
 import { holdCardReads } from '../../files/model/cardReads';
+import { isPdfTypeOrName } from '../../lib/mimeTypes';
 import { useNavigationActions } from '../../services/navigation/NavigationProvider';
 import { useFrameFiles } from '../../services/seams/frameFiles';
 import { automaticWorkbench } from '../../services/workbench/automaticWorkbench';
@@ -30,7 +31,7 @@ export function useAutomaticWorkbench(onApplied?: () => void): void {
     if (plan.workbench === 'viewer') {
       // The viewer mounts and asks for its PDF later; the cards' reads must not go first.
       const shown = files[plan.activeFileIndex];
-      if (shown && (shown.type === 'application/pdf' || /\.pdf$/iu.test(shown.name))) holdCardReads();
+      if (shown && isPdfTypeOrName(shown)) holdCardReads();
       setActiveFileIndex(plan.activeFileIndex);
     }
     nav.restoreWorkbench(plan.workbench);

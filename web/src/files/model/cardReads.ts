@@ -11,12 +11,12 @@
  */
 export const CARD_READ_MOST_WAIT_MS = 10_000;
 
-let heldUntil = 0;
+let held = false;
 let expiry: ReturnType<typeof setTimeout> | null = null;
 const waiting = new Set<() => void>();
 
 function free(): void {
-  heldUntil = 0;
+  held = false;
   if (expiry !== null) clearTimeout(expiry);
   expiry = null;
   const woken = [...waiting];
@@ -26,19 +26,19 @@ function free(): void {
 
 /** A view is bringing up its first page: cards wait until `releaseCardReads`, or the bound. */
 export function holdCardReads(): void {
-  heldUntil = Date.now() + CARD_READ_MOST_WAIT_MS;
+  held = true;
   if (expiry !== null) clearTimeout(expiry);
   expiry = setTimeout(free, CARD_READ_MOST_WAIT_MS);
 }
 
 /** The view has drawn its page, failed or gone: the cards go on. */
 export function releaseCardReads(): void {
-  if (heldUntil !== 0) free();
+  if (held) free();
 }
 
 /** Settles at once unless a view holds the cards, else once it lets them go. */
 export function cardReadsFree(): Promise<void> {
-  if (heldUntil === 0) return Promise.resolve();
+  if (!held) return Promise.resolve();
   return new Promise((resolve) => waiting.add(resolve));
 }
 

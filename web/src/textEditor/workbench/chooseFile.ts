@@ -1,3 +1,5 @@
+import { isPdfTypeOrName } from '../../lib/mimeTypes';
+
 /** A file's identity for "do not retry": its id, else its quick key, else name, size and time. */
 export function fileKey(file: {
   id?: string | null;
@@ -34,5 +36,5 @@ export function chooseFileToOpen({
 
 /** A dropped file the editor takes: a PDF by type or by name, in any case. */
 export function isPdfFile(file: { type: string; name: string }): boolean {
-  return file.type === 'application/pdf' || /\.pdf$/i.test(file.name);
+  return isPdfTypeOrName(file);
 }

@@ -1,6 +1,7 @@
 // The keys that tell the viewer whether a newly shown file is the same document, a new
 // version of it, or something else.
 import type { TarnwellFileStub } from '../../files/model';
+import { isPdfTypeOrName } from '../../lib/mimeTypes';
 
 export interface ShownFile {
   file: File;
@@ -32,5 +33,5 @@ export function documentNameOf(explicit: string | undefined, file: File | null, 
 }
 
 export function isPdfFile(file: File): boolean {
-  return file.type === 'application/pdf' || /\.pdf$/iu.test(file.name);
+  return isPdfTypeOrName(file);
 }
