@@ -9,6 +9,12 @@ cd "$(dirname "$0")/.."
 ./scripts/setup.sh
 preset=${VQ_TEST_PRESET:-ci}
 ./scripts/build.sh "$preset"
-exec xvfb-run -a -s "-screen 0 1920x1080x24" \
+status=0
+xvfb-run -a -s "-screen 0 1920x1080x24" \
   dbus-run-session -- ./testing/session/with-keyring.sh \
-  ctest --preset "$preset" -j "${VQ_TEST_JOBS:-$(nproc)}" --timeout 600 "$@"
+  ctest --preset "$preset" -j "${VQ_TEST_JOBS:-$(nproc)}" --timeout 600 "$@" || status=$?
+if ((status != 0)); then
+  echo "Why each failed test failed:"
+  ./scripts/failure-digest.sh "build/$preset"
+fi
+exit "$status"

@@ -9,16 +9,12 @@ import { rememberSettingsOrigin } from '../../settings/settingsOrigin';
 import { requestToolParameters } from '../../services/toolWorkflow/parameterRequests';
 import { addSample } from './sampleFile';
 import { TOUR_CROP_AREA, type TourAction } from './toolsTour';
+import { enabledButton, reviewSettled } from './tourReadiness';
 import { waitForElement } from './waitForElement';
 
 // A run on a busy server can take a while; the tour shows its step either way.
 const RUN_GIVE_UP_MS = 60_000;
 const READY_GIVE_UP_MS = 15_000;
-
-const enabledButton = (element: Element) =>
-  element instanceof HTMLButtonElement &&
-  !element.disabled &&
-  !element.closest('[data-disabled-reason]:not([data-disabled-reason=""])');
 
 /** What the tools tour does to the application before a step shows. */
 export function useTourActions(tourFiles: Set<string>): (action: TourAction) => Promise<void> {
@@ -58,7 +54,7 @@ export function useTourActions(tourFiles: Set<string>): (action: TourAction) => 
           );
           if (!(button instanceof HTMLButtonElement)) return;
           button.click();
-          await waitForElement('[data-tour="tool-review"]', RUN_GIVE_UP_MS);
+          await waitForElement('[data-tour="tool-review"]', RUN_GIVE_UP_MS, reviewSettled);
           return;
         }
         case 'showFileCards':
