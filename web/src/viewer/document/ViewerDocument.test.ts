@@ -2,6 +2,7 @@
 import { describe, expect, it, vi } from 'vitest';
 
 import type { ViewerEngine } from '../engine/pageGlyphs';
+import { shownDocumentOf } from '../engine/shownDocuments';
 import { TEXT_CACHE_BYTES, ViewerDocument } from './ViewerDocument';
 
 /** Each page's text: one run of 64 KiB of characters. */
@@ -44,6 +45,23 @@ describe('opening a viewer document', () => {
     const { engine: kept } = engine();
     const document = await ViewerDocument.open(kept, content(), 'file-1', new AbortController().signal);
     expect(document.pageCount).toBe(1);
+  });
+
+  // The file's card is read from the open document, never from one that has closed, nor from
+  // one opened with a password: the card shows a locked file as locked.
+  it('offers its engine document for reads of the same file only while open and not unlocked', async () => {
+    const { engine: fake, closed } = engine();
+    const opened = content();
+    const document = await ViewerDocument.open(fake, opened, 'file-1');
+    expect(shownDocumentOf(opened.file)).toBe(document.engineDocument.id);
+    await document.destroy();
+    expect(closed).toEqual([document.engineDocument.id]);
+    expect(shownDocumentOf(opened.file)).toBeUndefined();
+
+    const locked = content();
+    const unlocked = await ViewerDocument.open(fake, locked, 'file-2', undefined, 'secret');
+    expect(shownDocumentOf(locked.file)).toBeUndefined();
+    await unlocked.destroy();
   });
 });
 

@@ -17,6 +17,7 @@ import type { PageSize } from '../layout/pageLayout';
 import { FontEncodings } from '../engine/fontEncodings';
 import type { PageTextRead, ViewerEngine } from '../engine/pageGlyphs';
 import { pageTextItems, readPageText } from '../engine/pageText';
+import { forgetShown, markShown } from '../engine/shownDocuments';
 import { RenderTurns } from './renderTurns';
 import type { TextRun } from '../search/searchMatch';
 
@@ -151,6 +152,8 @@ export class ViewerDocument {
       throw new Error(openFailureMessage(undefined));
     }
     performance.mark('vq-viewer:page1');
+    // An unlocked file's card stays read from the file itself: it shows the file as locked.
+    if (!password) markShown(id, file);
     return new ViewerDocument(engine, document, bytes, file, key);
   }
 
@@ -363,6 +366,7 @@ export class ViewerDocument {
   async destroy(): Promise<void> {
     if (this.destroyed) return;
     this.destroyed = true;
+    forgetShown(this.engineDocument.id);
     this.pages.clear();
     this.texts.clear();
     this.ahead.clear();

@@ -214,8 +214,8 @@ function withWorkerCalls(engine: PdfEngine, worker: Worker | null): ViewerEngine
     readExistingAnnotations: (doc: PdfDocumentObject) =>
       channel ? channel.readAnnotations(doc) : noWorker(),
     readOutline: (doc: PdfDocumentObject) => (channel ? channel.readOutline(doc) : noWorker()),
-    readFirstPage: (source: Blob, options: FirstPageOptions) =>
-      channel ? channel.readFirstPage(source, options) : noWorker(),
+    readFirstPage: (source: Blob, options: FirstPageOptions, shownDocId?: string) =>
+      channel ? channel.readFirstPage(source, options, shownDocId) : noWorker(),
     thumbnailPort: () => (worker ? (new ThumbnailPort(worker) as unknown as Worker) : null),
     destroy: destroy
       ? () => {

@@ -122,7 +122,10 @@ async function reply(request: WorkerRequest): Promise<WorkerReply> {
   const { id } = request;
   const engine = await started;
   if (request.call === 'firstPage')
-    return { id, firstPage: engine.readFirstPage(request.source, request.options, readPiece) };
+    return {
+      id,
+      firstPage: engine.readFirstPage(request.source, request.options, readPiece, request.shownDocId),
+    };
   if (request.call === 'outline') return { id, outline: engine.readOutline({ id: request.docId }) };
   if (request.call === 'texts')
     return { id, texts: engine.readPageTexts({ id: request.docId }, request.pageIndices) };

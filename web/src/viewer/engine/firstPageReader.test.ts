@@ -7,6 +7,7 @@ import {
   resetCardReadsForTests,
 } from '../../files/model/cardReads';
 import { readFirstPageInEngine } from './firstPageReader';
+import { forgetShown, markShown } from './shownDocuments';
 
 const readFirstPage = vi.fn(async () => ({
   renders: [],
@@ -59,5 +60,33 @@ describe("a card's first-page read in the viewer's engine", () => {
     releaseCardReads();
     await read;
     expect(readFirstPage).toHaveBeenCalledTimes(1);
+  });
+
+  it('names the document the view has open for the same file, and only while it is open', async () => {
+    const when = Date.UTC(2026, 11, 1);
+    const shown = new File(['%PDF-1.7 shown'], 'report.pdf', { type: 'application/pdf', lastModified: when });
+    // The file model may hand over another object for the same stored file.
+    const sameFile = new File(['%PDF-1.7 shown'], 'report.pdf', {
+      type: 'application/pdf',
+      lastModified: when,
+    });
+    const other = new File(['%PDF-1.7 other'], 'report.pdf', {
+      type: 'application/pdf',
+      lastModified: when + 1,
+    });
+    markShown('view#1', shown);
+    try {
+      for (const source of [shown, sameFile, other]) await readFirstPageInEngine(source, options);
+      forgetShown('view#1');
+      await readFirstPageInEngine(shown, options);
+      expect(readFirstPage.mock.calls.map((call) => (call as unknown[])[2])).toEqual([
+        'view#1',
+        'view#1',
+        undefined,
+        undefined,
+      ]);
+    } finally {
+      forgetShown('view#1');
+    }
   });
 });

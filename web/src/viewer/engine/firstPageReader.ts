@@ -4,11 +4,13 @@
 import { cardReadsFree } from '../../files/model/cardReads';
 import type { FirstPageReader } from '../../files/model/firstPageReader';
 import { sharedEngineHost } from './engineHost';
+import { shownDocumentOf } from './shownDocuments';
 
 export const readFirstPageInEngine: FirstPageReader = async (source, options) => {
   const engine = await sharedEngineHost().ready;
   // Asked once the engine has started, by when the frame has sent arriving files to the
   // viewer: a page on its way goes first.
   await cardReadsFree();
-  return engine.readFirstPage(source, options);
+  // Looked up when asked: the worker falls back to the file if the view has closed since.
+  return engine.readFirstPage(source, options, shownDocumentOf(source));
 };

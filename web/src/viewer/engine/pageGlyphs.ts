@@ -242,8 +242,11 @@ export interface ViewerEngine extends PdfEngine {
   readExistingAnnotations(doc: PdfDocumentObject): Promise<ExistingAnnotation[]>;
   /** The open document's outline, up to the sidebar's limits. */
   readOutline(doc: PdfDocumentObject): Promise<ReadOutline>;
-  /** A file's page facts and page 1's pictures, read apart from the documents shown. */
-  readFirstPage(source: Blob, options: FirstPageOptions): Promise<FirstPage>;
+  /**
+   * A file's page facts and page 1's pictures: from the open document `shownDocId` when it is
+   * still open (the same file shown), else from a document of their own, opened and closed.
+   */
+  readFirstPage(source: Blob, options: FirstPageOptions, shownDocId?: string): Promise<FirstPage>;
   /** An endpoint answering the page thumbnail renderer as its own worker would (see `ThumbnailPort`), or null without a worker. */
   thumbnailPort(): Worker | null;
 }

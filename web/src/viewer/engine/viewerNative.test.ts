@@ -225,6 +225,26 @@ describe("the file model's page facts, read by the engine worker from the file i
     );
   });
 
+  it('are read from the open document of the same file shown, with no second copy, until it closes', async () => {
+    const bytes = await turnedPdf(9 * 1024 * 1024);
+    const options = { scale: 0.5, rotationFlags: [false, true], allPages: true };
+    const native = await nodeNative();
+    const { engine, doc } = await openInEngine(bytes);
+    let piecesRead = 0;
+    const counting = (_blob: Blob, start: number, end: number) => {
+      piecesRead += 1;
+      return bytes.slice(start, end).buffer;
+    };
+    const source = new Blob([bytes.slice()]);
+    const wanted = digested(await readOnPage(bytes, options));
+    expect(digested(native.readFirstPage(source, options, counting, doc.id))).toEqual(wanted);
+    expect(piecesRead).toBe(0);
+    await engine.closeDocument(doc).toPromise();
+    // Closed by the time the read comes: the file itself is read.
+    expect(digested(native.readFirstPage(source, options, counting, doc.id))).toEqual(wanted);
+    expect(piecesRead).toBe(2);
+  });
+
   it.each([
     [
       'a file that asks for a password',

@@ -8,6 +8,7 @@ import type { PdfDocumentObject, PdfPageObject } from '@embedpdf/models';
 import type { WrappedPdfiumModule } from '@embedpdf/pdfium';
 
 import {
+  readFirstPageNow,
   readFirstPageOfBlob,
   type FirstPage,
   type FirstPageOptions,
@@ -109,11 +110,20 @@ export class ViewerNative extends PdfiumNative {
   }
 
   /**
-   * A file's page facts and page 1's pictures for the file model, from a document of its
-   * own opened and closed here: the file model asks before and apart from any view.
+   * A file's page facts and page 1's pictures for the file model: from the view's open
+   * document of the same file when `shownDocId` is still open, else from a document of its
+   * own opened and closed here (the file model asks apart from any view).
    */
-  readFirstPage(source: Blob, options: FirstPageOptions, readPiece: ReadPiece): FirstPage {
-    return readFirstPageOfBlob((this as unknown as NativeInternals).pdfiumModule, source, options, readPiece);
+  readFirstPage(
+    source: Blob,
+    options: FirstPageOptions,
+    readPiece: ReadPiece,
+    shownDocId?: string,
+  ): FirstPage {
+    const { pdfiumModule, cache } = this as unknown as NativeInternals;
+    const open = shownDocId === undefined ? undefined : cache.getContext(shownDocId);
+    if (open) return readFirstPageNow({ engine: pdfiumModule, handle: open.docPtr }, options);
+    return readFirstPageOfBlob(pdfiumModule, source, options, readPiece);
   }
 
   /** The bindings' PDFium module, for readers that keep documents of their own in it (page thumbnails). */

@@ -14,7 +14,7 @@ export type WorkerRequest =
   | { id: number; call: 'texts'; docId: string; pageIndices: number[] }
   | { id: number; call: 'annotations'; docId: string }
   | { id: number; call: 'outline'; docId: string }
-  | { id: number; call: 'firstPage'; source: Blob; options: FirstPageOptions };
+  | { id: number; call: 'firstPage'; source: Blob; options: FirstPageOptions; shownDocId?: string };
 
 export type WorkerReply =
   | { id: number; texts: PageTextRead[] }
@@ -108,9 +108,9 @@ export class WorkerChannel {
     );
   }
 
-  /** Opens `source` apart from the documents shown, reads it and closes it (see `readFirstPageOfBlob`). */
-  readFirstPage(source: Blob, options: FirstPageOptions): Promise<FirstPage> {
-    return this.ask({ call: 'firstPage', source, options }).then((reply) =>
+  /** Reads the open document `shownDocId`, or else opens `source`, reads it and closes it (see `readFirstPageOfBlob`). */
+  readFirstPage(source: Blob, options: FirstPageOptions, shownDocId?: string): Promise<FirstPage> {
+    return this.ask({ call: 'firstPage', source, options, shownDocId }).then((reply) =>
       'firstPage' in reply ? reply.firstPage : Promise.reject(new Error('The engine answered another call')),
     );
   }

@@ -38,11 +38,11 @@ function started(): Promise<{ api: ViewerEngine; native: ViewerNative }> {
       readExistingAnnotations: (doc: PdfDocumentObject) =>
         native.readExistingAnnotations(doc, () => new Promise<void>((resolve) => setTimeout(resolve, 0))),
       readOutline: (doc: PdfDocumentObject) => Promise.resolve(native.readOutline(doc)),
-      readFirstPage: (source: Blob, options: FirstPageOptions) =>
+      readFirstPage: (source: Blob, options: FirstPageOptions, shownDocId?: string) =>
         source
           .arrayBuffer()
           .then((bytes) =>
-            native.readFirstPage(source, options, (_blob, start, end) => bytes.slice(start, end)),
+            native.readFirstPage(source, options, (_blob, start, end) => bytes.slice(start, end), shownDocId),
           ),
     });
     return { api, native };
