@@ -52,23 +52,58 @@ function describeState(sandbox) {
 }
 
 /**
+ * WebKitGTK's own abort, not the application's: its Skia stops the page process when its
+ * shader language parser fails on a plain literal ("integer is too large: 0", "Unable to
+ * load module sksl_rt_shader"). The parser takes a number as too large when the thread's
+ * errno is set under it, most likely by the signal JavaScriptCore's collector stops the
+ * page's thread with. It strikes a scenario at random on a loaded machine (one of about
+ * seventy in some full runs); the application reloads the page after it, but WebDriver
+ * ends its session with the page. Nothing else earns a second run.
+ */
+const WEBKIT_SKIA_ABORT = /skia\/src\/(sksl|core\/SkRuntimeEffect)|Unable to load module sksl/;
+
+function skiaAbort(sandbox) {
+  if (![...sandbox.running].some((app) => app.pageCrashReport())) return null;
+  return sandbox.crashLines().find((line) => WEBKIT_SKIA_ABORT.test(line)) ?? null;
+}
+
+async function endApplications(sandbox) {
+  for (const app of [...sandbox.running]) await app.dispose();
+  await killAllWithMarker(sandbox.marker);
+}
+
+/**
  * One end-to-end scenario: `body(sandbox, t)` runs with a fresh sandbox; a
  * failure carries the shell log and the WebDriver logs. `options` are
  * node:test's (for example `{ skip: 'reason' }` for a scenario whose
  * application side has not landed; VQ_E2E_RUN_PENDING=1 runs those anyway).
+ * A scenario cut short by WebKit's Skia abort runs once more, in a fresh sandbox, and
+ * says so.
  */
 export function scenario(name, options, body) {
   const effective = process.env.VQ_E2E_RUN_PENDING ? { ...options, skip: false } : options;
   test(name, effective, async (t) => {
-    const sandbox = useSandbox(t);
-    try {
-      await body(sandbox, t);
-    } catch (error) {
-      if (error instanceof Error) {
-        const crash = crashHeadline(sandbox);
-        error.message = `${crash ? `${crash}\n` : ''}${error.message}\n${describeState(sandbox)}`;
+    const run = async (sandbox) => {
+      try {
+        await body(sandbox, t);
+      } catch (error) {
+        if (error instanceof Error) {
+          const crash = crashHeadline(sandbox);
+          error.message = `${crash ? `${crash}\n` : ''}${error.message}\n${describeState(sandbox)}`;
+        }
+        throw error;
       }
-      throw error;
+    };
+    const first = useSandbox(t);
+    try {
+      await run(first);
+    } catch (error) {
+      const abort = skiaAbort(first);
+      if (!abort) throw error;
+      t.diagnostic(`WebKit's Skia aborted the page process (${abort.trim()}); the scenario runs once more`);
+      console.log(`[e2e] ${name}: WebKit's Skia aborted the page process; the scenario runs once more`);
+      await endApplications(first);
+      await run(useSandbox(t));
     }
   });
 }
