@@ -9,8 +9,10 @@ sed 's/\x1b\[[0-9;]*[A-Za-z]//g' "$log" | awk '
   /^[0-9]+\/[0-9]+ Test: / { name = $3; n = 0; inside = 0; next }
   /^Output:$/ { inside = 1; next }
   /^<end of output>$/ { inside = 0; next }
-  inside && /FAIL|×|✗|Error|Failure|[Ee]xpected|[Tt]imed? ?out|Assertion|not ok/ {
-    if (n < 40) kept[n++] = $0
+  # The session bus and WebKit warn on every start; those lines say nothing of a failure.
+  inside && /dbus-daemon|WARNING \*\*/ { next }
+  inside && /FAIL|×|✗|✖|Error|error:|fatal|Failure|[Ee]xpected|[Tt]imed? ?out|Assertion|not ok/ {
+    if (n < 40 && !seen[name, $0]++) kept[n++] = $0
     next
   }
   /^Test Failed\.$|^Test Failed|\*\*\*Timeout|Test Timeout/ {
