@@ -53,12 +53,12 @@ function describeState(sandbox) {
 
 /**
  * WebKitGTK's own abort, not the application's: its Skia stops the page process when its
- * shader language parser fails on a plain literal ("integer is too large: 0", "Unable to
- * load module sksl_rt_shader"). The parser takes a number as too large when the thread's
- * errno is set under it, most likely by the signal JavaScriptCore's collector stops the
- * page's thread with. It strikes a scenario at random on a loaded machine (one of about
- * seventy in some full runs); the application reloads the page after it, but WebDriver
- * ends its session with the page. Nothing else earns a second run.
+ * shader language parser fails on its own code ("integer is too large: 0", "Unable to load
+ * module sksl_rt_shader"). The parser takes a number as too large when the thread's errno
+ * is set under it, which only a signal handler in the page process can do. It strikes a
+ * scenario at random on a loaded machine (one of about seventy in some full runs); the
+ * application reloads the page after it, but WebDriver ends its session with the page.
+ * Nothing else earns a second run.
  */
 const WEBKIT_SKIA_ABORT = /skia\/src\/(sksl|core\/SkRuntimeEffect)|Unable to load module sksl/;
 
