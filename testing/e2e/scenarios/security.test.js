@@ -329,7 +329,7 @@ scenario('a file picked in the file dialog is handed over', {}, async (sandbox) 
   assert.match(await app.inPage(readLength, picked), /forbidden path/);
 
   const title = 'Choose a document to open';
-  const keyPress = runProgram(process.env.VQ_E2E_XTEST_KEY, [title, 'Return'], sandbox);
+  const keyPress = runProgram(process.env.VQ_E2E_XTEST_KEY, [title, 'Return', 'until-gone'], sandbox);
   const chosen = await app.invoke('plugin:dialog|open', { options: { title, defaultPath: picked } });
   const pressed = await keyPress;
   assert.equal(pressed.code, 0, pressed.output);

@@ -1,10 +1,13 @@
 // Presses a key in a top-level window of the display, as the user's keyboard
 // would (XTest): waits for the window with the given name, gives it the input
 // focus and sends the key. For scenarios that answer a native dialog.
-//   vq_xtest_key <window name> <key name, e.g. Return>
+//   vq_xtest_key <window name> <key name, e.g. Return> [until-gone]
 // "pid:<N>" in place of a name picks the topmost shown window of process N: the
 // application's window is named after its page, which changes with the view.
 // A chord joins key names with "+" (Control_L+End): pressed in order, released in reverse.
+// "until-gone" is for a key that closes the window (Return on a file dialog): a dialog
+// that has not yet taken its focus or filled its list drops the key, as it does a user's,
+// so the key is pressed again while the window stays shown.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -50,11 +53,32 @@ Window find_named(Display* display, const std::string& name) {
     return found;
 }
 
+bool shown(Display* display, Window window) {
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(display, window, &attributes) != 0 && attributes.map_state == IsViewable;
+}
+
+// A window closed between two looks answers BadWindow; that is the answer sought.
+int ignore_errors(Display*, XErrorEvent*) {
+    return 0;
+}
+
+void press(Display* display, Window window, const std::vector<KeyCode>& codes) {
+    XRaiseWindow(display, window);
+    XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    XSync(display, False);
+    for (const KeyCode code : codes) XTestFakeKeyEvent(display, code, True, 0);
+    for (auto code = codes.rbegin(); code != codes.rend(); ++code)
+        XTestFakeKeyEvent(display, *code, False, 0);
+    XSync(display, False);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s <window name> <key name>\n", argv[0]);
+    const bool until_gone = argc == 4 && std::strcmp(argv[3], "until-gone") == 0;
+    if (argc != 3 && !until_gone) {
+        std::fprintf(stderr, "usage: %s <window name> <key name> [until-gone]\n", argv[0]);
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -90,10 +114,24 @@ int main(int argc, char** argv) {
     XSetInputFocus(display, window, RevertToParent, CurrentTime);
     XSync(display, False);
     usleep(300000);  // the dialog fills its file list before it takes a key
-    for (const KeyCode code : codes) XTestFakeKeyEvent(display, code, True, 0);
-    for (auto code = codes.rbegin(); code != codes.rend(); ++code)
-        XTestFakeKeyEvent(display, *code, False, 0);
-    XSync(display, False);
+    press(display, window, codes);
+    if (until_gone) {
+        XSetErrorHandler(ignore_errors);
+        // The same generous limit: a key taken closes the window within a few seconds even
+        // on a loaded machine, so another press goes only to a window that dropped the last.
+        for (int i = 0; i < 300 && shown(display, window); ++i) {
+            usleep(100000);
+            if (i % 30 == 29 && shown(display, window)) {
+                std::fprintf(stderr, "the window named %s is still shown; the key again\n", argv[1]);
+                press(display, window, codes);
+            }
+        }
+        if (shown(display, window)) {
+            std::fprintf(stderr, "the window named %s stayed shown\n", argv[1]);
+            XCloseDisplay(display);
+            return 1;
+        }
+    }
     XCloseDisplay(display);
     return 0;
 }
