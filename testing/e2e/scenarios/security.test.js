@@ -330,7 +330,13 @@ scenario('a file picked in the file dialog is handed over', {}, async (sandbox) 
 
   const title = 'Choose a document to open';
   const keyPress = runProgram(process.env.VQ_E2E_XTEST_KEY, [title, 'Return', 'until-gone'], sandbox);
-  const chosen = await app.invoke('plugin:dialog|open', { options: { title, defaultPath: picked } });
+  const chosen = await app
+    .invoke('plugin:dialog|open', { options: { title, defaultPath: picked } })
+    .catch(async (error) => {
+      // Whether the dialog was found, and how many presses it took, tells why it stayed open.
+      const { code, output } = await keyPress;
+      throw new Error(`${error.message} (the key's helper ended with ${code}: ${output.trim()})`);
+    });
   const pressed = await keyPress;
   assert.equal(pressed.code, 0, pressed.output);
   assert.equal(chosen, picked);
