@@ -15,12 +15,18 @@ function tail(file, lines = 40) {
   }
 }
 
+/** Ends the sandbox's applications and every process left with its marker; answers those left. */
+async function endProcesses(sandbox) {
+  for (const app of [...sandbox.running]) await app.dispose();
+  const left = processesWithMarker(sandbox.marker);
+  await killAllWithMarker(sandbox.marker);
+  return left;
+}
+
 function useSandbox(t) {
   const sandbox = new Sandbox();
   t.after(async () => {
-    for (const app of [...sandbox.running]) await app.dispose();
-    const left = processesWithMarker(sandbox.marker);
-    await killAllWithMarker(sandbox.marker);
+    const left = await endProcesses(sandbox);
     if (left.length > 0) {
       t.diagnostic(`ended leftover processes: ${left.map((p) => `${p.pid} ${p.command}`).join('; ')}`);
     }
@@ -67,11 +73,6 @@ function skiaAbort(sandbox) {
   return sandbox.crashLines().find((line) => WEBKIT_SKIA_ABORT.test(line)) ?? null;
 }
 
-async function endApplications(sandbox) {
-  for (const app of [...sandbox.running]) await app.dispose();
-  await killAllWithMarker(sandbox.marker);
-}
-
 /**
  * One end-to-end scenario: `body(sandbox, t)` runs with a fresh sandbox; a
  * failure carries the shell log and the WebDriver logs. `options` are
@@ -101,8 +102,7 @@ export function scenario(name, options, body) {
       const abort = skiaAbort(first);
       if (!abort) throw error;
       t.diagnostic(`WebKit's Skia aborted the page process (${abort.trim()}); the scenario runs once more`);
-      console.log(`[e2e] ${name}: WebKit's Skia aborted the page process; the scenario runs once more`);
-      await endApplications(first);
+      await endProcesses(first);
       await run(useSandbox(t));
     }
   });

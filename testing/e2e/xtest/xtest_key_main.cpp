@@ -33,6 +33,11 @@ bool names(Display* display, Window window, const std::string& name) {
     return same;
 }
 
+bool shown(Display* display, Window window) {
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(display, window, &attributes) != 0 && attributes.map_state == IsViewable;
+}
+
 Window find_named(Display* display, const std::string& name) {
     Window root_return = 0;
     Window parent = 0;
@@ -42,20 +47,10 @@ Window find_named(Display* display, const std::string& name) {
         return 0;
     Window found = 0;
     for (unsigned int i = count; i-- > 0 && found == 0;) {
-        if (!names(display, children[i], name)) continue;
-        XWindowAttributes attributes{};
-        if (XGetWindowAttributes(display, children[i], &attributes) != 0 &&
-            attributes.map_state == IsViewable) {
-            found = children[i];
-        }
+        if (names(display, children[i], name) && shown(display, children[i])) found = children[i];
     }
     if (children != nullptr) XFree(children);
     return found;
-}
-
-bool shown(Display* display, Window window) {
-    XWindowAttributes attributes{};
-    return XGetWindowAttributes(display, window, &attributes) != 0 && attributes.map_state == IsViewable;
 }
 
 // A window closed between two looks answers BadWindow; that is the answer sought.
@@ -63,10 +58,14 @@ int ignore_errors(Display*, XErrorEvent*) {
     return 0;
 }
 
-void press(Display* display, Window window, const std::vector<KeyCode>& codes) {
+void focus(Display* display, Window window) {
     XRaiseWindow(display, window);
     XSetInputFocus(display, window, RevertToParent, CurrentTime);
     XSync(display, False);
+}
+
+void press(Display* display, Window window, const std::vector<KeyCode>& codes) {
+    focus(display, window);
     for (const KeyCode code : codes) XTestFakeKeyEvent(display, code, True, 0);
     for (auto code = codes.rbegin(); code != codes.rend(); ++code)
         XTestFakeKeyEvent(display, *code, False, 0);
@@ -110,9 +109,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no window named %s\n", argv[1]);
         return 1;
     }
-    XRaiseWindow(display, window);
-    XSetInputFocus(display, window, RevertToParent, CurrentTime);
-    XSync(display, False);
+    focus(display, window);
     usleep(300000);  // the dialog fills its file list before it takes a key
     press(display, window, codes);
     if (until_gone) {
