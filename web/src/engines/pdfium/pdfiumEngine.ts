@@ -1,17 +1,9 @@
 // The one PDFium engine of the page and the task chain every engine call runs on.
-import type { PdfiumModule, WrappedPdfiumModule } from '@embedpdf/pdfium';
+import type { WrappedPdfiumModule } from '@embedpdf/pdfium';
 
-import { getCompiledPdfiumModule, PDFIUM_WASM_URL } from './pdfiumWasm';
+import { getCompiledPdfiumModule, instantiatingFrom, PDFIUM_WASM_URL } from './pdfiumWasm';
 
 export type PdfiumEngine = WrappedPdfiumModule;
-
-interface EngineOverrides {
-  locateFile: (path: string) => string;
-  instantiateWasm?: (
-    imports: WebAssembly.Imports,
-    receiveInstance: (instance: WebAssembly.Instance, module: WebAssembly.Module) => void,
-  ) => object;
-}
 
 /**
  * How long the engine waits with no task running and no document open before it lets
@@ -39,17 +31,7 @@ let idleTimer: ReturnType<typeof setTimeout> | null = null;
 async function startEngine(): Promise<PdfiumEngine> {
   // The engine's glue code loads with its first use, not with the page's first paint.
   const [{ init }, wasmModule] = await Promise.all([import('@embedpdf/pdfium'), getCompiledPdfiumModule()]);
-  // The package's typings lack Emscripten's module options, so they are spelt out here.
-  const overrides: EngineOverrides = { locateFile: () => PDFIUM_WASM_URL };
-  if (wasmModule) {
-    overrides.instantiateWasm = (imports, receiveInstance) => {
-      void WebAssembly.instantiate(wasmModule, imports).then((instance) =>
-        receiveInstance(instance, wasmModule),
-      );
-      return {};
-    };
-  }
-  const started = await init(overrides as Partial<PdfiumModule>);
+  const started = await init(instantiatingFrom(wasmModule, PDFIUM_WASM_URL));
   // Each instance in the page is compiled code and memory beside the viewer's engine
   // worker: the journeys check which paths start one.
   performance.mark(PAGE_ENGINE_MARK);

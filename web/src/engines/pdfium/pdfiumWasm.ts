@@ -1,6 +1,7 @@
 /// <reference types="vite/client" />
 // The PDFium WebAssembly module, compiled once per page from the build's own hashed
 // asset. The viewer's engine reuses the same compiled module.
+import type { PdfiumModule } from '@embedpdf/pdfium';
 import pdfiumWasmUrl from '@embedpdf/pdfium/pdfium.wasm?url';
 
 /** Address of the embedded pdfium.wasm; the engine's own loader is pointed at it too. */
@@ -14,9 +15,13 @@ export const PDFIUM_COMPILE_MARK = 'vq-pdfium:compile';
 
 let compiled: Promise<WebAssembly.Module | null> | null = null;
 
-async function fetchAndCompile(): Promise<WebAssembly.Module> {
-  performance.mark(PDFIUM_COMPILE_MARK);
-  const response = await fetch(PDFIUM_WASM_URL);
+/**
+ * Compiles the module at `url` while it downloads. Compiling only once the whole file had
+ * arrived put the two one after the other: in WebKitGTK's engine worker, on a busy
+ * machine, that was most of a second of page 1's wait.
+ */
+export async function compileWasm(url: string): Promise<WebAssembly.Module> {
+  const response = await fetch(url);
   if (!response.ok) throw new Error(`Failed to fetch WASM: ${response.status} ${response.statusText}`);
   if (typeof WebAssembly.compileStreaming === 'function') {
     try {
@@ -27,6 +32,32 @@ async function fetchAndCompile(): Promise<WebAssembly.Module> {
     }
   }
   return WebAssembly.compile(await response.arrayBuffer());
+}
+
+// The package's typings lack Emscripten's module options, so they are spelt out here.
+interface EngineOverrides {
+  locateFile: (path: string) => string;
+  instantiateWasm?: (
+    imports: WebAssembly.Imports,
+    receiveInstance: (instance: WebAssembly.Instance, module: WebAssembly.Module) => void,
+  ) => object;
+}
+
+/** The engine's start options: an instance of `module` when there is one, else the engine fetches `url` itself. */
+export function instantiatingFrom(module: WebAssembly.Module | null, url: string): Partial<PdfiumModule> {
+  const overrides: EngineOverrides = { locateFile: () => url };
+  if (module) {
+    overrides.instantiateWasm = (imports, receiveInstance) => {
+      void WebAssembly.instantiate(module, imports).then((instance) => receiveInstance(instance, module));
+      return {};
+    };
+  }
+  return overrides as Partial<PdfiumModule>;
+}
+
+function fetchAndCompile(): Promise<WebAssembly.Module> {
+  performance.mark(PDFIUM_COMPILE_MARK);
+  return compileWasm(PDFIUM_WASM_URL);
 }
 
 /**

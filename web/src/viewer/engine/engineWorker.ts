@@ -16,6 +16,7 @@ import {
   openPdfiumDocument,
 } from '../../engines/pdfium/pdfiumDocuments';
 import { PdfiumOpenError } from '../../engines/pdfium/PdfiumOpenError';
+import { compileWasm, instantiatingFrom } from '../../engines/pdfium/pdfiumWasm';
 import { answerWith, ThumbnailResponder } from '../../files/thumbnails/thumbnailResponder';
 import type { RendererRequest } from '../../files/thumbnails/thumbnailRenderer';
 import { ViewerNative } from './viewerNative';
@@ -174,9 +175,8 @@ function answerThumbnails(port: MessagePort): void {
 }
 
 async function start(request: StartRequest): Promise<void> {
-  const response = await fetch(request.wasmUrl);
-  if (!response.ok) throw new Error(`The engine module could not be loaded (${response.status})`);
-  const module = await init({ wasmBinary: await response.arrayBuffer() });
+  const compiled = await compileWasm(request.wasmUrl);
+  const module = await init(instantiatingFrom(compiled, request.wasmUrl));
   native = new ViewerNative(module, {
     logger: new LevelLogger(new ConsoleLogger(), LogLevel.Warn),
     // Never the package's default, which fetches fonts from a CDN.
