@@ -38,6 +38,8 @@ class Holders {
   readonly changed = new Map<number, string>();
   /** Dictionaries read once: every page of a long file asks for the same shared ones. */
   private readonly read = new Map<string, Map<string, { text: string }>>();
+  /** Holders' dictionaries as saved, found once: each page asks for its shared ones per category. */
+  private readonly saved = new Map<number, string | null>();
 
   constructor(private readonly index: RawIndex) {}
 
@@ -52,6 +54,12 @@ class Holders {
   dict(num: number): string | null {
     const changed = this.changed.get(num);
     if (changed !== undefined) return changed;
+    let dict = this.saved.get(num);
+    if (dict === undefined) this.saved.set(num, (dict = this.savedDict(num)));
+    return dict;
+  }
+
+  private savedDict(num: number): string | null {
     const body = this.index.objectBody(num);
     if (body === null || /\bstream\b/.test(body.slice(leadingDict(body)?.length ?? 0))) return null;
     return leadingDict(body);

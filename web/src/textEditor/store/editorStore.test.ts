@@ -219,12 +219,17 @@ describe('saved position and grouping', () => {
     expect(kept).toBe(untouched);
   });
 
-  it('the position refresh waits for the frame that shows the edit, and runs once for edits before it', async () => {
+  /** The fixture open with its frames held in `paints`, a listener on the store, and the first run's end before any edit. */
+  async function openWatched() {
     const paints: Array<() => void> = [];
     const store = await openStore(pdf, (task) => paints.push(task));
-    const before = firstRun(store).charEndsX?.at(-1) ?? 0;
     const listener = vi.fn();
     store.subscribe(listener);
+    return { store, paints, listener, before: firstRun(store).charEndsX?.at(-1) ?? 0 };
+  }
+
+  it('the position refresh waits for the frame that shows the edit, and runs once for edits before it', async () => {
+    const { store, paints, listener, before } = await openWatched();
     type(store, 'Hello world and');
     vi.advanceTimersByTime(200);
     type(store, 'Hello world and more');
@@ -236,6 +241,28 @@ describe('saved position and grouping', () => {
     for (const paint of paints) paint();
     expect(listener).toHaveBeenCalledTimes(1);
     expect(firstRun(store).charEndsX?.at(-1)).toBeGreaterThan(before + 20);
+  });
+
+  it('a refresh due while a save holds it runs once the hold is let go, and only then', async () => {
+    const { store, paints, listener, before } = await openWatched();
+    type(store, 'Hello world and more');
+    const release = store.holdPositionRefresh();
+    listener.mockClear();
+    vi.advanceTimersByTime(200);
+    paints.splice(0).forEach((paint) => paint());
+    // The frame came and went during the hold: nothing was read back or published.
+    expect(listener).not.toHaveBeenCalled();
+    release();
+    release();
+    vi.advanceTimersByTime(200);
+    expect(paints).toHaveLength(1);
+    paints.splice(0).forEach((paint) => paint());
+    expect(listener).toHaveBeenCalledTimes(1);
+    expect(firstRun(store).charEndsX?.at(-1)).toBeGreaterThan(before + 20);
+    // A hold with nothing due asks for no refresh when let go.
+    store.holdPositionRefresh()();
+    vi.advanceTimersByTime(200);
+    expect(paints).toHaveLength(0);
   });
 
   it('a stale load leaves the newer document in place', async () => {

@@ -130,6 +130,9 @@ export class EditorStore implements EditorLoadStore {
   private lastRefresh = Number.NEGATIVE_INFINITY;
   private refreshTimer: ReturnType<typeof setTimeout> | null = null;
   private refreshTicket = 0;
+  /** Holds on the position refresh; one due meanwhile is marked and runs at the last release. */
+  private refreshHolds = 0;
+  private refreshHeld = false;
   private readonly refreshedRevision = new Map<number, number>();
   private readonly now: () => number;
   private readonly afterPaint: (task: () => void) => void;
@@ -388,6 +391,24 @@ export class EditorStore implements EditorLoadStore {
     while (this.history.canUndo) if (!this.step('undo')) return;
   }
 
+  /**
+   * Puts the position refresh off until the returned release. A save holds it: the
+   * refresh's read-back and the stage drawn again from it landed between the save's
+   * database steps and held the save back by as long, for positions the save never reads.
+   */
+  holdPositionRefresh(): () => void {
+    this.refreshHolds += 1;
+    let released = false;
+    return () => {
+      if (released) return;
+      released = true;
+      this.refreshHolds -= 1;
+      if (this.refreshHolds > 0 || !this.refreshHeld) return;
+      this.refreshHeld = false;
+      this.schedulePositionRefresh();
+    };
+  }
+
   /** The history position a save is about to write; edits after it stay unsaved. */
   savedPosition(): Command | null {
     this.history.breakCoalescing();
@@ -542,13 +563,16 @@ export class EditorStore implements EditorLoadStore {
     this.refreshTimer = setTimeout(() => {
       this.refreshTimer = null;
       this.afterPaint(() => {
-        if (ticket === this.refreshTicket) this.refreshPositions();
+        if (ticket !== this.refreshTicket) return;
+        if (this.refreshHolds > 0) this.refreshHeld = true;
+        else this.refreshPositions();
       });
     }, wait);
   }
 
   private cancelPositionRefresh(): void {
     this.refreshTicket += 1;
+    this.refreshHeld = false;
     if (this.refreshTimer !== null) clearTimeout(this.refreshTimer);
     this.refreshTimer = null;
   }

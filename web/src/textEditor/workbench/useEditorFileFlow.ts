@@ -200,6 +200,7 @@ export function useEditorFileFlow(): EditorActions & {
       const document = store.document;
       if (record.saving || !document || store.getState().loading) return;
       updateEditorFile({ saving: true });
+      let releaseRefresh = () => {};
       try {
         const risks = gatherSaveRisks(document, store.writer?.droppedCharacters() ?? []);
         const key = riskKey(risks);
@@ -207,6 +208,8 @@ export function useEditorFileFlow(): EditorActions & {
           if (!(await askEditorDialog({ kind: 'risks', lines: riskLines(risks) }))) return;
           updateEditorFile({ confirmedRisks: key });
         }
+        // Positions read back after the last keystroke wait for the save to land.
+        releaseRefresh = store.holdPositionRefresh();
         store.setError(null);
         await yieldOnce();
         const opened = await document.openedFile();
@@ -220,6 +223,7 @@ export function useEditorFileFlow(): EditorActions & {
         );
         if (!(await applyResult(result.bytes, result.filename, TEXT_EDITOR_TOOL_ID))) return;
         store.markSaved(position);
+        releaseRefresh();
         if (download)
           await downloadBlob(
             new Blob([result.bytes as Uint8Array<ArrayBuffer>], { type: 'application/pdf' }),
@@ -228,6 +232,7 @@ export function useEditorFileFlow(): EditorActions & {
       } catch (error) {
         store.setError(messageOf(error));
       } finally {
+        releaseRefresh();
         updateEditorFile({ saving: false });
       }
     },
