@@ -126,6 +126,19 @@ describe('thumbnails', () => {
       images.map((image) => (image as HTMLImageElement).src),
     );
     expect(new Set(shown).size).toBe(12);
+    // No more pixels than the place shows: the page keeps every picture shown decoded.
+    await expect
+      .poll(() =>
+        pictures.evaluateAll((images) => images.every((image) => (image as HTMLImageElement).complete)),
+      )
+      .toBe(true);
+    const widths = await pictures.evaluateAll((images) =>
+      images.map((image) => ({
+        drawn: (image as HTMLImageElement).naturalWidth,
+        shown: Math.ceil(image.clientWidth * window.devicePixelRatio),
+      })),
+    );
+    for (const { drawn, shown: place } of widths) expect(drawn).toBeLessThanOrEqual(place);
     expect((await urls()).made).toEqual(expect.arrayContaining(shown));
     expect((await urls()).revoked.filter((url) => shown.includes(url))).toEqual([]);
 

@@ -11,11 +11,16 @@ const THUMBNAIL_WIDTH = 180;
 
 type Picture = string | 'failed';
 
-/** The page as a small picture, drawn and encoded by the engine's workers. */
+/**
+ * The page as a small picture, drawn and encoded by the engine's workers. Drawn as a page
+ * at the pane's width: the engine's own thumbnail call draws at half size or more (a
+ * letter page 306 px wide for a 180 px place), and WebKit keeps every picture shown
+ * decoded, so a walk down the pane of a 500-page file held three times the pixels.
+ */
 async function drawThumbnail(document: ViewerDocument, pageIndex: number): Promise<string> {
   const size = document.sizes[pageIndex]!;
   const blob = await document.engine
-    .renderThumbnail(document.engineDocument, document.enginePage(pageIndex), {
+    .renderPage(document.engineDocument, document.enginePage(pageIndex), {
       scaleFactor: THUMBNAIL_WIDTH / size.width,
       dpr: window.devicePixelRatio || 1,
       withAnnotations: true,
