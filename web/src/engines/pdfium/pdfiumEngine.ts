@@ -1,7 +1,8 @@
 // The one PDFium engine of the page and the task chain every engine call runs on.
 import type { WrappedPdfiumModule } from '@embedpdf/pdfium';
 
-import { getCompiledPdfiumModule, instantiatingFrom, PDFIUM_WASM_URL } from './pdfiumWasm';
+import { instantiatingFrom } from './pdfiumInstance';
+import { getCompiledPdfiumModule, PDFIUM_WASM_URL } from './pdfiumWasm';
 
 export type PdfiumEngine = WrappedPdfiumModule;
 

@@ -75,16 +75,16 @@ describe('compiling the module from its address', () => {
     const instance = {} as WebAssembly.Instance;
     const instantiate = vi.fn(() => Promise.resolve(instance));
     vi.stubGlobal('WebAssembly', { instantiate, Module: Object });
-    const wasm = await freshWasm();
+    const { instantiatingFrom } = await import('./pdfiumInstance');
 
-    const own = wasm.instantiatingFrom(null, 'https://app.test/p.wasm') as {
+    const own = instantiatingFrom(null, 'https://app.test/p.wasm') as {
       locateFile(path: string): string;
       instantiateWasm?: unknown;
     };
     expect(own.locateFile('pdfium.wasm')).toBe('https://app.test/p.wasm');
     expect(own.instantiateWasm).toBeUndefined();
 
-    const handed = wasm.instantiatingFrom(module, 'https://app.test/p.wasm') as {
+    const handed = instantiatingFrom(module, 'https://app.test/p.wasm') as {
       instantiateWasm(
         imports: object,
         receive: (i: WebAssembly.Instance, m: WebAssembly.Module) => void,

@@ -1,7 +1,6 @@
 /// <reference types="vite/client" />
 // The PDFium WebAssembly module, compiled once per page from the build's own hashed
 // asset. The viewer's engine reuses the same compiled module.
-import type { PdfiumModule } from '@embedpdf/pdfium';
 import pdfiumWasmUrl from '@embedpdf/pdfium/pdfium.wasm?url';
 
 /** Address of the embedded pdfium.wasm; the engine's own loader is pointed at it too. */
@@ -32,27 +31,6 @@ export async function compileWasm(url: string): Promise<WebAssembly.Module> {
     }
   }
   return WebAssembly.compile(await response.arrayBuffer());
-}
-
-// The package's typings lack Emscripten's module options, so they are spelt out here.
-interface EngineOverrides {
-  locateFile: (path: string) => string;
-  instantiateWasm?: (
-    imports: WebAssembly.Imports,
-    receiveInstance: (instance: WebAssembly.Instance, module: WebAssembly.Module) => void,
-  ) => object;
-}
-
-/** The engine's start options: an instance of `module` when there is one, else the engine fetches `url` itself. */
-export function instantiatingFrom(module: WebAssembly.Module | null, url: string): Partial<PdfiumModule> {
-  const overrides: EngineOverrides = { locateFile: () => url };
-  if (module) {
-    overrides.instantiateWasm = (imports, receiveInstance) => {
-      void WebAssembly.instantiate(module, imports).then((instance) => receiveInstance(instance, module));
-      return {};
-    };
-  }
-  return overrides as Partial<PdfiumModule>;
 }
 
 function fetchAndCompile(): Promise<WebAssembly.Module> {

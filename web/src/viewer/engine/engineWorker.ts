@@ -16,7 +16,8 @@ import {
   openPdfiumDocument,
 } from '../../engines/pdfium/pdfiumDocuments';
 import { PdfiumOpenError } from '../../engines/pdfium/PdfiumOpenError';
-import { compileWasm, instantiatingFrom } from '../../engines/pdfium/pdfiumWasm';
+import { instantiatingFrom } from '../../engines/pdfium/pdfiumInstance';
+import { compileWasm } from '../../engines/pdfium/pdfiumWasm';
 import { answerWith, ThumbnailResponder } from '../../files/thumbnails/thumbnailResponder';
 import type { RendererRequest } from '../../files/thumbnails/thumbnailRenderer';
 import { ViewerNative } from './viewerNative';
