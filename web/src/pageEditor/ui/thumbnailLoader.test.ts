@@ -27,7 +27,7 @@ function jobBoard() {
 }
 
 describe('page editor thumbnails', () => {
-  it('keeps at most the limit in flight, skips pages that left the view, and announces pictures as they come', async () => {
+  it('keeps at most the limit in flight, skips pages that left the view, and announces in batches', async () => {
     vi.useFakeTimers();
     const loader = new ThumbnailLoader(2, 60);
     const { jobs, load } = jobBoard();
@@ -45,12 +45,14 @@ describe('page editor thumbnails', () => {
     expect([...jobs.keys()]).toEqual(['a', 'b', 'd']);
     expect(loader.inFlight()).toBe(1);
     expect(loader.idle()).toBe(false);
-    // Those settled in one turn are announced at once, together.
+    // The first arrivals after a quiet spell are announced at once, together.
     expect(heard).toHaveBeenCalledTimes(1);
     expect([loader.get('a'), loader.get('b')]).toEqual(['data:a', undefined]);
-    // The next too, without waiting out an interval after the last announcement.
+    // The next within the interval wait for its end.
     jobs.get('d')!.resolve('data:d');
-    await vi.advanceTimersByTimeAsync(0);
+    await vi.advanceTimersByTimeAsync(30);
+    expect(heard).toHaveBeenCalledTimes(1);
+    await vi.advanceTimersByTimeAsync(30);
     expect(heard).toHaveBeenCalledTimes(2);
     expect(loader.get('d')).toBe('data:d');
     // Every page asked for has its picture or failed (the one that left is forgotten).
