@@ -10,7 +10,8 @@ import path from 'node:path';
 import { By, Key } from 'selenium-webdriver';
 
 import { selectWordsScript, storedAnnotations, viewerWith } from '../lib/annotate.js';
-import { pdfFromObjects } from '../lib/small-pdf.js';
+import { CLICK } from '../lib/page-actions.js';
+import { numberedPagesPdf, pdfFromObjects } from '../lib/small-pdf.js';
 import { scenario } from '../lib/scenario.js';
 import { waitFor } from '../lib/wait.js';
 import { storedVersion } from '../lib/workbench.js';
@@ -98,4 +99,23 @@ scenario('the engine draws, zooms and saves a highlight in the shell', {}, async
       const tiles = [...document.querySelectorAll('.vq-page[data-page-index="0"] .vq-page-tiles canvas[data-drawn]')];
       return tiles.length > 0 && tiles.every((canvas) => canvas.width <= 773 && canvas.height <= 773);`);
   });
+});
+
+scenario('the thumbnails pane draws each page no larger than its place', {}, async (sandbox) => {
+  const app = await viewerWith(sandbox, 'four.pdf', numberedPagesPdf(4));
+  await waitFor('the Page thumbnails button', () =>
+    app.inPage(CLICK, 'button[aria-label="Page thumbnails"]'),
+  );
+  // WebKit keeps every picture shown decoded: a picture wider than its place is memory for nothing.
+  const sizes = await waitFor('the four thumbnails shown', () =>
+    app.inPage(`
+      const pictures = [...document.querySelectorAll('.vq-thumbnail img')];
+      if (pictures.length < 4 || !pictures.every((picture) => picture.complete && picture.naturalWidth > 0)) return null;
+      return pictures.map((picture) => ({
+        drawn: picture.naturalWidth,
+        place: Math.ceil(picture.clientWidth * window.devicePixelRatio),
+      }));`),
+  );
+  for (const { drawn, place } of sizes)
+    assert.ok(drawn <= place, `a thumbnail ${drawn} px wide for a ${place} px place`);
 });
