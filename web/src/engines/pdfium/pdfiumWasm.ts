@@ -1,6 +1,6 @@
 /// <reference types="vite/client" />
 // The PDFium WebAssembly module, compiled once per page from the build's own hashed
-// asset. The viewer's engine reuses the same compiled module.
+// asset; the viewer's engine worker compiles its own from the same address, the same way.
 import pdfiumWasmUrl from '@embedpdf/pdfium/pdfium.wasm?url';
 
 /** Address of the embedded pdfium.wasm; the engine's own loader is pointed at it too. */
