@@ -64,19 +64,26 @@ export class PageThumbnailService {
     const cached = await this.acquire(fileId, pdfArrayBuffer);
     const results: PageThumbnailResult[] = [];
     try {
-      for (let start = 0; start < pageNumbers.length; start += RENDER_GROUP) {
-        const group = pageNumbers.slice(start, start + RENDER_GROUP);
-        const rendered = await this.renderer
+      const groups: number[][] = [];
+      for (let start = 0; start < pageNumbers.length; start += RENDER_GROUP)
+        groups.push(pageNumbers.slice(start, start + RENDER_GROUP));
+      // Every group is asked for at once: the renderer draws one after another without
+      // waiting for the window to take each group in, which a view opening beside it holds
+      // back for tens of milliseconds at a time. The groups are still reported in order.
+      const rendering = groups.map((group) =>
+        this.renderer
           .render(cached.document, group, scale, quality)
-          .catch((error: unknown) => group.map(() => ({ error: errorText(error) })));
-        const groupResults = group.map((pageNumber, index) => this.result(pageNumber, rendered[index]));
+          .catch((error: unknown): RenderedThumbnail[] => group.map(() => ({ error: errorText(error) }))),
+      );
+      for (const [index, group] of groups.entries()) {
+        const rendered = await rendering[index]!;
+        const groupResults = group.map((pageNumber, at) => this.result(pageNumber, rendered[at]));
         results.push(...groupResults);
         onProgress?.({
           completed: results.length,
           total: pageNumbers.length,
           thumbnails: groupResults.filter((result) => result.success),
         });
-        await new Promise((resolve) => setTimeout(resolve, 1));
       }
     } finally {
       await this.releaseDocument(fileId, cached);
