@@ -1,6 +1,8 @@
 // @vitest-environment node
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
+import { PageThumbnailService } from './PageThumbnailService';
+import { workerLikeRenderer } from './testSupport';
 import { ThumbnailRequestQueue } from './thumbnailRequestQueue';
 
 function fakeService() {
@@ -159,5 +161,25 @@ describe('ThumbnailRequestQueue', () => {
       ['p1', 'thumb-1'],
       ['p2', 'thumb-2'],
     ]);
+  });
+
+  it('gives every page its picture when the tiles ask for the opening pages and the next a moment later', async () => {
+    // The real service: the tiles' batch opens the file while the opening batch's open is
+    // on its way, and the opening batch is done (and closes its document) first.
+    const { renderer, open } = workerLikeRenderer([10, 12], 5, 10);
+    const requests = new ThumbnailRequestQueue({
+      service: new PageThumbnailService(1 << 20, renderer),
+      readBytes: async () => new ArrayBuffer(4),
+    });
+    const pages = (from: number, to: number) => Array.from({ length: to - from + 1 }, (_, at) => from + at);
+    const opening = pages(1, 9).map((page) => requests.requestThumbnail(`p${page}`, file, page));
+    await vi.advanceTimersByTimeAsync(1);
+    const tiles = pages(1, 10).map((page) => requests.requestThumbnail(`p${page}`, file, page));
+    await vi.runAllTimersAsync();
+    expect(await Promise.all([...opening, ...tiles])).toEqual(
+      [...pages(1, 9), ...pages(1, 10)].map((page) => `page ${page}`),
+    );
+    expect(console.warn).not.toHaveBeenCalled();
+    expect(open.size).toBe(0);
   });
 });
