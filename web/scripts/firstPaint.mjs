@@ -49,7 +49,7 @@ export const FIRST_PAINT_SOURCES = [
   /^ui\/LoadingView\.tsx$/,
   /^update\//,
   /^viewer\/(register\.ts|context\/|editing\/editStore\.ts|annotation\/annotationHistory\.ts)/,
-  /^(fileEditor|pageEditor)\/(register|seams)\.ts$/,
+  /^(fileEditor|pageEditor)\/(register\.tsx?|seams\.ts)$/,
 ];
 
 /**

@@ -27,9 +27,14 @@ interface CachedThumbnail {
 }
 
 interface CachedDocument {
-  /** The renderer's handle. */
-  document: number;
+  /**
+   * The renderer's handle, once open. Batches of one file that ask while it is being
+   * opened wait for this same open: a second open of the file, dropped for the first,
+   * left its batch holding a document whose last user could close it meanwhile.
+   */
+  document: Promise<number>;
   lastUsed: number;
+  /** Batches using it; one let go (a reset) is closed when the last of them is done. */
   refCount: number;
 }
 
@@ -61,25 +66,32 @@ export class PageThumbnailService {
     const scale = options.scale ?? 0.2;
     const quality = options.quality ?? 0.8;
 
-    const cached = await this.acquire(fileId, pdfArrayBuffer);
+    const { entry, document } = await this.acquire(fileId, pdfArrayBuffer);
     const results: PageThumbnailResult[] = [];
     try {
-      for (let start = 0; start < pageNumbers.length; start += RENDER_GROUP) {
-        const group = pageNumbers.slice(start, start + RENDER_GROUP);
-        const rendered = await this.renderer
-          .render(cached.document, group, scale, quality)
-          .catch((error: unknown) => group.map(() => ({ error: errorText(error) })));
-        const groupResults = group.map((pageNumber, index) => this.result(pageNumber, rendered[index]));
+      const groups: number[][] = [];
+      for (let start = 0; start < pageNumbers.length; start += RENDER_GROUP)
+        groups.push(pageNumbers.slice(start, start + RENDER_GROUP));
+      // Every group is asked for at once: the renderer draws one after another without
+      // waiting for the window to take each group in, which a view opening beside it holds
+      // back for tens of milliseconds at a time. The groups are still reported in order.
+      const rendering = groups.map((group) =>
+        this.renderer
+          .render(document, group, scale, quality)
+          .catch((error: unknown): RenderedThumbnail[] => group.map(() => ({ error: errorText(error) }))),
+      );
+      for (const [index, group] of groups.entries()) {
+        const rendered = await rendering[index]!;
+        const groupResults = group.map((pageNumber, at) => this.result(pageNumber, rendered[at]));
         results.push(...groupResults);
         onProgress?.({
           completed: results.length,
           total: pageNumbers.length,
           thumbnails: groupResults.filter((result) => result.success),
         });
-        await new Promise((resolve) => setTimeout(resolve, 1));
       }
     } finally {
-      await this.releaseDocument(fileId, cached);
+      await this.releaseDocument(fileId, entry);
     }
     return results;
   }
@@ -116,16 +128,15 @@ export class PageThumbnailService {
   }
 
   clearPDFCache(): void {
-    const all = [...this.documents.values()];
-    this.documents.clear();
-    for (const entry of all) this.closeQuietly(entry.document);
+    for (const fileId of [...this.documents.keys()]) this.clearPDFCacheForFile(fileId);
   }
 
   clearPDFCacheForFile(fileId: string): void {
     const entry = this.documents.get(fileId);
     if (!entry) return;
     this.documents.delete(fileId);
-    this.closeQuietly(entry.document);
+    // A batch still drawing from it closes it when done (see releaseDocument).
+    if (entry.refCount === 0) this.closeQuietly(entry);
   }
 
   destroy(): void {
@@ -153,48 +164,52 @@ export class PageThumbnailService {
     return { pageNumber, thumbnail: '', success: false, error };
   }
 
-  private closeQuietly(document: number): void {
-    this.renderer.close(document).catch((error: unknown) => console.warn('[thumbnails] close failed', error));
+  private closeQuietly(entry: CachedDocument): void {
+    entry.document
+      .then((document) => this.renderer.close(document))
+      .catch((error: unknown) => console.warn('[thumbnails] close failed', error));
   }
 
   /**
-   * The cached document or a newly opened one. Before opening, idle documents beyond
-   * the limit are closed, least recently used first; when all are busy the new one
-   * opens anyway and is closed as soon as its user is done.
+   * The cached document (or the open of it on its way), else a newly opened one, with a
+   * use counted at once. Before opening, idle documents beyond the limit are closed,
+   * least recently used first; when all are busy the new one opens anyway and is closed
+   * as soon as its user is done.
    */
-  private async acquire(fileId: string, bytes: ArrayBuffer): Promise<CachedDocument> {
-    const existing = this.documents.get(fileId);
-    if (existing) {
-      existing.refCount += 1;
-      existing.lastUsed = ++this.clock;
-      return existing;
+  private async acquire(
+    fileId: string,
+    bytes: ArrayBuffer,
+  ): Promise<{ entry: CachedDocument; document: number }> {
+    let entry = this.documents.get(fileId);
+    if (!entry) {
+      while (this.documents.size >= MAX_CACHED_DOCUMENTS) {
+        const idle = [...this.documents.entries()]
+          .filter(([, candidate]) => candidate.refCount === 0)
+          .sort(([, a], [, b]) => a.lastUsed - b.lastUsed)[0];
+        if (!idle) break;
+        this.documents.delete(idle[0]);
+        this.closeQuietly(idle[1]);
+      }
+      entry = { document: this.renderer.open(fileId, bytes), lastUsed: 0, refCount: 0 };
+      this.documents.set(fileId, entry);
     }
-    while (this.documents.size >= MAX_CACHED_DOCUMENTS) {
-      const idle = [...this.documents.entries()]
-        .filter(([, entry]) => entry.refCount === 0)
-        .sort(([, a], [, b]) => a.lastUsed - b.lastUsed)[0];
-      if (!idle) break;
-      this.documents.delete(idle[0]);
-      this.closeQuietly(idle[1].document);
+    entry.refCount += 1;
+    entry.lastUsed = ++this.clock;
+    try {
+      return { entry, document: await entry.document };
+    } catch (error) {
+      // Nothing was opened: the next batch tries again.
+      entry.refCount -= 1;
+      if (this.documents.get(fileId) === entry) this.documents.delete(fileId);
+      throw error;
     }
-    const document = await this.renderer.open(fileId, bytes);
-    const raced = this.documents.get(fileId);
-    if (raced) {
-      await this.renderer.close(document);
-      raced.refCount += 1;
-      raced.lastUsed = ++this.clock;
-      return raced;
-    }
-    const entry = { document, lastUsed: ++this.clock, refCount: 1 };
-    this.documents.set(fileId, entry);
-    return entry;
   }
 
   private async releaseDocument(fileId: string, entry: CachedDocument): Promise<void> {
     entry.refCount -= 1;
     if (entry.refCount > 0) return;
     if (this.documents.get(fileId) === entry) this.documents.delete(fileId);
-    await this.renderer.close(entry.document);
+    await this.renderer.close(await entry.document);
   }
 }
 

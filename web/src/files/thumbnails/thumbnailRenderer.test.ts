@@ -11,6 +11,9 @@ class FakeWorker {
   terminated = false;
   /** Answers held back until `fail` or `flush`. */
   hold = false;
+  /** Files that do not open; the worker keeps their bytes all the same. */
+  readonly broken = new Set<string>();
+  private bytesOf: string | null = null;
   private held: RendererRequest[] = [];
 
   postMessage(request: RendererRequest): void {
@@ -28,7 +31,17 @@ class FakeWorker {
   }
 
   private answer(request: RendererRequest): void {
-    if (request.call === 'open') this.open.add(request.document);
+    if (request.call === 'open') {
+      if (request.bytes) this.bytesOf = request.key;
+      const error =
+        this.bytesOf !== request.key
+          ? 'The file to draw was not sent'
+          : this.broken.has(request.key)
+            ? 'Not a PDF'
+            : null;
+      if (error) return this.onmessage?.({ data: { id: request.id, error } } as MessageEvent<RendererReply>);
+      this.open.add(request.document);
+    }
     if (request.call === 'close') this.open.delete(request.document);
     const reply: RendererReply =
       request.call === 'render'
@@ -85,6 +98,20 @@ describe('WorkerThumbnailRenderer', () => {
       ['file-b', true, null],
     ]);
     expect(workers[0]!.open.size).toBe(0);
+  });
+
+  it('sends a file again after another that failed to open took its place in the worker', async () => {
+    const { subject, workers } = renderer();
+    const bytes = new ArrayBuffer(8);
+    await subject.close(await subject.open('file-a', bytes));
+    workers[0]!.broken.add('file-b');
+    await expect(subject.open('file-b', new ArrayBuffer(8))).rejects.toThrow('Not a PDF');
+    await subject.close(await subject.open('file-a', bytes));
+    expect(opens(workers[0]!).map((request) => [request.key, request.bytes !== null])).toEqual([
+      ['file-a', true],
+      ['file-b', true],
+      ['file-a', true],
+    ]);
   });
 
   it('lets the worker go when nothing has been open in it for a while, and starts a new one after', async () => {

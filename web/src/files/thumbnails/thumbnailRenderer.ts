@@ -85,9 +85,12 @@ export class WorkerThumbnailRenderer implements ThumbnailRenderer {
       this.ensureWorker();
       const module = fresh && this.ownEngine ? await this.compiled() : null;
       const known = this.worker !== null && this.sent?.key === key && this.sent.bytes === bytes;
+      // The worker keeps the bytes it is sent whether or not they open, and in the order
+      // sent: recorded with the sending, not the answer, which may be a failure or come
+      // after a later open's.
+      this.sent = { key, bytes };
       // A copy goes across: the window's buffer stays the byte cache's.
       await this.call({ call: 'open', document, key, bytes: known ? null : bytes, module });
-      this.sent = { key, bytes };
       return document;
     } catch (error) {
       this.released(document);

@@ -1,6 +1,8 @@
 // @vitest-environment node
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
+import { PageThumbnailService } from './PageThumbnailService';
+import { workerLikeRenderer } from './testSupport';
 import { ThumbnailRequestQueue } from './thumbnailRequestQueue';
 
 function fakeService() {
@@ -53,20 +55,22 @@ afterEach(() => {
 });
 
 describe('ThumbnailRequestQueue', () => {
-  it('waits 10 ms for a few early pages and 50 ms otherwise', async () => {
-    const early = queue();
-    void early.requestThumbnail('p1', file, 1);
-    await vi.advanceTimersByTimeAsync(9);
-    expect(service.generateThumbnails).not.toHaveBeenCalled();
-    await vi.advanceTimersByTimeAsync(1);
-    expect(service.generateThumbnails).toHaveBeenCalledOnce();
-
-    const late = queue();
-    void late.requestThumbnail('p11', file, 11);
-    await vi.advanceTimersByTimeAsync(49);
-    expect(service.generateThumbnails).toHaveBeenCalledOnce();
-    await vi.advanceTimersByTimeAsync(1);
-    expect(service.generateThumbnails).toHaveBeenCalledTimes(2);
+  it('starts the asks of one turn at once, and later asks without waiting for the batch before', async () => {
+    let finish: () => void = () => undefined;
+    service.generateThumbnails.mockImplementationOnce(async (fileId, _bytes, pages) => {
+      service.calls.push({ fileId, pages: [...pages] });
+      await new Promise<void>((resolve) => (finish = resolve));
+      return pages.map((pageNumber) => ({ pageNumber, thumbnail: `thumb-${pageNumber}`, success: true }));
+    });
+    const requests = queue();
+    const answers = [12, 1].map((page) => requests.requestThumbnail(`p${page}`, file, page));
+    await vi.advanceTimersByTimeAsync(0);
+    expect(service.calls).toEqual([{ fileId: 'a.pdf|4|5', pages: [1, 12] }]);
+    answers.push(requests.requestThumbnail('p5', file, 5), requests.requestThumbnail('p3', file, 3));
+    await vi.advanceTimersByTimeAsync(0);
+    expect(service.calls[1]).toEqual({ fileId: 'a.pdf|4|5', pages: [3, 5] });
+    finish();
+    expect(await Promise.all(answers)).toEqual(['thumb-12', 'thumb-1', 'thumb-5', 'thumb-3']);
   });
 
   it('shares a request in flight and answers cached pages at once', async () => {
@@ -87,11 +91,15 @@ describe('ThumbnailRequestQueue', () => {
     answers.push(requests.requestThumbnail('b2', other, 2));
     await vi.advanceTimersByTimeAsync(50);
     await Promise.all(answers);
-    expect(service.calls).toEqual([
-      { fileId: 'a.pdf|4|5', pages: [1, 3, 5, 7, 9, 12, 14, 18, 22] },
-      { fileId: 'b.pdf|10|6', pages: [2] },
-      { fileId: 'a.pdf|4|5', pages: [25, 27, 30] },
-    ]);
+    // The second batch does not wait for the first.
+    expect(service.calls).toHaveLength(3);
+    expect(service.calls).toEqual(
+      expect.arrayContaining([
+        { fileId: 'a.pdf|4|5', pages: [1, 3, 5, 7, 9, 12, 14, 18, 22] },
+        { fileId: 'b.pdf|10|6', pages: [2] },
+        { fileId: 'a.pdf|4|5', pages: [25, 27, 30] },
+      ]),
+    );
     expect(service.generateThumbnails.mock.calls[0]![3]).toEqual({ scale: 1, quality: 0.8 });
   });
 
@@ -121,6 +129,13 @@ describe('ThumbnailRequestQueue', () => {
     expect(service.generateThumbnails).not.toHaveBeenCalled();
     expect(service.clearCache).toHaveBeenCalled();
     expect(service.clearPDFCache).toHaveBeenCalled();
+
+    // Asked again while a batch from before is still drawing: drawn all the same.
+    service.generateThumbnails.mockImplementationOnce(() => new Promise(() => undefined));
+    void requests.requestThumbnail('p1', file, 1);
+    await vi.advanceTimersByTimeAsync(50);
+    requests.destroyThumbnails();
+    expect(await requests.requestThumbnail('p2', file, 2)).toBe('thumb-2');
   });
 
   it('hands each picture over as soon as its group is drawn, and the rest at the end', async () => {
@@ -146,5 +161,25 @@ describe('ThumbnailRequestQueue', () => {
       ['p1', 'thumb-1'],
       ['p2', 'thumb-2'],
     ]);
+  });
+
+  it('gives every page its picture when the tiles ask for the opening pages and the next a moment later', async () => {
+    // The real service: the tiles' batch opens the file while the opening batch's open is
+    // on its way, and the opening batch is done (and closes its document) first.
+    const { renderer, open } = workerLikeRenderer([10, 12], 5, 10);
+    const requests = new ThumbnailRequestQueue({
+      service: new PageThumbnailService(1 << 20, renderer),
+      readBytes: async () => new ArrayBuffer(4),
+    });
+    const pages = (from: number, to: number) => Array.from({ length: to - from + 1 }, (_, at) => from + at);
+    const opening = pages(1, 9).map((page) => requests.requestThumbnail(`p${page}`, file, page));
+    await vi.advanceTimersByTimeAsync(1);
+    const tiles = pages(1, 10).map((page) => requests.requestThumbnail(`p${page}`, file, page));
+    await vi.runAllTimersAsync();
+    expect(await Promise.all([...opening, ...tiles])).toEqual(
+      [...pages(1, 9), ...pages(1, 10)].map((page) => `page ${page}`),
+    );
+    expect(console.warn).not.toHaveBeenCalled();
+    expect(open.size).toBe(0);
   });
 });

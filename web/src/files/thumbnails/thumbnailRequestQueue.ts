@@ -1,5 +1,5 @@
-// The page editor's thumbnail requests, gathered briefly and rendered in sorted
-// batches so neighbouring pages of one file share a document open.
+// The page editor's thumbnail requests, rendered in sorted batches so neighbouring pages
+// of one file share a document open.
 import { readFileBytes } from '../../engines';
 import {
   pageThumbnailService,
@@ -8,8 +8,6 @@ import {
 } from './PageThumbnailService';
 
 export const BATCH_SIZE = 10;
-const QUICK_DELAY_MS = 10;
-const DELAY_MS = 50;
 
 type Service = Pick<
   PageThumbnailService,
@@ -40,9 +38,7 @@ function quickKeyOf(file: File): string {
 export class ThumbnailRequestQueue {
   private queue: QueuedRequest[] = [];
   private inFlight = new Map<string, Promise<string | null>>();
-  private timer: ReturnType<typeof setTimeout> | null = null;
-  private running = false;
-  private generation = 0;
+  private startSoon = false;
 
   constructor(
     private readonly deps: RequestQueueDeps = { service: pageThumbnailService, readBytes: readFileBytes },
@@ -65,43 +61,29 @@ export class ThumbnailRequestQueue {
     return request;
   }
 
-  /** Stops everything: the timer, the queue, the requests in flight and both caches. */
+  /** Stops everything: the queue, the requests in flight and both caches. */
   destroyThumbnails(): void {
-    this.generation += 1;
-    if (this.timer) clearTimeout(this.timer);
-    this.timer = null;
     this.queue = [];
     this.inFlight.clear();
     this.deps.service.clearCache();
     this.deps.service.clearPDFCache();
   }
 
+  /**
+   * The asks made in one turn are drawn together (the page editor asks for all the tiles
+   * that came near the view at once, and holds back the rest itself), in sorted batches.
+   * A batch does not wait for the one before it to be done: it shares that batch's open
+   * document, and the renderer has its pages to draw next instead of waiting for the
+   * window, busy with the tiles, to take the last pictures in and ask again.
+   */
   private schedule(): void {
-    if (this.timer) clearTimeout(this.timer);
-    const firstPagesOnly =
-      this.queue.length <= BATCH_SIZE &&
-      this.queue.every((request) => request.pageNumber >= 1 && request.pageNumber <= 10);
-    this.timer = setTimeout(
-      () => {
-        this.timer = null;
-        void this.run();
-      },
-      firstPagesOnly ? QUICK_DELAY_MS : DELAY_MS,
-    );
-  }
-
-  private async run(): Promise<void> {
-    if (this.running) return;
-    this.running = true;
-    const generation = this.generation;
-    try {
-      while (this.queue.length > 0 && generation === this.generation) {
-        this.queue.sort((a, b) => a.pageNumber - b.pageNumber);
-        await this.runBatch(this.queue.splice(0, BATCH_SIZE));
-      }
-    } finally {
-      this.running = false;
-    }
+    if (this.startSoon) return;
+    this.startSoon = true;
+    queueMicrotask(() => {
+      this.startSoon = false;
+      this.queue.sort((a, b) => a.pageNumber - b.pageNumber);
+      while (this.queue.length > 0) void this.runBatch(this.queue.splice(0, BATCH_SIZE));
+    });
   }
 
   private async runBatch(batch: QueuedRequest[]): Promise<void> {

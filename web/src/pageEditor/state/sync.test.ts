@@ -1,22 +1,8 @@
 // @vitest-environment node
 import { describe, expect, it } from 'vitest';
 
-import type { TarnwellFileStub } from '../../files/model/types';
 import { sourceKindOf, syncSourcesOf } from './sources';
-import { layout, pageIdsOf, run, source, synced } from './testSupport';
-
-const pdfStub = (id: string, fields: Partial<TarnwellFileStub> = {}): TarnwellFileStub => ({
-  id,
-  name: `${id}.pdf`,
-  type: 'application/pdf',
-  size: 10,
-  lastModified: 1,
-  processedFile: {
-    totalPages: 1,
-    pages: [{ pageNumber: 1, rotation: 90, splitBefore: false, width: 792, height: 612 }],
-  },
-  ...fields,
-});
+import { layout, pageIdsOf, pdfStub, run, source, synced } from './testSupport';
 
 describe('workbench files as page editor sources', () => {
   it.each([

@@ -1,3 +1,4 @@
+import type { TarnwellFileStub } from '../../files/model/types';
 import { editorReducer, initialEditorState } from './reducer';
 import type { EditorAction, EditorState, SyncSource } from './types';
 
@@ -45,3 +46,17 @@ export function pageIdsOf(state: EditorState, fileId: string, ...indices: number
   const pages = state.present.tracks[fileId]!.pages;
   return indices.map((index) => pages[index]!.id);
 }
+
+/** A workbench PDF whose page facts are read (one turned Letter page unless `fields` say otherwise). */
+export const pdfStub = (id: string, fields: Partial<TarnwellFileStub> = {}): TarnwellFileStub => ({
+  id,
+  name: `${id}.pdf`,
+  type: 'application/pdf',
+  size: 10,
+  lastModified: 1,
+  processedFile: {
+    totalPages: 1,
+    pages: [{ pageNumber: 1, rotation: 90, splitBefore: false, width: 792, height: 612 }],
+  },
+  ...fields,
+});

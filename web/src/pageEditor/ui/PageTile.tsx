@@ -8,13 +8,7 @@ import { isQuarterTurn } from '../state/pages';
 import type { EditorPage } from '../state/types';
 import { useNearView } from './nearView';
 import type { ThumbnailLoader } from './thumbnailLoader';
-
-export const TILE_WIDTH = 150;
-export const TILE_HEIGHT = 200;
-const TILE_BAR = 36;
-
-export const tileWidth = (zoom: number) => Math.round(TILE_WIDTH * zoom);
-export const tileHeight = (zoom: number) => Math.round((TILE_HEIGHT - TILE_BAR) * zoom) + TILE_BAR;
+import { TILE_BAR, tileHeight, tileWidth } from './tileSize';
 
 export interface TileCallbacks {
   onSelect: (pageId: string, fileId: string, range: boolean) => void;

@@ -29,15 +29,14 @@ import { firstScreenTiles, useFirstScreen } from './firstScreen';
 import { beforePageIdAt, beforeTrackIdAt, type Point } from './dropTarget';
 import { NearViewContext, NearViewWatcher } from './nearView';
 import { PageEditorToolbar } from './PageEditorToolbar';
-import { tileHeight, tileWidth, type TileAction } from './PageTile';
+import type { TileAction } from './PageTile';
+import { LANE_GAP_PX, tileHeight, tileWidth } from './tileSize';
 import { ThumbnailLoader, thumbnailKey } from './thumbnailLoader';
 import { TrackLane } from './TrackLane';
 import { usePageEditor } from './usePageEditor';
 import { nextZoom, usePageKeyboard } from './usePageKeyboard';
 
 const IMAGE_TILE_SIDE = 1024;
-/** The space between tiles in a lane (pageEditor.css). */
-const LANE_GAP_PX = 8;
 
 /** Where the drag ended: the pointer for a mouse drag, the dragged item's centre for the keyboard. */
 function dropPoint(event: DragEndEvent): Point | null {

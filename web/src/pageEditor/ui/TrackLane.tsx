@@ -5,7 +5,8 @@ import { memo, useState, type CSSProperties } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import type { Track } from '../state/types';
-import { PageTile, tileFrame, tileWidth, type TileCallbacks } from './PageTile';
+import { PageTile, tileFrame, type TileCallbacks } from './PageTile';
+import { tileWidth } from './tileSize';
 import type { ThumbnailLoader } from './thumbnailLoader';
 import type { EditorPage } from '../state/types';
 

@@ -27,7 +27,7 @@ function jobBoard() {
 }
 
 describe('page editor thumbnails', () => {
-  it('keeps at most the limit in flight, skips pages that left the view, and announces in batches', async () => {
+  it('keeps at most the limit in flight, skips pages that left the view, and announces pictures as they come', async () => {
     vi.useFakeTimers();
     const loader = new ThumbnailLoader(2, 60);
     const { jobs, load } = jobBoard();
@@ -45,14 +45,12 @@ describe('page editor thumbnails', () => {
     expect([...jobs.keys()]).toEqual(['a', 'b', 'd']);
     expect(loader.inFlight()).toBe(1);
     expect(loader.idle()).toBe(false);
-    // The first arrivals after a quiet spell are announced at once, together.
+    // Those settled in one turn are announced at once, together.
     expect(heard).toHaveBeenCalledTimes(1);
     expect([loader.get('a'), loader.get('b')]).toEqual(['data:a', undefined]);
-    // The next within the interval wait for its end.
+    // The next too, without waiting out an interval after the last announcement.
     jobs.get('d')!.resolve('data:d');
-    await vi.advanceTimersByTimeAsync(30);
-    expect(heard).toHaveBeenCalledTimes(1);
-    await vi.advanceTimersByTimeAsync(30);
+    await vi.advanceTimersByTimeAsync(0);
     expect(heard).toHaveBeenCalledTimes(2);
     expect(loader.get('d')).toBe('data:d');
     // Every page asked for has its picture or failed (the one that left is forgotten).

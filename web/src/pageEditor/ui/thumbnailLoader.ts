@@ -1,17 +1,16 @@
 // The page editor's thumbnails: asked for only while a tile is near the view, at
-// most a dozen at once, those in the view first, and announced to the tiles in batches.
+// most a dozen at once, those in the view first, and announced to the tiles as they come.
 import { BATCH_SIZE } from '../../files/thumbnails/thumbnailRequestQueue';
 import { reportThumbnailsInFlight } from './thumbnailProbe';
 
 export const MAX_THUMBNAILS_IN_FLIGHT = 12;
 /**
- * The queue draws in batches and waits five times longer before one of more than a
- * batch: from a standstill at most one batch is asked for, and the rest of the limit as
- * soon as the first pictures arrive, while that batch is drawn (the queue takes them
- * next, without a wait).
+ * The queue draws in batches: from a standstill one batch is asked for, and the rest of
+ * the limit as soon as the first pictures arrive, to be drawn right after that batch.
  */
 export const FIRST_ASKS = BATCH_SIZE;
-export const NOTIFY_BATCH_MS = 60;
+/** How long the margin's pictures wait after the last one for the view. */
+export const MARGIN_WAIT_MS = 60;
 
 export type LoadThumbnail = () => Promise<string | null>;
 
@@ -23,8 +22,7 @@ export class ThumbnailLoader {
   private runningInView = 0;
   private readonly failed = new Set<string>();
   private readonly listeners = new Set<() => void>();
-  private notifyTimer: ReturnType<typeof setTimeout> | null = null;
-  private lastNotified = -Infinity;
+  private notifySoon = false;
   /** When the last picture for a tile in the view arrived, and the wait for the margin's. */
   private lastInViewDone = -Infinity;
   private marginTimer: ReturnType<typeof setTimeout> | null = null;
@@ -33,7 +31,7 @@ export class ThumbnailLoader {
 
   constructor(
     private readonly maxInFlight = MAX_THUMBNAILS_IN_FLIGHT,
-    private readonly batchMs = NOTIFY_BATCH_MS,
+    private readonly marginMs = MARGIN_WAIT_MS,
     private readonly firstAsks = FIRST_ASKS,
   ) {}
 
@@ -77,23 +75,21 @@ export class ThumbnailLoader {
   close(): void {
     this.closed = true;
     this.waiting.clear();
-    if (this.notifyTimer) clearTimeout(this.notifyTimer);
     if (this.marginTimer) clearTimeout(this.marginTimer);
-    this.notifyTimer = null;
     this.marginTimer = null;
     this.listeners.clear();
   }
 
   /**
    * Pictures for tiles in the view go first; those for tiles only near it wait until
-   * none for the view is left to draw, and one batch interval more, so the last ones
-   * are announced and on the screen first: PDFium draws on the page's own thread, and
-   * a margin picture started at once would hold their showing back.
+   * none for the view is left to draw, and a moment more, so the last ones are on the
+   * screen first: a margin picture arriving with them would take the window's thread
+   * while they are shown.
    */
   private next(): [string, LoadThumbnail, boolean] | null {
     for (const [key, { load, inView }] of this.waiting) if (inView) return [key, load, true];
     if (this.runningInView > 0 || this.waiting.size === 0) return null;
-    const wait = this.lastInViewDone + this.batchMs - Date.now();
+    const wait = this.lastInViewDone + this.marginMs - Date.now();
     if (wait > 0) {
       this.marginTimer ??= setTimeout(() => {
         this.marginTimer = null;
@@ -140,18 +136,18 @@ export class ThumbnailLoader {
   }
 
   /**
-   * At most one announcement per batch interval. The first picture after a quiet spell is
-   * announced at once (with the others of its group, which settle in the same turn)
-   * rather than a whole interval later, when the next group's drawing may hold it back.
+   * Pictures are announced as they arrive, once for those settled in the same turn (a
+   * group drawn together): the tiles take them up in the frame they came in, not at the
+   * end of a fixed interval.
    */
   private scheduleNotify(): void {
-    if (this.closed || this.notifyTimer) return;
-    const wait = Math.max(0, this.lastNotified + this.batchMs - Date.now());
-    this.notifyTimer = setTimeout(() => {
-      this.notifyTimer = null;
-      this.lastNotified = Date.now();
+    if (this.closed || this.notifySoon) return;
+    this.notifySoon = true;
+    queueMicrotask(() => {
+      this.notifySoon = false;
+      if (this.closed) return;
       for (const listener of [...this.listeners]) listener();
-    }, wait);
+    });
   }
 }
 
