@@ -52,8 +52,8 @@ export function textBytes(runs: readonly TextItemBox[]): number {
  */
 export const MOST_READ_AHEAD = 32;
 
-/** Text layers wait until pictures have rested this long (see `textLayerTurn`). */
-const TEXT_LAYER_QUIET_MS = 120;
+/** Text layers and links wait until pictures have rested this long (see `picturesRested`). */
+const PICTURES_QUIET_MS = 120;
 /** Background reads wait for the first drawn page at most this long (a page that never draws must not stall them). */
 export const FIRST_DRAW_WAIT_MS = 10_000;
 
@@ -272,6 +272,14 @@ export class ViewerDocument {
   }
 
   /**
+   * Settles once no page picture has been on its way, waiting or drawn for a while (see
+   * `RenderTurns.whenQuiet`): what a scrolling reader does not wait for waits for this.
+   */
+  picturesRested(): Promise<void> {
+    return this.turns.whenQuiet(PICTURES_QUIET_MS);
+  }
+
+  /**
    * Waits until text layers may be built, one at a time, once pictures have rested (see
    * `RenderTurns.whenQuiet`), and answers the call that ends the turn. A text layer asks
    * the worker for the page's text and then holds the main thread while it lays the text
@@ -281,7 +289,7 @@ export class ViewerDocument {
   async textLayerTurn(signal: AbortSignal): Promise<() => void> {
     const end = await this.textTurns.take(signal);
     try {
-      await this.turns.whenQuiet(TEXT_LAYER_QUIET_MS);
+      await this.picturesRested();
     } catch (error) {
       end();
       throw error;

@@ -20,8 +20,11 @@ const TOOLBAR_HEIGHT = 28;
 const HIDE_DELAY_MS = 120;
 
 async function readLinks(document: ViewerDocument, pageIndex: number): Promise<PageLink[]> {
-  // The first picture comes first: the reader waits for it, not for the links.
-  await document.afterFirstDraw();
+  // Pictures come first: the reader waits for them, not for the links. Each read is a
+  // round trip through the engine's one-call-at-a-time queue, and its answer waits for a
+  // main thread busy with the scroll: read between two pictures of a reader who keeps
+  // scrolling, the links of the pages ahead held back the next page's picture.
+  await document.picturesRested();
   return readPageLinks(document.engine, document.engineDocument, document.enginePage(pageIndex));
 }
 

@@ -188,41 +188,40 @@ function TextLayerView({
     if (!container) return;
     // Pictures go first: a text layer built while the next page is fetched or drawn shares
     // the worker and the main thread with it, and that picture is what a scrolling reader
-    // waits for.
-    // The turn is taken once the page is at hand, so a page that fails to load never holds it.
-    void Promise.all([loadPdfjs(), document.text(pageIndex)])
-      .then(([pdfjs, items]) =>
-        document.textLayerTurn(turn.signal).then((endTurn) => ({ pdfjs, items, endTurn })),
-      )
-      .then(
-        async ({ pdfjs, items, endTurn }) => {
+    // waits for. Reading the text is part of that work: read as soon as this page was
+    // drawn, it stood in the worker and on the main thread between the pictures of the
+    // pages coming next.
+    void Promise.all([loadPdfjs(), document.textLayerTurn(turn.signal)]).then(
+      async ([pdfjs, endTurn]) => {
+        try {
+          // A page whose text cannot be read gets no text layer; its turn ends all the same.
+          const items = await document.text(pageIndex).catch(() => null);
+          if (cancelled || !items) return;
+          const fresh = window.document.createElement('div');
+          fresh.className = 'textLayer';
+          // The page's runs as search and read-aloud have them, laid out by PDF.js's text layer.
+          const textLayer = new pdfjs.TextLayer({
+            textContentSource: textLayerContent(items),
+            container: fresh,
+            viewport,
+          });
+          layer = textLayer;
           try {
-            if (cancelled) return;
-            const fresh = window.document.createElement('div');
-            fresh.className = 'textLayer';
-            // The page's runs as search and read-aloud have them, laid out by PDF.js's text layer.
-            const textLayer = new pdfjs.TextLayer({
-              textContentSource: textLayerContent(items),
-              container: fresh,
-              viewport,
-            });
-            layer = textLayer;
-            try {
-              await textLayer.render();
-            } catch {
-              return;
-            }
-            if (cancelled) return;
-            const end = window.document.createElement('div');
-            end.className = 'endOfContent';
-            fresh.appendChild(end);
-            container.replaceChildren(fresh);
-          } finally {
-            endTurn();
+            await textLayer.render();
+          } catch {
+            return;
           }
-        },
-        () => undefined,
-      );
+          if (cancelled) return;
+          const end = window.document.createElement('div');
+          end.className = 'endOfContent';
+          fresh.appendChild(end);
+          container.replaceChildren(fresh);
+        } finally {
+          endTurn();
+        }
+      },
+      () => undefined,
+    );
     return () => {
       cancelled = true;
       turn.abort();
