@@ -214,6 +214,7 @@ function withWorkerCalls(engine: PdfEngine, worker: Worker | null): ViewerEngine
     readExistingAnnotations: (doc: PdfDocumentObject) =>
       channel ? channel.readAnnotations(doc) : noWorker(),
     readOutline: (doc: PdfDocumentObject) => (channel ? channel.readOutline(doc) : noWorker()),
+    readEmbeddedFiles: (doc: PdfDocumentObject) => (channel ? channel.readEmbeddedFiles(doc) : noWorker()),
     readFirstPage: (source: Blob, options: FirstPageOptions, shownDocId?: string) =>
       channel ? channel.readFirstPage(source, options, shownDocId) : noWorker(),
     thumbnailPort: () => (worker ? (new ThumbnailPort(worker) as unknown as Worker) : null),

@@ -38,6 +38,8 @@ function started(): Promise<{ api: ViewerEngine; native: ViewerNative }> {
       readExistingAnnotations: (doc: PdfDocumentObject) =>
         native.readExistingAnnotations(doc, () => new Promise<void>((resolve) => setTimeout(resolve, 0))),
       readOutline: (doc: PdfDocumentObject) => Promise.resolve(native.readOutline(doc)),
+      readEmbeddedFiles: (doc: PdfDocumentObject) =>
+        native.readEmbeddedFiles(doc, () => new Promise<void>((resolve) => setTimeout(resolve, 0))),
       readFirstPage: (source: Blob, options: FirstPageOptions, shownDocId?: string) =>
         source
           .arrayBuffer()
