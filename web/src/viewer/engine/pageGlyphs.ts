@@ -245,6 +245,8 @@ export interface ViewerEngine extends PdfEngine {
   readOutline(doc: PdfDocumentObject): Promise<ReadOutline>;
   /** The open document's embedded files list, up to the sidebar's limit. */
   readEmbeddedFiles(doc: PdfDocumentObject): Promise<EmbeddedFiles>;
+  /** The decoded bytes of the open document's embedded file at `index`, or null when it holds none. */
+  readEmbeddedFile(doc: PdfDocumentObject, index: number): Promise<Uint8Array | null>;
   /**
    * A file's page facts and page 1's pictures: from the open document `shownDocId` when it is
    * still open (the same file shown), else from a document of their own, opened and closed.

@@ -1,6 +1,6 @@
 // The engine package's PDFium bindings with calls of the viewer's own: a page's character
 // boxes read in one pass (`readGlyphs`), the annotations, the outline and the embedded files
-// list the open document already holds, and the file model's page facts of a file. The viewer's engine worker runs this class; tests run it in Node. The package
+// list and files the open document already holds, and the file model's page facts of a file. The viewer's engine worker runs this class; tests run it in Node. The package
 // keeps its open documents and pages private; the glyph call reaches them through the
 // same page cache its own text calls use, so the text page is shared.
 import { PdfiumNative } from '@embedpdf/engines/pdfium';
@@ -17,7 +17,7 @@ import {
 
 import { AnnotationReader } from '../existing/annotationReader';
 import { readOutlineOfDocument, type ReadOutline } from '../panels/bookmarks/readOutline';
-import { readEmbeddedFiles, type EmbeddedFiles } from '../portfolio/embeddedFiles';
+import { readEmbeddedFile, readEmbeddedFiles, type EmbeddedFiles } from '../portfolio/embeddedFiles';
 import { identify, type ExistingAnnotation, type RawAnnotation } from '../existing/existingAnnotation';
 import { readGlyphs, readRunTexts, type PageGlyphs, type PageTextRead } from './pageGlyphs';
 
@@ -129,6 +129,15 @@ export class ViewerNative extends PdfiumNative {
       },
       pause,
       limit,
+    );
+  }
+
+  /** The decoded bytes of the open document's embedded file at `index` (see `readEmbeddedFile`). */
+  readEmbeddedFile(doc: Pick<PdfDocumentObject, 'id'>, index: number): Uint8Array | null {
+    return readEmbeddedFile(
+      (this as unknown as NativeInternals).pdfiumModule,
+      this.context(doc.id).docPtr,
+      index,
     );
   }
 

@@ -1,10 +1,11 @@
 // The embedded files of an open PDF read through PDFium one entry at a time: a portfolio's
-// members or an ordinary PDF's attachments, with the details the sidebar shows. A file can
+// members or an ordinary PDF's attachments, with the details the sidebar shows, and a file's
+// bytes only when asked for. A file can
 // list far more of them than anyone reads in a sidebar, so reading stops at a limit instead
 // of taking in the whole list. The engine's own folder, not the engines' index: this also
 // runs in the viewer's engine worker, where the index's other engines have no place.
 import type { PdfiumEngine } from '../../engines/pdfium';
-import { withScratch } from '../../engines/pdfium/pdfiumMemory';
+import { copyOut, withScratch } from '../../engines/pdfium/pdfiumMemory';
 import { EngineText } from '../../forms/backends/pdfium/engineText';
 import { memberMimeType } from './memberKinds';
 
@@ -117,4 +118,20 @@ export async function readEmbeddedFiles(
     if (complete !== null) return { members, complete };
   }
   return { members, complete: false };
+}
+
+/** The decoded bytes of the entry at `index`, or null when the file holds none for it. */
+export function readEmbeddedFile(engine: PdfiumEngine, document: number, index: number): Uint8Array | null {
+  const attachment = engine.FPDFDoc_GetAttachment(document, index);
+  if (!attachment) return null;
+  return withScratch(engine, 1, (lengthPtr) => {
+    if (!engine.FPDFAttachment_GetFile(attachment, 0, 0, lengthPtr)) return null;
+    const heap = engine.pdfium as unknown as { getValue(ptr: number, type: 'i32'): number };
+    const length = heap.getValue(lengthPtr, 'i32') >>> 0;
+    return withScratch(engine, Math.max(1, Math.ceil(length / 4)), (buffer) =>
+      engine.FPDFAttachment_GetFile(attachment, buffer, length, lengthPtr)
+        ? copyOut(engine, buffer, length)
+        : null,
+    );
+  });
 }

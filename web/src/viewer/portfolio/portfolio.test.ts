@@ -70,7 +70,7 @@ let shown = 0;
 /** The file as the viewer shows it, open in the viewer's engine; `engine` reads its list in that engine's place. */
 async function shownDocument(
   bytes: Uint8Array,
-  engine?: Pick<ViewerEngine, 'readEmbeddedFiles'>,
+  engine?: PortfolioSource['engine'],
 ): Promise<PortfolioSource> {
   const opened = await openInEngine(bytes);
   return {
@@ -86,7 +86,7 @@ const closeShown = (document: PortfolioSource) =>
   (document.engine as ViewerEngine).closeDocument(document.engineDocument).toPromise();
 
 describe("reading a portfolio's list in the viewer's engine, from the document it has open", () => {
-  it('lists three members sorted by name with their details, and reads their bytes on demand', async () => {
+  it('lists three members sorted by name with their details, and reads their bytes on demand there', async () => {
     const document = await shownDocument(await portfolioPdf());
     const opensBefore = pageOpens.count;
     const portfolio = await portfolioOf(document);
@@ -107,11 +107,13 @@ describe("reading a portfolio's list in the viewer's engine, from the document i
       '2024-03-05T12:30:00.000Z',
     ]);
     expect(new TextDecoder().decode((await portfolio.bytesOf(table))!)).toBe('a,b\n1,2\n');
+    expect(pageOpens.count).toBe(opensBefore);
     await closeShown(document);
   });
 
   it("is read in the page's engine when the viewer's engine cannot read it", async () => {
-    const unable = { readEmbeddedFiles: () => Promise.reject(new Error('The engine has shut down')) };
+    const shutDown = () => Promise.reject(new Error('The engine has shut down'));
+    const unable = { readEmbeddedFiles: shutDown, readEmbeddedFile: shutDown };
     const document = await shownDocument(await portfolioPdf(false), unable);
     const opensBefore = pageOpens.count;
     const portfolio = await portfolioOf(document);
@@ -120,6 +122,7 @@ describe("reading a portfolio's list in the viewer's engine, from the document i
       false,
       ['table.csv', 'Page.html', 'alpha.bin'],
     ]);
+    expect(new TextDecoder().decode((await portfolio.bytesOf(portfolio.members[2]!))!)).toBe('plain');
   });
 
   it('names a member by its last name segment, as a download would', async () => {

@@ -4,10 +4,14 @@
 import type { PdfDocumentObject } from '@embedpdf/models';
 
 import { withPdfiumDocument } from '../../engines';
-import { copyOut, withScratch } from '../../engines/pdfium/pdfiumMemory';
 import { catalogHasKey, catalogOf } from '../../forms/backends/pdfium/catalogProbe';
 import type { ViewerEngine } from '../engine/pageGlyphs';
-import { readEmbeddedFiles, type EmbeddedFiles, type PortfolioMember } from './embeddedFiles';
+import {
+  readEmbeddedFile,
+  readEmbeddedFiles,
+  type EmbeddedFiles,
+  type PortfolioMember,
+} from './embeddedFiles';
 
 export interface Portfolio {
   isPortfolio: boolean;
@@ -31,20 +35,9 @@ function readEntries(bytes: ArrayBuffer | Uint8Array): Promise<EmbeddedFiles> {
 }
 
 function readBytes(bytes: ArrayBuffer | Uint8Array, index: number): Promise<Uint8Array | null> {
-  return withPdfiumDocument(bytes, undefined, (document, engine) => {
-    const attachment = engine.FPDFDoc_GetAttachment(document.handle, index);
-    if (!attachment) return null;
-    return withScratch(engine, 1, (lengthPtr) => {
-      if (!engine.FPDFAttachment_GetFile(attachment, 0, 0, lengthPtr)) return null;
-      const heap = engine.pdfium as unknown as { getValue(ptr: number, type: 'i32'): number };
-      const length = heap.getValue(lengthPtr, 'i32') >>> 0;
-      return withScratch(engine, Math.max(1, Math.ceil(length / 4)), (buffer) =>
-        engine.FPDFAttachment_GetFile(attachment, buffer, length, lengthPtr)
-          ? copyOut(engine, buffer, length)
-          : null,
-      );
-    });
-  });
+  return withPdfiumDocument(bytes, undefined, (document, engine) =>
+    readEmbeddedFile(engine, document.handle, index),
+  );
 }
 
 /**
@@ -59,11 +52,15 @@ export function hasCollection(
   return catalog !== null ? Promise.resolve(catalogHasKey(catalog, 'Collection')) : otherwise();
 }
 
-/** The portfolio of `bytes` with its entries as `entries` reads them; `otherwise` as for `hasCollection`. */
+/**
+ * The portfolio of `bytes` with its entries as `entries` reads them and a member's bytes as
+ * `bytesOf` does; `otherwise` as for `hasCollection`.
+ */
 async function portfolioFrom(
   bytes: ArrayBuffer | Uint8Array,
   otherwise: () => Promise<boolean>,
   entries: Promise<EmbeddedFiles>,
+  bytesOf: (index: number) => Promise<Uint8Array | null>,
 ): Promise<Portfolio> {
   const [isPortfolio, read] = await Promise.all([hasCollection(bytes, otherwise), entries]);
   const collator = new Intl.Collator();
@@ -75,7 +72,7 @@ async function portfolioFrom(
     members,
     complete: read.complete,
     bytesOf: (member) =>
-      readBytes(bytes, member.index).catch((error: unknown) => {
+      bytesOf(member.index).catch((error: unknown) => {
         console.error('[Portfolio] Could not decode a member', error);
         return null;
       }),
@@ -87,7 +84,7 @@ export interface PortfolioSource {
   key: string;
   sourceBytes: ArrayBuffer;
   pdfjs(): Promise<{ getMetadata(): Promise<{ info: object }> }>;
-  engine: Pick<ViewerEngine, 'readEmbeddedFiles'>;
+  engine: Pick<ViewerEngine, 'readEmbeddedFiles' | 'readEmbeddedFile'>;
   engineDocument: PdfDocumentObject;
 }
 
@@ -103,19 +100,19 @@ export function isPortfolioDocument(document: PortfolioSource): Promise<boolean>
 }
 
 /**
- * The list read by the viewer's engine from the document it already has open: the file
- * is not parsed a second time, nor on the page's thread. Should the engine fail, the
- * page's own engine reads the file.
+ * Read by the viewer's engine from the document it already has open: the file is not
+ * parsed a second time, nor on the page's thread. Should the engine fail, the page's own
+ * engine reads the file.
  */
-async function entriesOf(document: PortfolioSource): Promise<EmbeddedFiles> {
+async function inViewerEngine<T>(read: () => Promise<T>, apart: () => Promise<T>): Promise<T> {
   try {
-    return await document.engine.readEmbeddedFiles(document.engineDocument);
+    return await read();
   } catch (error) {
     console.warn(
       "[attachments] The viewer's engine could not read the embedded files; reading the file on the page:",
       error,
     );
-    return readEntries(document.sourceBytes);
+    return apart();
   }
 }
 
@@ -125,7 +122,20 @@ let last: { key: string; portfolio: Promise<Portfolio> } | null = null;
 /** The shown document's embedded files, read once per document. */
 export function portfolioOf(document: PortfolioSource): Promise<Portfolio> {
   if (last?.key !== document.key) {
-    const portfolio = portfolioFrom(document.sourceBytes, collectionByPdfjs(document), entriesOf(document));
+    const { engine, engineDocument, sourceBytes } = document;
+    const portfolio = portfolioFrom(
+      sourceBytes,
+      collectionByPdfjs(document),
+      inViewerEngine(
+        () => engine.readEmbeddedFiles(engineDocument),
+        () => readEntries(sourceBytes),
+      ),
+      (index) =>
+        inViewerEngine(
+          () => engine.readEmbeddedFile(engineDocument, index),
+          () => readBytes(sourceBytes, index),
+        ),
+    );
     last = { key: document.key, portfolio };
     portfolio.catch(() => {
       if (last?.portfolio === portfolio) last = null;

@@ -40,6 +40,8 @@ function started(): Promise<{ api: ViewerEngine; native: ViewerNative }> {
       readOutline: (doc: PdfDocumentObject) => Promise.resolve(native.readOutline(doc)),
       readEmbeddedFiles: (doc: PdfDocumentObject) =>
         native.readEmbeddedFiles(doc, () => new Promise<void>((resolve) => setTimeout(resolve, 0))),
+      readEmbeddedFile: (doc: PdfDocumentObject, index: number) =>
+        Promise.resolve().then(() => native.readEmbeddedFile(doc, index)),
       readFirstPage: (source: Blob, options: FirstPageOptions, shownDocId?: string) =>
         source
           .arrayBuffer()
