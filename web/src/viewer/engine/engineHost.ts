@@ -214,6 +214,9 @@ function withWorkerCalls(engine: PdfEngine, worker: Worker | null): ViewerEngine
     readExistingAnnotations: (doc: PdfDocumentObject) =>
       channel ? channel.readAnnotations(doc) : noWorker(),
     readOutline: (doc: PdfDocumentObject) => (channel ? channel.readOutline(doc) : noWorker()),
+    readEmbeddedFiles: (doc: PdfDocumentObject) => (channel ? channel.readEmbeddedFiles(doc) : noWorker()),
+    readEmbeddedFile: (doc: PdfDocumentObject, index: number) =>
+      channel ? channel.readEmbeddedFile(doc, index) : noWorker(),
     readFirstPage: (source: Blob, options: FirstPageOptions, shownDocId?: string) =>
       channel ? channel.readFirstPage(source, options, shownDocId) : noWorker(),
     thumbnailPort: () => (worker ? (new ThumbnailPort(worker) as unknown as Worker) : null),

@@ -3,7 +3,7 @@
 // package's own messages (its client on the page is unchanged), and calls of the viewer's
 // own on a port of their own: pages' character boxes in one pass (`readGlyphs`), which
 // the package's bindings can only read object by object, with their text, the annotations an
-// open document holds and its outline, read here so the page never parses the file a second
+// open document holds, its outline and its embedded files, read here so the page never parses the file a second
 // time, and the file model's page facts and page 1's pictures, so the page starts no PDFium
 // of its own; and on ports of their own, the page editor's page thumbnails.
 import { ConsoleLogger, LevelLogger, LogLevel, PdfErrorCode, type Task } from '@embedpdf/models';
@@ -108,7 +108,9 @@ function answer(reply: WorkerReply, port: MessagePort): void {
         glyphs.runFonts.buffer,
       ]),
     );
-  } else if ('firstPage' in reply)
+  } else if ('embeddedFile' in reply)
+    port.postMessage(reply, reply.embeddedFile ? [reply.embeddedFile.buffer] : []);
+  else if ('firstPage' in reply)
     port.postMessage(
       reply,
       reply.firstPage.renders.map((render) => render.pixels.buffer),
@@ -129,6 +131,10 @@ async function reply(request: WorkerRequest): Promise<WorkerReply> {
       firstPage: engine.readFirstPage(request.source, request.options, readPiece, request.shownDocId),
     };
   if (request.call === 'outline') return { id, outline: engine.readOutline({ id: request.docId }) };
+  if (request.call === 'embeddedFiles')
+    return { id, embeddedFiles: await engine.readEmbeddedFiles({ id: request.docId }, pause) };
+  if (request.call === 'embeddedFile')
+    return { id, embeddedFile: engine.readEmbeddedFile({ id: request.docId }, request.index) };
   if (request.call === 'texts')
     return { id, texts: engine.readPageTexts({ id: request.docId }, request.pageIndices) };
   return { id, annotations: await engine.readExistingAnnotations({ id: request.docId }, pause) };

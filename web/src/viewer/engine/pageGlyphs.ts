@@ -9,6 +9,7 @@ import type { WrappedPdfiumModule } from '@embedpdf/pdfium';
 import type { FirstPage, FirstPageOptions } from '../../engines/pdfium/firstPage';
 import type { ExistingAnnotation } from '../existing/existingAnnotation';
 import type { ReadOutline } from '../panels/bookmarks/readOutline';
+import type { EmbeddedFiles } from '../portfolio/embeddedFiles';
 
 /** Glyph flags: a space character, and a character the engine gave no box (a line end it inserted). */
 export const SPACE_GLYPH = 1;
@@ -242,6 +243,10 @@ export interface ViewerEngine extends PdfEngine {
   readExistingAnnotations(doc: PdfDocumentObject): Promise<ExistingAnnotation[]>;
   /** The open document's outline, up to the sidebar's limits. */
   readOutline(doc: PdfDocumentObject): Promise<ReadOutline>;
+  /** The open document's embedded files list, up to the sidebar's limit. */
+  readEmbeddedFiles(doc: PdfDocumentObject): Promise<EmbeddedFiles>;
+  /** The decoded bytes of the open document's embedded file at `index`, or null when it holds none. */
+  readEmbeddedFile(doc: PdfDocumentObject, index: number): Promise<Uint8Array | null>;
   /**
    * A file's page facts and page 1's pictures: from the open document `shownDocId` when it is
    * still open (the same file shown), else from a document of their own, opened and closed.

@@ -1,6 +1,6 @@
 // The engine package's PDFium bindings with calls of the viewer's own: a page's character
-// boxes read in one pass (`readGlyphs`), the annotations and the outline the open document
-// already holds, and the file model's page facts of a file. The viewer's engine worker runs this class; tests run it in Node. The package
+// boxes read in one pass (`readGlyphs`), the annotations, the outline and the embedded files
+// list and files the open document already holds, and the file model's page facts of a file. The viewer's engine worker runs this class; tests run it in Node. The package
 // keeps its open documents and pages private; the glyph call reaches them through the
 // same page cache its own text calls use, so the text page is shared.
 import { PdfiumNative } from '@embedpdf/engines/pdfium';
@@ -17,6 +17,7 @@ import {
 
 import { AnnotationReader } from '../existing/annotationReader';
 import { readOutlineOfDocument, type ReadOutline } from '../panels/bookmarks/readOutline';
+import { readEmbeddedFile, readEmbeddedFiles, type EmbeddedFiles } from '../portfolio/embeddedFiles';
 import { identify, type ExistingAnnotation, type RawAnnotation } from '../existing/existingAnnotation';
 import { readGlyphs, readRunTexts, type PageGlyphs, type PageTextRead } from './pageGlyphs';
 
@@ -106,6 +107,37 @@ export class ViewerNative extends PdfiumNative {
     return readOutlineOfDocument(
       (this as unknown as NativeInternals).pdfiumModule,
       this.context(doc.id).docPtr,
+    );
+  }
+
+  /**
+   * The embedded files list of the open document, for the attachments sidebar, read as the
+   * outline is, a hundred entries at a time with `pause` between; a document closed
+   * meanwhile fails the read.
+   */
+  readEmbeddedFiles(
+    doc: Pick<PdfDocumentObject, 'id'>,
+    pause: () => Promise<void>,
+    limit?: number,
+  ): Promise<EmbeddedFiles> {
+    const context = this.context(doc.id);
+    const module = (this as unknown as NativeInternals).pdfiumModule;
+    return readEmbeddedFiles(
+      (read) => {
+        if (this.context(doc.id) !== context) throw new Error(`The document ${doc.id} is not open`);
+        return read(module, context.docPtr);
+      },
+      pause,
+      limit,
+    );
+  }
+
+  /** The decoded bytes of the open document's embedded file at `index` (see `readEmbeddedFile`). */
+  readEmbeddedFile(doc: Pick<PdfDocumentObject, 'id'>, index: number): Uint8Array | null {
+    return readEmbeddedFile(
+      (this as unknown as NativeInternals).pdfiumModule,
+      this.context(doc.id).docPtr,
+      index,
     );
   }
 

@@ -1,5 +1,5 @@
 // The page's side of the engine worker's own calls (pages' character boxes and text, the
-// file's annotations and outline, a file's page facts and page 1's pictures for the file
+// file's annotations, outline and embedded files, a file's page facts and page 1's pictures for the file
 // model): requests on a port of their own, so the package's client never sees replies it did
 // not ask for.
 import type { PdfDocumentObject } from '@embedpdf/models';
@@ -8,18 +8,23 @@ import type { FirstPage, FirstPageOptions } from '../../engines/pdfium/firstPage
 import { PdfiumOpenError } from '../../engines/pdfium/PdfiumOpenError';
 import type { ExistingAnnotation } from '../existing/existingAnnotation';
 import type { ReadOutline } from '../panels/bookmarks/readOutline';
+import type { EmbeddedFiles } from '../portfolio/embeddedFiles';
 import type { PageTextRead } from './pageGlyphs';
 
 export type WorkerRequest =
   | { id: number; call: 'texts'; docId: string; pageIndices: number[] }
   | { id: number; call: 'annotations'; docId: string }
   | { id: number; call: 'outline'; docId: string }
+  | { id: number; call: 'embeddedFiles'; docId: string }
+  | { id: number; call: 'embeddedFile'; docId: string; index: number }
   | { id: number; call: 'firstPage'; source: Blob; options: FirstPageOptions; shownDocId?: string };
 
 export type WorkerReply =
   | { id: number; texts: PageTextRead[] }
   | { id: number; annotations: ExistingAnnotation[] }
   | { id: number; outline: ReadOutline }
+  | { id: number; embeddedFiles: EmbeddedFiles }
+  | { id: number; embeddedFile: Uint8Array | null }
   | { id: number; firstPage: FirstPage }
   /** `code`: PDFium's reason a file could not be opened (a password among them). */
   | { id: number; error: string; code?: number };
@@ -105,6 +110,22 @@ export class WorkerChannel {
   readOutline(doc: PdfDocumentObject): Promise<ReadOutline> {
     return this.ask({ call: 'outline', docId: doc.id }).then((reply) =>
       'outline' in reply ? reply.outline : Promise.reject(new Error('The engine answered another call')),
+    );
+  }
+
+  readEmbeddedFiles(doc: PdfDocumentObject): Promise<EmbeddedFiles> {
+    return this.ask({ call: 'embeddedFiles', docId: doc.id }).then((reply) =>
+      'embeddedFiles' in reply
+        ? reply.embeddedFiles
+        : Promise.reject(new Error('The engine answered another call')),
+    );
+  }
+
+  readEmbeddedFile(doc: PdfDocumentObject, index: number): Promise<Uint8Array | null> {
+    return this.ask({ call: 'embeddedFile', docId: doc.id, index }).then((reply) =>
+      'embeddedFile' in reply
+        ? reply.embeddedFile
+        : Promise.reject(new Error('The engine answered another call')),
     );
   }
 

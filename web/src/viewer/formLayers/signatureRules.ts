@@ -2,7 +2,7 @@
 import type { FormFieldRecord } from '../../forms';
 import type { DocumentSignature } from '../../forms/backends/pdfium/readSignatures';
 import { interfaceLocale, translate } from '../../i18n/translate';
-import { parsePdfDate } from '../portfolio/readPortfolio';
+import { parsePdfDate } from '../portfolio/embeddedFiles';
 
 export interface SignatureFieldState {
   signed: boolean;

@@ -101,6 +101,7 @@ describe('attachments of the shown document', () => {
       key: 'unreadable-for-attachments',
       sourceBytes: new TextEncoder().encode('not a PDF').buffer,
       pdfjs: () => Promise.reject(new Error('Invalid PDF structure')),
+      engine: { readEmbeddedFiles: () => Promise.reject(new Error('The document is not open')) },
     } as unknown as Parameters<typeof readAttachments>[0];
     await expect(readAttachments(document)).rejects.toThrow(
       'Attachment support is unavailable for this viewer.',

@@ -1,25 +1,17 @@
-// The embedded files of a PDF read through PDFium one entry at a time: a portfolio's
-// members or an ordinary PDF's attachments, with the details the sidebar shows, and a
-// file's bytes only when asked for. A file can list far more of them than anyone reads
-// in a sidebar, so reading stops at a limit instead of taking in the whole list.
-import { withPdfiumDocument, type PdfiumEngine } from '../../engines';
-import { copyOut, withScratch } from '../../engines/pdfium/pdfiumMemory';
+// The embedded files of a PDF: a portfolio's members or an ordinary PDF's attachments,
+// their list read as `readEmbeddedFiles` reads it, whether the file is a portfolio from
+// its catalog, and a file's bytes only when asked for.
+import type { PdfDocumentObject } from '@embedpdf/models';
+
+import { withPdfiumDocument } from '../../engines';
 import { catalogHasKey, catalogOf } from '../../forms/backends/pdfium/catalogProbe';
-import { EngineText } from '../../forms/backends/pdfium/engineText';
-import { memberMimeType } from './memberKinds';
-
-/** Embedded files read at most; a file with more shows these first ones. */
-export const EMBEDDED_FILE_LIMIT = 2_000;
-
-export interface PortfolioMember {
-  /** The entry's place in the file's list, by which its bytes are read. */
-  index: number;
-  name: string;
-  description: string;
-  mimeType: string;
-  size: number | null;
-  creationDate: Date | null;
-}
+import type { ViewerEngine } from '../engine/pageGlyphs';
+import {
+  readEmbeddedFile,
+  readEmbeddedFiles,
+  type EmbeddedFiles,
+  type PortfolioMember,
+} from './embeddedFiles';
 
 export interface Portfolio {
   isPortfolio: boolean;
@@ -31,105 +23,21 @@ export interface Portfolio {
   bytesOf(member: PortfolioMember): Promise<Uint8Array | null>;
 }
 
-/** D:YYYY[MM[DD[HH[mm[SS]]]]], read as UTC; anything after the seconds is ignored. */
-export function parsePdfDate(value: string): Date | null {
-  const match = /^D:(\d{4})(\d{2})?(\d{2})?(\d{2})?(\d{2})?(\d{2})?/.exec(value.trim());
-  if (!match) return null;
-  const [year, month = '01', day = '01', hour = '00', minute = '00', second = '00'] = match.slice(1);
-  const time = Date.UTC(
-    Number(year),
-    Number(month) - 1,
-    Number(day),
-    Number(hour),
-    Number(minute),
-    Number(second),
+/** Hands the window back to whatever waits, then goes on. */
+const yieldToWindow = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
+
+/** The entries read in the page's own engine, the file opened there for each piece. */
+function readEntries(bytes: ArrayBuffer | Uint8Array): Promise<EmbeddedFiles> {
+  return readEmbeddedFiles(
+    (read) => withPdfiumDocument(bytes, undefined, (document, engine) => read(engine, document.handle)),
+    yieldToWindow,
   );
-  return Number.isNaN(time) ? null : new Date(time);
-}
-
-function integerValue(engine: PdfiumEngine, attachment: number, key: string): number | null {
-  return withScratch(engine, 1, (ptr) =>
-    engine.EPDFAttachment_GetIntegerValue(attachment, key, ptr)
-      ? (engine.pdfium as unknown as { getValue(ptr: number, type: 'i32'): number }).getValue(ptr, 'i32')
-      : null,
-  );
-}
-
-/** A file name without the folders a file specification may carry ("../../x.txt" is x.txt). */
-const lastSegment = (name: string) => name.slice(Math.max(name.lastIndexOf('/'), name.lastIndexOf('\\')) + 1);
-
-function readEntry(engine: PdfiumEngine, attachment: number, index: number, text: EngineText) {
-  const name = lastSegment(
-    text.read((buffer, length) => engine.FPDFAttachment_GetName(attachment, buffer, length)),
-  );
-  const subtype = text.read((buffer, length) => engine.FPDFAttachment_GetSubtype(attachment, buffer, length));
-  const created = text.read((buffer, length) =>
-    engine.FPDFAttachment_GetStringValue(attachment, 'CreationDate', buffer, length),
-  );
-  const size = integerValue(engine, attachment, 'Size');
-  return {
-    index,
-    name,
-    description: text.read((buffer, length) =>
-      engine.EPDFAttachment_GetDescription(attachment, buffer, length),
-    ),
-    mimeType: memberMimeType(name, subtype || null),
-    size: size !== null && size >= 0 ? size : null,
-    creationDate: created ? parsePdfDate(created) : null,
-  };
-}
-
-/** Entries read in one engine task: the window answers between two of them. */
-const ENTRIES_PER_TASK = 100;
-
-/** The first `limit` entries by index; PDFium walks the file's name tree, guarding against loops. */
-async function readEntries(
-  bytes: ArrayBuffer | Uint8Array,
-  limit: number,
-): Promise<{ members: PortfolioMember[]; complete: boolean }> {
-  const members: PortfolioMember[] = [];
-  // A tree whose kids lead back into it answers some entries more than once.
-  const seen = new Set<number>();
-  // Asked entry by entry: counting first would walk the whole list. Repeats count
-  // towards a bound too, so a file of nothing but repeats is not walked to its end.
-  for (let from = 0; from < limit * 4; from += ENTRIES_PER_TASK) {
-    const complete = await withPdfiumDocument(bytes, undefined, (document, engine) => {
-      const text = new EngineText(engine);
-      try {
-        for (let index = from; index < from + ENTRIES_PER_TASK; index += 1) {
-          const attachment = engine.FPDFDoc_GetAttachment(document.handle, index);
-          if (!attachment) return true;
-          if (seen.has(attachment)) continue;
-          if (members.length >= limit) return false;
-          seen.add(attachment);
-          members.push(readEntry(engine, attachment, index, text));
-        }
-        return null;
-      } finally {
-        text.dispose();
-      }
-    });
-    if (complete !== null) return { members, complete };
-    await new Promise((resolve) => setTimeout(resolve, 0));
-  }
-  return { members, complete: false };
 }
 
 function readBytes(bytes: ArrayBuffer | Uint8Array, index: number): Promise<Uint8Array | null> {
-  return withPdfiumDocument(bytes, undefined, (document, engine) => {
-    const attachment = engine.FPDFDoc_GetAttachment(document.handle, index);
-    if (!attachment) return null;
-    return withScratch(engine, 1, (lengthPtr) => {
-      if (!engine.FPDFAttachment_GetFile(attachment, 0, 0, lengthPtr)) return null;
-      const heap = engine.pdfium as unknown as { getValue(ptr: number, type: 'i32'): number };
-      const length = heap.getValue(lengthPtr, 'i32') >>> 0;
-      return withScratch(engine, Math.max(1, Math.ceil(length / 4)), (buffer) =>
-        engine.FPDFAttachment_GetFile(attachment, buffer, length, lengthPtr)
-          ? copyOut(engine, buffer, length)
-          : null,
-      );
-    });
-  });
+  return withPdfiumDocument(bytes, undefined, (document, engine) =>
+    readEmbeddedFile(engine, document.handle, index),
+  );
 }
 
 /**
@@ -144,13 +52,17 @@ export function hasCollection(
   return catalog !== null ? Promise.resolve(catalogHasKey(catalog, 'Collection')) : otherwise();
 }
 
-/** Reads the embedded files of `bytes`; `otherwise` as for `hasCollection`. */
-export async function readPortfolio(
+/**
+ * The portfolio of `bytes` with its entries as `entries` reads them and a member's bytes as
+ * `bytesOf` does; `otherwise` as for `hasCollection`.
+ */
+async function portfolioFrom(
   bytes: ArrayBuffer | Uint8Array,
   otherwise: () => Promise<boolean>,
-  limit = EMBEDDED_FILE_LIMIT,
+  entries: Promise<EmbeddedFiles>,
+  bytesOf: (index: number) => Promise<Uint8Array | null>,
 ): Promise<Portfolio> {
-  const [isPortfolio, read] = await Promise.all([hasCollection(bytes, otherwise), readEntries(bytes, limit)]);
+  const [isPortfolio, read] = await Promise.all([hasCollection(bytes, otherwise), entries]);
   const collator = new Intl.Collator();
   const members = isPortfolio
     ? [...read.members].sort((a, b) => collator.compare(a.name, b.name))
@@ -160,29 +72,11 @@ export async function readPortfolio(
     members,
     complete: read.complete,
     bytesOf: (member) =>
-      readBytes(bytes, member.index).catch((error: unknown) => {
+      bytesOf(member.index).catch((error: unknown) => {
         console.error('[Portfolio] Could not decode a member', error);
         return null;
       }),
   };
-}
-
-/** The last file read, so reopening the sidebar does not read it again. */
-let last: { key: string; portfolio: Promise<Portfolio> } | null = null;
-
-export function readPortfolioCached(
-  key: string,
-  bytes: ArrayBuffer,
-  otherwise: () => Promise<boolean>,
-): Promise<Portfolio> {
-  if (last?.key !== key) {
-    const portfolio = readPortfolio(bytes, otherwise);
-    last = { key, portfolio };
-    portfolio.catch(() => {
-      if (last?.portfolio === portfolio) last = null;
-    });
-  }
-  return last.portfolio;
 }
 
 /** What the viewer's document offers for reading its embedded files. */
@@ -190,6 +84,8 @@ export interface PortfolioSource {
   key: string;
   sourceBytes: ArrayBuffer;
   pdfjs(): Promise<{ getMetadata(): Promise<{ info: object }> }>;
+  engine: Pick<ViewerEngine, 'readEmbeddedFiles' | 'readEmbeddedFile'>;
+  engineDocument: PdfDocumentObject;
 }
 
 /** PDF.js's reading of the catalog, for files whose catalog the table does not lead to. */
@@ -203,7 +99,47 @@ export function isPortfolioDocument(document: PortfolioSource): Promise<boolean>
   return hasCollection(document.sourceBytes, collectionByPdfjs(document));
 }
 
+/**
+ * Read by the viewer's engine from the document it already has open: the file is not
+ * parsed a second time, nor on the page's thread. Should the engine fail, the page's own
+ * engine reads the file.
+ */
+async function inViewerEngine<T>(read: () => Promise<T>, apart: () => Promise<T>): Promise<T> {
+  try {
+    return await read();
+  } catch (error) {
+    console.warn(
+      "[attachments] The viewer's engine could not read the embedded files; reading the file on the page:",
+      error,
+    );
+    return apart();
+  }
+}
+
+/** The last document read, so reopening the sidebar does not read it again. */
+let last: { key: string; portfolio: Promise<Portfolio> } | null = null;
+
 /** The shown document's embedded files, read once per document. */
 export function portfolioOf(document: PortfolioSource): Promise<Portfolio> {
-  return readPortfolioCached(document.key, document.sourceBytes, collectionByPdfjs(document));
+  if (last?.key !== document.key) {
+    const { engine, engineDocument, sourceBytes } = document;
+    const portfolio = portfolioFrom(
+      sourceBytes,
+      collectionByPdfjs(document),
+      inViewerEngine(
+        () => engine.readEmbeddedFiles(engineDocument),
+        () => readEntries(sourceBytes),
+      ),
+      (index) =>
+        inViewerEngine(
+          () => engine.readEmbeddedFile(engineDocument, index),
+          () => readBytes(sourceBytes, index),
+        ),
+    );
+    last = { key: document.key, portfolio };
+    portfolio.catch(() => {
+      if (last?.portfolio === portfolio) last = null;
+    });
+  }
+  return last.portfolio;
 }

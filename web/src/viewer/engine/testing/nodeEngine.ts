@@ -38,6 +38,10 @@ function started(): Promise<{ api: ViewerEngine; native: ViewerNative }> {
       readExistingAnnotations: (doc: PdfDocumentObject) =>
         native.readExistingAnnotations(doc, () => new Promise<void>((resolve) => setTimeout(resolve, 0))),
       readOutline: (doc: PdfDocumentObject) => Promise.resolve(native.readOutline(doc)),
+      readEmbeddedFiles: (doc: PdfDocumentObject) =>
+        native.readEmbeddedFiles(doc, () => new Promise<void>((resolve) => setTimeout(resolve, 0))),
+      readEmbeddedFile: (doc: PdfDocumentObject, index: number) =>
+        Promise.resolve().then(() => native.readEmbeddedFile(doc, index)),
       readFirstPage: (source: Blob, options: FirstPageOptions, shownDocId?: string) =>
         source
           .arrayBuffer()

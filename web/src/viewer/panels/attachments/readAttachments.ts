@@ -1,12 +1,8 @@
 // The embedded files of the shown document: a portfolio's members or an ordinary PDF's
 // attachments, read the same way with the same limit.
 import { translate } from '../../../i18n/translate';
-import {
-  portfolioOf,
-  type Portfolio,
-  type PortfolioMember,
-  type PortfolioSource,
-} from '../../portfolio/readPortfolio';
+import type { PortfolioMember } from '../../portfolio/embeddedFiles';
+import { portfolioOf, type Portfolio, type PortfolioSource } from '../../portfolio/readPortfolio';
 
 export interface AttachmentItem {
   kind: 'member' | 'attachment';
