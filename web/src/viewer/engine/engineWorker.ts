@@ -3,9 +3,10 @@
 // package's own messages (its client on the page is unchanged), and calls of the viewer's
 // own on a port of their own: pages' character boxes in one pass (`readGlyphs`), which
 // the package's bindings can only read object by object, with their text, the annotations an
-// open document holds, its outline and its embedded files, read here so the page never parses the file a second
-// time, and the file model's page facts and page 1's pictures, so the page starts no PDFium
-// of its own; and on ports of their own, the page editor's page thumbnails.
+// open document holds, its outline and its embedded files, read here so the page never
+// parses the file a second time, and the file model's page facts and page 1's pictures, so
+// the page starts no PDFium of its own; and on ports of their own, the page editor's page
+// thumbnails.
 import { ConsoleLogger, LevelLogger, LogLevel, PdfErrorCode, type Task } from '@embedpdf/models';
 import { init } from '@embedpdf/pdfium';
 

@@ -1,8 +1,9 @@
 // The engine package's PDFium bindings with calls of the viewer's own: a page's character
 // boxes read in one pass (`readGlyphs`), the annotations, the outline and the embedded files
-// list and files the open document already holds, and the file model's page facts of a file. The viewer's engine worker runs this class; tests run it in Node. The package
-// keeps its open documents and pages private; the glyph call reaches them through the
-// same page cache its own text calls use, so the text page is shared.
+// the open document already holds, and the file model's page facts of a file. The viewer's
+// engine worker runs this class; tests run it in Node. The package keeps its open
+// documents and pages private; the glyph call reaches them through the same page cache its
+// own text calls use, so the text page is shared.
 import { PdfiumNative } from '@embedpdf/engines/pdfium';
 import type { PdfDocumentObject, PdfPageObject } from '@embedpdf/models';
 import type { WrappedPdfiumModule } from '@embedpdf/pdfium';

@@ -1,7 +1,7 @@
 // The page's side of the engine worker's own calls (pages' character boxes and text, the
-// file's annotations, outline and embedded files, a file's page facts and page 1's pictures for the file
-// model): requests on a port of their own, so the package's client never sees replies it did
-// not ask for.
+// file's annotations, outline and embedded files, a file's page facts and page 1's pictures
+// for the file model): requests on a port of their own, so the package's client never sees
+// replies it did not ask for.
 import type { PdfDocumentObject } from '@embedpdf/models';
 
 import type { FirstPage, FirstPageOptions } from '../../engines/pdfium/firstPage';
