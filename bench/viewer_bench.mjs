@@ -3,8 +3,9 @@
 // shared image per page):
 //   1. bytes in memory to page 1 drawn (Chromium);
 //   2. one viewport per step, each step waiting until the pages in view are drawn, over a
-//      bounded walk that still ends on the last page: half the steps from page 1, an
-//      untimed jump, the rest to the end; total and p95 per step (Chromium);
+//      bounded walk that still ends on the last page: half the steps from page 1, a jump
+//      (timed apart, to the pages in view drawn), the rest to the end; total and p95 per
+//      step (Chromium);
 //   3. figure 1 in WebKitGTK's MiniBrowser (with --webkit, under a display; --webkit-only
 //      skips the Chromium figures and takes the scale from our viewer's first run);
 //   4. with --under-load[=N]: figure 1 of our viewer alone, each run once on the machine as
@@ -164,10 +165,13 @@ async function chromiumRun(browser, url, pdf, kind, scale, label) {
     };
     const half = Math.ceil(STEPS / 2);
     while (steps.length < half && (await step()));
-    await call(
+    result.jumpMs = await call(
       "the jump",
       (viewports) => window.vqHarness.bench.viewer.jumpNearEnd(viewports),
       STEPS - half,
+    );
+    console.log(
+      `${label}:   the jump: pages in view drawn after ${ms(result.jumpMs)}`,
     );
     while (steps.length < STEPS && (await step()));
     if (steps.length === 0) throw new Error("the view could not be scrolled");
@@ -216,6 +220,7 @@ async function chromiumFigures(url, pdf) {
         "scrollMs",
       );
       printRatio("figure 2, p95 per step", results, "stepP95Ms");
+      printRatio("the jump, pages in view drawn", results, "jumpMs");
     }
   } finally {
     await browser.close().catch(() => undefined);

@@ -292,17 +292,20 @@ export async function stepViewer(): Promise<ViewerStep> {
 }
 
 /**
- * Jumps, untimed, to `viewports` viewports before the end, as a scrollbar drag would, and
- * waits there until the view is drawn; a bounded walk then still ends on the last page.
+ * Jumps to `viewports` viewports before the end, as a scrollbar drag would, and waits there
+ * until the view is drawn; a bounded walk then still ends on the last page. Answers the
+ * time from the jump to the pages in view drawn (not part of the walk's sum).
  */
-export async function jumpNearEnd(viewports: number): Promise<void> {
+export async function jumpNearEnd(viewports: number): Promise<number> {
   if (!current) throw new Error('no viewer is open');
   const { drawn } = current;
   const scroller = current.scroller();
   const target = scroller.scrollHeight - scroller.clientHeight * (viewports + 1);
+  const start = performance.now();
   if (target > scroller.scrollTop) scroller.scrollTop = target;
   await frame();
   await until(drawn, 'the pages in view drawn');
+  return performance.now() - start;
 }
 
 export const closeViewer = closeCurrent;

@@ -306,9 +306,12 @@ export class ViewerDocument {
     return this.turns.announce();
   }
 
-  /** Waits for a page's turn to draw (see `RenderTurns`) and answers the call that ends it. */
-  renderTurn(signal: AbortSignal): Promise<() => void> {
-    return this.turns.take(signal);
+  /**
+   * Waits for a page's turn to draw (see `RenderTurns`; a lower `rank` goes first) and
+   * answers the call that ends it.
+   */
+  renderTurn(signal: AbortSignal, rank?: () => number): Promise<() => void> {
+    return this.turns.take(signal, rank);
   }
 
   /**

@@ -38,6 +38,28 @@ describe('page pictures take turns', () => {
     expect(order).toEqual(['page 1', 'page 2 gave up', 'page 3', 'page 4']);
   });
 
+  it('gives a free turn to the lowest rank among the asks of one pass, reading ranks as it gives', async () => {
+    const turns = new RenderTurns();
+    const order: string[] = [];
+    const ranks: Record<string, number> = { above: 2, 'in view': 0, below: 1 };
+    // Each picture takes a moment, then ends its turn.
+    const ask = (name: string) =>
+      turns
+        .take(new AbortController().signal, () => ranks[name]!)
+        .then((end) => {
+          order.push(name);
+          setTimeout(end, 0);
+        });
+    // One pass of mounting boxes, top down.
+    const all = Promise.all([ask('above'), ask('in view'), ask('below')]);
+    for (let tick = 0; tick < 5; tick += 1) await Promise.resolve();
+    expect(order).toEqual(['in view']);
+    // The page above scrolled into view while it waited; the page below did not move.
+    ranks.above = 0;
+    await all;
+    expect(order).toEqual(['in view', 'above', 'below']);
+  });
+
   it('an already aborted wait never takes a turn', async () => {
     const controller = new AbortController();
     controller.abort();

@@ -1,10 +1,22 @@
-// Page pictures are drawn one at a time, in the order asked (the page views ask top
-// down), as PDF.js's own viewer does: drawn together they share one worker and one main
-// thread, and the first page the reader waits for comes last.
+// Page pictures are drawn one at a time, as PDF.js's own viewer does: drawn together they
+// share one worker and one main thread, and the first page the reader waits for comes
+// last. The next turn goes to the lowest rank (the pages in view before those around
+// them), then to the earliest asked. Page boxes ask top down as they mount, so after a
+// jump the row above the view asked first and was drawn before the pages the reader
+// waits for; a turn falling free is therefore given out only once every box mounted in
+// the same pass has asked.
+
+/** A wait for a turn: its rank is read each time a turn is given out, so it may change while it waits. */
+interface Waiting {
+  start: () => void;
+  rank: () => number;
+}
 
 export class RenderTurns {
   private drawing = false;
-  private waiting: Array<() => void> = [];
+  /** A free turn is about to be given out, once this pass's asks are in line. */
+  private choosing = false;
+  private waiting: Waiting[] = [];
   private idleWaiters: Array<() => void> = [];
   private coming = 0;
   /** When a picture last started, ended or was announced (performance.now()). */
@@ -13,7 +25,7 @@ export class RenderTurns {
   constructor(private readonly now: () => number = () => performance.now()) {}
 
   private get isIdle(): boolean {
-    return !this.drawing && this.waiting.length === 0 && this.coming === 0;
+    return !this.drawing && !this.choosing && this.waiting.length === 0 && this.coming === 0;
   }
 
   /**
@@ -65,32 +77,58 @@ export class RenderTurns {
     waiters.forEach((resolve) => resolve());
   }
 
-  /** Waits for a turn and answers the call that ends it; an aborted wait leaves the line. */
-  take(signal: AbortSignal): Promise<() => void> {
+  /** Gives the free turn to the lowest rank waiting, the earliest asked among equals. */
+  private giveNext(): void {
+    let best = -1;
+    let bestRank = Infinity;
+    this.waiting.forEach((entry, at) => {
+      const rank = entry.rank();
+      if (rank < bestRank) [best, bestRank] = [at, rank];
+    });
+    if (best >= 0) this.waiting.splice(best, 1)[0]!.start();
+  }
+
+  /**
+   * Waits for a turn and answers the call that ends it; an aborted wait leaves the line.
+   * `rank` places the wait in line (lower goes first, read when a turn is given out).
+   */
+  take(signal: AbortSignal, rank: () => number = () => 0): Promise<() => void> {
     return new Promise((resolve, reject) => {
-      const start = () => {
-        signal.removeEventListener('abort', leave);
-        this.drawing = true;
-        this.lastActive = this.now();
-        let ended = false;
-        resolve(() => {
-          if (ended) return;
-          ended = true;
-          this.drawing = false;
+      const entry: Waiting = {
+        rank,
+        start: () => {
+          signal.removeEventListener('abort', leave);
+          this.drawing = true;
           this.lastActive = this.now();
-          this.waiting.shift()?.();
-          this.settleIdle();
-        });
+          let ended = false;
+          resolve(() => {
+            if (ended) return;
+            ended = true;
+            this.drawing = false;
+            this.lastActive = this.now();
+            this.giveNext();
+            this.settleIdle();
+          });
+        },
       };
       const leave = () => {
-        const at = this.waiting.indexOf(start);
+        const at = this.waiting.indexOf(entry);
         if (at >= 0) this.waiting.splice(at, 1);
         reject(new Error('CANCELLED'));
+        this.settleIdle();
       };
       if (signal.aborted) return leave();
       signal.addEventListener('abort', leave, { once: true });
-      if (this.drawing) this.waiting.push(start);
-      else start();
+      this.waiting.push(entry);
+      if (this.drawing || this.choosing) return;
+      // The boxes of one pass ask one after another in the same task: the turn goes out
+      // once all of them are in line.
+      this.choosing = true;
+      queueMicrotask(() => {
+        this.choosing = false;
+        if (!this.drawing) this.giveNext();
+        this.settleIdle();
+      });
     });
   }
 }

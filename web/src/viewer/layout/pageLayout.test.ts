@@ -6,6 +6,7 @@ import {
   carriedScrollTop,
   computeLayout,
   currentPageIndex,
+  drawRank,
   scrollTopFor,
   shownPages,
   viewKey,
@@ -59,6 +60,13 @@ describe('virtualisation', () => {
     ['the last page', 810 * 499 + 10, [498, 499]],
   ])('draws one row above the view and two below: %s', (_name, scrollTop, expected) => {
     expect(shownPages(layout, scrollTop, 700)).toEqual(expected);
+  });
+
+  it('ranks the shown pages for their pictures: in view, then below, then above', () => {
+    const scrollTop = 810 * 5 + 600; // pages 6 and 7 in view
+    expect(shownPages(layout, scrollTop, 700).map((page) => drawRank(layout, scrollTop, 700, page))).toEqual([
+      2, 0, 0, 1, 1,
+    ]);
   });
 
   it('names the page covering most of the viewport', () => {

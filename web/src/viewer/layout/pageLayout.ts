@@ -176,6 +176,22 @@ export function shownPages(layout: PageLayout, scrollTop: number, viewportHeight
   return visiblePages(layout, scrollTop, viewportHeight, 1, 2);
 }
 
+/**
+ * Where a shown page stands in line for its picture: 0 in the viewport, 1 below it (where
+ * reading goes next), 2 above it.
+ */
+export function drawRank(
+  layout: PageLayout,
+  scrollTop: number,
+  viewportHeight: number,
+  pageIndex: number,
+): number {
+  const slot = layout.slots[pageIndex];
+  if (!slot) return 1;
+  if (slot.top + slot.height <= scrollTop) return 2;
+  return slot.top >= scrollTop + viewportHeight ? 1 : 0;
+}
+
 /** What a scroll position shows (the pages drawn and the current page): equal keys render alike. */
 export function viewKey(layout: PageLayout, scrollTop: number, viewportHeight: number): string {
   return `${shownPages(layout, scrollTop, viewportHeight).join(',')}|${currentPageIndex(layout, scrollTop, viewportHeight)}`;

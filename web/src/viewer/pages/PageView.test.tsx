@@ -39,13 +39,13 @@ afterEach(() => {
 
 const SIZE = { width: 600, height: 800 };
 
-async function twoPages(): Promise<ViewerDocument> {
+async function pagesDocument(count: number): Promise<ViewerDocument> {
   const engine = {
     openDocumentBuffer: ({ id }: { id: string }) => ({
       toPromise: async () => ({
         id,
-        pageCount: 2,
-        pages: [0, 1].map((index) => ({ index, size: SIZE, rotation: 0 })),
+        pageCount: count,
+        pages: Array.from({ length: count }, (_, index) => ({ index, size: SIZE, rotation: 0 })),
       }),
     }),
   };
@@ -58,28 +58,34 @@ async function twoPages(): Promise<ViewerDocument> {
 
 const nextTask = () => new Promise((resolve) => setTimeout(resolve, 0));
 
+/** One box per page, stacked, mounted in one pass; `ranks` gives each its place in line. */
+function renderPages(document: ViewerDocument, ranks: Array<number | undefined>) {
+  return render(
+    <>
+      {ranks.map((drawRank, pageIndex) => (
+        <PageView
+          key={pageIndex}
+          document={document}
+          pageIndex={pageIndex}
+          top={pageIndex * SIZE.height}
+          left={0}
+          width={SIZE.width}
+          height={SIZE.height}
+          scale={1}
+          rotation={0}
+          drawRank={drawRank}
+        />
+      ))}
+    </>,
+  );
+}
+
 describe("a page's text layer", () => {
   // The text is read in the engine's worker and laid out on the main thread, which the
   // next page's picture needs: read as soon as a page was drawn, it held that picture back.
   it("reads the page's text only once the pictures have rested, not while the next page is drawn", async () => {
-    const document = await twoPages();
-    const { container } = render(
-      <>
-        {[0, 1].map((pageIndex) => (
-          <PageView
-            key={pageIndex}
-            document={document}
-            pageIndex={pageIndex}
-            top={pageIndex * SIZE.height}
-            left={0}
-            width={SIZE.width}
-            height={SIZE.height}
-            scale={1}
-            rotation={0}
-          />
-        ))}
-      </>,
-    );
+    const document = await pagesDocument(2);
+    const { container } = renderPages(document, [undefined, undefined]);
     await waitFor(() => expect(pictures.has(0)).toBe(true));
     pictures.get(0)!();
     await waitFor(() =>
@@ -92,5 +98,25 @@ describe("a page's text layer", () => {
 
     pictures.get(1)!();
     await waitFor(() => expect(readPageText).toHaveBeenCalledTimes(2));
+  });
+});
+
+describe('the order pictures are drawn in', () => {
+  // After a jump every box mounts at once, top down: the row above the view asked first
+  // and was drawn before the pages the reader had jumped to.
+  it('draws the pages in view first, then the page below, then the page above', async () => {
+    const document = await pagesDocument(4);
+    const ranks = [2, 0, 0, 1]; // page 1 above the view, pages 2 and 3 in it, page 4 below
+    renderPages(document, ranks);
+    const order: number[] = [];
+    for (let drawn = 0; drawn < ranks.length; drawn += 1) {
+      await waitFor(() => expect(pictures.size).toBe(drawn + 1));
+      const [pageIndex, settle] = [...pictures].find(([index]) => !order.includes(index))!;
+      order.push(pageIndex);
+      await nextTask();
+      expect(pictures.size).toBe(drawn + 1); // one picture at a time
+      settle();
+    }
+    expect(order).toEqual([1, 2, 3, 0]);
   });
 });

@@ -37,6 +37,11 @@ export interface PageViewProps {
   activeMark?: number;
   overlay?: (pageIndex: number, viewport: PageViewport) => ReactNode;
   onRendered?: (pageIndex: number) => void;
+  /**
+   * Where the page stands in line for its picture: 0 in view, 1 below it, 2 above it
+   * (see `drawRank`). Changing it never draws the page again.
+   */
+  drawRank?: number;
 }
 
 /** PDF.js's viewport of its page at a scale, with the view's quarter turns added to its own rotation. */
@@ -86,6 +91,7 @@ function PageCanvas({
   ratio,
   hiddenVersion,
   onRendered,
+  drawRank,
 }: {
   document: ViewerDocument;
   pageIndex: number;
@@ -95,8 +101,15 @@ function PageCanvas({
   ratio: number;
   hiddenVersion: number;
   onRendered?: (pageIndex: number) => void;
+  drawRank: number;
 }) {
   const host = useRef<HTMLDivElement>(null);
+  // Read when a turn is given out, so a page scrolled into view while it waits moves up;
+  // kept current before the drawing below asks for its turn.
+  const rank = useRef(drawRank);
+  useLayoutEffect(() => {
+    rank.current = drawRank;
+  }, [drawRank]);
   // Started as the box is committed, so a page scrolled into view is drawn without
   // waiting for another render of the box or for the browser to paint first.
   useLayoutEffect(() => {
@@ -105,7 +118,7 @@ function PageCanvas({
     const turn = new AbortController();
     // Background work keeps out of the worker while this page is on its way.
     const arrived = document.announcePicture();
-    const taking = document.renderTurn(turn.signal);
+    const taking = document.renderTurn(turn.signal, () => rank.current);
     arrived();
     void taking.then(
       async (endTurn) => {
@@ -281,6 +294,7 @@ function PageViewInner(props: PageViewProps) {
     activeMark,
     overlay,
     onRendered,
+    drawRank = 0,
   } = props;
   const viewport = useMemo(
     () => pageViewport(document.enginePage(pageIndex), scale, rotation),
@@ -326,6 +340,7 @@ function PageViewInner(props: PageViewProps) {
         ratio={pictureRatio}
         hiddenVersion={hiddenVersion}
         onRendered={handleRendered}
+        drawRank={drawRank}
       />
       {tiled && pictureDrawn && (
         <PageTiles

@@ -40,6 +40,7 @@ import { useChromeStage, useSwapAnnouncement } from './documentChrome';
 import { usePanMode } from './usePanMode';
 import { useViewArea } from './useViewArea';
 import { useViewerKeys } from './useViewerKeys';
+import { drawRank } from '../layout/pageLayout';
 import { ViewerBar } from './ViewerBar';
 
 const RENDER_MODES: RenderMode[] = ['normal', 'dark', 'sepia'];
@@ -119,6 +120,7 @@ export function DocumentView({
     pageCount,
     shown,
     container,
+    scrollTop,
   } = useViewState(view);
   const found = useSyncExternalStore(search.subscribe, search.getState);
   const renderMode = (RENDER_MODES as string[]).includes(preferences.pdfRenderMode)
@@ -267,6 +269,7 @@ export function DocumentView({
               marks={marks.get(pageIndex)}
               activeMark={pageIndex === activeMarkPage ? activeMarkIndex : undefined}
               overlay={pageOverlay}
+              drawRank={drawRank(layout, scrollTop, container.height, pageIndex)}
             />
           );
         })}
