@@ -1,7 +1,7 @@
 // Walks real PDFs that nobody here made through the real application, as a user meets
 // them: each file handed over to a fresh window, page 1 and the last page drawn, the page
-// count, a word found by search, the bookmarks, the page editor's tiles and the file
-// editor's card. Not a CI check: it downloads Debian's documentation packages at run time
+// count, a word found by search, the bookmarks, the page editor's tiles, the file
+// editor's card and an edit saved by the text editor. Not a CI check: it downloads Debian's documentation packages at run time
 // (into /tmp, never committed) and takes long. See README.md beside it.
 //
 // usage (from the repository root, after ./scripts/build.sh ci):
@@ -19,6 +19,7 @@ import {
 import { availableParallelism, loadavg } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { createRequire } from 'node:module';
 import { parseArgs } from 'node:util';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -26,7 +27,12 @@ const root = path.resolve(here, '..', '..');
 process.env.VQ_E2E_APP ??= path.join(root, 'build/ci/shell/app/vasten-quire');
 process.env.VQ_E2E_STANDIN ??= path.join(root, 'build/ci/testing/standin-server/vq_standin_server');
 
-const { App, runDirectly } = await import('../e2e/lib/app.js');
+// The journeys' own WebDriver client, from their folder's packages.
+const { By, Key } = createRequire(path.join(root, 'testing/e2e/package.json'))('selenium-webdriver');
+const { runDirectly } = await import('../e2e/lib/app.js');
+const { launchWithDownloads } = await import('../e2e/lib/downloads.js');
+const { OPEN_TOOL } = await import('../e2e/lib/page-actions.js');
+const { downloaded, EDITOR_STATE } = await import('../e2e/lib/text-editor.js');
 const { Sandbox } = await import('../e2e/lib/sandbox.js');
 const { killAllWithMarker } = await import('../e2e/lib/processes.js');
 const { waitFor } = await import('../e2e/lib/wait.js');
@@ -267,11 +273,12 @@ async function sweepOne(entry, index) {
   const fixtures = path.join(sandbox.stateDir, 'fixtures.json');
   writeFileSync(fixtures, '{}');
   let app;
+  let downloads;
   try {
     const launched = await step(record, 'launch', async () => {
-      app = await App.launch(sandbox, {
+      ({ app, downloads } = await launchWithDownloads(sandbox, {
         env: { VQ_STANDIN_FIXTURES: fixtures },
-      });
+      }));
       await app.inPage(CONSOLE_HOOK);
     });
     if (!launched) return record;
@@ -411,6 +418,7 @@ async function sweepOne(entry, index) {
       if (shown !== known.pages)
         throw new Error(`the card says ${shown} pages, poppler reads ${known.pages}`);
     });
+    if (!known.encrypted) await step(record, 'textEditor', () => editAndSave(app, downloads, file, known));
   } finally {
     if (app) {
       record.crash = app.pageCrashReport();
@@ -433,6 +441,114 @@ async function sweepOne(entry, index) {
     sandbox.remove();
   }
   return record;
+}
+
+/** The first run of page 1 a user would type into: unlocked, one line, with a word in it. */
+const FIRST_RUN = `
+  const state = window.__pdfTextEditorStore?.getState();
+  if (!state || state.loading) return null;
+  if (state.error) return { error: state.error };
+  const page = state.pages.find((each) => each.pageIndex === 0) ?? state.pages[0];
+  if (!page || !document.querySelector('.vq-editor-page[data-page-index="0"][data-rendered="true"]')) return null;
+  const run = page.runs.find((each) => !each.locked && !each.text.includes('\\n') && /[A-Za-z]{3}[^\\s]*$/.test(each.text));
+  return { runId: run?.id ?? null, text: run?.text ?? null, runs: page.runs.length };`;
+
+const RISKS = `return document.querySelector('[data-testid="text-editor-risks"]')?.textContent ?? null;`;
+
+/** What qpdf says of a file: its exit code (0 sound, 3 warnings, 2 errors). */
+function qpdfCheck(file) {
+  try {
+    execFileSync('qpdf', ['--check', file], { stdio: 'ignore' });
+    return 0;
+  } catch (error) {
+    return error.status ?? 2;
+  }
+}
+
+/** Poppler's text of pages `first` to `last` (last page when left out), spaces squeezed out. */
+function pageText(file, first, last) {
+  const range = ['-f', String(first), ...(last ? ['-l', String(last)] : [])];
+  return run('pdftotext', [...range, file, '-'], { encoding: 'utf8' }).replace(/\s+/g, '');
+}
+
+/** How `after` differs from `before`, counted letter by letter; empty when they hold the same letters. */
+function letterChanges(before, after) {
+  const counts = new Map();
+  for (const letter of before) counts.set(letter, (counts.get(letter) ?? 0) + 1);
+  for (const letter of after) counts.set(letter, (counts.get(letter) ?? 0) - 1);
+  const lost = [...counts].filter(([, count]) => count > 0).map(([letter, count]) => `${letter}×${count}`);
+  const gained = [...counts].filter(([, count]) => count < 0).map(([letter, count]) => `${letter}×${-count}`);
+  return [
+    lost.length ? `lost ${lost.slice(0, 20).join(' ')}` : '',
+    gained.length ? `gained ${gained.slice(0, 20).join(' ')}` : '',
+  ]
+    .filter(Boolean)
+    .join(', ');
+}
+
+/**
+ * The text editor on the file: a letter typed at the end of page 1's first run and saved as
+ * a new version; its download must be as sound as the original to qpdf, keep the page count,
+ * hold page 1's letters with the typed one added and leave the other pages' text as it was.
+ */
+async function editAndSave(app, downloads, file, known) {
+  await waitFor('the PDF Text Editor entry', () => app.inPage(OPEN_TOOL, 'pdfTextEditor'));
+  const first = await waitFor('page 1 open in the editor', () => app.inPage(FIRST_RUN), {
+    timeoutMs: STEP_LIMIT_MS,
+  });
+  if (first.error) throw new Error(`the editor shows "${first.error}"`);
+  if (!first.runId) return { skipped: `no run to type into among page 1's ${first.runs}` };
+  const box = await app.driver.findElement(By.css(`.vq-text-run[data-run-id="${first.runId}"]`));
+  await box.click();
+  await box.sendKeys(Key.END, 'Q');
+  const edited = `${first.text}Q`;
+  await waitFor('the letter to reach the document', async () => {
+    const state = await app.inPage(EDITOR_STATE);
+    return state?.dirty && state.texts.includes(edited);
+  });
+  await box.sendKeys(Key.chord(Key.CONTROL, 's'));
+  let risks = null;
+  const saved = await waitFor(
+    'the save to finish',
+    async () => {
+      const asked = await app.inPage(RISKS);
+      if (asked) {
+        risks = asked.slice(0, 300);
+        await app.inPage(CLICK, '[data-testid="text-editor-risks"] button', 'Save anyway');
+        return null;
+      }
+      const state = await app.inPage(EDITOR_STATE);
+      if (state?.error) throw new Error(`the save failed: "${state.error}"`);
+      return state && !state.dirty ? state : null;
+    },
+    { timeoutMs: STEP_LIMIT_MS },
+  );
+  const name = await waitFor('the saved version in the file bar', async () => {
+    const shown = await app.inPage(TEXT, '[data-testid="text-editor-file-name"]');
+    return shown && shown.trim().endsWith('.pdf') && !shown.includes('*') ? shown.trim() : null;
+  });
+  await waitFor('the Download button', () => app.inPage(CLICK, 'button[aria-label="Download"]'));
+  const target = path.join(downloads, name);
+  await downloaded(target);
+  const problems = [];
+  const [before, after] = [qpdfCheck(file), qpdfCheck(target)];
+  if (after > before && !(before === 0 && after === 3))
+    problems.push(`qpdf ${before} before, ${after} after`);
+  const pages = Number(/^Pages:\s*(\d+)/m.exec(run('pdfinfo', [target]))?.[1]);
+  if (pages !== known.pages) problems.push(`${pages} pages after, ${known.pages} before`);
+  // Page 1 must read as before with the letter added. Counted letter by letter: poppler
+  // orders the text by where it stands, and a run rewritten as objects of its own (a
+  // logo's raised letters, say) may come out in another order.
+  const changed = letterChanges(pageText(file, 1, 1) + 'Q', pageText(target, 1, 1));
+  if (changed) problems.push(`page 1 ${changed}`);
+  if (known.pages > 1 && pageText(target, 2) !== pageText(file, 2))
+    problems.push('the text of pages 2 on changed');
+  if (problems.length) {
+    // Kept beside the logs, so the fault can be looked at once the sandbox is gone.
+    copyFileSync(target, path.join(logsDir, `${path.basename(file, '.pdf')}.saved.pdf`));
+    throw new Error(problems.join('; '));
+  }
+  return { run: first.text.slice(0, 60), risks, warnings: after === 3, savedTexts: saved.texts.length };
 }
 
 function startLoad() {
