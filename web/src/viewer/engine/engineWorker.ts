@@ -7,7 +7,7 @@
 // parses the file a second time, and the file model's page facts and page 1's pictures, so
 // the page starts no PDFium of its own; and on ports of their own, the page editor's page
 // thumbnails.
-import { ConsoleLogger, LevelLogger, LogLevel, PdfErrorCode, type Task } from '@embedpdf/models';
+import { ConsoleLogger, FontCharset, LevelLogger, LogLevel, PdfErrorCode, type Task } from '@embedpdf/models';
 import { init } from '@embedpdf/pdfium';
 
 import type { FontFallbackConfig } from '@embedpdf/engines/pdfium';
@@ -190,6 +190,10 @@ async function start(request: StartRequest): Promise<void> {
     // Never the package's default, which fetches fonts from a CDN.
     ...(request.fontFallback ? { fontFallback: request.fontFallback } : {}),
   });
+  // The font drawn for a page whose fonts are not embedded, in the common scripts: fetched
+  // now, beside the file's open, and not inside the first such page's picture, where the
+  // engine reads it synchronously (a tenth of a second or more of page 1 in WebKitGTK).
+  void native.getFontFallbackManager()?.preloadFonts([FontCharset.ANSI]);
   markStarted(native);
   scope.postMessage({ id: READY_ID, type: 'ready' });
 }
