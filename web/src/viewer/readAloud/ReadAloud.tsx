@@ -175,21 +175,25 @@ export function ReadAloudHighlight({
       return;
     }
     let live = true;
-    void document.text(pageIndex).then((items) => {
-      const item = items[onPage];
-      if (!live || !item) return;
-      const [, , c = 0, d = 0, e = 0, f = 0] = item.transform;
-      const height = item.height || Math.hypot(c, d);
-      const [x1, y1, x2, y2] = viewport.convertToViewportRectangle([e, f, e + item.width, f + height]);
-      const left = Math.min(x1!, x2!);
-      const top = Math.min(y1!, y2!);
-      setBox({
-        left,
-        top,
-        width: Math.max(MIN_WIDTH, Math.abs(x2! - x1!)),
-        height: Math.max(MIN_HEIGHT, Math.abs(y2! - y1!)),
-      });
-    });
+    // A page whose text cannot be read (its document let go meanwhile) gets no highlight.
+    void document.text(pageIndex).then(
+      (items) => {
+        const item = items[onPage];
+        if (!live || !item) return;
+        const [, , c = 0, d = 0, e = 0, f = 0] = item.transform;
+        const height = item.height || Math.hypot(c, d);
+        const [x1, y1, x2, y2] = viewport.convertToViewportRectangle([e, f, e + item.width, f + height]);
+        const left = Math.min(x1!, x2!);
+        const top = Math.min(y1!, y2!);
+        setBox({
+          left,
+          top,
+          width: Math.max(MIN_WIDTH, Math.abs(x2! - x1!)),
+          height: Math.max(MIN_HEIGHT, Math.abs(y2! - y1!)),
+        });
+      },
+      () => live && setBox(null),
+    );
     return () => {
       live = false;
     };

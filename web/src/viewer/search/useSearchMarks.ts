@@ -26,7 +26,9 @@ export function useSearchMarks(
       pages.map(async (pageIndex) => {
         const onPage = hits.filter((hit) => hit.pageIndex === pageIndex);
         if (onPage.length === 0) return [pageIndex, []] as const;
-        const runs = await document.text(pageIndex);
+        // A page whose text cannot be read (its document let go meanwhile) shows no marks.
+        const runs = await document.text(pageIndex).catch(() => null);
+        if (!runs) return [pageIndex, []] as const;
         return [pageIndex, onPage.map((hit) => hitRects(runs, hit.spans))] as const;
       }),
     ).then((entries) => {
