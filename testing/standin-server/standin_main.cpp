@@ -102,6 +102,11 @@ int main(int argc, char** argv) {
 
     say(stdout, "Shutdown file says stop; shutting down");
     server.stop();
-    serving.join();
-    return 0;
+    // The listener has stopped; waiting for the serving thread would wait out the idle time
+    // of every connection a client keeps open, request after request, past the shell's
+    // deadline. Nothing is left to write (the journal is appended as each request comes), so
+    // the process ends here.
+    std::fflush(nullptr);
+    serving.detach();
+    std::_Exit(0);
 }

@@ -149,6 +149,21 @@ TEST_F(BackendLifecycle, StopsGracefullyThroughTheShutdownFileAndStartsAgain) {
     EXPECT_TRUE(eventually([&] { return get_backend_port().has_value() && server_pid() != pid; }));
 }
 
+// A client keeping its connection open (a poller's, say) must not hold the server's exit:
+// the server waited out the idle time of every such connection before ending.
+TEST_F(BackendLifecycle, StopsAtOnceWithAConnectionKeptOpen) {
+    const std::uint16_t port = start_and_wait_for_port();
+    const int pid = server_pid();
+    httplib::Client client("127.0.0.1", port);
+    client.set_keep_alive(true);
+    ASSERT_TRUE(client.Get("/api/v1/info/status"));
+    auto began = std::chrono::steady_clock::now();
+    stop_backend_on_exit();
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(4))
+        << "the stop waited for the idle connection";
+    EXPECT_TRUE(logged("Backend (PID: " + std::to_string(pid) + ") stopped gracefully"));
+}
+
 TEST_F(BackendLifecycle, KillsAServerThatIgnoresStop) {
     ScopedEnv scenario("VQ_STANDIN_SCENARIO", "ignore-stop");
     start_and_wait_for_port();
