@@ -28,6 +28,21 @@ describe('page boot', () => {
     await page.context().close();
   });
 
+  it("fetches each of the frame's styles once, the early fetch reused by the loader", async () => {
+    const page = await openPage(session);
+    await page.goto(session.baseUrl);
+    await page.locator('.vq-frame .vq-workbench').waitFor();
+    const styles = await page.evaluate(() =>
+      performance
+        .getEntriesByType('resource')
+        .map((entry) => new URL(entry.name).pathname)
+        .filter((name) => name.endsWith('.css')),
+    );
+    expect(styles.length).toBeGreaterThan(0);
+    expect(styles.filter((name, index) => styles.indexOf(name) !== index)).toEqual([]);
+    await page.context().close();
+  });
+
   it('applies a stored dark theme before the bundle runs', async () => {
     const page = await openPage(session, {
       storage: { tarnwellpdf_preferences: JSON.stringify({ theme: 'dark' }) },

@@ -33,6 +33,9 @@
         if (/\.css$/.test(address)) {
           link.rel = 'preload';
           link.as = 'style';
+          // As the loader's own stylesheet link asks (crossorigin): a preload fetched
+          // otherwise is not reused, and the styles would be fetched again.
+          link.crossOrigin = 'anonymous';
         } else {
           link.rel = 'modulepreload';
         }
