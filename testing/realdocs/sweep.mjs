@@ -43,12 +43,16 @@ const { values: options } = parseArgs({
     load: { type: 'boolean', default: false },
     out: { type: 'string', default: '/tmp/realdocs/sweep.json' },
     only: { type: 'string' },
+    packages: { type: 'string' },
+    offset: { type: 'string', default: '0' },
   },
 });
 
 // Documentation packages with many kinds of PDF: TeX manuals (outlines, forms, attached
 // sources, hundreds of pages), Asymptote's and gnuplot's (vector figures), Metapost's.
-const PACKAGES = [
+// `--packages a,b` walks others instead (right-to-left scripts, Cyrillic, CJK, other
+// writers than TeX), each set in a folder of its own so their samples stay apart.
+const DEFAULT_PACKAGES = [
   'texlive-latex-recommended-doc',
   'asymptote-doc',
   'gnuplot-doc',
@@ -56,7 +60,8 @@ const PACKAGES = [
   'texlive-humanities-doc',
   'texlive-metapost-doc',
 ];
-const WORK = '/tmp/realdocs';
+const PACKAGES = options.packages ? options.packages.split(',').filter(Boolean) : DEFAULT_PACKAGES;
+const WORK = options.packages ? `/tmp/realdocs-${PACKAGES.join('+')}` : '/tmp/realdocs';
 const STEP_LIMIT_MS = 90000;
 
 function run(command, args, extra = {}) {
@@ -175,13 +180,23 @@ function allFacts(all) {
   return all.map((file) => ({ file, facts: cache[file] }));
 }
 
-function pickSample(all, count) {
+/**
+ * Files of every kind, then a spread over the sizes. `offset` (1 or more) shifts the spread off
+ * an earlier run's picks and leaves out the kinds, which that run walked already.
+ */
+function pickSample(all, count, offset = 0) {
   const known = allFacts(all).filter((entry) => entry.facts?.pages > 0);
   const chosen = new Set();
   const take = (filter, n) => {
     for (const entry of known.filter(filter).slice(0, n)) chosen.add(entry);
   };
   const bySize = [...known].sort((a, b) => a.facts.bytes - b.facts.bytes);
+  if (offset > 0) {
+    const step = Math.max(1, Math.floor(bySize.length / count));
+    for (let index = offset % step; chosen.size < count && index < bySize.length; index += step)
+      chosen.add(bySize[index]);
+    return [...chosen];
+  }
   take((e) => e.facts.form !== 'none' && e.facts.form !== '', 3);
   take((e) => e.facts.attachments > 0, 3);
   take((e) => e.facts.encrypted, 3);
@@ -465,10 +480,17 @@ function qpdfCheck(file) {
   }
 }
 
-/** Poppler's text of pages `first` to `last` (last page when left out), spaces squeezed out. */
+/**
+ * Poppler's text of pages `first` to `last` (last page when left out), spaces squeezed out.
+ * The direction marks go too: poppler adds them around each right-to-left line it finds, so
+ * they count its lines, not the page's letters.
+ */
 function pageText(file, first, last) {
   const range = ['-f', String(first), ...(last ? ['-l', String(last)] : [])];
-  return run('pdftotext', [...range, file, '-'], { encoding: 'utf8' }).replace(/\s+/g, '');
+  return run('pdftotext', [...range, file, '-'], { encoding: 'utf8' }).replace(
+    /[\s\u200e\u200f\u202a-\u202e\u2066-\u2069]+/g,
+    '',
+  );
 }
 
 /** How `after` differs from `before`, counted letter by letter; empty when they hold the same letters. */
@@ -565,7 +587,7 @@ const stats = (values) => {
 };
 
 const all = fetchPdfs();
-let sample = pickSample(all, Number(options.files));
+let sample = pickSample(all, Number(options.files), Number(options.offset));
 if (options.only) sample = sample.filter((entry) => new RegExp(options.only).test(entry.file));
 mkdirSync(path.dirname(options.out), { recursive: true });
 mkdirSync(logsDir, { recursive: true });
