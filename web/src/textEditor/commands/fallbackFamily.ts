@@ -12,19 +12,24 @@ const TIMES_LIKE =
 /**
  * The family used wherever a run's text is redrawn without its own font: a loaded
  * local font of the run's family, else the standard-14 face that resembles it.
+ * `baseName` is the file font's base font name: an embedded font's id carries the
+ * family its program names ("Nimbus Sans L"), which leaves out the weight and slant
+ * that the base name keeps ("NimbusSanL-Bold").
  */
 export function fallbackFamily(
   fontId: string,
   loadedDeviceFamilies: ReadonlySet<string> = new Set(),
+  baseName = '',
 ): string {
   const family = familyOfFontId(fontId);
   if (loadedDeviceFamilies.has(family.toLowerCase())) return family;
   if (fontId.startsWith('device:')) return fontId.slice('device:'.length);
-  const bold = /bold|black|heavy/i.test(fontId);
-  const italic = /italic|oblique/i.test(fontId);
+  const names = baseName ? `${fontId} ${baseName}` : fontId;
+  const bold = /bold|black|heavy/i.test(names);
+  const italic = /italic|oblique/i.test(names);
   let face: BaseFace = 'Helvetica';
-  if (/mono|courier|consol/i.test(fontId)) face = 'Courier';
-  else if (TIMES_LIKE.test(fontId)) face = 'Times';
+  if (/mono|courier|consol/i.test(names)) face = 'Courier';
+  else if (TIMES_LIKE.test(names)) face = 'Times';
   return standardVariant(face, bold, italic);
 }
 

@@ -100,6 +100,11 @@ export class FileFonts {
     return font;
   }
 
+  /** The font as already read, without asking the engine about a handle it may no longer hold. */
+  known(handle: number): FileFont | undefined {
+    return this.fonts.get(handle);
+  }
+
   /** True when the font carries a program the engine can draw new glyphs from. */
   hasProgram(handle: number): boolean {
     return (this.get(handle).program?.length ?? 0) > 0;

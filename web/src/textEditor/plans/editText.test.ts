@@ -10,6 +10,8 @@ import { populate } from '../model/populate';
 import type { GroupingMode, TextRun } from '../model/types';
 import { exportDocument } from '../save/exportDocument';
 import { buildPdf, helveticaWidth, type PageSpec } from '../testing/buildPdf';
+import { embeddedFontPdf } from '../testing/embeddedFontPdf';
+import { NOTO_SANS_BOLD, readLocalFile } from '../testing/nodeFiles';
 import { qpdfCheck } from '../testing/qpdf';
 import { UnicodeFallbackFont } from '../writer/fallbackFonts';
 import { TextWriter } from '../writer/textWriter';
@@ -202,6 +204,39 @@ describe('edit-text plans on the real engine', () => {
     expect(page.dirty).toBe(false);
     expect(command.describe()).toBe(`Type into ${run.id}`);
     expect(command.coalesceKey()).toBe(`edit-text:0:${run.id}`);
+    document.dispose();
+  });
+
+  it('draws a letter the document never used in its font in the standard face of the same weight', async () => {
+    // An embedded font's program names its family without the weight ("Noto Sans"); the
+    // base font name keeps it ("NotoSans-Bold"). The new letter must not be drawn light.
+    const bold = await readLocalFile(NOTO_SANS_BOLD);
+    expect(bold).not.toBeNull();
+    const document = EditorDocument.open(
+      engine,
+      await embeddedFontPdf(engine, bold as Uint8Array, [{ text: 'Hallo', x: 72, y: 700 }]),
+    );
+    const page = document.page(0);
+    populate(document, page);
+    const writer = new TextWriter(document, {
+      strategy: () => 'helvetica',
+      unicodeFont: new UnicodeFallbackFont(async () => null),
+    });
+    const objects = () =>
+      Array.from({ length: engine.FPDFPage_CountObjects(page.handle) }, (_, i) =>
+        engine.FPDFPage_GetObject(page.handle, i),
+      );
+    const before = new Set(objects());
+    const run = page.runs[0] as TextRun;
+    new EditTextCommand({ writer }, 0, run.id, 'HalloQ').apply(document);
+    const added = objects().filter((object) => !before.has(object));
+    expect(added).toHaveLength(1);
+    const font = engine.FPDFTextObj_GetFont(added[0] as number);
+    const name = document.memory.utf8(
+      (buffer, bytes) => engine.FPDFFont_GetBaseFontName(font, buffer, bytes),
+      'name',
+    );
+    expect(name).toBe('Helvetica-Bold');
     document.dispose();
   });
 });

@@ -1,5 +1,6 @@
 import { fallbackFamily } from '../commands/fallbackFamily';
 import type { EditorDocument } from '../model/editorDocument';
+import { fileFontHandle } from '../model/fileFonts';
 import { enclosingMatrix } from '../model/formObjects';
 import type { Matrix } from '../model/geometry';
 import type { PageModel } from '../model/pageModel';
@@ -15,7 +16,9 @@ export interface PlanContext {
 }
 
 export function runFallbackFamily(context: PlanContext, run: TextRun): string {
-  return fallbackFamily(run.fontId, context.loadedDeviceFamilies);
+  const handle = fileFontHandle(run.fontId);
+  const font = handle === null ? undefined : context.writer.document.fonts.known(handle);
+  return fallbackFamily(run.fontId, context.loadedDeviceFamilies, font?.baseName);
 }
 
 export function lineStyle(context: PlanContext, run: TextRun): LineStyle {

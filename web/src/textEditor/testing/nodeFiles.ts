@@ -8,4 +8,5 @@ export async function readLocalFile(path: string): Promise<Uint8Array | null> {
 }
 
 export const NOTO_SANS = '/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf';
+export const NOTO_SANS_BOLD = '/usr/share/fonts/truetype/noto/NotoSans-Bold.ttf';
 export const LIBERATION_SANS = '/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf';

@@ -104,6 +104,24 @@ describe('text writer', () => {
     document.dispose();
   });
 
+  it('has the Unicode font at hand for the first character only it can draw', async () => {
+    expect(noto).not.toBeNull();
+    const document = EditorDocument.open(engine, await buildPdf([{ texts: [] }]));
+    const page = document.page(0);
+    populate(document, page);
+    // Not loaded beforehand: the writer asks for it as the document opens.
+    const writer = new TextWriter(document, {
+      strategy: () => 'helvetica',
+      unicodeFont: new UnicodeFallbackFont(async () => noto),
+    });
+    // The first keystroke comes once the editor is open, a turn of the event loop later at least.
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    const [dash] = writer.emit({ page, text: '–', x: 20, y: 60, fontSize: 12, fill: black });
+    expect(writer.droppedCharacters()).toEqual([]);
+    expect(readBack(document, page, dash as number)).toBe('–');
+    document.dispose();
+  });
+
   it('spaces words by their measured width when a word renders far narrower', async () => {
     const { document, page, writer } = await setup(await buildPdf([{ texts: [] }]), 'helvetica');
     const objects = writer.emit({ page, text: 'ab  cd', x: 10, y: 10, fontSize: 10, fill: black });

@@ -92,6 +92,14 @@ export function documentWriter(document: EditorDocument): TextWriter | null {
  * through a local font, the bundled Unicode font and the standard 14. One writer per
  * open document: its caches die with it.
  */
+let sessionFont: UnicodeFallbackFont | null = null;
+
+/** The Unicode font served with the application, fetched once for every document of the page. */
+function sessionUnicodeFont(): UnicodeFallbackFont {
+  sessionFont ??= new UnicodeFallbackFont();
+  return sessionFont;
+}
+
 export class TextWriter {
   readonly events = new CharcodeEventLog();
   readonly backend = new BackendCodeCache();
@@ -118,7 +126,10 @@ export class TextWriter {
   ) {
     this.strategy = options.strategy ?? (() => activeStrategy());
     this.requester = options.requester ?? requestCharcodesFromServer;
-    this.unicodeFont = options.unicodeFont ?? new UnicodeFallbackFont();
+    this.unicodeFont = options.unicodeFont ?? sessionUnicodeFont();
+    // Asked for as the document opens: an emission finding the font still on its way drops
+    // the characters only it can draw (a dash or a quotation mark beyond Latin-1, say).
+    void this.unicodeFont.load();
     this.deviceFonts = options.deviceFonts ?? new DeviceFonts();
     writers.set(document, this);
   }
