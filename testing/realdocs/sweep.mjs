@@ -255,9 +255,12 @@ async function step(record, name, work) {
     record.steps[name] = {
       ok: false,
       ms: Date.now() - started,
-      error: String(error?.message ?? error)
-        .split('\n')[0]
-        .slice(0, 400),
+      // WebDriver's errors may open with a blank line; their name says what kind they are.
+      error: `${error?.name && error.name !== 'Error' ? `${error.name}: ` : ''}${
+        String(error?.message ?? error)
+          .split('\n')
+          .find((line) => line.trim()) ?? ''
+      }`.slice(0, 400),
     };
   }
   return record.steps[name].ok;
@@ -483,14 +486,17 @@ function qpdfCheck(file) {
 /**
  * Poppler's text of pages `first` to `last` (last page when left out), spaces squeezed out.
  * The direction marks go too: poppler adds them around each right-to-left line it finds, so
- * they count its lines, not the page's letters.
+ * they count its lines, not the page's letters. Ligatures are read as their letters (a line
+ * rewritten in a standard font spells "ﬁ" as "fi"), and a hyphen ending a line goes: poppler
+ * joins a word broken there only while the two lines stay one block, which a letter typed
+ * into the first can change.
  */
 function pageText(file, first, last) {
   const range = ['-f', String(first), ...(last ? ['-l', String(last)] : [])];
-  return run('pdftotext', [...range, file, '-'], { encoding: 'utf8' }).replace(
-    /[\s\u200e\u200f\u202a-\u202e\u2066-\u2069]+/g,
-    '',
-  );
+  return run('pdftotext', [...range, file, '-'], { encoding: 'utf8' })
+    .normalize('NFKC')
+    .replace(/-\r?\n/g, '')
+    .replace(/[\s\u200e\u200f\u202a-\u202e\u2066-\u2069]+/g, '');
 }
 
 /** How `after` differs from `before`, counted letter by letter; empty when they hold the same letters. */
@@ -521,6 +527,10 @@ async function editAndSave(app, downloads, file, known) {
   if (first.error) throw new Error(`the editor shows "${first.error}"`);
   if (!first.runId) return { skipped: `no run to type into among page 1's ${first.runs}` };
   const box = await app.driver.findElement(By.css(`.vq-text-run[data-run-id="${first.runId}"]`));
+  // WebKit's driver scrolls a box only until its edge shows; one near the stage's lower edge
+  // can then stand in the page yet outside the stage's shown part, where it is refused as
+  // not interactable. A user scrolls it up first.
+  await app.driver.executeScript("arguments[0].scrollIntoView({ block: 'center' });", box);
   await box.click();
   await box.sendKeys(Key.END, 'Q');
   const edited = `${first.text}Q`;
@@ -561,7 +571,10 @@ async function editAndSave(app, downloads, file, known) {
   // Page 1 must read as before with the letter added. Counted letter by letter: poppler
   // orders the text by where it stands, and a run rewritten as objects of its own (a
   // logo's raised letters, say) may come out in another order.
-  const changed = letterChanges(pageText(file, 1, 1) + 'Q', pageText(target, 1, 1));
+  // A run ending in a hyphen: poppler joined the broken word and dropped the hyphen, which
+  // the typed letter now stands after; hyphens then say nothing of what was kept.
+  const hyphens = first.text.endsWith('-') ? (text) => text.replaceAll('-', '') : (text) => text;
+  const changed = letterChanges(hyphens(pageText(file, 1, 1) + 'Q'), hyphens(pageText(target, 1, 1)));
   if (changed) problems.push(`page 1 ${changed}`);
   if (known.pages > 1 && pageText(target, 2) !== pageText(file, 2))
     problems.push('the text of pages 2 on changed');
