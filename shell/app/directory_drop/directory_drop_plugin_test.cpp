@@ -28,10 +28,16 @@ constexpr const char* kPage = R"HTML(<!doctype html>
 <html><body style="margin:0;width:100vw;height:100vh">
 <script>
   window.drops = [];
-  document.addEventListener("dragover", (e) => e.preventDefault());
+  window.dragovers = 0;
+  window.dropped = new Promise((resolve) => { window.markDropped = resolve; });
+  document.addEventListener("dragover", (e) => {
+    e.preventDefault();
+    window.dragovers += 1;
+  });
   document.addEventListener("drop", (e) => {
     e.preventDefault();
     window.drops.push([...e.dataTransfer.types]);
+    window.markDropped();
   });
 </script></body></html>)HTML";
 
@@ -274,6 +280,13 @@ TEST_F(DirectoryDropPluginTest, RecordsARealDropThatThePageStillReceives) {
     move(650, 50);
     button(true);
     for (int x = 640; x >= 200; x -= 20) move(x, 100);
+    // A user lets go once the page shows it takes the drag: WebKit drops only on a page
+    // whose answer to the drag it has, which a busy page process may not have sent yet.
+    const auto over = driver_->run("main", R"JS(
+      while (window.dragovers === 0) await new Promise((resolve) => setTimeout(resolve, 10));
+      return window.dragovers;
+    )JS");
+    ASSERT_TRUE(over.has_value()) << over.error();
     driver_->settle(std::chrono::milliseconds(200));
     button(false);
     ASSERT_TRUE(app_->run_until([] { return !last_drop_paths(view("main")).empty(); },
@@ -283,7 +296,9 @@ TEST_F(DirectoryDropPluginTest, RecordsARealDropThatThePageStillReceives) {
     EXPECT_TRUE(app_->handle().fs_scope().allows(file));
     vq::testing::write_text_file(dir.path() / "beside.pdf", "pdf");
     EXPECT_FALSE(app_->handle().fs_scope().allows(dir.path() / "beside.pdf"));
-    auto drops = driver_->run("main", "return window.drops;");
+    // The shell records the drop before WebKit hands it to the page's process, so the
+    // page's listener may run a moment later on a busy machine.
+    auto drops = driver_->run("main", "await window.dropped; return window.drops;");
     ASSERT_TRUE(drops.has_value()) << drops.error();
     ASSERT_EQ(drops->size(), 1u) << *drops;
     EXPECT_EQ((*drops)[0], nlohmann::json::parse(R"(["text/uri-list","text/html"])"));
