@@ -484,16 +484,18 @@ function qpdfCheck(file) {
 }
 
 /**
- * Poppler's text of pages `first` to `last` (last page when left out), spaces squeezed out.
- * The direction marks go too: poppler adds them around each right-to-left line it finds, so
- * they count its lines, not the page's letters. Ligatures are read as their letters (a line
- * rewritten in a standard font spells "ﬁ" as "fi"), and a hyphen ending a line goes: poppler
- * joins a word broken there only while the two lines stay one block, which a letter typed
- * into the first can change.
+ * Poppler's text of pages `first` to `last` (last page when left out) in the order the page
+ * draws it, spaces squeezed out. Not in reading order: there poppler merges copies of a text
+ * drawn at one place (a logo's outline and shadow), and a copy moved by an edit no longer
+ * merges. The direction marks go too: poppler adds them around each right-to-left line it
+ * finds, so they count its lines, not the page's letters. Ligatures are read as their letters
+ * (a line rewritten in a standard font spells "ﬁ" as "fi"), and a hyphen ending a line goes:
+ * poppler joins a word broken there only while the two lines stay one block, which a letter
+ * typed into the first can change.
  */
 function pageText(file, first, last) {
   const range = ['-f', String(first), ...(last ? ['-l', String(last)] : [])];
-  return run('pdftotext', [...range, file, '-'], { encoding: 'utf8' })
+  return run('pdftotext', ['-raw', ...range, file, '-'], { encoding: 'utf8' })
     .normalize('NFKC')
     .replace(/-\r?\n/g, '')
     .replace(/[\s\u200e\u200f\u202a-\u202e\u2066-\u2069]+/g, '');
