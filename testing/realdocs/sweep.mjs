@@ -489,15 +489,14 @@ function qpdfCheck(file) {
  * drawn at one place (a logo's outline and shadow), and a copy moved by an edit no longer
  * merges. The direction marks go too: poppler adds them around each right-to-left line it
  * finds, so they count its lines, not the page's letters. Ligatures are read as their letters
- * (a line rewritten in a standard font spells "ﬁ" as "fi"), and a hyphen ending a line goes:
- * poppler joins a word broken there only while the two lines stay one block, which a letter
- * typed into the first can change.
+ * (a line rewritten in a standard font spells "ﬁ" as "fi"). Read in this order, poppler keeps
+ * a hyphen that ends a line, which its reading order drops while the word's two lines stay
+ * one block (a letter typed into the first can change that).
  */
 function pageText(file, first, last) {
   const range = ['-f', String(first), ...(last ? ['-l', String(last)] : [])];
   return run('pdftotext', ['-raw', ...range, file, '-'], { encoding: 'utf8' })
     .normalize('NFKC')
-    .replace(/-\r?\n/g, '')
     .replace(/[\s\u200e\u200f\u202a-\u202e\u2066-\u2069]+/g, '');
 }
 
@@ -570,13 +569,10 @@ async function editAndSave(app, downloads, file, known) {
     problems.push(`qpdf ${before} before, ${after} after`);
   const pages = Number(/^Pages:\s*(\d+)/m.exec(run('pdfinfo', [target]))?.[1]);
   if (pages !== known.pages) problems.push(`${pages} pages after, ${known.pages} before`);
-  // Page 1 must read as before with the letter added. Counted letter by letter: poppler
-  // orders the text by where it stands, and a run rewritten as objects of its own (a
-  // logo's raised letters, say) may come out in another order.
-  // A run ending in a hyphen: poppler joined the broken word and dropped the hyphen, which
-  // the typed letter now stands after; hyphens then say nothing of what was kept.
-  const hyphens = first.text.endsWith('-') ? (text) => text.replaceAll('-', '') : (text) => text;
-  const changed = letterChanges(hyphens(pageText(file, 1, 1) + 'Q'), hyphens(pageText(target, 1, 1)));
+  // Page 1 must read as before with the letter added. Counted letter by letter: a run
+  // rewritten as objects of its own (a logo's raised letters, say) may be drawn in another
+  // order.
+  const changed = letterChanges(pageText(file, 1, 1) + 'Q', pageText(target, 1, 1));
   if (changed) problems.push(`page 1 ${changed}`);
   if (known.pages > 1 && pageText(target, 2) !== pageText(file, 2))
     problems.push('the text of pages 2 on changed');
