@@ -31,15 +31,27 @@ export const QUIET_LOADING_MS = 400;
  * flashes and goes; the text only once the wait is long enough to be noticed.
  */
 export function QuietLoading() {
-  const [shown, setShown] = useState(false);
-  useEffect(() => {
-    const timer = window.setTimeout(() => setShown(true), QUIET_LOADING_MS);
-    return () => window.clearTimeout(timer);
-  }, []);
-  if (!shown) return null;
+  if (!useNoticeableWait(true)) return null;
   return (
     <div style={{ display: 'flex', alignItems: 'center', justifyContent: 'center', height: '100%' }}>
       {translate('loading', 'Loading...')}
     </div>
   );
+}
+
+/**
+ * Whether a wait has lasted long enough to be noticed: a spinner shown only then does not
+ * flash for work that ends at once, nor draw frames that work has to share the thread with.
+ */
+export function useNoticeableWait(waiting: boolean): boolean {
+  const [noticeable, setNoticeable] = useState(false);
+  useEffect(() => {
+    if (!waiting) return;
+    const timer = window.setTimeout(() => setNoticeable(true), QUIET_LOADING_MS);
+    return () => {
+      window.clearTimeout(timer);
+      setNoticeable(false);
+    };
+  }, [waiting]);
+  return waiting && noticeable;
 }

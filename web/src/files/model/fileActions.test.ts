@@ -352,6 +352,17 @@ describe('consume and undo', () => {
     expect(await storage!.getTarnwellFileStub(input.fileId)).toMatchObject({ isLeaf: true, isDirty: true });
   });
 
+  it('tells its caller once the outputs are stored, before the workspace shows them', async () => {
+    const { actions, outputs, input, storage, store } = await versioned('a.pdf');
+    const shownWhenStored: string[][] = [];
+    const [outputId] = await actions.consumeFiles([input.fileId], outputs.files, outputs.stubs, {
+      stored: () => shownWhenStored.push([...store.getState().files.ids]),
+    });
+    expect(shownWhenStored).toEqual([[input.fileId]]);
+    expect(store.getState().files.ids).toEqual([outputId]);
+    expect(await storage!.getTarnwellFileStub(outputId!)).toMatchObject({ parentFileId: input.fileId });
+  });
+
   it('keeps an output the store refuses and tells the user it was not saved', async () => {
     const { actions, outputs, input, store } = await versioned('a.pdf');
     // The browser refuses every new record, as a full disk does.

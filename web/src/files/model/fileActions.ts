@@ -378,7 +378,14 @@ export function createFileActions(context: FileActionContext) {
     inputFileIds: string[],
     outputFiles: TarnwellFile[],
     outputStubs: TarnwellFileStub[],
-    options: { silent?: boolean } = {},
+    options: {
+      silent?: boolean;
+      /**
+       * Runs once the outputs are in the store and before the workspace shows them: the
+       * workspace's render after the change comes in between otherwise.
+       */
+      stored?: () => void;
+    } = {},
   ): Promise<string[]> {
     if (outputFiles.length !== outputStubs.length) {
       throw new Error(
@@ -400,6 +407,7 @@ export function createFileActions(context: FileActionContext) {
       outputStubs,
     );
     for (const { name, error } of notStored) warnNotStored(name, error);
+    options.stored?.();
     store.dispatch({
       type: 'CONSUME_FILES',
       inputFileIds,

@@ -6,6 +6,7 @@ import { useTranslation } from 'react-i18next';
 import { isInsideDialog } from '../../services/keyboard/editableTarget';
 import { SHORTCUT_PRIORITY } from '../../services/keyboard/priorities';
 import { useShortcuts } from '../../services/keyboard/useShortcut';
+import { useNoticeableWait } from '../../ui/LoadingView';
 import { deleteSelected } from '../commands/objectActions';
 import { CompactActionBar } from '../panels/compact/CompactActionBar';
 import { CompactTopBar } from '../panels/compact/CompactTopBar';
@@ -91,6 +92,7 @@ const FileBar = memo(function FileBar() {
   const store = editorStore();
   const shortcut = isMac() ? '⌘S' : 'Ctrl+S';
   const idle = state.hasDocument && !state.loading && !record.saving;
+  const slowSave = useNoticeableWait(record.saving);
   return (
     <Group
       className="vq-editor-filebar"
@@ -135,7 +137,7 @@ const FileBar = memo(function FileBar() {
             size="xs"
             leftSection={<Save size={16} />}
             disabled={!idle}
-            loading={record.saving}
+            loading={slowSave}
             onClick={() => actions?.save()}
           >
             {t('pdfTextEditor.file.save', 'Save PDF')}

@@ -154,9 +154,12 @@ export function useEditorFileFlow(): EditorActions & {
     input.click();
   }, [openDiskFile]);
 
-  /** Puts bytes into the workspace as the next version of the current file, or as a new file. */
+  /**
+   * Puts bytes into the workspace as the next version of the current file, or as a new file.
+   * `stored` runs once a new version is in the store, before the workspace shows it.
+   */
   const applyResult = useCallback(
-    async (bytes: Uint8Array, name: string, toolId: string): Promise<boolean> => {
+    async (bytes: Uint8Array, name: string, toolId: string, stored?: () => void): Promise<boolean> => {
       const document = store.document;
       const stillSame = () => store.document === document && document !== null;
       const { context: files } = live.current;
@@ -171,9 +174,14 @@ export function useEditorFileFlow(): EditorActions & {
           const outputs = await createVersionedOutputs([file], parent, toolId, noMetadataYet);
           const [stub] = outputs.stubs;
           if (!stillSame() || !stub) return false;
-          // Recorded first, so the workspace change never looks like the file went away.
-          updateEditorFile({ fileName: name, fileId: stub.id, requestedId: stub.id, triedKey: null });
-          await files.actions.consumeFiles([parent.id], outputs.files, outputs.stubs);
+          await files.actions.consumeFiles([parent.id], outputs.files, outputs.stubs, {
+            stored: () => {
+              if (!stillSame()) return;
+              // Recorded before the workspace changes, so the change never looks like the file went away.
+              updateEditorFile({ fileName: name, fileId: stub.id, requestedId: stub.id, triedKey: null });
+              stored?.();
+            },
+          });
           files.actions.hydrateConsumedOutputs(outputs.stubs.map((output) => output.id));
           return stillSame();
         }
@@ -221,9 +229,16 @@ export function useEditorFileFlow(): EditorActions & {
           undefined,
           opened,
         );
-        if (!(await applyResult(result.bytes, result.filename, TEXT_EDITOR_TOOL_ID))) return;
-        store.markSaved(position);
-        releaseRefresh();
+        // Marked saved as soon as the version is stored; the workspace's render follows.
+        let marked = false;
+        const markSaved = () => {
+          if (store.document !== document) return;
+          store.markSaved(position);
+          releaseRefresh();
+          marked = true;
+        };
+        if (!(await applyResult(result.bytes, result.filename, TEXT_EDITOR_TOOL_ID, markSaved))) return;
+        if (!marked) markSaved();
         if (download)
           await downloadBlob(
             new Blob([result.bytes as Uint8Array<ArrayBuffer>], { type: 'application/pdf' }),
