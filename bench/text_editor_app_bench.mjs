@@ -679,7 +679,9 @@ try {
     keyAfterFocus,
     ...shown
   } = figures;
-  printFigures(shown);
+  // The edit then save here ends with the version stored; its baseline is the engine's save
+  // and one write to the browser's database.
+  printFigures(shown, { editThenExport: "≤ 2x" });
   if (shown.openVsPdfjsViewer)
     console.log(
       `  tool click to page 1 editable, against PDF.js's viewer showing page 1 (goal ≤ 1.5x; min, median, max): ${JSON.stringify(shown.openVsPdfjsViewer)}`,

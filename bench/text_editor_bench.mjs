@@ -80,11 +80,12 @@ export async function withLoad(measure) {
   return { ...figures, load: `${before} -> ${load()}` };
 }
 
-export function printFigures(figures) {
+/** `goals` replaces the goal of a figure that another bench measures against another baseline. */
+export function printFigures(figures, goals = {}) {
   console.log(
     `text editor, ${figures.pages} pages, ${figures.runs} rounds after ${figures.warmups} uncounted, load average ${figures.load}:`,
   );
-  for (const [name, goal] of Object.entries(GOALS))
+  for (const [name, goal] of Object.entries({ ...GOALS, ...goals }))
     if (name in figures)
       console.log(`  ${name} (goal ${goal}): ${JSON.stringify(figures[name])}`);
 }
