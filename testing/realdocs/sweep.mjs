@@ -468,7 +468,10 @@ const FIRST_RUN = `
   if (state.error) return { error: state.error };
   const page = state.pages.find((each) => each.pageIndex === 0) ?? state.pages[0];
   if (!page || !document.querySelector('.vq-editor-page[data-page-index="0"][data-rendered="true"]')) return null;
-  const run = page.runs.find((each) => !each.locked && !each.text.includes('\\n') && /[A-Za-z]{3}[^\\s]*$/.test(each.text));
+  // A run the page shows: text drawn beyond the page's edges (a margin note set outside the
+  // page) is neither seen by a user nor read by poppler, which the check of the save uses.
+  const shown = ({ bounds: b }) => b.x >= 0 && b.y >= 0 && b.x + b.width <= page.width && b.y + b.height <= page.height;
+  const run = page.runs.find((each) => !each.locked && !each.text.includes('\\n') && /[A-Za-z]{3}[^\\s]*$/.test(each.text) && shown(each));
   return { runId: run?.id ?? null, text: run?.text ?? null, runs: page.runs.length };`;
 
 const RISKS = `return document.querySelector('[data-testid="text-editor-risks"]')?.textContent ?? null;`;
