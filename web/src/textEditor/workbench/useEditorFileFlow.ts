@@ -156,7 +156,7 @@ export function useEditorFileFlow(): EditorActions & {
 
   /**
    * Puts bytes into the workspace as the next version of the current file, or as a new file.
-   * `stored` runs once a new version is in the store, before the workspace shows it.
+   * `stored` runs once the result is in the store; a new version's, before the workspace shows it.
    */
   const applyResult = useCallback(
     async (bytes: Uint8Array, name: string, toolId: string, stored?: () => void): Promise<boolean> => {
@@ -187,14 +187,16 @@ export function useEditorFileFlow(): EditorActions & {
         }
         if (!stillSame()) return false;
         const [added] = await files.actions.addFiles([file], { selectFiles: true, derivedFromTool: true });
-        if (added && stillSame())
+        if (!stillSame()) return false;
+        if (added)
           updateEditorFile({
             fileName: name,
             fileId: added.fileId,
             requestedId: added.fileId,
             triedKey: null,
           });
-        return stillSame();
+        stored?.();
+        return true;
       } finally {
         updateEditorFile({ busy: false });
       }
@@ -230,15 +232,11 @@ export function useEditorFileFlow(): EditorActions & {
           opened,
         );
         // Marked saved as soon as the version is stored; the workspace's render follows.
-        let marked = false;
         const markSaved = () => {
-          if (store.document !== document) return;
           store.markSaved(position);
           releaseRefresh();
-          marked = true;
         };
         if (!(await applyResult(result.bytes, result.filename, TEXT_EDITOR_TOOL_ID, markSaved))) return;
-        if (!marked) markSaved();
         if (download)
           await downloadBlob(
             new Blob([result.bytes as Uint8Array<ArrayBuffer>], { type: 'application/pdf' }),
