@@ -100,6 +100,37 @@ describe('viewer in Chromium', () => {
     await page.context().close();
   });
 
+  it("lays out and draws a long document's later pages at their own sizes, read after page 1", async () => {
+    // Past the pages the open reads: page 60 lies on its side, page 100 is a quarter of a letter page.
+    const sizes: Record<number, [number, number]> = { 59: [792, 612], 99: [306, 396] };
+    const pages = Array.from({ length: 120 }, (_, index) => ({
+      lines: [`Page ${index + 1}`],
+      size: sizes[index] ?? ([612, 792] as [number, number]),
+    }));
+    const { page, outside } = await openPdf('book.pdf', await textPdf(pages));
+    expect(await canvasHasInk(page, 0)).toBe(true);
+    expect(await page.getByTestId('viewer-page-count').textContent()).toBe('/ 120');
+    for (const [number, [width, height]] of [
+      [60, [792, 612]],
+      [100, [306, 396]],
+      [90, [612, 792]],
+    ] as const) {
+      await pageField(page).fill(String(number));
+      await pageField(page).press('Enter');
+      const box = page.locator(`.vq-page[data-page-index="${number - 1}"]`);
+      const canvas = box.locator('.vq-page-canvas-host[data-rendered] canvas');
+      await canvas.waitFor();
+      const [boxRatio, pictureRatio] = await box.evaluate((element: HTMLElement) => {
+        const picture = element.querySelector('canvas')!;
+        return [element.offsetWidth / element.offsetHeight, picture.width / picture.height];
+      });
+      expect(boxRatio).toBeCloseTo(width / height, 2);
+      expect(pictureRatio).toBeCloseTo(width / height, 1);
+    }
+    expect(outside).toEqual([]);
+    await page.context().close();
+  });
+
   it('draws text in a font the file does not embed with the fallback font served by the app', async () => {
     const fonts: string[] = [];
     const { page, outside } = await openPdf('japanese.pdf', await unembeddedJapanesePdf(), (url) => {

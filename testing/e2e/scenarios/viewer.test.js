@@ -16,22 +16,24 @@ import { waitFor } from '../lib/wait.js';
 
 /**
  * A small PDF of Helvetica text, one entry per page (a text, or several texts for several
- * lines), written by hand so the run makes it.
+ * lines), written by hand so the run makes it; `sizes` gives pages by index a size other
+ * than US Letter.
  */
-function textPdf(lines) {
+function textPdf(lines, sizes = {}) {
   const objects = [
     '<< /Type /Catalog /Pages 2 0 R >>',
     null,
     '<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>',
   ];
   const kids = [];
-  for (const line of lines) {
+  for (const [page, line] of lines.entries()) {
+    const [width, height] = sizes[page] ?? [612, 792];
     const rows = [line].flat().map((row, index) => `${index ? '0 -40 Td ' : ''}(${row}) Tj`);
     const stream = `BT /F1 24 Tf 72 700 Td ${rows.join(' ')} ET`;
     objects.push(`<< /Length ${stream.length} >>\nstream\n${stream}\nendstream`);
     const contents = objects.length;
     objects.push(
-      `<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R >> >> /Contents ${contents} 0 R >>`,
+      `<< /Type /Page /Parent 2 0 R /MediaBox [0 0 ${width} ${height}] /Resources << /Font << /F1 3 0 R >> >> /Contents ${contents} 0 R >>`,
     );
     kids.push(`${objects.length} 0 R`);
   }
@@ -124,6 +126,41 @@ scenario('a handed-over PDF opens in the viewer, navigates, zooms and searches',
       )) === 'of 1' && (await app.inPage(`return document.querySelector('${PAGE_FIELD}').value;`)) === '5',
   );
 });
+
+scenario(
+  'a long PDF opens on page 1 and lays out and draws a later page at its own size',
+  {},
+  async (sandbox) => {
+    // Page 70 lies on its side, well past the pages the open itself reads.
+    const file = path.join(sandbox.root, 'book.pdf');
+    const pages = Array.from({ length: 120 }, (_, index) => `Page ${index + 1}`);
+    writeFileSync(file, textPdf(pages, { 69: [792, 612] }));
+    const app = await App.launch(sandbox);
+    const second = await runDirectly(sandbox, [file], { cwd: sandbox.workDir });
+    assert.deepEqual([second.code, second.signal], [0, null], `second launch: ${second.output}`);
+    await waitFor('page 1 drawn', () =>
+      app.inPage(`return Boolean(document.querySelector('.vq-page[data-page-index="0"] [data-rendered]'));`),
+    );
+    assert.equal(
+      await waitFor('the page count shown', () =>
+        app.inPage(`return document.querySelector('[data-testid="viewer-page-count"]')?.textContent;`),
+      ),
+      '/ 120',
+    );
+    const field = await app.driver.findElement(By.css(PAGE_FIELD));
+    const typed = await field.getAttribute('value');
+    await field.sendKeys(Key.BACK_SPACE.repeat(typed.length), '70', Key.ENTER);
+    // The box and its picture both lie on their side.
+    const [box, picture] = await waitFor('page 70 drawn', () =>
+      app.inPage(`
+        const page = document.querySelector('.vq-page[data-page-index="69"]');
+        const canvas = page?.querySelector('[data-rendered] canvas');
+        return canvas ? [page.offsetWidth / page.offsetHeight, canvas.width / canvas.height] : null;`),
+    );
+    assert.ok(Math.abs(box - 792 / 612) < 0.01, `page 70's box: ${box}`);
+    assert.ok(Math.abs(picture - 792 / 612) < 0.05, `page 70's picture: ${picture}`);
+  },
+);
 
 /** Where character `index` of the page-1 text run `run` is, in window pixels. */
 const charPoint = (run, index) => `

@@ -18,6 +18,8 @@ import { FontEncodings } from '../engine/fontEncodings';
 import type { PageTextRead, ViewerEngine } from '../engine/pageGlyphs';
 import { pageTextItems, readPageText } from '../engine/pageText';
 import { forgetShown, markShown } from '../engine/shownDocuments';
+import type { ViewerOpenOptions } from '../engine/viewerNative';
+import { PageFacts } from './pageFacts';
 import { RenderTurns } from './renderTurns';
 import type { TextRun } from '../search/searchMatch';
 
@@ -57,6 +59,13 @@ const PICTURES_QUIET_MS = 120;
 /** Background reads wait for the first drawn page at most this long (a page that never draws must not stall them). */
 export const FIRST_DRAW_WAIT_MS = 10_000;
 
+/**
+ * Pages whose facts the open reads; a longer document's other pages are read once page 1
+ * is drawn (see `PageFacts`). Reading all 500 of a long book's pages took most of its open
+ * in WebKit's first tier of WebAssembly. These cover the first screens at any zoom.
+ */
+export const PAGES_AT_OPEN = 32;
+
 let opened = 0;
 
 /** Why the engine could not open the bytes, in the words the viewer shows. */
@@ -79,8 +88,7 @@ function reasonOf(error: unknown): PdfErrorReason | undefined {
 
 export class ViewerDocument {
   readonly pageCount: number;
-  /** Displayed size of each page at scale 1 (its own rotation applied). */
-  readonly sizes: PageSize[];
+  private readonly facts: PageFacts;
   private pdfjsDocument: Promise<PDFDocumentProxy> | null = null;
   private pages = new Map<number, Promise<PDFPageProxy>>();
   private texts = new ByteBoundedCache<number, Promise<TextItemBox[]>>(TEXT_CACHE_BYTES);
@@ -112,7 +120,42 @@ export class ViewerDocument {
   ) {
     this.pageCount = engineDocument.pageCount;
     this.fontEncodings = new FontEncodings(bytes);
-    this.sizes = engineDocument.pages.map((page) => ({ width: page.size.width, height: page.size.height }));
+    this.facts = new PageFacts(engineDocument.pages, engineDocument.pageCount, (from, to) =>
+      engine.readPageObjects(engineDocument, from, to),
+    );
+    // The rest of the pages' facts wait for page 1's picture: both are the worker's work.
+    if (!this.facts.complete)
+      void this.afterFirstDraw().then(() => {
+        if (!this.destroyed) this.facts.readRest();
+      });
+  }
+
+  /**
+   * Displayed size of each page at scale 1 (its own rotation applied); page 1's for a page
+   * whose facts are not read yet. A new list when facts arrive (see `subscribeFacts`).
+   */
+  get sizes(): readonly PageSize[] {
+    return this.facts.sizes;
+  }
+
+  /** Whether the page's own facts are read (see `PageFacts`). */
+  isKnown(pageIndex: number): boolean {
+    return this.facts.isKnown(pageIndex);
+  }
+
+  /** Called as pages' facts arrive. */
+  subscribeFacts = (listener: () => void): (() => void) => this.facts.subscribe(listener);
+
+  /** The engine's page object once its facts are read; asking starts the reading. */
+  knownPage(pageIndex: number): Promise<PdfPageObject> {
+    return this.facts.whenKnown(pageIndex);
+  }
+
+  /** The page's facts, or page 1's standing in for a page not read yet: for its place on screen only. */
+  shownPage(pageIndex: number): PdfPageObject {
+    const page = this.facts.page(pageIndex);
+    if (!page) throw new RangeError(`No page ${pageIndex + 1} in a document of ${this.pageCount}`);
+    return page;
   }
 
   /** The document's bytes, for readers that take them whole; never to be changed. */
@@ -136,9 +179,8 @@ export class ViewerDocument {
     let document: PdfDocumentObject;
     try {
       const content = await readBlobBytes(file);
-      document = await engine
-        .openDocumentBuffer({ id, content }, password ? { password } : undefined)
-        .toPromise();
+      const options: ViewerOpenOptions = { pagesAtOpen: PAGES_AT_OPEN, ...(password ? { password } : {}) };
+      document = await engine.openDocumentBuffer({ id, content }, options).toPromise();
     } catch (error) {
       throw new Error(openFailureMessage(reasonOf(error)), { cause: error });
     }
@@ -157,10 +199,13 @@ export class ViewerDocument {
     return new ViewerDocument(engine, document, bytes, file, key);
   }
 
-  /** The engine's page object (index, size, rotation, boxes). */
+  /**
+   * The engine's page object (index, size, rotation, boxes) of a page whose facts are read;
+   * `knownPage` waits for them.
+   */
   enginePage(pageIndex: number): PdfPageObject {
-    const page = this.engineDocument.pages[pageIndex];
-    if (!page) throw new RangeError(`No page ${pageIndex + 1} in a document of ${this.pageCount}`);
+    const page = this.shownPage(pageIndex);
+    if (!this.facts.isKnown(pageIndex)) throw new Error(`Page ${pageIndex + 1} is not read yet`);
     return page;
   }
 
@@ -198,9 +243,10 @@ export class ViewerDocument {
     if (!text) {
       const ahead = this.ahead.get(pageIndex);
       this.ahead.delete(pageIndex);
+      // A page's text is read by its index alone: it does not wait for the page's facts.
       const reading = ahead
         ? ahead.then((read) => (read ? pageTextItems(read, this.fontEncodings) : []))
-        : readPageText(this.engine, this.engineDocument, this.enginePage(pageIndex), this.fontEncodings);
+        : readPageText(this.engine, this.engineDocument, this.shownPage(pageIndex), this.fontEncodings);
       this.texts.set(pageIndex, reading);
       reading.then(
         (runs) => this.texts.resize(pageIndex, reading, textBytes(runs)),
@@ -377,6 +423,7 @@ export class ViewerDocument {
   async destroy(): Promise<void> {
     if (this.destroyed) return;
     this.destroyed = true;
+    this.facts.close();
     forgetShown(this.engineDocument.id);
     this.pages.clear();
     this.texts.clear();

@@ -214,6 +214,8 @@ function withWorkerCalls(engine: PdfEngine, worker: Worker | null): ViewerEngine
     readExistingAnnotations: (doc: PdfDocumentObject) =>
       channel ? channel.readAnnotations(doc) : noWorker(),
     readOutline: (doc: PdfDocumentObject) => (channel ? channel.readOutline(doc) : noWorker()),
+    readPageObjects: (doc: PdfDocumentObject, from: number, to: number) =>
+      channel ? channel.readPageObjects(doc, from, to) : noWorker(),
     readEmbeddedFiles: (doc: PdfDocumentObject) => (channel ? channel.readEmbeddedFiles(doc) : noWorker()),
     readEmbeddedFile: (doc: PdfDocumentObject, index: number) =>
       channel ? channel.readEmbeddedFile(doc, index) : noWorker(),

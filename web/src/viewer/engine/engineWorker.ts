@@ -132,6 +132,8 @@ async function reply(request: WorkerRequest): Promise<WorkerReply> {
       firstPage: engine.readFirstPage(request.source, request.options, readPiece, request.shownDocId),
     };
   if (request.call === 'outline') return { id, outline: engine.readOutline({ id: request.docId }) };
+  if (request.call === 'pageObjects')
+    return { id, pageObjects: engine.readPageObjects({ id: request.docId }, request.from, request.to) };
   if (request.call === 'embeddedFiles')
     return { id, embeddedFiles: await engine.readEmbeddedFiles({ id: request.docId }, pause) };
   if (request.call === 'embeddedFile')

@@ -3,7 +3,12 @@
 // allocations and some thirty wrapped calls per character (each looking its C function
 // up by name): on a page of plotted points, 47,000 characters, seconds of work and
 // garbage. This reads through the module's raw exports with one scratch block per page.
-import { stripPdfUnwantedMarkers, type PdfDocumentObject, type PdfEngine } from '@embedpdf/models';
+import {
+  stripPdfUnwantedMarkers,
+  type PdfDocumentObject,
+  type PdfEngine,
+  type PdfPageObject,
+} from '@embedpdf/models';
 import type { WrappedPdfiumModule } from '@embedpdf/pdfium';
 
 import type { FirstPage, FirstPageOptions } from '../../engines/pdfium/firstPage';
@@ -243,6 +248,11 @@ export interface ViewerEngine extends PdfEngine {
   readExistingAnnotations(doc: PdfDocumentObject): Promise<ExistingAnnotation[]>;
   /** The open document's outline, up to the sidebar's limits. */
   readOutline(doc: PdfDocumentObject): Promise<ReadOutline>;
+  /**
+   * The facts of pages `from` to `to` (not included) that an open with `pagesAtOpen` left
+   * unread (see `ViewerNative.readPageObjects`): null for a page that cannot be read.
+   */
+  readPageObjects(doc: PdfDocumentObject, from: number, to: number): Promise<Array<PdfPageObject | null>>;
   /** The open document's embedded files list, up to the sidebar's limit. */
   readEmbeddedFiles(doc: PdfDocumentObject): Promise<EmbeddedFiles>;
   /** The decoded bytes of the open document's embedded file at `index`, or null when it holds none. */

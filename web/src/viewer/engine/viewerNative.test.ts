@@ -12,6 +12,7 @@ import { loadTestEngine } from '../../textEditor/engine/testEngine';
 import { AnnotationReader } from '../existing/annotationReader';
 import { identify, type RawAnnotation } from '../existing/existingAnnotation';
 import { nodeNative, openInEngine } from './testing/nodeEngine';
+import type { ViewerOpenOptions } from './viewerNative';
 
 /** Three pages of annotations of most kinds: replies, popups, a turned page, looks and links. */
 async function annotatedPdf(): Promise<Uint8Array> {
@@ -274,6 +275,49 @@ describe("the file model's page facts, read by the engine worker from the file i
     // The file's copy goes with the failed open: reading it again and again grows nothing.
     const size = pdfiumModule.pdfium.HEAPU8.length;
     for (let round = 0; round < 10; round++) expect(read).toThrow(PdfiumOpenError);
+    expect(pdfiumModule.pdfium.HEAPU8.length).toBe(size);
+  });
+});
+
+describe("the viewer's open, which reads only the first pages' facts", () => {
+  it('answers what the full open reads, and the other pages afterwards', async () => {
+    const bytes = await turnedPdf(0);
+    const native = await nodeNative();
+    const open = (id: string, options?: ViewerOpenOptions) =>
+      native.openDocumentBuffer({ id, content: bytes.slice().buffer }, options).toPromise();
+    const full = await open('facts-full');
+    const partial = await open('facts-partial', { pagesAtOpen: 1 });
+    expect({ ...partial, id: full.id, pages: [] }).toEqual({ ...full, pages: [] });
+    expect(partial.pages).toEqual(full.pages.slice(0, 1));
+    // Asked past the end, the read stops at the last page.
+    expect([...partial.pages, ...native.readPageObjects(partial, 1, 10)]).toEqual(full.pages);
+    for (const doc of [full, partial]) await native.closeDocument(doc).toPromise();
+    expect(() => native.readPageObjects(partial, 1, 2)).toThrow(/not open/);
+  });
+
+  it.each([
+    [
+      'a file that asks for a password',
+      () => readFileSync(new URL('../../../../testing/fixtures/encrypted/secret.pdf', import.meta.url)),
+    ],
+    ['bytes that are no PDF', () => new TextEncoder().encode('%PDF-1.7 '.padEnd(1024 * 1024, 'x'))],
+  ])("fails %s with the full open's reason and keeps no memory of it", async (_, make) => {
+    const bytes = new Uint8Array(make());
+    const native = await nodeNative();
+    const { pdfiumModule } = native as unknown as { pdfiumModule: { pdfium: { HEAPU8: Uint8Array } } };
+    const reason = (options?: ViewerOpenOptions) =>
+      native
+        .openDocumentBuffer({ id: 'refused', content: bytes.slice().buffer }, options)
+        .toPromise()
+        .then(
+          () => null,
+          (error: { reason?: { code?: number } }) => error.reason?.code,
+        );
+    const code = await reason();
+    expect(code).toBeGreaterThan(0);
+    expect(await reason({ pagesAtOpen: 1 })).toBe(code);
+    const size = pdfiumModule.pdfium.HEAPU8.length;
+    for (let round = 0; round < 10; round++) expect(await reason({ pagesAtOpen: 1 })).toBe(code);
     expect(pdfiumModule.pdfium.HEAPU8.length).toBe(size);
   });
 });

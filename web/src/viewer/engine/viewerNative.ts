@@ -5,7 +5,16 @@
 // documents and pages private; the glyph call reaches them through the same page cache its
 // own text calls use, so the text page is shared.
 import { PdfiumNative } from '@embedpdf/engines/pdfium';
-import type { PdfDocumentObject, PdfPageObject } from '@embedpdf/models';
+import {
+  PdfTaskHelper,
+  type PdfDocumentObject,
+  type PdfErrorReason,
+  type PdfFile,
+  type PdfOpenDocumentBufferOptions,
+  type PdfPageBoxes,
+  type PdfPageObject,
+  type Task,
+} from '@embedpdf/models';
 import type { WrappedPdfiumModule } from '@embedpdf/pdfium';
 
 import {
@@ -15,6 +24,7 @@ import {
   type FirstPageOptions,
   type ReadPiece,
 } from '../../engines/pdfium/firstPage';
+import { copyInAt } from '../../engines/pdfium/pdfiumMemory';
 
 import { AnnotationReader } from '../existing/annotationReader';
 import { readOutlineOfDocument, type ReadOutline } from '../panels/bookmarks/readOutline';
@@ -35,13 +45,111 @@ interface DocumentContext {
 /** The parts of the package's bindings these calls use (version pinned in package.json). */
 interface NativeInternals {
   pdfiumModule: WrappedPdfiumModule;
-  cache: { getContext(docId: string): DocumentContext | undefined };
+  memoryManager: { malloc(size: number): number; free(pointer: number): void };
+  cache: {
+    getContext(docId: string): DocumentContext | undefined;
+    setDocument(docId: string, filePointer: number, docPointer: number, normalizeRotation: boolean): void;
+  };
+  readPageBoxes(docPointer: number, index: number, boxPointer: number): PdfPageBoxes | undefined;
+}
+
+/** The viewer's open: the package's options, and how many pages' facts the open itself reads. */
+export interface ViewerOpenOptions extends PdfOpenDocumentBufferOptions {
+  /**
+   * Pages whose size, rotation and boxes the open reads; the rest are read afterwards with
+   * `readPageObjects`. Every page when absent, as the package's own open does.
+   */
+  pagesAtOpen?: number;
 }
 
 /** How long the annotation reader holds the worker before it lets other calls (pictures) run. */
 export const ANNOTATION_SLICE_MS = 20;
 
 export class ViewerNative extends PdfiumNative {
+  /**
+   * The package's open, reading the facts of the first `pagesAtOpen` pages only. The
+   * package reads every page's dictionary before it answers: for a long document most of
+   * the open, while WebKit's WebAssembly still runs its first tier (a quarter to nearly half
+   * a second for 500 pages), and the viewer needs page 1 to draw its first picture. A page
+   * the open cannot read fails it, as the package's does.
+   */
+  override openDocumentBuffer(
+    file: PdfFile,
+    options?: ViewerOpenOptions,
+  ): Task<PdfDocumentObject, PdfErrorReason> {
+    const wanted = options?.pagesAtOpen;
+    if (wanted === undefined || options?.normalizeRotation) return super.openDocumentBuffer(file, options);
+    const { pdfiumModule: module, memoryManager, cache } = this as unknown as NativeInternals;
+    const bytes = new Uint8Array(file.content);
+    const filePointer = memoryManager.malloc(bytes.length);
+    copyInAt(module, filePointer, bytes);
+    const docPointer = module.FPDF_LoadMemDocument(filePointer, bytes.length, options?.password ?? '');
+    if (!docPointer) {
+      const code = module.FPDF_GetLastError();
+      memoryManager.free(filePointer);
+      return PdfTaskHelper.reject({ code, message: 'FPDF_LoadMemDocument failed' });
+    }
+    const pageCount = module.FPDF_GetPageCount(docPointer);
+    const pages = this.pageObjects(docPointer, 0, Math.min(pageCount, Math.max(1, wanted)));
+    if (pages.some((page) => page === null)) {
+      const code = module.FPDF_GetLastError();
+      module.FPDF_CloseDocument(docPointer);
+      memoryManager.free(filePointer);
+      return PdfTaskHelper.reject({ code, message: 'FPDF_GetPageSizeByIndexF failed' });
+    }
+    cache.setDocument(file.id, filePointer, docPointer, false);
+    return PdfTaskHelper.resolve<PdfDocumentObject>({
+      id: file.id,
+      pageCount,
+      pages: pages as PdfPageObject[],
+      isEncrypted: module.EPDF_IsEncrypted(docPointer),
+      isOwnerUnlocked: module.EPDF_IsOwnerUnlocked(docPointer),
+      permissions: module.FPDF_GetDocPermissions(docPointer),
+      normalizedRotation: false,
+    });
+  }
+
+  /**
+   * The facts of pages `from` to `to` (not included) of a document opened with fewer pages
+   * read: null for a page whose dictionary cannot be read.
+   */
+  readPageObjects(doc: Pick<PdfDocumentObject, 'id'>, from: number, to: number): Array<PdfPageObject | null> {
+    const context = this.context(doc.id);
+    const count = (this as unknown as NativeInternals).pdfiumModule.FPDF_GetPageCount(context.docPtr);
+    return this.pageObjects(context.docPtr, Math.max(0, from), Math.min(count, to));
+  }
+
+  /** Each page's size, rotation, object number and boxes, read as the package's open reads them. */
+  private pageObjects(docPointer: number, from: number, to: number): Array<PdfPageObject | null> {
+    const native = this as unknown as NativeInternals;
+    const { pdfiumModule: module, memoryManager } = native;
+    const sizePointer = memoryManager.malloc(8);
+    const boxPointer = memoryManager.malloc(16);
+    try {
+      const pages: Array<PdfPageObject | null> = [];
+      for (let index = from; index < to; index++) {
+        if (!module.FPDF_GetPageSizeByIndexF(docPointer, index, sizePointer)) {
+          pages.push(null);
+          continue;
+        }
+        pages.push({
+          index,
+          size: {
+            width: module.pdfium.getValue(sizePointer, 'float'),
+            height: module.pdfium.getValue(sizePointer + 4, 'float'),
+          },
+          rotation: module.EPDF_GetPageRotationByIndex(docPointer, index),
+          objectNumber: module.EPDFDoc_GetPageObjectNumberByIndex(docPointer, index),
+          boxes: native.readPageBoxes.call(this, docPointer, index, boxPointer),
+        });
+      }
+      return pages;
+    } finally {
+      memoryManager.free(sizePointer);
+      memoryManager.free(boxPointer);
+    }
+  }
+
   /** The boxes of every character of a page; fails when the document is not open. */
   readPageGlyphs(doc: Pick<PdfDocumentObject, 'id'>, page: Pick<PdfPageObject, 'index'>): PageGlyphs {
     return this.withTextPage(doc, page.index, (module, textPage) => readGlyphs(module, textPage));

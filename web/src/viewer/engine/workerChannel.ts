@@ -2,7 +2,7 @@
 // file's annotations, outline and embedded files, a file's page facts and page 1's pictures
 // for the file model): requests on a port of their own, so the package's client never sees
 // replies it did not ask for.
-import type { PdfDocumentObject } from '@embedpdf/models';
+import type { PdfDocumentObject, PdfPageObject } from '@embedpdf/models';
 
 import type { FirstPage, FirstPageOptions } from '../../engines/pdfium/firstPage';
 import { PdfiumOpenError } from '../../engines/pdfium/PdfiumOpenError';
@@ -15,6 +15,7 @@ export type WorkerRequest =
   | { id: number; call: 'texts'; docId: string; pageIndices: number[] }
   | { id: number; call: 'annotations'; docId: string }
   | { id: number; call: 'outline'; docId: string }
+  | { id: number; call: 'pageObjects'; docId: string; from: number; to: number }
   | { id: number; call: 'embeddedFiles'; docId: string }
   | { id: number; call: 'embeddedFile'; docId: string; index: number }
   | { id: number; call: 'firstPage'; source: Blob; options: FirstPageOptions; shownDocId?: string };
@@ -23,6 +24,7 @@ export type WorkerReply =
   | { id: number; texts: PageTextRead[] }
   | { id: number; annotations: ExistingAnnotation[] }
   | { id: number; outline: ReadOutline }
+  | { id: number; pageObjects: Array<PdfPageObject | null> }
   | { id: number; embeddedFiles: EmbeddedFiles }
   | { id: number; embeddedFile: Uint8Array | null }
   | { id: number; firstPage: FirstPage }
@@ -110,6 +112,14 @@ export class WorkerChannel {
   readOutline(doc: PdfDocumentObject): Promise<ReadOutline> {
     return this.ask({ call: 'outline', docId: doc.id }).then((reply) =>
       'outline' in reply ? reply.outline : Promise.reject(new Error('The engine answered another call')),
+    );
+  }
+
+  readPageObjects(doc: PdfDocumentObject, from: number, to: number): Promise<Array<PdfPageObject | null>> {
+    return this.ask({ call: 'pageObjects', docId: doc.id, from, to }).then((reply) =>
+      'pageObjects' in reply
+        ? reply.pageObjects
+        : Promise.reject(new Error('The engine answered another call')),
     );
   }
 

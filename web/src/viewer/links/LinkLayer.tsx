@@ -24,8 +24,8 @@ async function readLinks(document: ViewerDocument, pageIndex: number): Promise<P
   // round trip through the engine's one-call-at-a-time queue, and its answer waits for a
   // main thread busy with the scroll: read between two pictures of a reader who keeps
   // scrolling, the links of the pages ahead held back the next page's picture.
-  await document.picturesRested();
-  return readPageLinks(document.engine, document.engineDocument, document.enginePage(pageIndex));
+  const [page] = await Promise.all([document.knownPage(pageIndex), document.picturesRested()]);
+  return readPageLinks(document.engine, document.engineDocument, page);
 }
 
 export function LinkLayer({

@@ -296,10 +296,15 @@ function PageViewInner(props: PageViewProps) {
     onRendered,
     drawRank = 0,
   } = props;
-  const viewport = useMemo(
-    () => pageViewport(document.enginePage(pageIndex), scale, rotation),
-    [document, pageIndex, scale, rotation],
-  );
+  // A long document's page may be shown before its facts are read (see `PageFacts`): its
+  // box holds page 1's size meanwhile, and nothing is drawn in it.
+  const known = useSyncExternalStore(document.subscribeFacts, () => document.isKnown(pageIndex));
+  useEffect(() => {
+    if (!known) document.knownPage(pageIndex).catch(() => undefined);
+  }, [document, pageIndex, known]);
+  // A new object once the page's own facts replace page 1's.
+  const page = document.shownPage(pageIndex);
+  const viewport = useMemo(() => pageViewport(page, scale, rotation), [page, scale, rotation]);
   // The text layer waits for the first picture: both ask the same worker, and the picture
   // is what the reader waits for.
   const [pictureDrawn, setPictureDrawn] = useState(false);
@@ -332,16 +337,18 @@ function PageViewInner(props: PageViewProps) {
       onDrop={(event) => event.preventDefault()}
       onContextMenu={(event) => event.preventDefault()}
     >
-      <PageCanvas
-        document={document}
-        pageIndex={pageIndex}
-        scale={scale}
-        rotation={rotation}
-        ratio={pictureRatio}
-        hiddenVersion={hiddenVersion}
-        onRendered={handleRendered}
-        drawRank={drawRank}
-      />
+      {known && (
+        <PageCanvas
+          document={document}
+          pageIndex={pageIndex}
+          scale={scale}
+          rotation={rotation}
+          ratio={pictureRatio}
+          hiddenVersion={hiddenVersion}
+          onRendered={handleRendered}
+          drawRank={drawRank}
+        />
+      )}
       {tiled && pictureDrawn && (
         <PageTiles
           key={`${scale}:${rotation}`}
@@ -356,7 +363,7 @@ function PageViewInner(props: PageViewProps) {
       )}
       {marks && marks.length > 0 && <SearchMarks marks={marks} activeMark={activeMark} viewport={viewport} />}
       {pictureDrawn && <TextLayerView document={document} pageIndex={pageIndex} viewport={viewport} />}
-      {overlay?.(pageIndex, viewport)}
+      {known && overlay?.(pageIndex, viewport)}
     </div>
   );
 }

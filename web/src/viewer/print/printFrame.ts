@@ -31,9 +31,10 @@ export function printMarkup(pages: readonly PrintedPage[]): string {
 }
 
 async function drawPage(document: ViewerDocument, pageIndex: number): Promise<PrintedPage> {
+  const page = await document.knownPage(pageIndex);
   const size = document.sizes[pageIndex]!;
   const blob = await document.engine
-    .renderPage(document.engineDocument, document.enginePage(pageIndex), {
+    .renderPage(document.engineDocument, page, {
       scaleFactor: PRINT_SCALE,
       withAnnotations: true,
       imageType: 'image/png',

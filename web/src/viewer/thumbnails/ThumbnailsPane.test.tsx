@@ -22,7 +22,8 @@ it('draws each thumbnail at the width of its place, not at the engine thumbnail 
     pageCount: sizes.length,
     sizes,
     engineDocument: {},
-    enginePage: (index: number) => ({ index, size: sizes[index] }),
+    knownPage: (index: number) => Promise.resolve({ index, size: sizes[index] }),
+    subscribeFacts: () => () => undefined,
     engine: {
       renderPage: (_doc: unknown, page: { size: { width: number } }, options: { scaleFactor: number }) =>
         drawn(page.size.width * options.scaleFactor),

@@ -1,7 +1,7 @@
 // The pages as small pictures in a pane at the right; drawn nearest the current page
 // first by a few workers, each picture an object URL revoked when the pane goes.
 import { ScrollArea, Text, UnstyledButton } from '@mantine/core';
-import { useEffect, useRef, useState } from 'react';
+import { useEffect, useRef, useState, useSyncExternalStore } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import type { ViewerDocument } from '../document/ViewerDocument';
@@ -18,9 +18,10 @@ type Picture = string | 'failed';
  * decoded, so a walk down the pane of a 500-page file held three times the pixels.
  */
 async function drawThumbnail(document: ViewerDocument, pageIndex: number): Promise<string> {
+  const page = await document.knownPage(pageIndex);
   const size = document.sizes[pageIndex]!;
   const blob = await document.engine
-    .renderPage(document.engineDocument, document.enginePage(pageIndex), {
+    .renderPage(document.engineDocument, page, {
       scaleFactor: THUMBNAIL_WIDTH / size.width,
       dpr: window.devicePixelRatio || 1,
       withAnnotations: true,
@@ -41,6 +42,8 @@ export function ThumbnailsPane({
 }) {
   const { t } = useTranslation();
   const [pictures, setPictures] = useState<Record<number, Picture>>({});
+  // The frames take each page's own size as its facts arrive.
+  const sizes = useSyncExternalStore(document.subscribeFacts, () => document.sizes);
   const startPage = useRef(currentPage);
 
   useEffect(() => {
@@ -77,7 +80,7 @@ export function ThumbnailsPane({
       <ScrollArea h="100%" type="auto">
         <div className="vq-thumbnail-list">
           {Array.from({ length: document.pageCount }, (_, pageIndex) => {
-            const size = document.sizes[pageIndex]!;
+            const size = sizes[pageIndex]!;
             const picture = pictures[pageIndex];
             const page = pageIndex + 1;
             return (

@@ -95,6 +95,26 @@ describe('the view controller', () => {
     expect(view.getState().currentPage).toBe(7);
   });
 
+  it("lays the pages out again when their sizes arrive after the open, keeping the reader's page", () => {
+    // As a long document's view: pages past the first laid out with page 1's size until read.
+    const shown = { key: 'a', sizes: Array.from({ length: 40 }, () => LETTER) };
+    const { view, area, goTo } = openView(shown);
+    goTo(30);
+    const before = view.getState().layout!;
+    view.pagesResized();
+    // The same sizes again: nothing changes.
+    expect(view.getState().layout).toBe(before);
+    shown.sizes = shown.sizes.map((size, index) => (index < 20 ? { width: 792, height: 612 } : size));
+    view.pagesResized();
+    const after = view.getState().layout!;
+    expect(after).not.toBe(before);
+    expect(after.slots[5]!.width).toBeGreaterThan(after.slots[5]!.height);
+    expect(after.totalHeight).toBeLessThan(before.totalHeight);
+    view.scrolled(area.scrollTop);
+    expect(view.getState().currentPage).toBe(30);
+    expect(area.scrollTop).toBeCloseTo(after.slots[29]!.top - 28, 0);
+  });
+
   it('leaves a one-page document single', () => {
     const { view } = openView(doc('a', 1));
     view.toggleSpread();

@@ -95,6 +95,8 @@ export class ViewController<D extends ViewDocument = ViewDocument> {
   private preferred: ZoomLevel;
   private zoomedRoot: string | null = null;
   private laidOut: { layout: PageLayout | null; key: string | null } = { layout: null, key: null };
+  /** The page sizes the current layout was worked out from. */
+  private laidSizes: readonly PageSize[] | null = null;
 
   constructor(options: ViewControllerOptions) {
     this.gap = options.gap;
@@ -144,6 +146,14 @@ export class ViewController<D extends ViewDocument = ViewDocument> {
         if (level === 'automatic') level = this.state.scale;
     }
     this.set({ document, level });
+  }
+
+  /**
+   * The shown document's page sizes changed (a long document's facts arrived after its
+   * open): the pages are laid out again, and `relaid` keeps the spot in view.
+   */
+  pagesResized(): void {
+    this.set({});
   }
 
   /** The zoom the stored preference asks for, applied when the next document root is shown. */
@@ -282,7 +292,9 @@ export class ViewController<D extends ViewDocument = ViewDocument> {
       previous.scale === scale &&
       previous.rotation === rotation &&
       previous.spread === spread &&
-      previous.container.width === container.width;
+      previous.container.width === container.width &&
+      this.laidSizes === (document?.sizes ?? null);
+    this.laidSizes = document?.sizes ?? null;
     const layout = sameLayout
       ? previous.layout
       : document

@@ -133,6 +133,14 @@ export function DocumentView({
     [view, preferences.defaultViewerZoom],
   );
   useLayoutEffect(() => view.setDocument(opened.document, rootKey), [view, opened.document, rootKey]);
+  // A long document's pages take their own sizes as their facts arrive after the open
+  // (any that came before this subscribed too: laying out the same sizes again is nothing).
+  useEffect(() => {
+    const shown = opened.document;
+    if (!shown) return;
+    view.pagesResized();
+    return shown.subscribeFacts(() => view.pagesResized());
+  }, [view, opened.document]);
   // Once a new layout is in the page, the view carries the reader's spot into it.
   useLayoutEffect(() => view.relaid(layout), [view, layout]);
   useEffect(() => onDocument?.(document), [document, onDocument]);

@@ -38,6 +38,8 @@ function started(): Promise<{ api: ViewerEngine; native: ViewerNative }> {
       readExistingAnnotations: (doc: PdfDocumentObject) =>
         native.readExistingAnnotations(doc, () => new Promise<void>((resolve) => setTimeout(resolve, 0))),
       readOutline: (doc: PdfDocumentObject) => Promise.resolve(native.readOutline(doc)),
+      readPageObjects: (doc: PdfDocumentObject, from: number, to: number) =>
+        Promise.resolve().then(() => native.readPageObjects(doc, from, to)),
       readEmbeddedFiles: (doc: PdfDocumentObject) =>
         native.readEmbeddedFiles(doc, () => new Promise<void>((resolve) => setTimeout(resolve, 0))),
       readEmbeddedFile: (doc: PdfDocumentObject, index: number) =>
