@@ -361,7 +361,9 @@ function PageViewInner(props: PageViewProps) {
           ratio={ratio}
         />
       )}
-      {marks && marks.length > 0 && <SearchMarks marks={marks} activeMark={activeMark} viewport={viewport} />}
+      {known && marks && marks.length > 0 && (
+        <SearchMarks marks={marks} activeMark={activeMark} viewport={viewport} />
+      )}
       {pictureDrawn && <TextLayerView document={document} pageIndex={pageIndex} viewport={viewport} />}
       {known && overlay?.(pageIndex, viewport)}
     </div>
