@@ -2,7 +2,7 @@
 import { createHash } from 'node:crypto';
 import { readFileSync } from 'node:fs';
 
-import { degrees, PDFDocument, PDFName, PDFString, type PDFPage } from 'pdf-lib';
+import { degrees, PDFArray, PDFDocument, PDFName, PDFNumber, PDFRef, PDFString, type PDFPage } from 'pdf-lib';
 import { describe, expect, it } from 'vitest';
 
 import { readFirstPage, type FirstPage, type FirstPageOptions } from '../../engines/pdfium/firstPage';
@@ -294,6 +294,39 @@ describe("the viewer's open, which reads only the first pages' facts", () => {
     for (const doc of [full, partial]) await native.closeDocument(doc).toPromise();
     expect(() => native.readPageObjects(partial, 1, 2)).toThrow(/not open/);
   });
+
+  it.each([
+    [
+      'a page tree counting two pages more than it holds',
+      (_kids: PDFArray, pages: { set(key: PDFName, value: PDFNumber): void }) =>
+        pages.set(PDFName.of('Count'), PDFNumber.of(8)),
+      8,
+      [6, 7],
+    ],
+    ['a page naming an object the file lacks', (tree: PDFArray) => tree.set(4, PDFRef.of(9999)), 6, [4]],
+  ])(
+    'opens a file with %s, which the full open refuses, and leaves that page unread',
+    async (_, damage, count, unread) => {
+      const pdf = await PDFDocument.create();
+      for (let index = 0; index < 6; index++) pdf.addPage([300 + index, 400]);
+      const pages = pdf.catalog.Pages();
+      damage(pages.Kids(), pages);
+      const bytes = await pdf.save({ useObjectStreams: false });
+      const native = await nodeNative();
+      const open = (id: string, options?: ViewerOpenOptions) =>
+        native.openDocumentBuffer({ id, content: bytes.slice().buffer }, options).toPromise();
+      await expect(open('damaged-full')).rejects.toBeTruthy();
+      const doc = await open('damaged-partial', { pagesAtOpen: 6 });
+      expect(doc.pageCount).toBe(count);
+      // The open stops at the first page it cannot read; the rest are read afterwards.
+      const rest = native.readPageObjects(doc, doc.pages.length, count);
+      const widths = [...doc.pages, ...rest].map((page) => page?.size.width ?? null);
+      expect(widths).toEqual(
+        Array.from({ length: count }, (_, index) => (unread.includes(index) ? null : 300 + index)),
+      );
+      await native.closeDocument(doc).toPromise();
+    },
+  );
 
   it.each([
     [

@@ -70,8 +70,9 @@ export class ViewerNative extends PdfiumNative {
    * The package's open, reading the facts of the first `pagesAtOpen` pages only. The
    * package reads every page's dictionary before it answers: for a long document most of
    * the open, while WebKit's WebAssembly still runs its first tier (a quarter to nearly half
-   * a second for 500 pages), and the viewer needs page 1 to draw its first picture. A page
-   * the open cannot read fails it, as the package's does.
+   * a second for 500 pages), and the viewer needs page 1 to draw its first picture. The
+   * package's open also refuses a whole file for one page it cannot read (a page tree
+   * counting more pages than it holds); this one fails only when page 1 cannot be read.
    */
   override openDocumentBuffer(
     file: PdfFile,
@@ -90,8 +91,12 @@ export class ViewerNative extends PdfiumNative {
       return PdfTaskHelper.reject({ code, message: 'FPDF_LoadMemDocument failed' });
     }
     const pageCount = module.FPDF_GetPageCount(docPointer);
-    const pages = this.pageObjects(docPointer, 0, Math.min(pageCount, Math.max(1, wanted)));
-    if (pages.some((page) => page === null)) {
+    const read = this.pageObjects(docPointer, 0, Math.min(pageCount, Math.max(1, wanted)));
+    // The pages up to the first that cannot be read: that one and the rest are read later,
+    // where a page that cannot be read is left blank (see `PageFacts`).
+    const unreadable = read.indexOf(null);
+    const pages = (unreadable < 0 ? read : read.slice(0, unreadable)) as PdfPageObject[];
+    if (pageCount > 0 && pages.length === 0) {
       const code = module.FPDF_GetLastError();
       module.FPDF_CloseDocument(docPointer);
       memoryManager.free(filePointer);
@@ -101,7 +106,7 @@ export class ViewerNative extends PdfiumNative {
     return PdfTaskHelper.resolve<PdfDocumentObject>({
       id: file.id,
       pageCount,
-      pages: pages as PdfPageObject[],
+      pages,
       isEncrypted: module.EPDF_IsEncrypted(docPointer),
       isOwnerUnlocked: module.EPDF_IsOwnerUnlocked(docPointer),
       permissions: module.FPDF_GetDocPermissions(docPointer),
