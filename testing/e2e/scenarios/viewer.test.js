@@ -17,9 +17,9 @@ import { waitFor } from '../lib/wait.js';
 /**
  * A small PDF of Helvetica text, one entry per page (a text, or several texts for several
  * lines), written by hand so the run makes it; `sizes` gives pages by index a size other
- * than US Letter.
+ * than US Letter, and `count` a page count other than the pages it holds (a damaged file).
  */
-function textPdf(lines, sizes = {}) {
+function textPdf(lines, sizes = {}, count = lines.length) {
   const objects = [
     '<< /Type /Catalog /Pages 2 0 R >>',
     null,
@@ -37,7 +37,7 @@ function textPdf(lines, sizes = {}) {
     );
     kids.push(`${objects.length} 0 R`);
   }
-  objects[1] = `<< /Type /Pages /Kids [${kids.join(' ')}] /Count ${kids.length} >>`;
+  objects[1] = `<< /Type /Pages /Kids [${kids.join(' ')}] /Count ${count} >>`;
   let body = '%PDF-1.4\n';
   const offsets = [];
   objects.forEach((object, index) => {
@@ -128,13 +128,14 @@ scenario('a handed-over PDF opens in the viewer, navigates, zooms and searches',
 });
 
 scenario(
-  'a long PDF opens on page 1 and lays out and draws a later page at its own size',
+  'a long PDF opens on page 1 and lays out and draws a later page at its own size, a missing page left blank',
   {},
   async (sandbox) => {
-    // Page 70 lies on its side, well past the pages the open itself reads.
+    // Page 70 lies on its side, well past the pages the open itself reads. The file is
+    // damaged: its page tree counts a page it does not hold, which is left blank.
     const file = path.join(sandbox.root, 'book.pdf');
     const pages = Array.from({ length: 120 }, (_, index) => `Page ${index + 1}`);
-    writeFileSync(file, textPdf(pages, { 69: [792, 612] }));
+    writeFileSync(file, textPdf(pages, { 69: [792, 612] }, 121));
     const app = await App.launch(sandbox);
     const second = await runDirectly(sandbox, [file], { cwd: sandbox.workDir });
     assert.deepEqual([second.code, second.signal], [0, null], `second launch: ${second.output}`);
@@ -145,7 +146,7 @@ scenario(
       await waitFor('the page count shown', () =>
         app.inPage(`return document.querySelector('[data-testid="viewer-page-count"]')?.textContent;`),
       ),
-      '/ 120',
+      '/ 121',
     );
     const field = await app.driver.findElement(By.css(PAGE_FIELD));
     const typed = await field.getAttribute('value');
@@ -159,6 +160,22 @@ scenario(
     );
     assert.ok(Math.abs(box - 792 / 612) < 0.01, `page 70's box: ${box}`);
     assert.ok(Math.abs(picture - 792 / 612) < 0.05, `page 70's picture: ${picture}`);
+    // The page the file lacks keeps its place and is drawn blank; page 120 beside it is drawn.
+    const again = await app.driver.findElement(By.css(PAGE_FIELD));
+    await again.sendKeys(Key.BACK_SPACE.repeat(2), '121', Key.ENTER);
+    const inked = await waitFor('pages 120 and 121 drawn', () =>
+      app.inPage(`
+        const ink = (index) => {
+          const canvas = document.querySelector('.vq-page[data-page-index="' + index + '"] [data-rendered] canvas');
+          if (!canvas) return null;
+          const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+          for (let offset = 0; offset < data.length; offset += 4) if (data[offset + 3] > 0 && data[offset] < 100) return true;
+          return false;
+        };
+        const drawn = [ink(119), ink(120)];
+        return drawn.includes(null) ? null : drawn;`),
+    );
+    assert.deepEqual(inked, [true, false], 'page 120 has its text, the missing page nothing');
   },
 );
 
