@@ -461,7 +461,7 @@ async function sweepOne(entry, index) {
   return record;
 }
 
-/** The first run of page 1 a user would type into: unlocked, one line, with a word in it. */
+/** The runs of page 1 a user would type into, in order: unlocked, one line, with a word in it. */
 const FIRST_RUN = `
   const state = window.__pdfTextEditorStore?.getState();
   if (!state || state.loading) return null;
@@ -471,8 +471,19 @@ const FIRST_RUN = `
   // A run the page shows: text drawn beyond the page's edges (a margin note set outside the
   // page) is neither seen by a user nor read by poppler, which the check of the save uses.
   const shown = ({ bounds: b }) => b.x >= 0 && b.y >= 0 && b.x + b.width <= page.width && b.y + b.height <= page.height;
-  const run = page.runs.find((each) => !each.locked && !each.text.includes('\\n') && /[A-Za-z]{3}[^\\s]*$/.test(each.text) && shown(each));
-  return { runId: run?.id ?? null, text: run?.text ?? null, runs: page.runs.length };`;
+  const runs = page.runs.filter((each) => !each.locked && !each.text.includes('\\n') && /[A-Za-z]{3}[^\\s]*$/.test(each.text) && shown(each));
+  return { candidates: runs.map(({ id, text }) => ({ id, text })), runs: page.runs.length };`;
+
+/**
+ * Whether a click in the middle of the run's box reaches it: in a title of stacked letters
+ * another run's box may lie over it, and a user clicking there edits that one.
+ */
+const CLICKABLE = `
+  const box = document.querySelector('.vq-text-run[data-run-id="' + CSS.escape(args[0]) + '"]');
+  if (!box) return false;
+  box.scrollIntoView({ block: 'center' });
+  const { left, top, width, height } = box.getBoundingClientRect();
+  return document.elementFromPoint(left + width / 2, top + height / 2)?.closest('.vq-text-run') === box;`;
 
 const RISKS = `return document.querySelector('[data-testid="text-editor-risks"]')?.textContent ?? null;`;
 
@@ -525,16 +536,23 @@ function letterChanges(before, after) {
  */
 async function editAndSave(app, downloads, file, known) {
   await waitFor('the PDF Text Editor entry', () => app.inPage(OPEN_TOOL, 'pdfTextEditor'));
-  const first = await waitFor('page 1 open in the editor', () => app.inPage(FIRST_RUN), {
+  const opened = await waitFor('page 1 open in the editor', () => app.inPage(FIRST_RUN), {
     timeoutMs: STEP_LIMIT_MS,
   });
-  if (first.error) throw new Error(`the editor shows "${first.error}"`);
-  if (!first.runId) return { skipped: `no run to type into among page 1's ${first.runs}` };
-  const box = await app.driver.findElement(By.css(`.vq-text-run[data-run-id="${first.runId}"]`));
+  if (opened.error) throw new Error(`the editor shows "${opened.error}"`);
   // WebKit's driver scrolls a box only until its edge shows; one near the stage's lower edge
   // can then stand in the page yet outside the stage's shown part, where it is refused as
-  // not interactable. A user scrolls it up first.
-  await app.driver.executeScript("arguments[0].scrollIntoView({ block: 'center' });", box);
+  // not interactable. A user scrolls it up first, as `CLICKABLE` does.
+  let chosen = null;
+  for (const candidate of opened.candidates) {
+    if (await app.inPage(CLICKABLE, candidate.id)) {
+      chosen = candidate;
+      break;
+    }
+  }
+  if (!chosen) return { skipped: `no run to type into among page 1's ${opened.runs}` };
+  const first = { runId: chosen.id, text: chosen.text };
+  const box = await app.driver.findElement(By.css(`.vq-text-run[data-run-id="${first.runId}"]`));
   await box.click();
   await box.sendKeys(Key.END, 'Q');
   const edited = `${first.text}Q`;
