@@ -115,6 +115,31 @@ describe('the view controller', () => {
     expect(area.scrollTop).toBeCloseTo(after.slots[29]!.top - 28, 0);
   });
 
+  it('keeps a jump made just before the pages are laid out again, and makes a jump to a page not read yet at once', () => {
+    const shown = {
+      key: 'a',
+      sizes: Array.from({ length: 40 }, () => LETTER),
+      isKnown: (pageIndex: number) => pageIndex < 20,
+    };
+    const { view, area } = openView(shown);
+    const asked = vi.spyOn(area, 'scrollTo');
+    // The page field's jump is in place at once; its scroll event has not come yet when the
+    // next pages' facts arrive.
+    view.goToPage(30);
+    shown.sizes = shown.sizes.map((size, index) => (index < 10 ? { width: 792, height: 612 } : size));
+    view.pagesResized();
+    view.scrolled(area.scrollTop);
+    expect(view.getState().currentPage).toBe(30);
+    // A smooth scroll to a page whose place may still move is made at once; one to a page read is smooth.
+    view.scrollToPage(35);
+    view.scrollToPage(5);
+    expect(asked.mock.calls.map(([options]) => (options as ScrollToOptions).behavior)).toEqual([
+      'auto',
+      'auto',
+      'smooth',
+    ]);
+  });
+
   it('leaves a one-page document single', () => {
     const { view } = openView(doc('a', 1));
     view.toggleSpread();

@@ -28,6 +28,11 @@ export type SpreadMode = 'none' | 'odd';
 export interface ViewDocument {
   key: string;
   sizes: readonly PageSize[];
+  /**
+   * Whether the page's own size is known; a page laid out with another's size may still
+   * move (see `pagesResized`). Every page's is when left out.
+   */
+  isKnown?(pageIndex: number): boolean;
 }
 
 /** The scroll area the pages sit in (the element in the page, a stand-in in tests). */
@@ -153,6 +158,9 @@ export class ViewController<D extends ViewDocument = ViewDocument> {
    * open): the pages are laid out again, and `relaid` keeps the spot in view.
    */
   pagesResized(): void {
+    // The spot to keep is where the pages are now: a jump just made (the page field's) is in
+    // place already, though its scroll event may not have come yet.
+    if (this.area) this.liveTop = this.area.scrollTop;
     this.set({});
   }
 
@@ -195,15 +203,21 @@ export class ViewController<D extends ViewDocument = ViewDocument> {
     const centreRatio =
       old.layout.totalWidth > 0 ? (area.scrollLeft + area.clientWidth / 2) / old.layout.totalWidth : 0.5;
     const top = carriedScrollTop(old.layout, layout, this.liveTop, this.sameRoot(old.key, document.key));
-    area.scrollTop = top;
+    const left = Math.max(0, centreRatio * layout.totalWidth - area.clientWidth / 2);
+    // Set only when the spot moved: setting it ends a smooth scroll on its way (the pages
+    // ahead of a long document's read pages moved, not those it scrolls through).
+    if (Math.abs(area.scrollTop - top) >= 1) area.scrollTop = top;
     this.liveTop = top;
-    area.scrollLeft = Math.max(0, centreRatio * layout.totalWidth - area.clientWidth / 2);
+    if (Math.abs(area.scrollLeft - left) >= 1) area.scrollLeft = left;
     this.set({ scrollTop: area.scrollTop });
   }
 
   scrollToPage(page: number, behavior: ScrollBehavior = 'smooth'): void {
     const slot = this.state.layout?.slots[page - 1];
-    if (slot) this.area?.scrollTo({ top: slot.top - this.gap / 2, behavior });
+    if (!slot) return;
+    // A page not read yet may move before a smooth scroll reaches it: it is gone to at once.
+    const settled = this.state.document?.isKnown?.(page - 1) ?? true;
+    this.area?.scrollTo({ top: slot.top - this.gap / 2, behavior: settled ? behavior : 'auto' });
   }
 
   /** A page number from the keys: brought within the document, shown at once. */
