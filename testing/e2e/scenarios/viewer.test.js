@@ -53,15 +53,22 @@ function textPdf(lines, sizes = {}, count = lines.length) {
 
 const PAGE_FIELD = 'input[aria-label="Page number"]';
 
-scenario('a handed-over PDF opens in the viewer, navigates, zooms and searches', {}, async (sandbox) => {
-  const file = path.join(sandbox.root, 'chapters.pdf');
-  writeFileSync(
-    file,
-    textPdf(['Chapter one', 'Chapter two', 'Chapter three', 'Chapter four', 'The needle page']),
-  );
+/** Starts the application, then hands it `bytes` as `name` from a second launch, as a file manager does. */
+async function handOver(sandbox, name, bytes) {
+  const file = path.join(sandbox.root, name);
+  writeFileSync(file, bytes);
   const app = await App.launch(sandbox);
   const second = await runDirectly(sandbox, [file], { cwd: sandbox.workDir });
   assert.deepEqual([second.code, second.signal], [0, null], `second launch: ${second.output}`);
+  return app;
+}
+
+scenario('a handed-over PDF opens in the viewer, navigates, zooms and searches', {}, async (sandbox) => {
+  const app = await handOver(
+    sandbox,
+    'chapters.pdf',
+    textPdf(['Chapter one', 'Chapter two', 'Chapter three', 'Chapter four', 'The needle page']),
+  );
 
   // Page 1 drawn: its canvas holds dark pixels of the text.
   await waitFor('page 1 drawn with its text', () =>
@@ -133,12 +140,8 @@ scenario(
   async (sandbox) => {
     // Page 70 lies on its side, well past the pages the open itself reads. The file is
     // damaged: its page tree counts a page it does not hold, which is left blank.
-    const file = path.join(sandbox.root, 'book.pdf');
     const pages = Array.from({ length: 120 }, (_, index) => `Page ${index + 1}`);
-    writeFileSync(file, textPdf(pages, { 69: [792, 612] }, 121));
-    const app = await App.launch(sandbox);
-    const second = await runDirectly(sandbox, [file], { cwd: sandbox.workDir });
-    assert.deepEqual([second.code, second.signal], [0, null], `second launch: ${second.output}`);
+    const app = await handOver(sandbox, 'book.pdf', textPdf(pages, { 69: [792, 612] }, 121));
     await waitFor('page 1 drawn', () =>
       app.inPage(`return Boolean(document.querySelector('.vq-page[data-page-index="0"] [data-rendered]'));`),
     );
@@ -195,12 +198,8 @@ scenario(
   {},
   async (sandbox) => {
     const line = 'foo_bar2, baz qux';
-    const file = path.join(sandbox.root, 'words.pdf');
     const rest = Array.from({ length: 11 }, (_, index) => `Page ${index + 2}`);
-    writeFileSync(file, textPdf([[line, 'other line'], ...rest]));
-    const app = await App.launch(sandbox);
-    const second = await runDirectly(sandbox, [file], { cwd: sandbox.workDir });
-    assert.deepEqual([second.code, second.signal], [0, null], `second launch: ${second.output}`);
+    const app = await handOver(sandbox, 'words.pdf', textPdf([[line, 'other line'], ...rest]));
     await waitFor('page 1’s text laid out', () => app.inPage(charPoint(line, 0)));
 
     const selected = () => app.inPage('return window.getSelection().toString();');
