@@ -13,9 +13,11 @@
 //   (cd testing/e2e && npm ci)
 //   VQ_E2E_APP=$PWD/build/ci/shell/app/vasten-quire VQ_E2E_STANDIN=$PWD/build/ci/testing/standin-server/vq_standin_server \
 //     xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- ./testing/session/with-keyring.sh \
-//     node bench/viewer_memory_bench.mjs [--runs 3] [--only text|pictures] [--scroll] [--env NAME=VALUE]... [--pages N] [--map]
+//     node bench/viewer_memory_bench.mjs [--runs 3] [--only text|pictures] [--scroll] [--thumbnails] [--env NAME=VALUE]... [--pages N] [--map]
 // --scroll also walks the view to the last page before measuring (the bounds of the
-// page pictures, tiles and texts kept). --env starts the application with a variable of
+// page pictures, tiles and texts kept). --thumbnails opens the thumbnails pane and walks
+// it to its end, each step waiting for the pictures in its view, and reports how long
+// that took. --env starts the application with a variable of
 // its environment set (the C library's allocator settings, say), once per variable.
 // --pages N makes the files N pages long instead of 500 (one page: the fixed cost of a
 // document shown). --map prints, per run, where the web process grew: its mappings by kind before the file
@@ -38,6 +40,7 @@ const argument = (name, fallback) => {
 const RUNS = Number(argument("--runs", 3));
 const ONLY = argument("--only", null);
 const SCROLL = process.argv.includes("--scroll");
+const THUMBNAILS = process.argv.includes("--thumbnails");
 const MAP = process.argv.includes("--map");
 const ENV = Object.fromEntries(
   process.argv
@@ -257,6 +260,33 @@ const WALK = `
   }
   return -1;`;
 
+// Opens the thumbnails pane and walks it a view at a time to its end, each step waiting
+// until the pictures in the pane's view are drawn; answers the walk's milliseconds.
+const THUMBNAIL_WALK = `
+  const frame = () => new Promise((resolve) => requestAnimationFrame(() => resolve()));
+  const started = performance.now();
+  let toggle = null;
+  while (!(toggle = document.querySelector('button[aria-label="Page thumbnails"]'))) await frame();
+  toggle.click();
+  let viewport = null;
+  while (!(viewport = document.querySelector('.vq-viewer-sidebar .mantine-ScrollArea-viewport'))) await frame();
+  for (let guard = 0; guard < 5000; guard += 1) {
+    const box = viewport.getBoundingClientRect();
+    const deadline = performance.now() + 30000;
+    for (;;) {
+      const waiting = [...viewport.querySelectorAll('.vq-thumbnail-frame')].filter((place) => {
+        const at = place.getBoundingClientRect();
+        return at.bottom > box.top && at.top < box.bottom && !place.querySelector('img, canvas[data-drawn]');
+      });
+      if (waiting.length === 0 || performance.now() > deadline) break;
+      await frame();
+    }
+    if (viewport.scrollTop + viewport.clientHeight >= viewport.scrollHeight - 1) break;
+    viewport.scrollTop += viewport.clientHeight;
+    await frame();
+  }
+  return performance.now() - started;`;
+
 async function run(file, bytes) {
   const sandbox = new Sandbox();
   try {
@@ -284,6 +314,7 @@ async function run(file, bytes) {
       },
     );
     if (SCROLL) await app.inPage(WALK);
+    const thumbnailWalk = THUMBNAILS ? await app.inPage(THUMBNAIL_WALK) : null;
     const after = await settled(app);
     const shell = pss(app.pid) - shellBefore;
     if (MAP)
@@ -304,6 +335,7 @@ async function run(file, bytes) {
       peak: rssPeak(app) - residentBefore,
       reading: reading - before,
       shellReading,
+      thumbnailWalk,
     };
   } finally {
     await sandbox.close();
@@ -326,12 +358,12 @@ for (let round = 0; round < RUNS; round += 1) {
     const figures = await run(file, bytes);
     results.get(file.name).push(figures);
     console.log(
-      `round ${round + 1}, ${file.name}: +${(figures.grown / MIB).toFixed(0)} MiB settled (shell ${(figures.shell / MIB).toFixed(0)}, web ${(figures.web / MIB).toFixed(0)}), +${(figures.peak / MIB).toFixed(0)} MiB at the peak, +${(figures.reading / MIB).toFixed(0)} MiB after ${READING_MS / 1000} s on page 1 (shell ${(figures.shellReading / MIB).toFixed(0)}) (load ${loads.at(-1)})`,
+      `round ${round + 1}, ${file.name}: +${(figures.grown / MIB).toFixed(0)} MiB settled (shell ${(figures.shell / MIB).toFixed(0)}, web ${(figures.web / MIB).toFixed(0)}), +${(figures.peak / MIB).toFixed(0)} MiB at the peak, +${(figures.reading / MIB).toFixed(0)} MiB after ${READING_MS / 1000} s on page 1 (shell ${(figures.shellReading / MIB).toFixed(0)})${figures.thumbnailWalk === null ? "" : `, thumbnails walked in ${figures.thumbnailWalk.toFixed(0)} ms`} (load ${loads.at(-1)})`,
     );
   }
 }
 console.log(
-  `shell + web process growth with a ${PAGES}-page file in the viewer${SCROLL ? ", walked to the last page" : ""}${Object.keys(ENV).length ? `, ${Object.entries(ENV).map((pair) => pair.join("=")).join(" ")}` : ""}, ${RUNS} runs (min / median / max), load ${loads.join(", ")}`,
+  `shell + web process growth with a ${PAGES}-page file in the viewer${SCROLL ? ", walked to the last page" : ""}${THUMBNAILS ? ", thumbnails pane walked to its end" : ""}${Object.keys(ENV).length ? `, ${Object.entries(ENV).map((pair) => pair.join("=")).join(" ")}` : ""}, ${RUNS} runs (min / median / max), load ${loads.join(", ")}`,
 );
 for (const { file, bytes } of made) {
   const figures = results.get(file.name);

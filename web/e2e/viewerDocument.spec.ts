@@ -95,64 +95,43 @@ describe('a copy of the edited document', () => {
 });
 
 describe('thumbnails', () => {
-  it('draws a picture for every page and releases every one when the pane closes', async () => {
+  it('draws a picture for every page the pane comes near, no larger than its place, and lets them go when it closes', async () => {
     const pages = Array.from({ length: 12 }, (_, index) => ({ lines: [`Page ${index + 1}`] }));
     const { page, outside } = await openPdf('twelve.pdf', await textPdf(pages));
-    await page.evaluate(() => {
-      const made: string[] = [];
-      const revoked: string[] = [];
-      const create = URL.createObjectURL.bind(URL);
-      const revoke = URL.revokeObjectURL.bind(URL);
-      URL.createObjectURL = (object) => {
-        const url = create(object);
-        made.push(url);
-        return url;
-      };
-      URL.revokeObjectURL = (url) => {
-        revoked.push(url);
-        revoke(url);
-      };
-      Object.assign(window, { objectUrls: { made, revoked } });
-    });
-    const urls = () =>
-      page.evaluate(
-        () => (window as unknown as { objectUrls: { made: string[]; revoked: string[] } }).objectUrls,
-      );
     const toggle = page.getByRole('button', { name: 'Page thumbnails' }).first();
     await toggle.click();
-    const pictures = page.locator('.vq-thumbnail img');
+    const pictures = page.locator('.vq-thumbnail canvas[data-drawn]');
+    // Pages far below the pane's view wait until it comes near them.
+    await expect.poll(() => pictures.count(), { timeout: 30_000 }).toBeGreaterThan(0);
+    await page
+      .locator('.vq-viewer-sidebar .mantine-ScrollArea-viewport')
+      .evaluate((viewport) => viewport.scrollTo(0, viewport.scrollHeight));
     await expect.poll(() => pictures.count(), { timeout: 30_000 }).toBe(12);
-    const shown = await pictures.evaluateAll((images) =>
-      images.map((image) => (image as HTMLImageElement).src),
+    const drawn = await pictures.evaluateAll((canvases) =>
+      canvases.map((canvas) => {
+        const element = canvas as HTMLCanvasElement;
+        const data = element.getContext('2d')!.getImageData(0, 0, element.width, element.height).data;
+        let ink = 0;
+        for (let offset = 0; offset < data.length; offset += 4) if (data[offset]! < 128) ink += 1;
+        return { width: element.width, place: Math.ceil(element.clientWidth * window.devicePixelRatio), ink };
+      }),
     );
-    expect(new Set(shown).size).toBe(12);
-    // No more pixels than the place shows: the page keeps every picture shown decoded.
-    await expect
-      .poll(() =>
-        pictures.evaluateAll((images) => images.every((image) => (image as HTMLImageElement).complete)),
-      )
-      .toBe(true);
-    const widths = await pictures.evaluateAll((images) =>
-      images.map((image) => ({
-        drawn: (image as HTMLImageElement).naturalWidth,
-        shown: Math.ceil(image.clientWidth * window.devicePixelRatio),
-      })),
-    );
-    for (const { drawn, shown: place } of widths) expect(drawn).toBeLessThanOrEqual(place);
-    expect((await urls()).made).toEqual(expect.arrayContaining(shown));
-    expect((await urls()).revoked.filter((url) => shown.includes(url))).toEqual([]);
-
+    for (const { width, place, ink } of drawn) {
+      expect(width).toBeLessThanOrEqual(place);
+      expect(ink).toBeGreaterThan(0);
+    }
+    // A canvas let go gives its pixels back at once, not when it is collected.
+    const canvases = await pictures.evaluateAll((canvases) => {
+      (window as unknown as { thumbnails: Element[] }).thumbnails = canvases;
+      return canvases.length;
+    });
+    expect(canvases).toBe(12);
     await toggle.click();
     await pictures.first().waitFor({ state: 'detached' });
-    await expect
-      .poll(
-        async () => {
-          const { revoked } = await urls();
-          return shown.filter((url) => !revoked.includes(url));
-        },
-        { timeout: 15_000 },
-      )
-      .toEqual([]);
+    const widths = await page.evaluate(() =>
+      (window as unknown as { thumbnails: HTMLCanvasElement[] }).thumbnails.map((canvas) => canvas.width),
+    );
+    expect(widths).toEqual(Array.from({ length: 12 }, () => 0));
     expect(outside).toEqual([]);
     await page.context().close();
   });

@@ -106,16 +106,56 @@ scenario('the thumbnails pane draws each page no larger than its place', {}, asy
   await waitFor('the Page thumbnails button', () =>
     app.inPage(CLICK, 'button[aria-label="Page thumbnails"]'),
   );
-  // WebKit keeps every picture shown decoded: a picture wider than its place is memory for nothing.
+  // A picture wider than its place is memory for nothing.
   const sizes = await waitFor('the four thumbnails shown', () =>
     app.inPage(`
-      const pictures = [...document.querySelectorAll('.vq-thumbnail img')];
-      if (pictures.length < 4 || !pictures.every((picture) => picture.complete && picture.naturalWidth > 0)) return null;
+      const pictures = [...document.querySelectorAll('.vq-thumbnail canvas[data-drawn]')];
+      if (pictures.length < 4) return null;
       return pictures.map((picture) => ({
-        drawn: picture.naturalWidth,
+        drawn: picture.width,
         place: Math.ceil(picture.clientWidth * window.devicePixelRatio),
       }));`),
   );
   for (const { drawn, place } of sizes)
     assert.ok(drawn <= place, `a thumbnail ${drawn} px wide for a ${place} px place`);
 });
+
+scenario(
+  'the thumbnails pane of a long file draws the pages near its view and lets far ones go',
+  {},
+  async (sandbox) => {
+    const app = await viewerWith(sandbox, 'long.pdf', numberedPagesPdf(400));
+    await waitFor('the Page thumbnails button', () =>
+      app.inPage(CLICK, 'button[aria-label="Page thumbnails"]'),
+    );
+    const PICTURES = `
+    const places = [...document.querySelectorAll('.vq-thumbnail')];
+    const drawn = places.flatMap((place, index) => (place.querySelector('canvas[data-drawn]') ? [index + 1] : []));
+    return { places: places.length, drawn };`;
+    const opened = await waitFor('the first thumbnails drawn', async () => {
+      const pictures = await app.inPage(PICTURES);
+      return pictures.drawn.includes(1) ? pictures : null;
+    });
+    assert.equal(opened.places, 400);
+    // Four hundred pages drawn at once kept a worker busy and every picture in the page.
+    assert.ok(opened.drawn.length < 60, `${opened.drawn.length} thumbnails drawn at the top`);
+
+    // Down the pane a view at a time, as a reader drags it, to its end.
+    await app.inPage(`
+    const viewport = document.querySelector('.vq-viewer-sidebar .mantine-ScrollArea-viewport');
+    return new Promise((done) => {
+      const step = () => {
+        viewport.scrollTop += viewport.clientHeight;
+        if (viewport.scrollTop + viewport.clientHeight >= viewport.scrollHeight - 1) done();
+        else setTimeout(step, 30);
+      };
+      step();
+    });`);
+    const end = await waitFor("the last page's thumbnail drawn", async () => {
+      const pictures = await app.inPage(PICTURES);
+      return pictures.drawn.includes(400) ? pictures : null;
+    });
+    assert.ok(!end.drawn.includes(1), "page 1's picture is still kept at the end of the pane");
+    assert.ok(end.drawn.length < 80, `${end.drawn.length} thumbnails kept at the end`);
+  },
+);
