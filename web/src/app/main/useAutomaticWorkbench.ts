@@ -1,6 +1,6 @@
 import { useEffect, useRef } from 'react';
 
-import { holdCardReads } from '../../files/model/cardReads';
+import { holdForFirstPage } from '../../files/model/firstPageHold';
 import { isPdfTypeOrName } from '../../lib/mimeTypes';
 import { useNavigationActions } from '../../services/navigation/NavigationProvider';
 import { useFrameFiles } from '../../services/seams/frameFiles';
@@ -31,7 +31,7 @@ export function useAutomaticWorkbench(onApplied?: () => void): void {
     if (plan.workbench === 'viewer') {
       // The viewer mounts and asks for its PDF later; the cards' reads must not go first.
       const shown = files[plan.activeFileIndex];
-      if (shown && isPdfTypeOrName(shown)) holdCardReads();
+      if (shown && isPdfTypeOrName(shown)) holdForFirstPage();
       setActiveFileIndex(plan.activeFileIndex);
     }
     nav.restoreWorkbench(plan.workbench);

@@ -3,7 +3,7 @@
 import { useEffect, useMemo, useRef, useState } from 'react';
 
 import { readFileBytes } from '../../engines';
-import { holdCardReads, releaseCardReads } from '../../files/model/cardReads';
+import { holdForFirstPage, releaseFirstPageHold } from '../../files/model/firstPageHold';
 import { loadEngineLibrary } from '../engine/engineHost';
 import { useViewerEngine } from '../engine/ViewerEngineProvider';
 import { loadCancelledMessage, ViewerDocument } from './ViewerDocument';
@@ -34,8 +34,8 @@ export function useViewerDocument(file: File, key: string): DocumentState {
 
   // The cards' reads wait while this file's first page is on its way.
   useEffect(() => {
-    holdCardReads();
-    return releaseCardReads;
+    holdForFirstPage();
+    return releaseFirstPageHold;
   }, [file]);
 
   useEffect(() => {
@@ -57,14 +57,14 @@ export function useViewerDocument(file: File, key: string): DocumentState {
         const previous = shown.current;
         shown.current = opened;
         setState({ document: opened, error: null, swapping: false });
-        void opened.firstDrawn.then(releaseCardReads);
+        void opened.firstDrawn.then(releaseFirstPageHold);
         if (previous) void previous.destroy();
       } catch (error) {
         if (mine !== generation.current) {
           console.info('[viewer]', error instanceof Error ? error.message : String(error));
           return;
         }
-        releaseCardReads();
+        releaseFirstPageHold();
         const message = error instanceof Error ? error.message : String(error);
         if (shown.current) console.error('[viewer] Replacement document failed to open:', error);
         setState((current) =>

@@ -1,11 +1,11 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 import {
-  CARD_READ_MOST_WAIT_MS,
-  holdCardReads,
-  releaseCardReads,
-  resetCardReadsForTests,
-} from '../../files/model/cardReads';
+  FIRST_PAGE_HOLD_MOST_MS,
+  holdForFirstPage,
+  releaseFirstPageHold,
+  resetFirstPageHoldForTests,
+} from '../../files/model/firstPageHold';
 import { readFirstPageInEngine } from './firstPageReader';
 import { forgetShown, markShown } from './shownDocuments';
 
@@ -23,10 +23,10 @@ beforeEach(() => {
   vi.useFakeTimers();
   readFirstPage.mockClear();
   ready = Promise.resolve({ readFirstPage });
-  resetCardReadsForTests();
+  resetFirstPageHoldForTests();
 });
 afterEach(() => {
-  resetCardReadsForTests();
+  resetFirstPageHoldForTests();
   vi.useRealTimers();
 });
 
@@ -35,12 +35,12 @@ describe("a card's first-page read in the viewer's engine", () => {
     ['no view is bringing up a page', false, 0, 1],
     ['a view is bringing up a page', true, 0, 0],
     ['the view has drawn its page', true, 'released', 1],
-    ['the view never draws', true, CARD_READ_MOST_WAIT_MS, 1],
+    ['the view never draws', true, FIRST_PAGE_HOLD_MOST_MS, 1],
   ] as const)('goes to the engine as it should when %s', async (_, held, then, calls) => {
-    if (held) holdCardReads();
+    if (held) holdForFirstPage();
     const read = readFirstPageInEngine(new Blob(['%PDF-']), options);
     await settle();
-    if (then === 'released') releaseCardReads();
+    if (then === 'released') releaseFirstPageHold();
     else await vi.advanceTimersByTimeAsync(then);
     await settle();
     expect(readFirstPage).toHaveBeenCalledTimes(calls);
@@ -53,11 +53,11 @@ describe("a card's first-page read in the viewer's engine", () => {
     const read = readFirstPageInEngine(new Blob(['%PDF-']), options);
     await settle();
     // The frame sends the arriving file to the viewer while the engine starts.
-    holdCardReads();
+    holdForFirstPage();
     start();
     await settle();
     expect(readFirstPage).not.toHaveBeenCalled();
-    releaseCardReads();
+    releaseFirstPageHold();
     await read;
     expect(readFirstPage).toHaveBeenCalledTimes(1);
   });
