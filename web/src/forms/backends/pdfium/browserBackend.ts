@@ -5,7 +5,7 @@ import type { FormFieldRecord, FormValues } from '../../types';
 import { hasAcroForm } from './acroFormCheck';
 import { detailObjects, readWidgets, toFieldRecords } from './extractFields';
 import { fillDocument, type FillResult } from './fillForm';
-import { FIELD_KIND, withFormSession } from './formSession';
+import { FIELD_KIND, withFormSessionSliced } from './formSession';
 import { addDetailsByNumber, addPdfLibDetails, loadWithPdfLib, wantsDetails } from './pdfLibDetails';
 import { renderWidgetAppearances, type WidgetAppearance } from './widgetAppearances';
 
@@ -20,14 +20,14 @@ export async function extractFormFields(
 ): Promise<FormFieldRecord[]> {
   if (!(await hasAcroForm(bytes))) return [];
   const { records, widgetObjects, signatures } = await runPdfiumTask((engine) =>
-    withFormSession(engine, bytes, (session) => {
-      const widgets = readWidgets(session, pageIndices);
+    withFormSessionSliced(engine, bytes, async (session) => {
+      const widgets = await readWidgets(session, pageIndices);
       const found = toFieldRecords(widgets);
       const wanted = found.some((record) => record.type === 'signature');
       return {
         records: found,
         widgetObjects: detailObjects(widgets),
-        signatures: wanted ? renderWidgetAppearances(session, new Set([FIELD_KIND.signature])) : [],
+        signatures: wanted ? await renderWidgetAppearances(session, new Set([FIELD_KIND.signature])) : [],
       };
     }),
   );
@@ -85,7 +85,7 @@ export async function readButtonAppearances(
   const bytes = await bytesOf(file);
   if (!(await hasAcroForm(bytes))) return [];
   const appearances = await runPdfiumTask((engine) =>
-    withFormSession(engine, bytes, (session) =>
+    withFormSessionSliced(engine, bytes, (session) =>
       renderWidgetAppearances(session, new Set([FIELD_KIND.pushButton])),
     ),
   );

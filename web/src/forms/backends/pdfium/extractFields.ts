@@ -8,6 +8,7 @@ import {
   fieldValue,
   forEachWidget,
   optionLabels,
+  pageSlices,
   selectedOptions,
   withFormPage,
   type FormSession,
@@ -118,14 +119,22 @@ function readWidget(session: FormSession, annot: number, page: LoadedPage): RawW
   };
 }
 
-/** Every widget of the given pages (all pages when none are given), in page and annotation order. */
-export function readWidgets(session: FormSession, pageIndices?: readonly number[]): RawWidget[] {
+/**
+ * Every widget of the given pages (all pages when none are given), in page and annotation
+ * order; `pause` is awaited before each page.
+ */
+export async function readWidgets(
+  session: FormSession,
+  pageIndices?: readonly number[],
+  pause: () => Promise<void> = pageSlices(),
+): Promise<RawWidget[]> {
   const count = session.engine.FPDF_GetPageCount(session.document.handle);
   const pages = pageIndices
     ? pageIndices.filter((index) => Number.isInteger(index) && index >= 0 && index < count)
     : Array.from({ length: count }, (_, index) => index);
   const widgets: RawWidget[] = [];
   for (const index of pages) {
+    await pause();
     const done = withFormPage(session, index, (page) =>
       forEachWidget(session, page, (annot) => {
         const widget = readWidget(session, annot, page);

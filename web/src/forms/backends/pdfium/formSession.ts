@@ -35,27 +35,72 @@ export interface LoadedPage {
   box: PageBox;
 }
 
+/** Opens the bytes with a form environment; `close` lets go of everything. */
+function openFormSession(engine: PdfiumEngine, bytes: Uint8Array): FormSession & { close(): void } {
+  const document = openPdfiumDocument(engine, bytes);
+  const text = new EngineText(engine);
+  let info = 0;
+  let form = 0;
+  const close = () => {
+    if (form) engine.PDFiumExt_ExitFormFillEnvironment(form);
+    if (info) engine.PDFiumExt_CloseFormFillInfo(info);
+    text.dispose();
+    closePdfiumDocument(document);
+  };
+  try {
+    info = engine.PDFiumExt_OpenFormFillInfo();
+    form = info ? engine.PDFiumExt_InitFormFillEnvironment(document.handle, info) : 0;
+    if (!form) throw new Error('PDFium: failed to initialise form environment');
+  } catch (error) {
+    close();
+    throw error;
+  }
+  return { engine, document, form, text, close };
+}
+
 /** Opens the bytes with a form environment, runs `work` and always closes everything. */
 export function withFormSession<T>(
   engine: PdfiumEngine,
   bytes: Uint8Array,
   work: (session: FormSession) => T,
 ): T {
-  const document = openPdfiumDocument(engine, bytes);
-  const text = new EngineText(engine);
-  let info = 0;
-  let form = 0;
+  const session = openFormSession(engine, bytes);
   try {
-    info = engine.PDFiumExt_OpenFormFillInfo();
-    form = info ? engine.PDFiumExt_InitFormFillEnvironment(document.handle, info) : 0;
-    if (!form) throw new Error('PDFium: failed to initialise form environment');
-    return work({ engine, document, form, text });
+    return work(session);
   } finally {
-    if (form) engine.PDFiumExt_ExitFormFillEnvironment(form);
-    if (info) engine.PDFiumExt_CloseFormFillInfo(info);
-    text.dispose();
-    closePdfiumDocument(document);
+    session.close();
   }
+}
+
+/** The same for work that gives the page's thread back as it goes (see `pageSlices`). */
+export async function withFormSessionSliced<T>(
+  engine: PdfiumEngine,
+  bytes: Uint8Array,
+  work: (session: FormSession) => Promise<T>,
+): Promise<T> {
+  const session = openFormSession(engine, bytes);
+  try {
+    return await work(session);
+  } finally {
+    session.close();
+  }
+}
+
+/** The longest the page's thread is held between pauses while a form's pages are read. */
+export const FORM_SLICE_MS = 20;
+
+/**
+ * A pause to call before each page: it gives the page's thread back once a slice has run
+ * this long. The page's own engine reads forms on that thread, and a file with thousands of
+ * widgets held it for seconds at a time.
+ */
+export function pageSlices(sliceMs = FORM_SLICE_MS): () => Promise<void> {
+  let started = performance.now();
+  return async () => {
+    if (performance.now() - started < sliceMs) return;
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    started = performance.now();
+  };
 }
 
 /**
@@ -79,18 +124,60 @@ export function withFormPage<T>(
   }
 }
 
+/** `withFormPage` for work that pauses: the page stays loaded until the work settles. */
+export async function withFormPageSliced<T>(
+  session: FormSession,
+  index: number,
+  work: (page: LoadedPage) => Promise<T>,
+): Promise<T | null> {
+  const { engine, document, form } = session;
+  const handle = engine.FPDF_LoadPage(document.handle, index);
+  if (!handle) return null;
+  engine.FORM_OnAfterLoadPage(handle, form);
+  try {
+    return await work({ index, handle, box: readLoadedPageBox(engine, handle) });
+  } finally {
+    engine.FORM_OnBeforeClosePage(handle, form);
+    engine.FPDF_ClosePage(handle);
+  }
+}
+
 /** Calls `visit` with each Widget annotation of the page, in order, closing each after. */
 export function forEachWidget(session: FormSession, page: LoadedPage, visit: (annot: number) => void): void {
+  const count = session.engine.FPDFPage_GetAnnotCount(page.handle);
+  for (let index = 0; index < count; index += 1) visitIfWidget(session, page, index, visit);
+}
+
+function visitIfWidget(
+  session: FormSession,
+  page: LoadedPage,
+  index: number,
+  visit: (annot: number) => void,
+): void {
   const { engine } = session;
-  const count = engine.FPDFPage_GetAnnotCount(page.handle);
+  const annot = engine.FPDFPage_GetAnnot(page.handle, index);
+  if (!annot) return;
+  try {
+    if (engine.FPDFAnnot_GetSubtype(annot) === ANNOT_WIDGET) visit(annot);
+  } finally {
+    engine.FPDFPage_CloseAnnot(annot);
+  }
+}
+
+/**
+ * `forEachWidget` with `pause` awaited before each annotation: drawing one widget of a file
+ * whose buttons hold whole pictures (an animation's frames) can take a good part of a second.
+ */
+export async function forEachWidgetSliced(
+  session: FormSession,
+  page: LoadedPage,
+  pause: () => Promise<void>,
+  visit: (annot: number) => void,
+): Promise<void> {
+  const count = session.engine.FPDFPage_GetAnnotCount(page.handle);
   for (let index = 0; index < count; index += 1) {
-    const annot = engine.FPDFPage_GetAnnot(page.handle, index);
-    if (!annot) continue;
-    try {
-      if (engine.FPDFAnnot_GetSubtype(annot) === ANNOT_WIDGET) visit(annot);
-    } finally {
-      engine.FPDFPage_CloseAnnot(annot);
-    }
+    await pause();
+    visitIfWidget(session, page, index, visit);
   }
 }
 

@@ -7,7 +7,7 @@ import { PDFDocument, rgb } from 'pdf-lib';
 import { describe, expect, it, vi } from 'vitest';
 
 import { getPdfiumEngine } from '../../../engines/pdfium';
-import { FIELD_KIND, withFormSession } from './formSession';
+import { FIELD_KIND, withFormSessionSliced } from './formSession';
 import { addSignatureField } from './testing/formFixtures';
 import { renderWidgetAppearances, APPEARANCE_SCALE, type WidgetAppearance } from './widgetAppearances';
 
@@ -20,7 +20,7 @@ vi.mock('../../../engines/pdfium/pdfiumWasm', () => ({
 
 async function appearancesOf(bytes: Uint8Array): Promise<WidgetAppearance[]> {
   const engine = await getPdfiumEngine();
-  return withFormSession(engine, bytes, (session) =>
+  return withFormSessionSliced(engine, bytes, (session) =>
     renderWidgetAppearances(session, new Set([FIELD_KIND.pushButton, FIELD_KIND.signature])),
   );
 }

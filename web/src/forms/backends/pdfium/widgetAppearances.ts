@@ -4,7 +4,13 @@
 // transparent wherever the widget draws nothing.
 import { viewOf } from '../../../engines/pdfium/pdfiumMemory';
 import type { WidgetRecord } from '../../types';
-import { fieldName, forEachWidget, withFormPage, type FormSession } from './formSession';
+import {
+  fieldName,
+  forEachWidgetSliced,
+  pageSlices,
+  withFormPageSliced,
+  type FormSession,
+} from './formSession';
 import { widgetRect } from './extractFields';
 
 const FPDF_ANNOT = 0x01;
@@ -31,20 +37,22 @@ export function drawsAnything(pixels: Uint8ClampedArray): boolean {
   return false;
 }
 
-/** Every widget of the wanted field kinds that draws something, page by page. */
-export function renderWidgetAppearances(
+/** Every widget of the wanted field kinds that draws something, page by page; `pause` is awaited before each page and widget. */
+export async function renderWidgetAppearances(
   session: FormSession,
   kinds: ReadonlySet<number>,
-): WidgetAppearance[] {
+  pause: () => Promise<void> = pageSlices(),
+): Promise<WidgetAppearance[]> {
   const { engine, form, document } = session;
   const found: WidgetAppearance[] = [];
   const count = engine.FPDF_GetPageCount(document.handle);
   for (let index = 0; index < count; index += 1) {
-    withFormPage(session, index, (page) => {
+    await pause();
+    await withFormPageSliced(session, index, async (page) => {
       const turns = ((engine.FPDFPage_GetRotation(page.handle) % 4) + 4) % 4;
       const pageWidth = page.box.right - page.box.left;
       const pageHeight = page.box.top - page.box.bottom;
-      forEachWidget(session, page, (annot) => {
+      await forEachWidgetSliced(session, page, pause, (annot) => {
         const kind = engine.FPDFAnnot_GetFormFieldType(form, annot);
         if (!kinds.has(kind)) return;
         const widget = widgetRect(session, annot, page);
