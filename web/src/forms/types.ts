@@ -30,6 +30,8 @@ export interface WidgetRecord {
   fontSize?: number;
   /** Given by the server back end: the page box height, to turn y into bottom-up points. */
   cropBoxHeight?: number;
+  /** The file hides this widget: it is shown nowhere and takes no input. */
+  hidden?: boolean;
 }
 
 export interface FormFieldRecord {

@@ -220,7 +220,7 @@ export function FormFieldLayer({
     <div className="vq-form-layer" data-page-index={pageIndex}>
       {fields.flatMap((field) =>
         field.widgets.map((widget, widgetIndex) =>
-          widget.pageIndex === pageIndex ? (
+          widget.pageIndex === pageIndex && !widget.hidden ? (
             <FieldControl
               key={`${field.name}:${widgetIndex}`}
               field={field}

@@ -3,6 +3,7 @@ import { readFloat, withScratch } from '../../../engines/pdfium/pdfiumMemory';
 import type { FormFieldRecord, FormFieldType, WidgetRecord } from '../../types';
 import { fieldLabel } from '../../types';
 import {
+  ANNOT_NOT_SHOWN,
   FIELD_KIND,
   fieldName,
   fieldValue,
@@ -102,6 +103,7 @@ function readWidget(session: FormSession, annot: number, page: LoadedPage): RawW
     text.read((buffer, length) => engine.FPDFAnnot_GetStringValue(annot, 'DA', buffer, length)),
   );
   if (fontSize !== undefined) widget.fontSize = fontSize;
+  if (engine.FPDFAnnot_GetFlags(annot) & ANNOT_NOT_SHOWN) widget.hidden = true;
   return {
     name: fieldName(session, annot),
     kind,

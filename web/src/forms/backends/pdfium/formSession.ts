@@ -11,6 +11,11 @@ import {
 import { EngineText } from './engineText';
 
 export const ANNOT_WIDGET = 20;
+/**
+ * Annotation flags hidden (2) and not shown on screen (32): the file shows such a widget
+ * nowhere and it takes no input; PDFium draws and reads it all the same.
+ */
+export const ANNOT_NOT_SHOWN = 2 | 32;
 
 export const FIELD_KIND = {
   pushButton: 1,

@@ -4,7 +4,7 @@
 import { readFile } from 'node:fs/promises';
 import { resolve } from 'node:path';
 
-import { PDFDocument, PDFHexString, PDFName, PDFString, type PDFDict } from 'pdf-lib';
+import { PDFDocument, PDFHexString, PDFName, PDFNumber, PDFString, type PDFDict } from 'pdf-lib';
 import { describe, expect, it, vi } from 'vitest';
 
 import type { FormFieldRecord } from '../../types';
@@ -62,6 +62,25 @@ async function everyKindForm(): Promise<Uint8Array> {
 }
 
 describe('browser back end with real PDFium', () => {
+  it('marks the widgets the file hides, so the viewer puts no control over them', async () => {
+    const { document, page } = await newDocument();
+    const form = document.getForm();
+    form.createTextField('shown').addToPage(page, { x: 20, y: 700, width: 200, height: 20 });
+    for (const [name, flags] of [
+      ['hidden', 2],
+      ['not on screen', 32],
+    ] as const) {
+      form.createButton(name).addToPage(name, page, { x: 20, y: 300, width: 300, height: 300 });
+      form.getButton(name).acroField.getWidgets()[0]!.dict.set(PDFName.of('F'), PDFNumber.of(flags));
+    }
+    const fields = byName(await extractFormFields(await save(document)));
+    expect([...fields].map(([name, field]) => [name, field.widgets[0]!.hidden ?? false])).toEqual([
+      ['shown', false],
+      ['hidden', true],
+      ['not on screen', true],
+    ]);
+  });
+
   it('reads every kind of field and fills them, the values surviving a re-read', async () => {
     const bytes = await everyKindForm();
     const before = byName(await extractFormFields(bytes));

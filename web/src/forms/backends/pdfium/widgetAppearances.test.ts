@@ -3,7 +3,7 @@
 import { readFile } from 'node:fs/promises';
 import { resolve } from 'node:path';
 
-import { PDFDocument, rgb } from 'pdf-lib';
+import { PDFDocument, PDFName, PDFNumber, rgb } from 'pdf-lib';
 import { describe, expect, it, vi } from 'vitest';
 
 import { getPdfiumEngine } from '../../../engines/pdfium';
@@ -56,6 +56,25 @@ describe('widget appearances', () => {
     expect(pixelAt(signature, 180, 40)[3]).toBe(0);
     const button = found[0]!;
     expect(pixelAt(button, button.width / 2, 4).slice(2)).toEqual([255, 255]);
+  });
+
+  it('skips a widget the file hides: an animation keeps its frames as hidden buttons, one over another', async () => {
+    const document = await PDFDocument.create();
+    const page = document.addPage([600, 800]);
+    const form = document.getForm();
+    for (const [name, hidden] of [
+      ['frame.0', false],
+      ['frame.1', true],
+      ['frame.2', true],
+    ] as const) {
+      form
+        .createButton(name)
+        .addToPage(name, page, { x: 100, y: 300, width: 400, height: 400, backgroundColor: rgb(0, 0, 1) });
+      // The annotation's own flag 2: hidden.
+      if (hidden) form.getButton(name).acroField.getWidgets()[0]!.dict.set(PDFName.of('F'), PDFNumber.of(2));
+    }
+    const found = await appearancesOf(await document.save());
+    expect(found.map(({ name }) => name)).toEqual(['frame.0']);
   });
 
   it('undoes the page turn, so the picture is the widget as stored', async () => {

@@ -5,6 +5,7 @@
 import { viewOf } from '../../../engines/pdfium/pdfiumMemory';
 import type { WidgetRecord } from '../../types';
 import {
+  ANNOT_NOT_SHOWN,
   fieldName,
   forEachWidgetSliced,
   pageSlices,
@@ -55,6 +56,8 @@ export async function renderWidgetAppearances(
       await forEachWidgetSliced(session, page, pause, (annot) => {
         const kind = engine.FPDFAnnot_GetFormFieldType(form, annot);
         if (!kinds.has(kind)) return;
+        // An animation's frames are hidden buttons, one over another, hundreds of them.
+        if (engine.FPDFAnnot_GetFlags(annot) & ANNOT_NOT_SHOWN) return;
         const widget = widgetRect(session, annot, page);
         if (!widget || widget.width <= 0 || widget.height <= 0) return;
         const scale = Math.min(APPEARANCE_SCALE, MAX_SIDE / widget.width, MAX_SIDE / widget.height);
