@@ -1,7 +1,7 @@
 // The form layers in the real shell: the file's own push button and signature pictures
 // are drawn over their widgets (read and encoded by WebKitGTK itself), an unsigned field
 // without a picture shows the "Signature" box, the page picture leaves the fields to
-// those layers, and a value typed on the page sticks.
+// those layers, a button the file hides is shown nowhere, and a value typed on the page sticks.
 import assert from 'node:assert/strict';
 import { copyFileSync } from 'node:fs';
 import path from 'node:path';
@@ -69,6 +69,11 @@ scenario('a form shows its button and signature pictures over the page', {}, asy
       `white page under ${selector}`,
       async () => (await app.inPage(CANVAS_UNDER, selector)) === '255,255,255,255',
     );
+
+  // The button the file hides has neither a picture nor a control.
+  const hidden = await app.inPage(`
+    return document.querySelectorAll('[data-button-appearance="hiddenFrame"], [data-field-name="hiddenFrame"]').length;`);
+  assert.equal(hidden, 0, 'the hidden button is shown');
 
   // The controls still take input over the pictures.
   const [name] = await app.driver.findElements(By.css('.vq-form-layer input[data-field-name="name"]'));
