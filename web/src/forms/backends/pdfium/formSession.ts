@@ -108,6 +108,21 @@ export function pageSlices(sliceMs = FORM_SLICE_MS): () => Promise<void> {
   };
 }
 
+/** Loads a page and tells the form environment; `close` undoes both. Null when the page will not load. */
+function loadFormPage(session: FormSession, index: number): { handle: number; close(): void } | null {
+  const { engine, document, form } = session;
+  const handle = engine.FPDF_LoadPage(document.handle, index);
+  if (!handle) return null;
+  engine.FORM_OnAfterLoadPage(handle, form);
+  return {
+    handle,
+    close: () => {
+      engine.FORM_OnBeforeClosePage(handle, form);
+      engine.FPDF_ClosePage(handle);
+    },
+  };
+}
+
 /**
  * Loads a page, tells the form environment, runs `work` and closes it. A page that will
  * not load answers null.
@@ -117,15 +132,12 @@ export function withFormPage<T>(
   index: number,
   work: (page: LoadedPage) => T,
 ): T | null {
-  const { engine, document, form } = session;
-  const handle = engine.FPDF_LoadPage(document.handle, index);
-  if (!handle) return null;
-  engine.FORM_OnAfterLoadPage(handle, form);
+  const loaded = loadFormPage(session, index);
+  if (!loaded) return null;
   try {
-    return work({ index, handle, box: readLoadedPageBox(engine, handle) });
+    return work({ index, handle: loaded.handle, box: readLoadedPageBox(session.engine, loaded.handle) });
   } finally {
-    engine.FORM_OnBeforeClosePage(handle, form);
-    engine.FPDF_ClosePage(handle);
+    loaded.close();
   }
 }
 
@@ -135,15 +147,16 @@ export async function withFormPageSliced<T>(
   index: number,
   work: (page: LoadedPage) => Promise<T>,
 ): Promise<T | null> {
-  const { engine, document, form } = session;
-  const handle = engine.FPDF_LoadPage(document.handle, index);
-  if (!handle) return null;
-  engine.FORM_OnAfterLoadPage(handle, form);
+  const loaded = loadFormPage(session, index);
+  if (!loaded) return null;
   try {
-    return await work({ index, handle, box: readLoadedPageBox(engine, handle) });
+    return await work({
+      index,
+      handle: loaded.handle,
+      box: readLoadedPageBox(session.engine, loaded.handle),
+    });
   } finally {
-    engine.FORM_OnBeforeClosePage(handle, form);
-    engine.FPDF_ClosePage(handle);
+    loaded.close();
   }
 }
 
