@@ -1,15 +1,13 @@
 // Reads of a file that the reader is not waiting for give way to the page they are waiting
 // for. The viewer's engine does one call at a time, and a card's read of a file (open it,
 // draw page 1, read every page's size) costs about what the viewer's own opening of that
-// file costs; asked first, it doubled the wait for page 1, seconds on a busy machine. A
-// form's fields are read by the page's own engine on its main thread: a file with thousands
-// of widgets held page 1 back by seconds. While the viewer is bringing up a page, such reads
+// file costs; asked first, it doubled the wait for page 1, seconds on a busy machine. While the viewer is bringing up a page, such reads
 // wait; the frame holds them as soon as it sends arriving files to the viewer, before the
 // viewer has mounted and asked for anything.
 
 /**
  * The longest a hold lasts: a view that never draws, or one view after another, never
- * leaves a card without its picture or a form without its fields.
+ * leaves a card without its picture.
  */
 export const FIRST_PAGE_HOLD_MOST_MS = 10_000;
 

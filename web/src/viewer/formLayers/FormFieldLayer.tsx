@@ -10,7 +10,6 @@ import {
   type FormFieldRecord,
   type WidgetRecord,
 } from '../../forms';
-import { firstPageFree } from '../../files/model/firstPageHold';
 import { useViewer } from '../context/ViewerProvider';
 import {
   actionDescription,
@@ -254,16 +253,7 @@ export function useFormFieldsOf(file: File, fileId: string | null) {
   useSignaturesOf(file, fileId);
   useButtonAppearancesOf(file, fileId);
   // A back-end switch (the Form Editor selected or left) empties the fields: read them again.
-  // The read waits for the file's first page: it runs on the page's own thread, for seconds
-  // on a file with thousands of widgets.
   useEffect(() => {
-    if (!fileId) return;
-    let live = true;
-    void firstPageFree().then(() => {
-      if (live) void fetchFields(file, fileId);
-    });
-    return () => {
-      live = false;
-    };
+    if (fileId) void fetchFields(file, fileId);
   }, [file, fileId, fetchFields, activeProviderName]);
 }
