@@ -2,6 +2,7 @@ import type { EditorDocument } from '../model/editorDocument';
 import { rewrittenWhole, withFreeGaps } from '../pdfRaw/compact';
 import { updateWithoutDeadObjects } from '../pdfRaw/updateCompact';
 import { readXrefChain } from '../pdfRaw/xrefChain';
+import { keepActualTextReadable } from './actualTextMatrices';
 import { editedFileName } from './filename';
 import { withGraphicsStates } from './graphicsStates';
 import { originalSpellingOf } from './originalSpellings';
@@ -23,9 +24,10 @@ export interface ExportResult {
 export interface ExportRepairs {
   restoreShadings?(document: EditorDocument, bytes: Uint8Array): Uint8Array | null;
   retagMarkedContent?(document: EditorDocument, bytes: Uint8Array): Uint8Array | null;
+  keepActualTextReadable?(document: EditorDocument, bytes: Uint8Array): Uint8Array | null;
 }
 
-const DEFAULT_REPAIRS: ExportRepairs = { restoreShadings, retagMarkedContent };
+const DEFAULT_REPAIRS: ExportRepairs = { restoreShadings, retagMarkedContent, keepActualTextReadable };
 
 function hasChanges(document: EditorDocument): boolean {
   return document
@@ -93,8 +95,12 @@ export function exportDocument(
     const restored = safely(() => repairs.restoreShadings?.(document, bytes));
     if (restored && !(signed && restored.length < bytes.length)) bytes = restored;
   }
-  if (regenerated.some((page) => page.hasMarkedContent) && repairs.retagMarkedContent)
-    bytes = safely(() => repairs.retagMarkedContent?.(document, bytes)) ?? bytes;
+  if (regenerated.some((page) => page.hasMarkedContent)) {
+    if (repairs.retagMarkedContent)
+      bytes = safely(() => repairs.retagMarkedContent?.(document, bytes)) ?? bytes;
+    if (repairs.keepActualTextReadable)
+      bytes = safely(() => repairs.keepActualTextReadable?.(document, bytes)) ?? bytes;
+  }
   if (bytes !== serialised) bytes = readableOrRepaired(bytes);
   // A signed file's updates, the engine's and the repairs', become one update holding
   // only what changed: no dead page content, no unchanged rewrites of signed objects.

@@ -78,14 +78,24 @@ function mcidSites(content: string, properties: Map<string, number>): Site[] {
   return sites;
 }
 
-function propertiesMcids(index: RawIndex, page: number): Map<string, number> {
+/** The page's named marked-content properties, as dictionary text. */
+export function markedContentProperties(index: RawIndex, page: number): Map<string, string> {
   const resources = index.resolve(index.pageInherited(page, 'Resources') ?? undefined);
   const properties = index.resolve(
     resources ? dictEntries(resources, 0)?.entries.get('Properties')?.text : undefined,
   );
-  const found = new Map<string, number>();
+  const found = new Map<string, string>();
   for (const [name, span] of dictEntries(properties ?? '', 0)?.entries ?? []) {
-    const mcid = parseNumber(dictEntries(index.resolve(span.text) ?? '', 0)?.entries.get('MCID')?.text);
+    const dict = index.resolve(span.text);
+    if (dict?.startsWith('<<')) found.set(name, dict);
+  }
+  return found;
+}
+
+function propertiesMcids(index: RawIndex, page: number): Map<string, number> {
+  const found = new Map<string, number>();
+  for (const [name, dict] of markedContentProperties(index, page)) {
+    const mcid = parseNumber(dictEntries(dict, 0)?.entries.get('MCID')?.text);
     if (mcid !== null) found.set(name, mcid);
   }
   return found;
