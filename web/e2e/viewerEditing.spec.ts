@@ -85,8 +85,23 @@ function annotationsOf(bytes: Uint8Array) {
   );
 }
 
+/**
+ * Waits for the stored version. A version never stored says only "null" in the poll's own
+ * message, so a failure adds what the store holds, any dialog still shown and what the page
+ * logged as errors.
+ */
 async function leaf(page: Page, version: number): Promise<Uint8Array> {
-  await expect.poll(() => storedLeaf(page, version), POLL).not.toBeNull();
+  try {
+    await expect.poll(() => storedLeaf(page, version), POLL).not.toBeNull();
+  } catch (error) {
+    const stored = await storedLeaves(page).catch(() => []);
+    const shown = await dialog(page)
+      .allInnerTexts()
+      .catch(() => []);
+    throw new Error(
+      `version ${version} not stored: ${error instanceof Error ? error.message : String(error)}\nStored: ${JSON.stringify(stored)}\nStill shown: ${JSON.stringify(shown)}\nLogged: ${JSON.stringify(loggedErrors.get(page) ?? [])}`,
+    );
+  }
   return (await storedLeaf(page, version))!;
 }
 
