@@ -34,10 +34,10 @@ export async function extractFormFields(
   await addSignatureAppearances(records, signatures);
   if (!wantsDetails(records)) return records;
   // The objects holding the details, read by number, spare a parse of the whole file.
-  const byNumber = widgetObjects && addDetailsByNumber(bytes, records, widgetObjects);
+  const byNumber = widgetObjects && (await addDetailsByNumber(bytes, records, widgetObjects));
   if (byNumber) return byNumber;
   try {
-    return addPdfLibDetails(await loadWithPdfLib(bytes), records);
+    return await addPdfLibDetails(await loadWithPdfLib(bytes), records);
   } catch (error) {
     console.warn('[FormFill] Could not read option texts and button details', error);
     return records;

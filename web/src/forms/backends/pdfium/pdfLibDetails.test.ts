@@ -1,6 +1,6 @@
 // @vitest-environment node
 import { PDFDocument, PDFHexString, PDFName, PDFString, type PDFDict } from 'pdf-lib';
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 
 import { field } from '../../testing/fieldFixtures';
 import type { FormFieldRecord } from '../../types';
@@ -70,9 +70,9 @@ describe('field details read by object number', () => {
     const bytes = await (await detailedForm()).save({ useObjectStreams });
     const parsed = await PDFDocument.load(bytes);
     const { records, objects } = recordsOf(parsed);
-    const byNumber = addDetailsByNumber(bytes, records, objects);
+    const byNumber = await addDetailsByNumber(bytes, records, objects);
     expect(byNumber).not.toBeNull();
-    expect(byNumber).toEqual(addPdfLibDetails(parsed, records));
+    expect(byNumber).toEqual(await addPdfLibDetails(parsed, records));
     const fields = new Map(byNumber!.map((record) => [record.name, record]));
     expect(fields.get('country')).toMatchObject({
       options: ['no', 'se'],
@@ -88,6 +88,21 @@ describe('field details read by object number', () => {
     });
   });
 
+  it("gives the page's thread back between fields once a slice has run", async () => {
+    const bytes = await (await detailedForm()).save({ useObjectStreams: true });
+    const { records, objects } = recordsOf(await PDFDocument.load(bytes));
+    // Every reading of the clock finds a slice's length gone by.
+    let now = 0;
+    vi.spyOn(performance, 'now').mockImplementation(() => (now += 25));
+    let reading = true;
+    let ranWhileReading = false;
+    setTimeout(() => (ranWhileReading = reading), 0);
+    expect(await addDetailsByNumber(bytes, records, objects)).not.toBeNull();
+    reading = false;
+    vi.restoreAllMocks();
+    expect(ranWhileReading).toBe(true);
+  });
+
   it('gives up, for the whole-file parse, when an object is not where the file says', async () => {
     const bytes = await (await detailedForm()).save({ useObjectStreams: false });
     const { records, objects } = recordsOf(await PDFDocument.load(bytes));
@@ -96,6 +111,6 @@ describe('field details read by object number', () => {
     // The object's header overwritten: the table still points there.
     const damaged = bytes.slice();
     damaged.set(new TextEncoder().encode('xx'), goAt);
-    expect(addDetailsByNumber(damaged, records, objects)).toBeNull();
+    expect(await addDetailsByNumber(damaged, records, objects)).toBeNull();
   });
 });

@@ -18,6 +18,7 @@ import {
 
 import type { ButtonAction, FormFieldRecord } from '../../types';
 import { objectReader, type ObjectReader } from './catalogProbe';
+import { pageSlices } from './formSession';
 
 /** The object a value stands for: itself, or the object a reference names. */
 type Lookup = (object: PDFObject | undefined) => PDFObject | undefined;
@@ -116,31 +117,42 @@ export const wantsDetails = (records: readonly FormFieldRecord[]): boolean =>
 
 /**
  * The records with their details filled in. A field that cannot be read is left as it
- * is (and logged) when `tolerant`; otherwise the error is thrown.
+ * is (and logged) when `tolerant`; otherwise the error is thrown. The page's thread is
+ * given back between fields once a slice has run: a file with thousands of buttons reads
+ * their objects for seconds on a busy machine, the first time inflating the streams that
+ * hold them.
  */
-function withDetails(
+async function withDetails(
   lookup: Lookup,
   records: FormFieldRecord[],
   fieldOf: (record: FormFieldRecord) => FieldDicts | null,
   tolerant: boolean,
-): FormFieldRecord[] {
-  return records.map((record) => {
-    if (!DETAILED.includes(record.type)) return record;
+): Promise<FormFieldRecord[]> {
+  const pause = pageSlices();
+  const detailed: FormFieldRecord[] = [];
+  for (const record of records) {
+    if (!DETAILED.includes(record.type)) {
+      detailed.push(record);
+      continue;
+    }
+    await pause();
     try {
       const found = fieldOf(record);
-      if (!found) return record;
-      if (record.type === 'button') {
+      if (!found) detailed.push(record);
+      else if (record.type === 'button') {
         const { label, action } = buttonDetails(lookup, found.dict, found.widgets);
-        return { ...record, buttonLabel: label, buttonAction: action };
+        detailed.push({ ...record, buttonLabel: label, buttonAction: action });
+      } else {
+        const choices = readDisplayOptions(lookup, found.dict);
+        detailed.push(choices ? { ...record, ...choices } : record);
       }
-      const choices = readDisplayOptions(lookup, found.dict);
-      return choices ? { ...record, ...choices } : record;
     } catch (error) {
       if (!tolerant) throw error;
       console.warn(`[FormFill] Could not read details of field ${record.name}`, error);
-      return record;
+      detailed.push(record);
     }
-  });
+  }
+  return detailed;
 }
 
 export function loadWithPdfLib(bytes: Uint8Array): Promise<PDFDocument> {
@@ -148,7 +160,10 @@ export function loadWithPdfLib(bytes: Uint8Array): Promise<PDFDocument> {
 }
 
 /** Fills in display options and button details from a parse of the whole file. */
-export function addPdfLibDetails(document: PDFDocument, records: FormFieldRecord[]): FormFieldRecord[] {
+export async function addPdfLibDetails(
+  document: PDFDocument,
+  records: FormFieldRecord[],
+): Promise<FormFieldRecord[]> {
   if (!wantsDetails(records)) return records;
   const byName = new Map<string, FieldDicts>();
   for (const field of document.getForm().getFields()) {
@@ -191,11 +206,11 @@ function lookupByNumber(reader: ObjectReader): Lookup {
  * the whole file instead: a free-standing cross-reference scan, an encrypted file, a
  * damaged object.
  */
-export function addDetailsByNumber(
+export async function addDetailsByNumber(
   bytes: Uint8Array,
   records: FormFieldRecord[],
   widgetObjects: ReadonlyMap<string, number>,
-): FormFieldRecord[] | null {
+): Promise<FormFieldRecord[] | null> {
   const reader = objectReader(bytes);
   // Strings of an encrypted file are read as the whole-file parse reads them.
   if (!reader || /\/Encrypt\b/.test(reader.trailer)) return null;
@@ -213,7 +228,7 @@ export function addDetailsByNumber(
     return { dict, widgets };
   };
   try {
-    return withDetails(lookup, records, fieldOf, false);
+    return await withDetails(lookup, records, fieldOf, false);
   } catch (error) {
     console.info('[FormFill] Reading field details from the whole file', error);
     return null;
