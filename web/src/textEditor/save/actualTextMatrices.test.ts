@@ -69,16 +69,30 @@ describe('text a span gives its letters, in a regenerated page', () => {
     ],
     [
       'a span named in the page’s properties',
-      '/Span /P0 BDC BT 0 1 -1 0 5 6 Tm (E) Tj ET EMC',
-      '/Span /P0 BDC q 0 1 -1 0 5 6 cm BT 1 0 0 1 0 0 Tm (E) Tj ET Q EMC',
+      '/Span /P0 BDC BT 0 1 -1 0 5 6 Tm 3 Tr (E) Tj ET EMC',
+      '/Span /P0 BDC q 0 1 -1 0 5 6 cm BT 1 0 0 1 0 0 Tm 3 Tr (E) Tj ET Q EMC',
     ],
-    ['a glyph only scaled', '/Span <</ActualText(e)>> BDC BT 0.98 0 0 1 0 0 Tm (E) Tj ET EMC', null],
-    ['a mirrored glyph outside any span', 'BT -1 0 0 1 0 0 Tm (E) Tj ET', null],
-    ['a span without letters of its own', '/Span <</Lang(en)>> BDC BT -1 0 0 1 0 0 Tm (E) Tj ET EMC', null],
+    ['a glyph only scaled', '/Span <</ActualText(e)>> BDC BT 0.98 0 0 1 0 0 Tm 0 Tr (E) Tj ET EMC', null],
+    ['a mirrored glyph outside any span', 'BT -1 0 0 1 0 0 Tm 0 Tr (E) Tj ET', null],
+    [
+      'a span without letters of its own',
+      '/Span <</Lang(en)>> BDC BT -1 0 0 1 0 0 Tm 0 Tr (E) Tj ET EMC',
+      null,
+    ],
     ['a stroked glyph', '/Span <</ActualText(e)>> BDC BT -1 0 0 1 0 0 Tm 1 Tr (E) Tj ET EMC', null],
     [
+      'a glyph that clips what follows',
+      '/Span <</ActualText(e)>> BDC BT -1 0 0 1 0 0 Tm 7 Tr (E) Tj ET EMC',
+      null,
+    ],
+    [
+      'a glyph drawn in the mode set before it',
+      '/Span <</ActualText(e)>> BDC BT -1 0 0 1 0 0 Tm (E) Tj ET EMC',
+      null,
+    ],
+    [
       'a text object with two text matrices',
-      '/Span <</ActualText(e)>> BDC BT -1 0 0 1 0 0 Tm (E) Tj 1 0 0 1 9 0 Tm (F) Tj ET EMC',
+      '/Span <</ActualText(e)>> BDC BT -1 0 0 1 0 0 Tm 0 Tr (E) Tj 1 0 0 1 9 0 Tm (F) Tj ET EMC',
       null,
     ],
   ])('%s', (_name, content, expected) => {

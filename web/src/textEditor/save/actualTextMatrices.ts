@@ -19,8 +19,12 @@ import { dictEntries, parseNumber } from '../pdfRaw/tokenizer';
 // the page's matrix, where those readers keep the letters.
 
 const TEXT_OBJECT = 1;
-/** Render modes whose stroke width would change with the page's matrix: left as the engine wrote them. */
-const STROKED_MODES = new Set([1, 2, 5, 6]);
+/**
+ * Render modes moved: fill and invisible. A stroked glyph's line width would change with the
+ * page's matrix, and a clipping one's clip would end at the pair of q and Q put around it.
+ * The engine always writes the mode; an object without one keeps what came before it.
+ */
+const MOVED_MODES = new Set([0, 3]);
 
 interface Matrix {
   a: number;
@@ -44,7 +48,7 @@ function carriesActualText(op: ContentOp, named: ReadonlyMap<string, string>): b
  * The content with each text object inside an ActualText span that turns, mirrors or
  * flips its glyphs drawn through the page's matrix instead (`q a b c d e f cm BT 1 0 0 1
  * 0 0 Tm … ET Q`); null when no object needs it. Only objects set by one text matrix and
- * filled, not stroked, are moved: for them the two forms draw exactly alike.
+ * filled or invisible are moved: for them the two forms draw exactly alike.
  */
 export function actualTextMatricesInPageMatrix(
   content: string,
@@ -70,7 +74,7 @@ export function actualTextMatricesInPageMatrix(
     const values = tm?.operands.map((operand) => parseNumber(operand)) ?? [];
     i = close;
     if (!tm || values.length !== 6 || values.some((value) => value === null)) continue;
-    if (modes.some((mode) => mode === null || STROKED_MODES.has(mode))) continue;
+    if (modes.length === 0 || modes.some((mode) => mode === null || !MOVED_MODES.has(mode))) continue;
     const [a, b, c, d] = values as number[];
     if (plainScale({ a: a!, b: b!, c: c!, d: d! })) continue;
     edits.push({ start: op.start, end: op.end, text: `q ${tm.operands.join(' ')} cm BT` });
