@@ -25,8 +25,14 @@ function loadOcrLanguages(): Promise<string[]> {
 
 type Props = ToolSettingsProps<OcrParameters>;
 
-export function OcrLanguageSettings({ parameters, onParameterChange, disabled }: Props) {
-  const { t, i18n } = useTranslation();
+/**
+ * The server's languages, and the interface's own picked once they come while none is chosen.
+ * Every step asks: a step folds away, and its content with it, when another opens, and the
+ * languages may come only after the user has opened another step (seconds, on a busy
+ * machine); the run waits for a language the user was never shown missing.
+ */
+function useServerLanguages({ parameters, onParameterChange }: Props): string[] | null {
+  const { i18n } = useTranslation();
   const [codes, setCodes] = useState<string[] | null>(null);
   const autoPicked = useRef(false);
   useEffect(() => {
@@ -36,7 +42,6 @@ export function OcrLanguageSettings({ parameters, onParameterChange, disabled }:
       current = false;
     };
   }, []);
-  const options = useMemo(() => ocrLanguageOptions(codes ?? [], i18n.language), [codes, i18n.language]);
   useEffect(() => {
     if (autoPicked.current || !codes || codes.length === 0) return;
     autoPicked.current = true;
@@ -44,6 +49,14 @@ export function OcrLanguageSettings({ parameters, onParameterChange, disabled }:
     const picked = ocrLanguageForInterface(codes, i18n.language);
     if (picked) onParameterChange('languages', [picked]);
   }, [codes, i18n.language, parameters.languages.length, onParameterChange]);
+  return codes;
+}
+
+export function OcrLanguageSettings(props: Props) {
+  const { parameters, onParameterChange, disabled } = props;
+  const { t, i18n } = useTranslation();
+  const codes = useServerLanguages(props);
+  const options = useMemo(() => ocrLanguageOptions(codes ?? [], i18n.language), [codes, i18n.language]);
 
   if (codes === null) {
     return (
@@ -77,8 +90,10 @@ export function OcrLanguageSettings({ parameters, onParameterChange, disabled }:
   );
 }
 
-export function OcrModeSettings({ parameters, onParameterChange, disabled }: Props) {
+export function OcrModeSettings(props: Props) {
+  const { parameters, onParameterChange, disabled } = props;
   const { t } = useTranslation();
+  useServerLanguages(props);
   return (
     <Select
       label={t('ocr.ocrType.label', 'OCR mode')}
@@ -98,8 +113,10 @@ const ADVANCED: ReadonlyArray<{ option: OcrOption; key: string; label: string }>
   { option: 'cleanFinal', key: 'ocr.advanced.cleanFinal', label: 'Clean final output' },
 ];
 
-export function OcrAdvancedSettings({ parameters, onParameterChange, disabled }: Props) {
+export function OcrAdvancedSettings(props: Props) {
+  const { parameters, onParameterChange, disabled } = props;
   const { t } = useTranslation();
+  useServerLanguages(props);
   const toggle = (option: OcrOption, on: boolean) =>
     onParameterChange(
       'additionalOptions',

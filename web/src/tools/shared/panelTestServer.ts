@@ -12,15 +12,21 @@ export interface PostedRequest {
 }
 
 /**
- * A healthy server for panel tests: endpoint checks say yes, tool posts answer
- * what `reply` gives and are kept in `posted`, everything else is not there.
+ * A healthy server for panel tests: endpoint checks say yes, tool posts answer what `reply`
+ * gives and are kept in `posted`, a GET whose address holds a key of `answers` gets what
+ * that entry settles to (so a test decides when it comes), everything else is not there.
  */
-export function installPanelServer(reply: (request: PostedRequest) => unknown) {
+export function installPanelServer(
+  reply: (request: PostedRequest) => unknown,
+  answers: Record<string, () => Promise<unknown>> = {},
+) {
   const posted: PostedRequest[] = [];
   const original = httpClient.defaults.adapter;
   const adapter: AxiosAdapter = (config: InternalAxiosRequestConfig) => {
     const url = config.url ?? '';
     if (url.includes('endpoint-enabled')) return replyWith(200, true)(config);
+    const answer = Object.entries(answers).find(([part]) => url.includes(part))?.[1];
+    if (config.method === 'get' && answer) return answer().then((value) => replyWith(200, value)(config));
     if (config.method === 'post' && config.data instanceof FormData) {
       const request = { path: url, form: config.data };
       posted.push(request);
