@@ -1,7 +1,8 @@
 // The page editor in the real shell: a 3-page PDF handed over by a second
 // launch; its page 3 dragged before page 1 with the pointer, one page deleted
 // and one turned; saved as a new version and downloaded; another engine reads
-// two pages and the turn from the download folder.
+// two pages and the turn from the download folder, and the file's title and
+// bookmarks pointing at the pages where they went.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
@@ -15,13 +16,32 @@ import { App, runDirectly } from '../lib/app.js';
 import { scenario } from '../lib/scenario.js';
 import { waitFor } from '../lib/wait.js';
 
-/** A small PDF whose pages have the given sizes (no content; PDFium reads it as it is). */
-function plainPdf(sizes) {
-  const objects = ['<< /Type /Catalog /Pages 2 0 R >>'];
+/**
+ * A small PDF whose pages have the given sizes (no content; PDFium reads it as it is); with
+ * `bookmarks`, titled and with a bookmark to each page, in order.
+ */
+function plainPdf(sizes, bookmarks = null) {
+  const pages = sizes.length;
+  const outline = pages + 3;
+  const info = outline + pages + 1;
+  const objects = [`<< /Type /Catalog /Pages 2 0 R${bookmarks ? ` /Outlines ${outline} 0 R` : ''} >>`];
   const kids = sizes.map((_, index) => `${index + 3} 0 R`).join(' ');
-  objects.push(`<< /Type /Pages /Kids [${kids}] /Count ${sizes.length} >>`);
+  objects.push(`<< /Type /Pages /Kids [${kids}] /Count ${pages} >>`);
   for (const [width, height] of sizes)
     objects.push(`<< /Type /Page /Parent 2 0 R /MediaBox [0 0 ${width} ${height}] >>`);
+  if (bookmarks) {
+    objects.push(
+      `<< /Type /Outlines /First ${outline + 1} 0 R /Last ${outline + pages} 0 R /Count ${pages} >>`,
+    );
+    bookmarks.forEach((title, index) => {
+      const links = [
+        index > 0 ? `/Prev ${outline + index} 0 R` : '',
+        index < pages - 1 ? `/Next ${outline + index + 2} 0 R` : '',
+      ].join(' ');
+      objects.push(`<< /Title (${title}) /Parent ${outline} 0 R ${links} /Dest [${index + 3} 0 R /Fit] >>`);
+    });
+    objects.push('<< /Title (Quarterly report) >>');
+  }
   let body = '%PDF-1.7\n';
   const offsets = objects.map((object, index) => {
     const at = body.length;
@@ -31,8 +51,18 @@ function plainPdf(sizes) {
   const xref = body.length;
   body += `xref\n0 ${objects.length + 1}\n0000000000 65535 f \n`;
   for (const offset of offsets) body += `${String(offset).padStart(10, '0')} 00000 n \n`;
-  body += `trailer\n<< /Size ${objects.length + 1} /Root 1 0 R >>\nstartxref\n${xref}\n%%EOF\n`;
+  const infoEntry = bookmarks ? ` /Info ${info} 0 R` : '';
+  body += `trailer\n<< /Size ${objects.length + 1} /Root 1 0 R${infoEntry} >>\nstartxref\n${xref}\n%%EOF\n`;
   return body;
+}
+
+/** The file's title and its bookmarks with the page each leads to (null: nowhere), as qpdf reads them. */
+function titleAndBookmarks(file) {
+  const title = /^Title:\s+(.*)$/m.exec(execFileSync('pdfinfo', [file], { encoding: 'utf8' }))?.[1] ?? null;
+  const { outlines } = JSON.parse(
+    execFileSync('qpdf', ['--json', '--json-key=outlines', file], { encoding: 'utf8' }),
+  );
+  return { title, bookmarks: outlines.map((item) => [item.title, item.destpageposfrom1]) };
 }
 
 // Readers disagree on whether a turned page's size is given turned; the smaller side comes first.
@@ -85,11 +115,14 @@ scenario(
     const source = path.join(sandbox.root, 'report.pdf');
     writeFileSync(
       source,
-      plainPdf([
-        [612, 792],
-        [595, 842],
-        [300, 500],
-      ]),
+      plainPdf(
+        [
+          [612, 792],
+          [595, 842],
+          [300, 500],
+        ],
+        ['Summary', 'Figures', 'Appendix'],
+      ),
     );
 
     const app = await App.launch(sandbox);
@@ -180,6 +213,15 @@ scenario(
       }),
       ['300x500@90', '595x842@0'],
     );
+    // What the file holds around its pages stays, pointed at where the pages went.
+    assert.deepEqual(titleAndBookmarks(saved), {
+      title: 'Quarterly report',
+      bookmarks: [
+        ['Summary', null],
+        ['Figures', 2],
+        ['Appendix', 1],
+      ],
+    });
 
     // Files downloaded together all land: WebKitGTK dropped a download when the page
     // began the next before the shell had taken the first over.

@@ -12,6 +12,7 @@ import {
   type PdfiumDocument,
 } from '../../engines';
 import type { EditorPage } from '../state/types';
+import { withDocumentParts } from './documentParts';
 import { isIdentityOrder, planTrack } from './trackPlan';
 
 /** A track that cannot be built; the message names what is missing. */
@@ -29,7 +30,7 @@ export async function buildTrackPdf(
 ): Promise<Uint8Array> {
   const plan = planTrack(pages);
   const sources = await Promise.all(plan.imports.map(({ fileId }) => readSource(fileId)));
-  return runPdfiumTask((engine) => {
+  const built = await runPdfiumTask((engine) => {
     const output = createEmptyDocument(engine);
     const opened: PdfiumDocument[] = [];
     try {
@@ -69,4 +70,14 @@ export async function buildTrackPdf(
       closePdfiumDocument(output);
     }
   });
+  // The document around the pages comes from the track's first file, the one it continues.
+  const first = plan.imports[0];
+  if (!first) return built;
+  const sourcePageOf = pages.map((page) =>
+    page.kind !== 'blank' && page.sourceFileId === first.fileId ? (page.sourcePageNumber ?? 0) - 1 : null,
+  );
+  return withDocumentParts(asBytes(sources[0]!), built, sourcePageOf);
 }
+
+const asBytes = (source: ArrayBuffer | Uint8Array) =>
+  source instanceof Uint8Array ? source : new Uint8Array(source);
