@@ -39,8 +39,8 @@ function qpdfComplaints(bytes: Uint8Array): string {
 
 /**
  * Three pages and what a file keeps around them: a title, a bookmark to each page and a
- * named target for each, an attached file, a form with a field on pages 2 and 3, and a
- * layer on page 3 that the file hides.
+ * named target for each, page labels, an attached file, a form with a field on pages 2
+ * and 3, and a layer on page 3 that the file hides.
  */
 async function manual(): Promise<Uint8Array> {
   const document = await PDFDocument.create();
@@ -97,6 +97,11 @@ async function manual(): Promise<Uint8Array> {
       leaf('two', 'two', [PDFString.of('two'), context.obj([pages[1]!.ref, 'Fit'])]),
     ],
   });
+  // Roman numerals for the first page, then 1, 2.
+  document.catalog.set(
+    name('PageLabels'),
+    context.obj({ Nums: [0, context.obj({ S: 'r' }), 1, context.obj({ S: 'D' })] }),
+  );
   // The attachment joins these names as the file is written.
   document.catalog.set(name('Names'), context.obj({ Dests: dests }));
   return document.save({ useObjectStreams: false });
@@ -174,6 +179,19 @@ describe('the parts of a file around its pages, after a page editor save', () =>
     const [widget] = field.acroField.getWidgets();
     expect(widget!.P()).toEqual(first);
     expect(widget!.dict.get(name('Parent'))).toEqual(field.ref);
+
+    // Each page keeps its label: "2", then "i".
+    const labels = catalog.lookup(name('PageLabels'), PDFDict).lookup(name('Nums'), PDFArray);
+    expect(
+      labels.asArray().map((item) => {
+        const spec = at(item);
+        return spec instanceof PDFDict
+          ? Object.fromEntries(
+              [...spec.entries()].map(([key, value]) => [key.decodeText(), value.toString()]),
+            )
+          : item.toString();
+      }),
+    ).toEqual(['0', { S: '/D', St: '2' }, '1', { S: '/r' }]);
 
     // The layer stays hidden: the page's own layer is the one the file turns off.
     const properties = saved.getPages()[0]!.node.Resources()!.lookup(name('Properties'), PDFDict);

@@ -4,6 +4,7 @@ import {
   PDFDocument,
   PDFName,
   PDFNull,
+  PDFNumber,
   PDFRef,
   PDFStream,
   type PDFObject,
@@ -252,6 +253,75 @@ function restoreParents(
   }
 }
 
+interface Label {
+  style: PDFObject | undefined;
+  prefix: PDFObject | undefined;
+  number: number;
+}
+
+/**
+ * The source's page labels ("iv", "A-3") given to the built pages, each page keeping the
+ * label it had; null when the source has none or a built page is not one of its pages.
+ * Runs of pages whose numbers still follow on share one range, as in the source.
+ */
+function pageLabels(
+  source: PDFDocument,
+  sourcePageOf: ReadonlyArray<number | null>,
+): ((output: PDFDocument) => PDFObject[]) | null {
+  const tree = source.catalog.lookup(name('PageLabels'));
+  if (!(tree instanceof PDFDict) || sourcePageOf.some((index) => index === null)) return null;
+  const starts: Array<[number, PDFDict]> = [];
+  const collect = (node: PDFDict, depth: number) => {
+    const nums = node.lookup(name('Nums'));
+    if (nums instanceof PDFArray)
+      for (let index = 0; index + 1 < nums.size(); index += 2) {
+        const at = nums.lookup(index);
+        const spec = nums.lookup(index + 1);
+        if (at instanceof PDFNumber && spec instanceof PDFDict) starts.push([at.asNumber(), spec]);
+      }
+    const kids = node.lookup(name('Kids'));
+    if (kids instanceof PDFArray && depth < 32)
+      for (const kid of kids.asArray()) {
+        const child = source.context.lookup(kid);
+        if (child instanceof PDFDict) collect(child, depth + 1);
+      }
+  };
+  collect(tree, 0);
+  starts.sort((a, b) => a[0] - b[0]);
+  if (starts.length === 0) return null;
+  const labelOf = (page: number): Label | null => {
+    const range = starts.filter(([at]) => at <= page).at(-1);
+    if (!range) return null;
+    const [at, spec] = range;
+    const start = spec.lookup(name('St'));
+    return {
+      style: spec.get(name('S')),
+      prefix: spec.get(name('P')),
+      number: (start instanceof PDFNumber ? start.asNumber() : 1) + page - at,
+    };
+  };
+  const labels = sourcePageOf.map((index) => labelOf(index!));
+  return (output) => {
+    const nums: PDFObject[] = [];
+    labels.forEach((label, at) => {
+      const before = at > 0 ? labels[at - 1] : undefined;
+      const followsOn =
+        before &&
+        label &&
+        before.style === label.style &&
+        before.prefix?.toString() === label.prefix?.toString() &&
+        before.number + 1 === label.number;
+      if (followsOn) return;
+      const spec = PDFDict.withContext(output.context);
+      if (label?.style) spec.set(name('S'), label.style);
+      if (label?.prefix) spec.set(name('P'), label.prefix);
+      if (label && label.number !== 1) spec.set(name('St'), PDFNumber.of(label.number));
+      nums.push(PDFNumber.of(at), spec);
+    });
+    return nums;
+  };
+}
+
 const refNumbers = (tag: string): [number, number] => {
   const [objectNumber, generation] = tag.split(' ').map(Number);
   return [objectNumber ?? 0, generation ?? 0];
@@ -333,6 +403,8 @@ async function carried(
   }
   const layers = copier.copy(from.get(name('OCProperties')));
   if (layers !== PDFNull) to.set(name('OCProperties'), layers);
+  const labels = pageLabels(source, sourcePageOf);
+  if (labels) to.set(name('PageLabels'), output.context.obj({ Nums: labels(output) }));
 
   restoreParents(source, output, pairs.refs, copier);
   carryForm(source, output, copier, keptField);
