@@ -48,15 +48,22 @@ const isPage = (value: PDFObject | undefined) =>
 /** Source objects and the output objects that are their copies, found by walking both in step. */
 class Correspondence {
   readonly refs = new Map<string, PDFRef>();
+  /** The same pairs, source object first. */
+  readonly pairs: Array<[PDFRef, PDFRef]> = [];
 
   constructor(
     private readonly source: PDFDocument,
     private readonly output: PDFDocument,
   ) {}
 
+  private pair(from: PDFRef, to: PDFRef): void {
+    this.refs.set(from.tag, to);
+    this.pairs.push([from, to]);
+  }
+
   /** Pairs everything reachable from a kept page with its copy in the built page. */
   walk(sourcePage: PDFPage, outputPage: PDFPage): void {
-    this.refs.set(sourcePage.ref.tag, outputPage.ref);
+    this.pair(sourcePage.ref, outputPage.ref);
     const resources = (page: PDFPage) => page.node.getInheritableAttribute(name('Resources'));
     const pending: Array<[PDFObject | undefined, PDFObject | undefined]> = [
       [resources(sourcePage), resources(outputPage)],
@@ -66,7 +73,7 @@ class Correspondence {
       const [from, to] = pending.pop()!;
       if (from instanceof PDFRef && to instanceof PDFRef) {
         if (this.refs.has(from.tag)) continue;
-        this.refs.set(from.tag, to);
+        this.pair(from, to);
         pending.push([this.source.context.lookup(from), this.output.context.lookup(to)]);
       } else if (from instanceof PDFArray && to instanceof PDFArray && from.size() === to.size()) {
         for (let index = 0; index < from.size(); index += 1) pending.push([from.get(index), to.get(index)]);
@@ -237,11 +244,11 @@ function carryForm(
 function restoreParents(
   source: PDFDocument,
   output: PDFDocument,
-  paired: ReadonlyMap<string, PDFRef>,
+  paired: ReadonlyArray<[PDFRef, PDFRef]>,
   copier: Copier,
 ): void {
-  for (const [tag, ref] of paired) {
-    const original = source.context.lookup(PDFRef.of(...refNumbers(tag)));
+  for (const [from, ref] of paired) {
+    const original = source.context.lookup(from);
     const copy = output.context.lookup(ref);
     if (!(original instanceof PDFDict) || !(copy instanceof PDFDict) || !original.has(name('Parent')))
       continue;
@@ -322,11 +329,6 @@ function pageLabels(
   };
 }
 
-const refNumbers = (tag: string): [number, number] => {
-  const [objectNumber, generation] = tag.split(' ').map(Number);
-  return [objectNumber ?? 0, generation ?? 0];
-};
-
 /**
  * The built document with the source's title and document information, bookmarks, link
  * targets, attached files, layers and form carried over. `sourcePageOf[i]` is the index in
@@ -406,7 +408,7 @@ async function carried(
   const labels = pageLabels(source, sourcePageOf);
   if (labels) to.set(name('PageLabels'), output.context.obj({ Nums: labels(output) }));
 
-  restoreParents(source, output, pairs.refs, copier);
+  restoreParents(source, output, pairs.pairs, copier);
   carryForm(source, output, copier, keptField);
   return output.save({
     useObjectStreams: false,
