@@ -75,6 +75,40 @@ scenario(
   },
 );
 
+// A TeX logo as TeX writes it: a span of marked content gives its raised and lowered
+// letters the word they spell, and ends inside the line's text object.
+const LOGO_LINE = [
+  'BT /F1 14 Tf 72 700 Td (Hello world) Tj ET',
+  'BT /F1 12 Tf 1 0 0 1 72 650 Tm (Made with pdf) Tj',
+  '/Span <</ActualText(TeX)>> BDC (T) Tj 1 0 0 1 154.03 647.6 Tm (E) Tj 1 0 0 1 162.04 650 Tm (X) Tj EMC',
+  '( and more) Tj ET',
+].join('\n');
+
+scenario(
+  'an edit keeps a logo elsewhere on the page read within its line by other readers',
+  {},
+  async (sandbox) => {
+    const handed = path.join(sandbox.root, 'credits.pdf');
+    writeFileSync(handed, helveticaPagePdf(LOGO_LINE));
+    const readLine = (file) =>
+      execFileSync('pdftotext', [file, '-'], { encoding: 'utf8' })
+        .split('\n')
+        .find((line) => line.startsWith('Made'));
+    assert.equal(readLine(handed), 'Made with pdfTeX and more');
+    const { app, downloads } = await editorWith(sandbox, handed, 'Hello world');
+    const run = await app.driver.findElement(By.css('.vq-text-run[aria-label="Text: Hello world"]'));
+    await run.click();
+    await run.sendKeys(Key.END, ' again');
+    await waitFor('the typing to reach the document', async () => {
+      const state = await app.inPage(EDITOR_STATE);
+      return state?.dirty && state.texts.includes('Hello world again');
+    });
+    const { saved } = await saveAndDownload(app, downloads, run, 'credits_edited.pdf');
+    // The page was written again for the edit, the logo with it.
+    assert.equal(readLine(saved), 'Made with pdfTeX and more');
+  },
+);
+
 /** Poppler reads the file without complaint: every resource its pages name is defined. */
 function readsWithoutComplaint(file) {
   const poppler = spawnSync('pdftotext', [file, '-'], { encoding: 'utf8' });
