@@ -158,17 +158,22 @@ function searchWord(file, pages) {
   return null;
 }
 
-/** Whether poppler draws ink on page `page` (some last pages are blank). */
-function hasInk(file, page) {
-  const ppm = execFileSync('pdftoppm', ['-f', String(page), '-l', String(page), '-r', '12', '-gray', file], {
-    stdio: ['ignore', 'pipe', 'ignore'],
-    maxBuffer: 64 << 20,
-  });
-  // PGM: header of three lines, then one byte per pixel.
+/** Page `page` of `file` as poppler draws it, grey, one byte per pixel. */
+function greyPage(file, page, resolution) {
+  const ppm = execFileSync(
+    'pdftoppm',
+    ['-f', String(page), '-l', String(page), '-r', String(resolution), '-gray', file],
+    { stdio: ['ignore', 'pipe', 'ignore'], maxBuffer: 64 << 20 },
+  );
+  // PGM: header of three lines, then the pixels.
   let at = 0;
   for (let lines = 0; lines < 3; at += 1) if (ppm[at] === 0x0a) lines += 1;
-  for (; at < ppm.length; at += 1) if (ppm[at] < 200) return true;
-  return false;
+  return ppm.subarray(at);
+}
+
+/** Whether poppler draws ink on page `page` (some last pages are blank). */
+function hasInk(file, page) {
+  return greyPage(file, page, 12).some((pixel) => pixel < 200);
 }
 
 // Reading the facts of a few hundred files takes minutes on a busy machine: kept between runs.
@@ -436,7 +441,18 @@ async function sweepOne(entry, index) {
       if (shown !== known.pages)
         throw new Error(`the card says ${shown} pages, poppler reads ${known.pages}`);
     });
-    if (!known.encrypted) await step(record, 'textEditor', () => editAndSave(app, downloads, file, known));
+    let edited = null;
+    if (!known.encrypted)
+      await step(record, 'textEditor', async () => {
+        const result = await editAndSave(app, downloads, file, known);
+        edited = result.saved ?? null;
+        return result;
+      });
+    // The page editor takes the version the text editor saved, or the original when the
+    // editor typed nothing; after a failed edit the workbench holds no known version.
+    const given = edited ?? (record.steps.textEditor?.ok === false ? null : file);
+    if (known.pages > 1 && given)
+      await step(record, 'pageEditorSave', () => deleteAndSave(app, downloads, given, known));
   } finally {
     if (app) {
       record.crash = app.pageCrashReport();
@@ -507,11 +523,20 @@ function qpdfCheck(file) {
  * a hyphen that ends a line, which its reading order drops while the word's two lines stay
  * one block (a letter typed into the first can change that).
  */
-function pageText(file, first, last) {
+function pageText(file, first, last, raw = true) {
   const range = ['-f', String(first), ...(last ? ['-l', String(last)] : [])];
-  return run('pdftotext', ['-raw', ...range, file, '-'], { encoding: 'utf8' })
+  return run('pdftotext', [...(raw ? ['-raw'] : []), ...range, file, '-'], { encoding: 'utf8' })
     .normalize('NFKC')
     .replace(/[\s\u200e\u200f\u202a-\u202e\u2066-\u2069]+/g, '');
+}
+
+/** The words of a page in poppler's reading order; with `lines`, its lines with their spaces taken out. */
+function pageWords(file, page = 1, lines = false) {
+  return run('pdftotext', ['-f', String(page), '-l', String(page), file, '-'], { encoding: 'utf8' })
+    .normalize('NFKC')
+    .split(lines ? /\n+/ : /\s+/)
+    .map((part) => (lines ? part.replace(/\s+/g, '') : part))
+    .filter(Boolean);
 }
 
 /** How `after` differs from `before`, counted letter by letter; empty when they hold the same letters. */
@@ -584,17 +609,25 @@ async function editAndSave(app, downloads, file, known) {
   await waitFor('the Download button', () => app.inPage(CLICK, 'button[aria-label="Download"]'));
   const target = path.join(downloads, name);
   await downloaded(target);
-  const problems = [];
-  const [before, after] = [qpdfCheck(file), qpdfCheck(target)];
-  if (after > before && !(before === 0 && after === 3))
-    problems.push(`qpdf ${before} before, ${after} after`);
-  const pages = Number(/^Pages:\s*(\d+)/m.exec(run('pdfinfo', [target]))?.[1]);
-  if (pages !== known.pages) problems.push(`${pages} pages after, ${known.pages} before`);
+  const { problems, warnings } = soundWithPages(file, target, known.pages);
   // Page 1 must read as before with the letter added. Counted letter by letter: a run
   // rewritten as objects of its own (a logo's raised letters, say) may be drawn in another
   // order.
+  // Read in either order: a span's letters (/ActualText) that poppler drops in one reading
+  // of the original may come back in that reading of a save.
   const changed = letterChanges(pageText(file, 1, 1) + 'Q', pageText(target, 1, 1));
-  if (changed) problems.push(`page 1 ${changed}`);
+  if (changed && letterChanges(pageText(file, 1, 1, false) + 'Q', pageText(target, 1, 1, false)))
+    problems.push(`page 1 ${changed}`);
+  // Every word of page 1 is still read as one word: a logo's letters read apart from their
+  // word ("pdf" and, elsewhere, "TeX") spoil search and copy though no letter is lost.
+  // A gap at poppler's threshold for a space may fall either side once the page is written
+  // again: a word read in two parts within its line still reads.
+  const wordsAfter = new Set(pageWords(target));
+  const linesAfter = pageWords(target, 1, true).join('\n');
+  const split = [...new Set(pageWords(file))].filter(
+    (word) => !wordsAfter.has(word) && !wordsAfter.has(`${word}Q`) && !linesAfter.includes(word),
+  );
+  if (split.length) problems.push(`page 1 no longer reads ${split.slice(0, 8).join(' ')}`);
   if (known.pages > 1 && pageText(target, 2) !== pageText(file, 2))
     problems.push('the text of pages 2 on changed');
   if (problems.length) {
@@ -602,7 +635,141 @@ async function editAndSave(app, downloads, file, known) {
     copyFileSync(target, path.join(logsDir, `${path.basename(file, '.pdf')}.saved.pdf`));
     throw new Error(problems.join('; '));
   }
-  return { run: first.text.slice(0, 60), risks, warnings: after === 3, savedTexts: saved.texts.length };
+  return {
+    run: first.text.slice(0, 60),
+    risks,
+    warnings,
+    savedTexts: saved.texts.length,
+    saved: target,
+  };
+}
+
+/**
+ * Whether a saved `target` is as sound to qpdf as `original` (warnings allowed where there
+ * were none) and has `pages` pages; the problems found, and whether qpdf warned.
+ */
+function soundWithPages(original, target, pages) {
+  const problems = [];
+  const [before, after] = [qpdfCheck(original), qpdfCheck(target)];
+  if (after > before && !(before === 0 && after === 3))
+    problems.push(`qpdf ${before} before, ${after} after`);
+  const found = Number(/^Pages:\s*(\d+)/m.exec(run('pdfinfo', [target]))?.[1]);
+  if (found !== pages) problems.push(`${found} pages after, ${pages} expected`);
+  return { problems, warnings: after === 3 };
+}
+
+/** The bookmarks as MuPDF reads them: depth, title and the page each leads to (null: none). */
+function bookmarks(file) {
+  try {
+    return run('mutool', ['show', file, 'outline'], { encoding: 'utf8' })
+      .split('\n')
+      .filter((line) => /^\S\t/.test(line))
+      .map((line) => {
+        const [, tabs, title, link] = /^\S(\t+)(".*")\t?(.*)$/.exec(line) ?? [];
+        const page = /#page=(\d+)/.exec(link ?? '')?.[1];
+        return [tabs?.length ?? 0, title ?? line, page && Number(page) > 0 ? Number(page) : null];
+      });
+  } catch {
+    return [];
+  }
+}
+
+/** Whether two pages draw alike: at most one pixel in 500 differs by more than a fifth of the scale. */
+function drawnAlike(fileA, pageA, fileB, pageB) {
+  const [a, b] = [greyPage(fileA, pageA, 30), greyPage(fileB, pageB, 30)];
+  if (a.length !== b.length) return false;
+  let differing = 0;
+  for (let index = 0; index < a.length; index += 1) if (Math.abs(a[index] - b[index]) > 51) differing += 1;
+  return differing * 500 <= a.length;
+}
+
+const TILE_COUNT = `return document.querySelectorAll('[data-page-id]').length;`;
+
+/**
+ * The page editor on the file the workbench holds (`given`, as downloaded): page 2 deleted,
+ * saved and downloaded. The download must be as sound as `given` to qpdf, have one page
+ * less, keep the title, draw and read the kept pages as before, and keep every bookmark, the
+ * ones that led to page 2 leading nowhere and the others to where their pages went.
+ */
+async function deleteAndSave(app, downloads, given, known) {
+  // From the text editor's panel, back to the list of tools first; the entry is clicked
+  // again while the page editor has not come (a click as the list comes back may be lost).
+  await waitFor(
+    `${known.pages} page tiles`,
+    async () => {
+      if (await app.inPage(`return !!document.querySelector('[data-testid="page-editor"]');`))
+        return (await app.inPage(TILE_COUNT)) === known.pages ? true : null;
+      if (!(await app.inPage(CLICK, '[data-tool-id="multiTool"] .vq-tool-button')))
+        await app.inPage(CLICK, 'button[aria-label="Back to all tools"]');
+      return null;
+    },
+    { timeoutMs: STEP_LIMIT_MS, intervalMs: 1000 },
+  ).catch(async (error) => {
+    const seen = await app.inPage(`return {
+      tiles: document.querySelectorAll('[data-page-id]').length,
+      workbench: document.querySelector('[data-workbench]')?.getAttribute('data-workbench'),
+      files: [...document.querySelectorAll('[data-file-card]')].map((card) => card.textContent.slice(0, 80)),
+      dialogs: [...document.querySelectorAll('[role="dialog"]')].map((d) => d.textContent.slice(0, 200)) };`);
+    throw new Error(`${error.message}; the window shows ${JSON.stringify(seen)}`);
+  });
+  // A tile's buttons are built when the pointer first comes over it.
+  const tile = await app.driver.findElement(By.css('[data-page-id]:nth-child(2)'));
+  await app.driver.actions({ async: true }).move({ origin: tile }).perform();
+  await waitFor('the delete button of tile 2', () =>
+    app.inPage(CLICK, '[data-page-id]:nth-child(2) [data-action="delete"]'),
+  );
+  await waitFor('tile 2 gone', async () =>
+    (await app.inPage(TILE_COUNT)) === known.pages - 1 ? true : null,
+  );
+  await waitFor('the Save button', () => app.inPage(CLICK, '[data-tool="save"]'));
+  await waitFor(
+    'the saved version in the editor',
+    () => app.inPage(`return !!document.querySelector('[data-testid="page-editor"]:not([data-dirty])');`),
+    { timeoutMs: STEP_LIMIT_MS },
+  );
+  const before = new Set(readdirSync(downloads));
+  await waitFor('the Download button', () => app.inPage(CLICK, '[data-tool="download"]'));
+  await waitFor('the download menu', () => app.inPage(CLICK, '[data-download="all"]'));
+  const name = await waitFor(
+    'a new download',
+    () => readdirSync(downloads).find((each) => !before.has(each) && each.endsWith('.pdf')) ?? null,
+    { timeoutMs: STEP_LIMIT_MS },
+  );
+  const target = path.join(downloads, name);
+  await downloaded(target);
+  const { problems, warnings } = soundWithPages(given, target, known.pages - 1);
+  const title = (file) => /^Title:\s*(.*)$/m.exec(run('pdfinfo', [file], { encoding: 'utf8' }))?.[1] ?? '';
+  // A form whose fields all lay on page 2 may go with it; any other keeps its form.
+  const form = (file) => /^Form:\s*(.*)$/m.exec(run('pdfinfo', [file], { encoding: 'utf8' }))?.[1] ?? 'none';
+  if (!known.encrypted && form(given) !== 'none' && form(target) === 'none')
+    problems.push('the form is gone');
+  if (!known.encrypted && title(target) !== title(given))
+    problems.push(`title "${title(target)}", was "${title(given)}"`);
+  if (pageText(target, 1, 1) !== pageText(given, 1, 1)) problems.push('the text of page 1 changed');
+  if (known.pages > 2 && pageText(target, 2) !== pageText(given, 3))
+    problems.push('the text of pages 3 on changed');
+  // Page 1, the page after the deleted one and the last page drawn.
+  const drawn = [...new Set([1, 3, known.pages])].filter((page) => page !== 2 && page <= known.pages);
+  const unlike = drawn.filter((page) => !drawnAlike(given, page, target, page === 1 ? 1 : page - 1));
+  if (unlike.length) problems.push(`pages ${unlike.join(', ')} drawn otherwise`);
+  if (!known.encrypted) {
+    const expected = bookmarks(given).map(([depth, text, page]) => [
+      depth,
+      text,
+      page === null || page === 2 ? null : page > 2 ? page - 1 : page,
+    ]);
+    const found = bookmarks(target);
+    const wrong = expected.findIndex((item, index) => JSON.stringify(item) !== JSON.stringify(found[index]));
+    if (found.length !== expected.length || wrong >= 0)
+      problems.push(
+        `bookmarks: ${found.length} after, ${expected.length} before; first difference ${JSON.stringify(expected[wrong])} against ${JSON.stringify(found[wrong])}`,
+      );
+  }
+  if (problems.length) {
+    copyFileSync(target, path.join(logsDir, `${path.basename(given, '.pdf')}.pages.pdf`));
+    throw new Error(problems.join('; '));
+  }
+  return { bookmarks: bookmarks(target).length, warnings };
 }
 
 function startLoad() {
