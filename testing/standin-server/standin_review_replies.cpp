@@ -1,10 +1,14 @@
 #include "standin_review_replies.h"
 
 #include <cctype>
+#include <chrono>
+#include <filesystem>
 #include <map>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
+#include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -175,6 +179,13 @@ void answer_accessibility_report(const PostedRequest& posted, httplib::Response&
 }
 
 void answer_ocr_languages(httplib::Response& res, const json& fixtures) {
+    // A busy server answers late: a check holds the answer back for as long as a file it
+    // names exists (a minute at most), to show the panel whatever step is open by then.
+    if (std::string hold = fixtures.value("ocrLanguagesHold", ""); !hold.empty()) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (std::filesystem::exists(hold) && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
     json languages = fixtures.value("ocrLanguages", json{"eng", "deu", "fra", "eng"});
     res.status = 200;
     res.set_content(json{{"languages", languages}}.dump(), "application/json");

@@ -3,7 +3,7 @@
 // becomes the file's next version and Undo brings the first one back; a refused run
 // keeps the file and says why; a password is removed only with the right one.
 import assert from 'node:assert/strict';
-import { copyFileSync } from 'node:fs';
+import { copyFileSync, rmSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 
 import { scenario } from '../lib/scenario.js';
@@ -217,6 +217,42 @@ async function runOnce(app, posts, run) {
     await clickWhenReady(app, 'the way back to all tools', 'button[aria-label="Back to all tools"]');
   }
 }
+
+scenario('OCR runs once the server names its languages, whichever step is open then', {}, async (sandbox) => {
+  const pdf = path.join(sandbox.workDir, 'letter.pdf');
+  copyFileSync(path.join(FIXTURES, 'plain.pdf'), pdf);
+  const hold = path.join(sandbox.workDir, 'languages.hold');
+  writeFileSync(hold, '');
+  const { app, posts } = await launchWithStandin(sandbox, {
+    ocrLanguagesHold: hold,
+    replies: { '/api/v1/misc/ocr-pdf': [{ kind: 'ocr' }] },
+  });
+  await handOver(sandbox, app, pdf);
+  await openTool(app, 'ocr');
+  // The user goes on to the last step before the server has named its languages.
+  await clickText(app, 'Advanced', '[data-testid="tool-flow"] *');
+  await waitFor('the Advanced step to open', () =>
+    app.inPage(
+      `return [...document.querySelectorAll('[data-testid="tool-flow"] label')].some((label) => label.textContent.trim() === 'Create a text file');`,
+    ),
+  );
+  assert.equal(
+    await app.inPage(`return !!document.querySelector('[data-testid="ocr-submit"]:disabled');`),
+    true,
+    'the run waits for a language',
+  );
+  rmSync(hold);
+  await clickWhenReady(app, 'the OCR button to be ready', '[data-testid="ocr-submit"]');
+  await waitFor(
+    'the searchable PDF stored as version 2',
+    async () => (await leaves(app)) === '["letter.pdf v2"]',
+    {
+      timeoutMs: 60000,
+    },
+  );
+  const [request] = posts('/api/v1/misc/ocr-pdf');
+  assert.equal(request.parts.find((part) => part.name === 'languages')?.value, 'eng');
+});
 
 scenario('a refused run keeps the file and says why', {}, async (sandbox) => {
   const pdf = path.join(sandbox.workDir, 'letter.pdf');
