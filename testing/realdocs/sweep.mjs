@@ -624,8 +624,14 @@ async function editAndSave(app, downloads, file, known) {
   // again: a word read in two parts within its line still reads.
   const wordsAfter = new Set(pageWords(target));
   const linesAfter = pageWords(target, 1, true).join('\n');
+  // The typed word may also have grown into a mark set close after it (a footnote's number),
+  // which poppler then reads apart.
+  const typed = [...wordsAfter].filter((word) => word.endsWith('Q')).map((word) => word.slice(0, -1));
   const split = [...new Set(pageWords(file))].filter(
-    (word) => !wordsAfter.has(word) && !wordsAfter.has(`${word}Q`) && !linesAfter.includes(word),
+    (word) =>
+      !wordsAfter.has(word) &&
+      !linesAfter.includes(word) &&
+      !typed.some((stem) => stem !== '' && word.startsWith(stem)),
   );
   if (split.length) problems.push(`page 1 no longer reads ${split.slice(0, 8).join(' ')}`);
   if (known.pages > 1 && pageText(target, 2) !== pageText(file, 2))
