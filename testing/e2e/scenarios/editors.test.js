@@ -24,11 +24,15 @@ function plainPdf(sizes, bookmarks = null) {
   const pages = sizes.length;
   const outline = pages + 3;
   const info = outline + pages + 1;
+  // With bookmarks, the last page also links to the one before it, through a target of its own.
+  const link = info + 1;
   const objects = [`<< /Type /Catalog /Pages 2 0 R${bookmarks ? ` /Outlines ${outline} 0 R` : ''} >>`];
   const kids = sizes.map((_, index) => `${index + 3} 0 R`).join(' ');
   objects.push(`<< /Type /Pages /Kids [${kids}] /Count ${pages} >>`);
-  for (const [width, height] of sizes)
-    objects.push(`<< /Type /Page /Parent 2 0 R /MediaBox [0 0 ${width} ${height}] >>`);
+  for (const [index, [width, height]] of sizes.entries()) {
+    const annots = bookmarks && index === pages - 1 ? ` /Annots [${link} 0 R]` : '';
+    objects.push(`<< /Type /Page /Parent 2 0 R /MediaBox [0 0 ${width} ${height}]${annots} >>`);
+  }
   if (bookmarks) {
     objects.push(
       `<< /Type /Outlines /First ${outline + 1} 0 R /Last ${outline + pages} 0 R /Count ${pages} >>`,
@@ -41,6 +45,10 @@ function plainPdf(sizes, bookmarks = null) {
       objects.push(`<< /Title (${title}) /Parent ${outline} 0 R ${links} /Dest [${index + 3} 0 R /Fit] >>`);
     });
     objects.push('<< /Title (Quarterly report) >>');
+    objects.push(
+      `<< /Type /Annot /Subtype /Link /Rect [10 10 60 30] /A << /S /GoTo /D ${link + 1} 0 R >> >>`,
+    );
+    objects.push(`[${pages + 1} 0 R /Fit]`);
   }
   let body = '%PDF-1.7\n';
   const offsets = objects.map((object, index) => {
@@ -54,6 +62,17 @@ function plainPdf(sizes, bookmarks = null) {
   const infoEntry = bookmarks ? ` /Info ${info} 0 R` : '';
   body += `trailer\n<< /Size ${objects.length + 1} /Root 1 0 R${infoEntry} >>\nstartxref\n${xref}\n%%EOF\n`;
   return body;
+}
+
+/** Where the links of page `page` (from 1) lead, as MuPDF reads them. */
+function pageLinks(file, page, folder) {
+  const script = path.join(folder, 'links.js');
+  writeFileSync(
+    script,
+    'var links = new Document(scriptArgs[0]).loadPage(parseInt(scriptArgs[1], 10) - 1).getLinks();' +
+      ' var out = []; for (var i = 0; i < links.length; i++) out.push(links[i].getURI ? links[i].getURI() : links[i].uri); print(JSON.stringify(out));',
+  );
+  return JSON.parse(execFileSync('mutool', ['run', script, file, String(page)], { encoding: 'utf8' }));
 }
 
 /** The file's title and its bookmarks with the page each leads to (null: nowhere), as qpdf reads them. */
@@ -222,6 +241,12 @@ scenario(
         ['Appendix', 1],
       ],
     });
+    // Page 3, now first, still links to page 2, now second: the engine imported it before
+    // the page it leads to, and dropped the link's target.
+    assert.deepEqual(
+      pageLinks(saved, 1, sandbox.root).map((uri) => uri.replace(/&.*/, '')),
+      ['#page=2'],
+    );
 
     // Files downloaded together all land: WebKitGTK dropped a download when the page
     // began the next before the shell had taken the first over.

@@ -67,13 +67,26 @@ async function manual(): Promise<Uint8Array> {
   form.createTextField('onTwo').addToPage(pages[1]!, { x: 20, y: 100, width: 150, height: 20 });
   form.createTextField('onThree').addToPage(pages[2]!, { x: 20, y: 100, width: 150, height: 20 });
 
+  // Links on page 3, as TeX writes them: to page 1 through a target array of its own, which
+  // the bookmark to page 1 shares, and written inline; to page 2 inline. The engine imports
+  // page 3 first here, before the page its links lead to.
+  const toOne = context.register(context.obj([pages[0]!.ref, 'Fit']));
+  const link = (target: Record<string, unknown>) =>
+    context.register(context.obj({ Type: 'Annot', Subtype: 'Link', Rect: [0, 0, 10, 10], ...target }));
+  for (const target of [
+    { A: { S: 'GoTo', D: toOne } },
+    { Dest: [pages[0]!.ref, 'Fit'] },
+    { Dest: [pages[1]!.ref, 'Fit'] },
+  ])
+    third.node.lookup(name('Annots'), PDFArray).push(link(target));
+
   const outline = context.nextRef();
   const items = pages.map(() => context.nextRef());
   ['One', 'Two', 'Three'].forEach((title, index) => {
     const item = context.obj({
       Title: PDFHexString.fromText(title),
       Parent: outline,
-      Dest: [pages[index]!.ref, 'Fit'],
+      ...(index === 0 ? { A: { S: 'GoTo', D: toOne } } : { Dest: [pages[index]!.ref, 'Fit'] }),
     });
     if (index > 0) item.set(name('Prev'), items[index - 1]!);
     if (index < 2) item.set(name('Next'), items[index + 1]!);
@@ -144,7 +157,7 @@ describe('the parts of a file around its pages, after a page editor save', () =>
       const title = at(item.get(name('Title')));
       bookmarks.push([
         title instanceof PDFHexString ? title.decodeText() : undefined,
-        destPage(item.get(name('Dest'))),
+        destPage(item.get(name('Dest')) ?? dictAt(item.get(name('A')))?.get(name('D'))),
       ]);
       item = at(item.get(name('Next')));
     }
@@ -153,6 +166,18 @@ describe('the parts of a file around its pages, after a page editor save', () =>
       ['Two', undefined],
       ['Three', first],
     ]);
+
+    // Page 3's links lead where page 1 went; the one to page 2 leads nowhere.
+    const links = saved
+      .getPages()[0]!
+      .node.lookup(name('Annots'), PDFArray)
+      .asArray()
+      .map((ref) => dictAt(ref)!)
+      .filter((annotation) => annotation.get(name('Subtype')) === name('Link'))
+      .map((annotation) =>
+        destPage(annotation.get(name('Dest')) ?? dictAt(annotation.get(name('A')))?.get(name('D'))),
+      );
+    expect(links).toEqual([second, second, undefined]);
 
     // Link targets by name: the gone page's name goes, the others follow their pages.
     const names = catalog.lookup(name('Names'), PDFDict);

@@ -50,6 +50,8 @@ class Correspondence {
   readonly refs = new Map<string, PDFRef>();
   /** The same pairs, source object first. */
   readonly pairs: Array<[PDFRef, PDFRef]> = [];
+  /** Each kept page's annotations with their copies, in step. */
+  readonly annotations: Array<[PDFDict, PDFDict]> = [];
 
   constructor(
     private readonly source: PDFDocument,
@@ -64,6 +66,17 @@ class Correspondence {
   /** Pairs everything reachable from a kept page with its copy in the built page. */
   walk(sourcePage: PDFPage, outputPage: PDFPage): void {
     this.pair(sourcePage.ref, outputPage.ref);
+    const from = this.source.context.lookup(sourcePage.node.get(name('Annots')));
+    const to = this.output.context.lookup(outputPage.node.get(name('Annots')));
+    if (from instanceof PDFArray && to instanceof PDFArray && from.size() === to.size()) {
+      for (let index = 0; index < from.size(); index += 1) {
+        const [original, copy] = [
+          this.source.context.lookup(from.get(index)),
+          this.output.context.lookup(to.get(index)),
+        ];
+        if (original instanceof PDFDict && copy instanceof PDFDict) this.annotations.push([original, copy]);
+      }
+    }
     const resources = (page: PDFPage) => page.node.getInheritableAttribute(name('Resources'));
     const pending: Array<[PDFObject | undefined, PDFObject | undefined]> = [
       [resources(sourcePage), resources(outputPage)],
@@ -83,8 +96,11 @@ class Correspondence {
         for (const [key, value] of from.entries()) {
           // An annotation's page is paired already. The import leaves a widget's parent
           // field as the source numbered it, pointing at whatever the built file holds
-          // there: the form's fields are carried apart (`carryForm`).
-          if (key === name('P') || key === name('Parent')) continue;
+          // there: the form's fields are carried apart (`carryForm`). A link's target is
+          // broken the same way when it leads to a page imported after its own, so links
+          // are given their targets apart too (`restoreLinks`).
+          if (key === name('P') || key === name('Parent') || key === name('A') || key === name('Dest'))
+            continue;
           pending.push([value, to.get(key)]);
         }
       }
@@ -260,6 +276,31 @@ function restoreParents(
   }
 }
 
+/**
+ * Gives each kept annotation that leads to a place in the document its target again, copied
+ * from the source: the import drops a target on a page it has not imported yet (a link to
+ * a later page), or leaves it naming the source's object number, an unrelated object of
+ * the built file. A target on a page that was not kept leads nowhere.
+ */
+function restoreLinks(
+  annotations: ReadonlyArray<[PDFDict, PDFDict]>,
+  source: PDFDocument,
+  copier: Copier,
+): void {
+  for (const [original, copy] of annotations) {
+    const action = source.context.lookup(original.get(name('A')));
+    const keys = [
+      ...(original.has(name('Dest')) ? [name('Dest')] : []),
+      ...(action instanceof PDFDict && action.get(name('S')) === name('GoTo') ? [name('A')] : []),
+    ];
+    for (const key of keys) {
+      const target = copier.copy(original.get(key));
+      if (target === PDFNull) copy.delete(key);
+      else copy.set(key, target);
+    }
+  }
+}
+
 interface Label {
   style: PDFObject | undefined;
   prefix: PDFObject | undefined;
@@ -409,6 +450,7 @@ async function carried(
   if (labels) to.set(name('PageLabels'), output.context.obj({ Nums: labels(output) }));
 
   restoreParents(source, output, pairs.pairs, copier);
+  restoreLinks(pairs.annotations, source, copier);
   carryForm(source, output, copier, keptField);
   return output.save({
     useObjectStreams: false,
