@@ -664,6 +664,35 @@ function soundWithPages(original, target, pages) {
   return { problems, warnings: after === 3 };
 }
 
+// MuPDF's script that prints a page's links, each as where it leads.
+const LINKS_SCRIPT = path.join(WORK, 'links.js');
+mkdirSync(WORK, { recursive: true });
+writeFileSync(
+  LINKS_SCRIPT,
+  'var doc = new Document(scriptArgs[0]); var links = doc.loadPage(parseInt(scriptArgs[1], 10) - 1).getLinks();' +
+    ' var out = []; for (var i = 0; i < links.length; i++) out.push(links[i].getURI ? links[i].getURI() : links[i].uri); print(JSON.stringify(out));',
+);
+
+/** Where the links of page `page` lead (`#page=N…` inside the file), as MuPDF reads them. */
+function pageLinks(file, page) {
+  try {
+    return JSON.parse(run('mutool', ['run', LINKS_SCRIPT, file, String(page)], { encoding: 'utf8' }));
+  } catch {
+    return [];
+  }
+}
+
+/** The pages of each terminal form field's widgets, as qpdf reads them. */
+function formFields(file) {
+  const { acroform } = JSON.parse(run('qpdf', ['--json', '--json-key=acroform', file], { encoding: 'utf8' }));
+  const pages = new Map();
+  for (const field of acroform?.fields ?? []) {
+    const name = field.fullname ?? field.object;
+    pages.set(name, [...(pages.get(name) ?? []), field.pageposfrom1]);
+  }
+  return [...pages.values()];
+}
+
 /** The bookmarks as MuPDF reads them: depth, title and the page each leads to (null: none). */
 function bookmarks(file) {
   try {
@@ -745,10 +774,12 @@ async function deleteAndSave(app, downloads, given, known) {
   await downloaded(target);
   const { problems, warnings } = soundWithPages(given, target, known.pages - 1);
   const title = (file) => /^Title:\s*(.*)$/m.exec(run('pdfinfo', [file], { encoding: 'utf8' }))?.[1] ?? '';
-  // A form whose fields all lay on page 2 may go with it; any other keeps its form.
-  const form = (file) => /^Form:\s*(.*)$/m.exec(run('pdfinfo', [file], { encoding: 'utf8' }))?.[1] ?? 'none';
-  if (!known.encrypted && form(given) !== 'none' && form(target) === 'none')
-    problems.push('the form is gone');
+  // The form keeps its fields but those whose widgets all lay on page 2.
+  if (!known.encrypted) {
+    const kept = formFields(given).filter((pages) => pages.some((page) => page !== 2)).length;
+    const found = formFields(target).length;
+    if (found !== kept) problems.push(`${found} form fields after, ${kept} expected`);
+  }
   if (!known.encrypted && title(target) !== title(given))
     problems.push(`title "${title(target)}", was "${title(given)}"`);
   if (pageText(target, 1, 1) !== pageText(given, 1, 1)) problems.push('the text of page 1 changed');
@@ -758,6 +789,18 @@ async function deleteAndSave(app, downloads, given, known) {
   const drawn = [...new Set([1, 3, known.pages])].filter((page) => page !== 2 && page <= known.pages);
   const unlike = drawn.filter((page) => !drawnAlike(given, page, target, page === 1 ? 1 : page - 1));
   if (unlike.length) problems.push(`pages ${unlike.join(', ')} drawn otherwise`);
+  // The links of the kept pages lead where they did, the page numbers after page 2 one less.
+  for (const page of drawn) {
+    const moved = (uri) =>
+      uri.replace(/^#page=(\d+)/, (_, number) => `#page=${Number(number) > 2 ? number - 1 : number}`);
+    const expected = pageLinks(given, page)
+      .filter((uri) => !/^#page=2(?!\d)/.test(uri))
+      .map(moved);
+    const found = pageLinks(target, page === 1 ? 1 : page - 1);
+    const missing = expected.filter((uri) => !found.includes(uri));
+    if (missing.length)
+      problems.push(`page ${page}: ${missing.length} of ${expected.length} links lost, as ${missing[0]}`);
+  }
   if (!known.encrypted) {
     const expected = bookmarks(given).map(([depth, text, page]) => [
       depth,
