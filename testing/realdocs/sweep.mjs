@@ -684,7 +684,15 @@ function pageLinks(file, page) {
 
 /** The pages of each terminal form field's widgets, as qpdf reads them. */
 function formFields(file) {
-  const { acroform } = JSON.parse(run('qpdf', ['--json', '--json-key=acroform', file], { encoding: 'utf8' }));
+  let json;
+  try {
+    json = run('qpdf', ['--json', '--json-key=acroform', file], { encoding: 'utf8' });
+  } catch (error) {
+    // qpdf ends with 3 when it warned about the file; its answer is still whole.
+    if (error.status !== 3) throw error;
+    json = error.stdout;
+  }
+  const { acroform } = JSON.parse(json);
   const pages = new Map();
   for (const field of acroform?.fields ?? []) {
     const name = field.fullname ?? field.object;
@@ -747,11 +755,17 @@ async function deleteAndSave(app, downloads, given, known) {
       dialogs: [...document.querySelectorAll('[role="dialog"]')].map((d) => d.textContent.slice(0, 200)) };`);
     throw new Error(`${error.message}; the window shows ${JSON.stringify(seen)}`);
   });
-  // A tile's buttons are built when the pointer first comes over it.
-  const tile = await app.driver.findElement(By.css('[data-page-id]:nth-child(2)'));
-  await app.driver.actions({ async: true }).move({ origin: tile }).perform();
-  await waitFor('the delete button of tile 2', () =>
-    app.inPage(CLICK, '[data-page-id]:nth-child(2) [data-action="delete"]'),
+  // A tile's buttons are built when the pointer first comes over it; on a busy machine the
+  // tile may be drawn again under the pointer, which then comes over it anew.
+  await waitFor(
+    'the delete button of tile 2',
+    async () => {
+      if (await app.inPage(CLICK, '[data-page-id]:nth-child(2) [data-action="delete"]')) return true;
+      const tile = await app.driver.findElement(By.css('[data-page-id]:nth-child(2)'));
+      await app.driver.actions({ async: true }).move({ x: 1, y: 1 }).move({ origin: tile }).perform();
+      return null;
+    },
+    { intervalMs: 1000 },
   );
   await waitFor('tile 2 gone', async () =>
     (await app.inPage(TILE_COUNT)) === known.pages - 1 ? true : null,
