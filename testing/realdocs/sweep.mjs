@@ -33,6 +33,7 @@ const { runDirectly } = await import('../e2e/lib/app.js');
 const { launchWithDownloads } = await import('../e2e/lib/downloads.js');
 const { OPEN_TOOL } = await import('../e2e/lib/page-actions.js');
 const { downloaded, EDITOR_STATE } = await import('../e2e/lib/text-editor.js');
+const { pageLinks } = await import('../e2e/lib/pdfText.js');
 const { Sandbox } = await import('../e2e/lib/sandbox.js');
 const { killAllWithMarker } = await import('../e2e/lib/processes.js');
 const { waitFor } = await import('../e2e/lib/wait.js');
@@ -664,19 +665,10 @@ function soundWithPages(original, target, pages) {
   return { problems, warnings: after === 3 };
 }
 
-// MuPDF's script that prints a page's links, each as where it leads.
-const LINKS_SCRIPT = path.join(WORK, 'links.js');
-mkdirSync(WORK, { recursive: true });
-writeFileSync(
-  LINKS_SCRIPT,
-  'var doc = new Document(scriptArgs[0]); var links = doc.loadPage(parseInt(scriptArgs[1], 10) - 1).getLinks();' +
-    ' var out = []; for (var i = 0; i < links.length; i++) out.push(links[i].getURI ? links[i].getURI() : links[i].uri); print(JSON.stringify(out));',
-);
-
-/** Where the links of page `page` lead (`#page=N…` inside the file), as MuPDF reads them. */
-function pageLinks(file, page) {
+/** Where a page's links lead; none when MuPDF cannot read the page. */
+function linksOf(file, page) {
   try {
-    return JSON.parse(run('mutool', ['run', LINKS_SCRIPT, file, String(page)], { encoding: 'utf8' }));
+    return pageLinks(file, page);
   } catch {
     return [];
   }
@@ -807,10 +799,10 @@ async function deleteAndSave(app, downloads, given, known) {
   for (const page of drawn) {
     const moved = (uri) =>
       uri.replace(/^#page=(\d+)/, (_, number) => `#page=${Number(number) > 2 ? number - 1 : number}`);
-    const expected = pageLinks(given, page)
+    const expected = linksOf(given, page)
       .filter((uri) => !/^#page=2(?!\d)/.test(uri))
       .map(moved);
-    const found = pageLinks(target, page === 1 ? 1 : page - 1);
+    const found = linksOf(target, page === 1 ? 1 : page - 1);
     const missing = expected.filter((uri) => !found.includes(uri));
     if (missing.length)
       problems.push(`page ${page}: ${missing.length} of ${expected.length} links lost, as ${missing[0]}`);

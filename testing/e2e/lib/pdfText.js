@@ -1,7 +1,8 @@
 // What a PDF says, read by the PDFium engine the front end bundles (from web/'s
 // packages), so a scenario checks a saved file without trusting the application.
 // Lines come in reading order by position, not by the order of the page's content,
-// since an edit may append its text at the end of the content.
+// since an edit may append its text at the end of the content. Links are read by MuPDF.
+import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
@@ -101,4 +102,10 @@ export async function pdfPageLines(bytes) {
     pdfium.FPDF_CloseDocument(doc);
     free(data);
   }
+}
+
+/** Where the links of page `page` (from 1) of a PDF file lead, as MuPDF reads them. */
+export function pageLinks(file, page) {
+  const script = path.join(path.dirname(fileURLToPath(import.meta.url)), 'page-links.mupdf.js');
+  return JSON.parse(execFileSync('mutool', ['run', script, file, String(page)], { encoding: 'utf8' }));
 }

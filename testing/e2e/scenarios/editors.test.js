@@ -13,6 +13,7 @@ import { fileURLToPath } from 'node:url';
 import { By } from 'selenium-webdriver';
 
 import { App, runDirectly } from '../lib/app.js';
+import { pageLinks } from '../lib/pdfText.js';
 import { scenario } from '../lib/scenario.js';
 import { waitFor } from '../lib/wait.js';
 
@@ -62,17 +63,6 @@ function plainPdf(sizes, bookmarks = null) {
   const infoEntry = bookmarks ? ` /Info ${info} 0 R` : '';
   body += `trailer\n<< /Size ${objects.length + 1} /Root 1 0 R${infoEntry} >>\nstartxref\n${xref}\n%%EOF\n`;
   return body;
-}
-
-/** Where the links of page `page` (from 1) lead, as MuPDF reads them. */
-function pageLinks(file, page, folder) {
-  const script = path.join(folder, 'links.js');
-  writeFileSync(
-    script,
-    'var links = new Document(scriptArgs[0]).loadPage(parseInt(scriptArgs[1], 10) - 1).getLinks();' +
-      ' var out = []; for (var i = 0; i < links.length; i++) out.push(links[i].getURI ? links[i].getURI() : links[i].uri); print(JSON.stringify(out));',
-  );
-  return JSON.parse(execFileSync('mutool', ['run', script, file, String(page)], { encoding: 'utf8' }));
 }
 
 /** The file's title and its bookmarks with the page each leads to (null: nowhere), as qpdf reads them. */
@@ -244,7 +234,7 @@ scenario(
     // Page 3, now first, still links to page 2, now second: the engine imported it before
     // the page it leads to, and dropped the link's target.
     assert.deepEqual(
-      pageLinks(saved, 1, sandbox.root).map((uri) => uri.replace(/&.*/, '')),
+      pageLinks(saved, 1).map((uri) => uri.replace(/&.*/, '')),
       ['#page=2'],
     );
 

@@ -44,6 +44,22 @@ function carriesActualText(op: ContentOp, named: ReadonlyMap<string, string>): b
   return dict !== undefined && dictEntries(dict, 0)?.entries.has('ActualText') === true;
 }
 
+/** A span of the content replaced by a text. */
+interface Edit {
+  start: number;
+  end: number;
+  text: string;
+}
+
+/** The content with the edits made, in the order they stand; null when there are none. */
+function withEdits(content: string, edits: Edit[]): string | null {
+  if (edits.length === 0) return null;
+  const ordered = [...edits].sort((x, y) => x.start - y.start || x.end - y.end);
+  let text = content;
+  for (const edit of ordered.reverse()) text = text.slice(0, edit.start) + edit.text + text.slice(edit.end);
+  return text;
+}
+
 /**
  * The content with each text object inside an ActualText span that turns, mirrors or
  * flips its glyphs drawn through the page's matrix instead (`q a b c d e f cm BT 1 0 0 1
@@ -56,7 +72,7 @@ export function actualTextMatricesInPageMatrix(
 ): string | null {
   const ops = tokenizeContent(content);
   const spans: boolean[] = [];
-  const edits: { start: number; end: number; text: string }[] = [];
+  const edits: Edit[] = [];
   for (let i = 0; i < ops.length; i += 1) {
     const op = ops[i]!;
     if (op.operator === 'BDC' || op.operator === 'BMC') spans.push(carriesActualText(op, named));
@@ -82,10 +98,7 @@ export function actualTextMatricesInPageMatrix(
     const et = ops[close]!;
     edits.push({ start: et.start, end: et.end, text: 'ET Q' });
   }
-  if (edits.length === 0) return null;
-  let text = content;
-  for (const edit of edits.reverse()) text = text.slice(0, edit.start) + edit.text + text.slice(edit.end);
-  return text;
+  return withEdits(content, edits);
 }
 
 // poppler also reads a span's letters in the state the span ends in: it places them with the
@@ -132,12 +145,6 @@ function moveOnly(op: ContentOp | undefined): [number, number] | null {
   if (values.some((value) => value === null)) return null;
   const [a, b, c, d, e, f] = values as number[];
   return a === 1 && b === 0 && c === 0 && d === 1 ? [e!, f!] : null;
-}
-
-interface Edit {
-  start: number;
-  end: number;
-  text: string;
 }
 
 /**
@@ -250,11 +257,7 @@ export function actualTextSpansInPlace(
       }
     }
   }
-  if (edits.length === 0) return null;
-  edits.sort((x, y) => x.start - y.start || x.end - y.end);
-  let text = content;
-  for (const edit of edits.reverse()) text = text.slice(0, edit.start) + edit.text + text.slice(edit.end);
-  return text;
+  return withEdits(content, edits);
 }
 
 /** Whether one of the object's marks carries the letters its glyphs stand for. */
