@@ -99,16 +99,6 @@ function facts(file) {
   }
   const field = (name) => new RegExp(`^${name}:\\s*(.*)$`, 'm').exec(info)?.[1]?.trim() ?? '';
   const pages = Number(field('Pages'));
-  let outline = [];
-  try {
-    outline = run('mutool', ['show', file, 'outline'], {
-      stdio: ['ignore', 'pipe', 'ignore'],
-    })
-      .split('\n')
-      .filter((line) => /^\S/.test(line) && line.includes('\t'));
-  } catch {
-    // No outline, or one MuPDF cannot read.
-  }
   let attachments = 0;
   try {
     attachments = Number(/^(\d+) embedded files/m.exec(run('pdfdetach', ['-list', file]))?.[1] ?? 0);
@@ -120,7 +110,7 @@ function facts(file) {
     bytes: statSync(file).size,
     form: field('Form'),
     encrypted: field('Encrypted').startsWith('yes'),
-    outline: outline.length,
+    outline: bookmarks(file).length,
     attachments,
   };
 }
