@@ -22,6 +22,19 @@ struct HeldClose {
     std::string label;
 };
 
+// Destroys the window of a held close, when it is still there.
+gboolean destroy_held_window(gpointer data) {
+    const auto* held = static_cast<HeldClose*>(data);
+    if (auto core = held->core.lock()) {
+        if (auto* window = core->find_window(held->label)) gtk_widget_destroy(window->window);
+    }
+    return G_SOURCE_REMOVE;
+}
+
+void forget_held_close(gpointer data) {
+    delete static_cast<HeldClose*>(data);
+}
+
 const char* termination_text(WebKitWebProcessTerminationReason reason) {
     switch (reason) {
         case WEBKIT_WEB_PROCESS_CRASHED:
@@ -64,18 +77,15 @@ bool AppCore::hold_close(const std::string& label) {
     g_timeout_add_seconds_full(
         G_PRIORITY_DEFAULT, static_cast<guint>(kCloseHoldLimit.count()),
         [](gpointer data) -> gboolean {
-            auto* held = static_cast<HeldClose*>(data);
-            if (auto core = held->core.lock()) {
-                if (auto* window = core->find_window(held->label)) {
-                    log::warn(kLogTarget,
-                              fmt::format("the page of window '{}' did not finish within {} s; closing it",
-                                          held->label, kCloseHoldLimit.count()));
-                    gtk_widget_destroy(window->window);
-                }
+            const auto* held = static_cast<HeldClose*>(data);
+            if (auto core = held->core.lock(); core && core->find_window(held->label) != nullptr) {
+                log::warn(kLogTarget,
+                          fmt::format("the page of window '{}' did not finish within {} s; closing it",
+                                      held->label, kCloseHoldLimit.count()));
             }
-            return G_SOURCE_REMOVE;
+            return destroy_held_window(data);
         },
-        new HeldClose{weak_from_this(), label}, [](gpointer data) { delete static_cast<HeldClose*>(data); });
+        new HeldClose{weak_from_this(), label}, forget_held_close);
     return true;
 }
 
@@ -93,7 +103,10 @@ void AppCore::page_process_ended(const std::string& label, WebKitWebProcessTermi
     if (record->close_held) {
         log::warn(kLogTarget,
                   fmt::format("the page process of window '{}' {} while it was closing", label, why));
-        gtk_widget_destroy(record->window);
+        // Not from inside the signal that told us: WebKit goes on using the web view once its
+        // handlers return, and destroying the window here would free it under WebKit's feet.
+        g_idle_add_full(G_PRIORITY_HIGH, destroy_held_window, new HeldClose{weak_from_this(), label},
+                        forget_held_close);
         return;
     }
     if (exiting_) return;

@@ -2,14 +2,12 @@
 // while every core is busy are stored before the closed window lets the process
 // end, and a page whose web process is killed comes back with the same files.
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import { writeFileSync } from 'node:fs';
 import path from 'node:path';
 
 import { App } from '../lib/app.js';
-import { freePort } from '../lib/driver.js';
-import { evaluateInWindow, inspectorEnv, inWindow } from '../lib/inspector.js';
+import { evaluateInWindow, inWindow, startWithInspector } from '../lib/inspector.js';
 import { startCpuLoad } from '../lib/load.js';
 import { OPENED_FILES, STORED_RECORDS } from '../lib/open-files.js';
 import { descendantsRunning, isAlive } from '../lib/processes.js';
@@ -68,21 +66,11 @@ scenario(
 // page through the inspector.
 scenario('a page whose web process was killed comes back with the same files', {}, async (sandbox) => {
   const pdfs = twoPdfs(sandbox);
-  const port = await freePort();
-  const app = spawn(
-    process.env.VQ_E2E_APP,
+  const started = await startWithInspector(
+    sandbox,
     pdfs.map(({ file }) => file),
-    {
-      cwd: sandbox.workDir,
-      env: sandbox.env(inspectorEnv(port)),
-      stdio: ['ignore', 'pipe', 'pipe'],
-    },
   );
-  // The window's own log goes to the standard streams, not to the product's log file.
-  let output = '';
-  app.stdout.on('data', (chunk) => (output += chunk));
-  app.stderr.on('data', (chunk) => (output += chunk));
-  const exited = new Promise((resolve) => app.on('exit', (code, signal) => resolve({ code, signal })));
+  const { child: app, port, exited } = started;
   try {
     const files = () => inWindow(port, OPENED_FILES);
     // Reading, storing and remembering two files takes a while on a busy machine.
@@ -103,7 +91,9 @@ scenario('a page whose web process was killed comes back with the same files', {
     assert.ok(page, 'the page runs in a web process of the shell');
     process.kill(page, 'SIGKILL');
     await waitFor('the killed web process to be gone', () => !isAlive(page));
-    await waitFor('the shell to load the page again', () => output.includes('loading the page again'));
+    await waitFor('the shell to load the page again', () =>
+      started.output.includes('loading the page again'),
+    );
 
     const shown = `return [...document.querySelectorAll('[data-file-id]')].map((node) => node.dataset.fileId);`;
     const back = await waitFor(
