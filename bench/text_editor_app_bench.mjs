@@ -33,7 +33,10 @@
 // --timeline prints each counted open's events (panel and workbench mounted, the store's
 // stages, the picker's view transition, stretches of 20 ms or more the main thread was busy);
 // --no-transition opens the editor without the picker's view transition.
-import { writeFileSync } from "node:fs";
+// VQ_BENCH_DOCUMENT=FILE measures another document instead of the typeset one (a real
+// manual, say), with VQ_BENCH_TEXT naming a line of its first page the open waits for and
+// VQ_BENCH_PAGE the page (from 1) whose first run is typed into (1 unless given).
+import { readFileSync, writeFileSync } from "node:fs";
 import path from "node:path";
 
 import { STORED_RECORDS } from "../testing/e2e/lib/open-files.js";
@@ -46,7 +49,12 @@ import {
   withLoad,
 } from "./text_editor_bench.mjs";
 
-const EDITED_PAGE = 49;
+const GIVEN = process.env.VQ_BENCH_DOCUMENT;
+if (GIVEN && !process.env.VQ_BENCH_TEXT)
+  throw new Error(
+    "VQ_BENCH_TEXT must name a line of the document's first page",
+  );
+const EDITED_PAGE = GIVEN ? Number(process.env.VQ_BENCH_PAGE ?? 1) - 1 : 49;
 
 // Shared by every page script: the editor's store and engine, the raw engine work of
 // the baselines, and the wait for page 50's canvas to be drawn again.
@@ -651,16 +659,26 @@ const options = {
   noTransition: process.argv.includes("--no-transition"),
 };
 const only = options.only ?? Object.keys(FIGURE_SCRIPTS);
-const pdf = benchDocument();
+const pdf = GIVEN ? readFileSync(GIVEN) : benchDocument();
 const sandbox = new Sandbox();
 let app = null;
 try {
   const handed = path.join(sandbox.root, "typeset.pdf");
   writeFileSync(handed, pdf);
-  ({ app } = await editorWith(sandbox, handed, "Section 1"));
+  ({ app } = await editorWith(
+    sandbox,
+    handed,
+    GIVEN ? process.env.VQ_BENCH_TEXT : "Section 1",
+  ));
   await app.driver.manage().setTimeouts({ script: 1_800_000 });
   const figures = await withLoad(async () => {
-    const found = { pages: 100, runs: options.runs, warmups: options.warmups };
+    const found = {
+      pages: await app.inPage(
+        "return window.__pdfTextEditorStore.document.pageCount;",
+      ),
+      runs: options.runs,
+      warmups: options.warmups,
+    };
     for (const name of Object.keys(FIGURE_SCRIPTS))
       if (only.includes(name))
         Object.assign(
