@@ -32,6 +32,7 @@
 #include "app/utils/logging.h"
 #include "framework/app/app.h"
 #include "framework/app/navigation_plugin.h"
+#include "framework/app/page_painting.h"
 #include "framework/plugins/deep_link/deep_link_plugin.h"
 #include "framework/plugins/dialog/dialog_plugin.h"
 #include "framework/plugins/fs/fs_plugin.h"
@@ -160,6 +161,8 @@ void run_application(int argc, char** argv) {
         std::fprintf(stderr, "The page process shares the user's cache folder: %s\n",
                      confined.error().c_str());
     }
+    // Also before any thread runs: the page processes start with this environment.
+    fw::choose_page_painting();
     const std::vector<std::string> launch_args(argv, argv + argc);
     const auto data_dir = framework_data_dir();
     auto stores = std::make_shared<fw::StoreRegistry>(data_dir);

@@ -13,23 +13,12 @@
 #include "framework/ipc/command_router.h"
 #include "framework/scheme/app_scheme.h"
 #include "platform/fs/private_dirs.h"
-#include "platform/gpu/render_node.h"
 
 namespace vq::fw {
 
 namespace {
 
-// Without a GPU, WebKit paints the page's tiles with Skia through Mesa's software GL, whose
-// painting threads keep some 45 MiB more per window than Skia painting on the CPU, and
-// crashed the page process now and then under load. The page processes take this from the
-// shell's environment when they start; with a GPU, and when the user set it, WebKit's own
-// choice stands.
-void paint_on_cpu_without_gpu() {
-    if (!vq::platform::has_render_node()) g_setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", FALSE);
-}
-
 std::expected<WebKitWebContext*, std::string> make_bare_web_context(const std::filesystem::path& data_dir) {
-    paint_on_cpu_without_gpu();
     if (data_dir.empty()) return webkit_web_context_new_ephemeral();
     const auto data = (data_dir / "webview" / "data").string();
     const auto cache = (data_dir / "webview" / "cache").string();
