@@ -187,17 +187,26 @@ export async function runDirectly(
   args,
   { cwd = sandbox.workDir, env = {}, timeoutMs = 60000 } = {},
 ) {
+  const started = startDirectly(sandbox, args, { cwd, env });
+  const timer = setTimeout(() => started.child.kill('SIGKILL'), timeoutMs);
+  const { code, signal } = await started.exited;
+  clearTimeout(timer);
+  return { code, signal, output: started.output };
+}
+
+/**
+ * Starts the application with `args` outside WebDriver: the child, what it has written
+ * so far (`output`, both streams) and its end (`exited`, its code and signal).
+ */
+export function startDirectly(sandbox, args, { cwd = sandbox.workDir, env = {} } = {}) {
   const child = spawn(process.env.VQ_E2E_APP, args, {
     cwd,
     env: sandbox.env(env),
     stdio: ['ignore', 'pipe', 'pipe'],
   });
-  let output = '';
-  child.stdout.on('data', (chunk) => (output += chunk));
-  child.stderr.on('data', (chunk) => (output += chunk));
-  const ended = new Promise((resolve) => child.on('exit', (code, signal) => resolve({ code, signal })));
-  const timer = setTimeout(() => child.kill('SIGKILL'), timeoutMs);
-  const { code, signal } = await ended;
-  clearTimeout(timer);
-  return { code, signal, output };
+  const started = { child, output: '' };
+  child.stdout.on('data', (chunk) => (started.output += chunk));
+  child.stderr.on('data', (chunk) => (started.output += chunk));
+  started.exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve({ code, signal })));
+  return started;
 }

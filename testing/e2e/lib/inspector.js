@@ -4,32 +4,23 @@
 // server (WEBKIT_INSPECTOR_HTTP_SERVER, set only by the journey that asks, on loopback)
 // lists the window's page and keeps it across a new web process. It cannot be joined to
 // a WebDriver launch: with both, the sandboxed web process cannot reach the driver.
-import { spawn } from 'node:child_process';
-
 import WebSocket from 'ws';
 
+import { startDirectly } from './app.js';
 import { freePort } from './driver.js';
 
 /** The environment that makes the application serve its page to the inspector on `port`. */
 export const inspectorEnv = (port) => ({ WEBKIT_INSPECTOR_HTTP_SERVER: `127.0.0.1:${port}` });
 
 /**
- * Starts the application with `args`, its page served to the inspector: the child, the
- * inspector's port, what the application has written so far (`output`: the window's own
- * log goes to the standard streams, not to the product's log file) and its end.
+ * Starts the application with `args`, its page served to the inspector: as `startDirectly`
+ * (the window's own log goes to the standard streams, not to the product's log file), with
+ * the inspector's port.
  */
 export async function startWithInspector(sandbox, args = []) {
   const port = await freePort();
-  const child = spawn(process.env.VQ_E2E_APP, args, {
-    cwd: sandbox.workDir,
-    env: sandbox.env(inspectorEnv(port)),
-    stdio: ['ignore', 'pipe', 'pipe'],
-  });
-  const started = { child, port, output: '' };
-  child.stdout.on('data', (chunk) => (started.output += chunk));
-  child.stderr.on('data', (chunk) => (started.output += chunk));
-  started.exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve({ code, signal })));
-  return started;
+  // The same object: its `output` grows as the application writes.
+  return Object.assign(startDirectly(sandbox, args, { env: inspectorEnv(port) }), { port });
 }
 
 /** The socket path of the first page the inspector lists, or null while it lists none. */
